@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+// Text, number and time helpers shared by many modules. They keep no state;
+// "now" is always the server-adjusted clock.
+
+// The first `width` characters, padded with blanks to exactly `width`.
+QString fnPadRight(const QString& text, int32_t width);
+QString fnRepeatString(int32_t count, const QString& text);
+// Not empty and nothing but the digits 0 to 9.
+bool fnIsNumber(const QString& text);
+// "YYYYMMDDHHNNSS" as a date-time; nullopt for non-digits or a date or time
+// that does not exist.
+std::optional<QDateTime> fnStrToDateTime14(const QString& text);
+// "YYYYMMDDHHNN..." as "YYYY.MM.DD HH:NN"; a shorter text keeps its parts.
+QString fnFormatDateText(const QString& text);
+// "HHNN" or "HH:NN" as "HH시 NN분"; blanks give an empty text.
+QString fnFormatHourMinText(const QString& text);
+// Now plus one minute plus `minutes`, rounded up to the next 10 minutes.
+QDateTime fnNextCheckTime(int8_t minutes);
+QString fnCapitalize(const QString& text);
+// Size of the RIFF chunk with the id, the stream placed at its data; -1 when
+// the stream has no such chunk. The stream starts at the RIFF header.
+int32_t fnFindRiffChunk(const QByteArray& chunkId, QIODevice& stream);
+// Ordinal comparison of two lines of a list, for sorting; descending swaps signs.
+int32_t fnCompareStringsAsc(const QStringList& list, int index1, int index2);
+int32_t fnCompareStringsDesc(const QStringList& list, int index1, int index2);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/Messages.h"
+
+// Messages of the agent's windows, by their protocol numbers (WM_USER + n).
+// A text payload travels as TPayload<QString>; the thread messages
+// WM_THREADREQUEST and WM_THREADQUIT come with the platform core.
+
+constexpr int WM_WIDGETNEWONOFF = WM_USER + 256;
+constexpr int WM_WIDGETNOTIFYNEW = WM_USER + 257;
+constexpr int WM_WIDGETNOTIFYCLOSE = WM_USER + 258;
+constexpr int WM_WIDGETNOTIFYCOOKSTART = WM_USER + 259;
+constexpr int WM_AUTOLOGOUTRELOGIN = WM_USER + 260;
+constexpr int WM_BIZSTATUS = WM_USER + 271;
+constexpr int WM_BIZSTATUSLIST = WM_USER + 272;
+constexpr int WM_REFRESHALLORDER = WM_USER + 273;
+constexpr int WM_REFRESALLORDERFAILURE = WM_USER + 274;
+constexpr int WM_VIEWORDERDETAILS = WM_USER + 275;
+constexpr int WM_PROGRESSVIEWCHANGE = WM_USER + 277;
+constexpr int WM_RESERVATIONVIEWCHANGE = WM_USER + 278;
+constexpr int WM_PICKUPTIMEOVER = WM_USER + 279;
+constexpr int WM_FORCERECONNECTWEBSOCKET = WM_USER + 280;
+constexpr int WM_CHANGEWEBSOCKETURL = WM_USER + 281;
+constexpr int WM_CONNECTWEBSOCKET = WM_USER + 282;
+constexpr int WM_SESSIONEXPIRED = WM_USER + 283;
+constexpr int WM_SERVICEFAILURE = WM_USER + 303;
+constexpr int WM_SERVICERECOVERED = WM_USER + 304;
+constexpr int WM_CHANGEPICKUPTIME = WM_USER + 305;
+constexpr int WM_CANCELDELIVERY = WM_USER + 306;
+constexpr int WM_DELIVERYCALLERROR = WM_USER + 307;
+constexpr int WM_REGDELIVERYAGENT = WM_USER + 308;
+constexpr int WM_BOSSNOTIFICATION = WM_USER + 309;
+constexpr int WM_REFRESHCOOKDELIVERYTIME = WM_USER + 310;
+constexpr int WM_SQLITEMALFORMED = WM_USER + 311;
+constexpr int WM_RESPONSEBUSINESSTIMEWEEKINFO = WM_USER + 320;
+constexpr int WM_RESPONSEBUSINESSTIMEINFO = WM_USER + 321;
+constexpr int WM_RESPONSEERROR = WM_USER + 322;
+constexpr int WM_RESPONSEORDERMENU = WM_USER + 323;
+constexpr int WM_RESPONSEPATSTOLIST = WM_USER + 324;
+constexpr int WM_RESPONSEMENULIST = WM_USER + 326;
+constexpr int WM_RESPONSEORDERCOMPLETE = WM_USER + 329;
+constexpr int WM_RESPONSENOTICELIST = WM_USER + 331;
+constexpr int WM_RESPONSEBREAKTIMEINFO = WM_USER + 332;
+constexpr int WM_RESPONSENOTICEDETAIL = WM_USER + 336;
+constexpr int WM_NOTICEIMAGELOADED = WM_USER + 337;
+constexpr int WM_OTSDISCONNECTED = WM_USER + 351;
+constexpr int WM_OTSCONNECTED = WM_USER + 352;
+constexpr int WM_NETWORKDISCONNECTED = WM_USER + 353;
+constexpr int WM_NETWORKERRORPOPUP = WM_USER + 354;
+constexpr int WM_NETWORKCONNECTED = WM_USER + 355;
+constexpr int WM_WEBSOCKETCONNECTED = WM_USER + 356;
+constexpr int WM_WEBSOCKETDISCONNECTED = WM_USER + 357;
+constexpr int WM_REFRESHMENULINK = WM_USER + 358;
+constexpr int WM_SHOWMENULINKBANNER = WM_USER + 359;
+constexpr int WM_HIDEMENULINKBANNER = WM_USER + 360;
+constexpr int WM_FALLBACKUPDATERERUN = WM_USER + 374;
+constexpr int WM_BARCODESCANRESULT = WM_USER + 383;
+constexpr int WM_RESETSCANNERSTATE = WM_USER + 386;
+constexpr int WM_REFRESHMEALTICKETUSAGETIME = WM_USER + 390;

@@ -1,0 +1,46 @@
+#include "Sync.h"
+
+#include <chrono>
+
+TEvent::TEvent(TResetMode mode, bool initialState)
+    : FMode(mode)
+    , FSignaled(initialState)
+{
+}
+
+void TEvent::prSet()
+{
+    {
+        std::lock_guard lock(FMutex);
+        FSignaled = true;
+    }
+    if (FMode == rmAuto)
+        FCondition.notify_one();
+    else
+        FCondition.notify_all();
+}
+
+void TEvent::prReset()
+{
+    std::lock_guard lock(FMutex);
+    FSignaled = false;
+}
+
+bool TEvent::fnIsSet() const
+{
+    std::lock_guard lock(FMutex);
+    return FSignaled;
+}
+
+TWaitResult TEvent::fnWaitFor(uint32_t timeoutMs)
+{
+    std::unique_lock lock(FMutex);
+    const auto signaled = [this] { return FSignaled; };
+    if (timeoutMs == cInfinite)
+        FCondition.wait(lock, signaled);
+    else if (!FCondition.wait_for(lock, std::chrono::milliseconds(timeoutMs), signaled))
+        return wrTimeout;
+    if (FMode == rmAuto)
+        FSignaled = false;
+    return wrSignaled;
+}

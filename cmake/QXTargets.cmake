@@ -1,0 +1,46 @@
+# One interface target carries the language level, warnings and sanitizers;
+# every target of the tree links it.
+add_library(qx_options INTERFACE)
+target_compile_features(qx_options INTERFACE cxx_std_20)
+target_compile_options(qx_options INTERFACE -Wall -Wextra)
+target_compile_definitions(qx_options INTERFACE QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_UP_TO=0x060000)
+target_include_directories(qx_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(QX_SANITIZE)
+    target_compile_options(qx_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qx_add_library(<target> [DIR <folder>] LINKS <deps...>)
+# Builds the sources lying directly in the folder (not its ui/ or app/
+# subfolders) into a static library.
+function(qx_add_library target)
+    cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|qrc)$")
+    if(sources)
+        file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+        add_library(${target} STATIC ${sources} ${headers})
+        target_link_libraries(${target} PUBLIC qx_options ${ARG_LINKS})
+    else()
+        # A subsystem whose code has not been written yet still takes part in
+        # the dependency graph, so later folders can link it unchanged.
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE qx_options ${ARG_LINKS})
+    endif()
+endfunction()
+
+# qx_add_test(<target> DIR <folder> LINKS <deps...>): one GoogleTest
+# executable per test folder, registered with CTest.
+function(qx_add_test target)
+    cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE qx_options qx_test_support ${ARG_LINKS})
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

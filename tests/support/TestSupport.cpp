@@ -1,0 +1,30 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+bool fnWaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > deadline.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TTestDir::TTestDir() = default;
+
+QString TTestDir::fnPath() const
+{
+    return FDir.path() + QLatin1Char('/');
+}
+
+QString TTestDir::fnFile(const QString& name) const
+{
+    return fnPath() + name;
+}

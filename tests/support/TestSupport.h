@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Runs the event loop until the condition holds or the deadline passes;
+// true when it held.
+bool fnWaitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// A temporary folder of the test's own, removed afterwards.
+class TTestDir
+{
+public:
+    TTestDir();
+    QString fnPath() const;  // with a trailing "/"
+    QString fnFile(const QString& name) const;
+
+private:
+    QTemporaryDir FDir;
+};
