@@ -103,6 +103,12 @@ TEST_F(StompBroker, DeliversToANamedQueueSubscriptionUntilUnsubscribed)
     EXPECT_EQ(receiver->FMessages[0].FBody, body);
     EXPECT_EQ(receiver->FMessages[0].fnHeader("subscription"), identity);
 
+    // The queue carries the name asked for: the broker routes to it by name.
+    ASSERT_TRUE(sender->FClient.fnSend(QStringLiteral("/amq/queue/") + queueName, "by name", {}, error));
+    ASSERT_TRUE(fnWaitUntil([&] { return receiver->FMessages.size() == 2; }, std::chrono::seconds(20)))
+        << sender->FErrors.join("|").toStdString();
+    EXPECT_EQ(receiver->FMessages[1].FBody, "by name");
+
     ASSERT_TRUE(receiver->FClient.fnUnsubscribe(identity, error));
     receiver->FClient.prDisconnect();
     ASSERT_TRUE(fnWaitUntil([&] { return receiver->FClient.fnState() == TStompClient::ssDisconnected; },
