@@ -51,7 +51,6 @@ public:
 
     // The node "pokaniPCA".
     TJSONNode rootJSON() const { return FRootJSON; }
-    const QString& FileName() const { return FFileName; }
     const QString& BackUpFileName() const { return FBackUpFileName; }
 
     // Gets or creates up to three nested objects below the parent; an empty
