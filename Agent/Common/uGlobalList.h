@@ -25,7 +25,8 @@ using TPrintOutFormatList = QMap<QString, TPrintOutFormat>;
 // getters hand out copies, setters copy in, so no caller ever holds a
 // reference into the store. The setters that log do so under their member
 // lock: the log's locks always come after a store lock.
-class TGlobalList {
+class TGlobalList
+{
 public:
     TGlobalList();
     TGlobalList(const TGlobalList&) = delete;

@@ -18,7 +18,8 @@ using TJson = nlohmann::ordered_json;
 // Ordered objects move their members when they grow, so a plain reference
 // into the tree would not survive the next added key; a path does. A
 // default-constructed node is nil.
-class TJSONNode {
+class TJSONNode
+{
 public:
     TJSONNode() = default;
 
@@ -40,7 +41,8 @@ private:
 // program's nodes. Loaded from the file or, when that is damaged, from its
 // backup copy; saved whole, the old file becoming the backup only while it is
 // still valid. Used on the main thread only.
-class TJSONSetting {
+class TJSONSetting
+{
 public:
     explicit TJSONSetting(const QString& AFileName);
     TJSONSetting(const TJSONSetting&) = delete;

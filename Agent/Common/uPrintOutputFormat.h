@@ -35,7 +35,8 @@ enum TPrintOutUnit : int { puOrder, puMenuGroup, puMenu };
 
 // How one item of a slip is printed; the slip layouts give ContentType and
 // LetterSize their meaning.
-struct TLineFormat {
+struct TLineFormat
+{
     int32_t ContentType = 0;
     uint8_t LetterSize = 0;
     bool Magnification = false;
@@ -47,7 +48,8 @@ struct TLineFormat {
 
 // The items of one printed form and how each is printed. A value type: a
 // copy carries the form type, the unit and every item.
-class TPrintOutFormat {
+class TPrintOutFormat
+{
 public:
     // The blank format: delivery customer slip, one voucher per order,
     // nothing printed.

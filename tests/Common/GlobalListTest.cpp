@@ -25,7 +25,8 @@ TPrinterSetting fnSlot(const QString& name)
 
 // The store logs its counts into the program folder, here a folder of the
 // test's own.
-class GlobalListTest : public ::testing::Test {
+class GlobalListTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -33,7 +33,8 @@ TJson fnParse(const QByteArray& bytes)
 }
 
 // Sets an environment variable for the lifetime of the object.
-class TScopedEnv {
+class TScopedEnv
+{
 public:
     TScopedEnv(const char* name, const QString& value)
         : FName(name)
@@ -57,7 +58,8 @@ private:
 };
 
 // The program folder is a folder of the test's own; the log goes there too.
-class JSONSettingTest : public ::testing::Test {
+class JSONSettingTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
