@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Agent/Common/uBrowser.h"
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uWindowLayout.h"
@@ -114,4 +115,14 @@ TEST(Helpers, XmlValueOfTextThatIsNotXmlFails)
         "<!DOCTYPE a [<!ENTITY ext SYSTEM \"file:///etc/hostname\">]><a><b>&ext;</b></a>");
     const bool read = fnGetXmlValue(external, QStringLiteral("b"), value, errorText);
     EXPECT_TRUE(value.isEmpty()) << read;
+}
+
+TEST(Helpers, BrowserKindOfTheDefaultHandler)
+{
+    struct TCase { const char* desktopId; uint8_t expected; };
+    for (const auto& c : {TCase{"google-chrome.desktop", 1}, TCase{"chromium.desktop", 1},
+                          TCase{"microsoft-edge.desktop", 2}, TCase{"firefox-esr.desktop", 3},
+                          TCase{"org.mozilla.firefox.desktop", 3}, TCase{"opera.desktop", 4},
+                          TCase{"org.gnome.Epiphany.desktop", 0}, TCase{"", 0}})
+        EXPECT_EQ(fnBrowserTypeOfDesktopId(QString::fromLatin1(c.desktopId)), c.expected) << c.desktopId;
 }
