@@ -85,6 +85,14 @@ int32_t fnFindRiffChunk(const QByteArray& chunkId, QIODevice& stream)
     return -1;
 }
 
+bool fnIsProgramName(const QString& fileName, const QString& programName)
+{
+    const auto stripExe = [](const QString& name) {
+        return name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive) ? name.chopped(4) : name;
+    };
+    return stripExe(fileName).compare(stripExe(programName), Qt::CaseInsensitive) == 0;
+}
+
 int32_t fnCompareStringsAsc(const QStringList& list, int index1, int index2)
 {
     const int order = QString::compare(list.at(index1), list.at(index2), Qt::CaseSensitive);

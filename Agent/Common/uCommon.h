@@ -31,6 +31,8 @@ QString fnCapitalize(const QString& text);
 // Size of the RIFF chunk with the id, the stream placed at its data; -1 when
 // the stream has no such chunk. The stream starts at the RIFF header.
 int32_t fnFindRiffChunk(const QByteArray& chunkId, QIODevice& stream);
+// True when the file name names the program: case ignored, ".exe" optional.
+bool fnIsProgramName(const QString& fileName, const QString& programName);
 // Ordinal comparison of two lines of a list, for sorting; descending swaps signs.
 int32_t fnCompareStringsAsc(const QStringList& list, int index1, int index2);
 int32_t fnCompareStringsDesc(const QStringList& list, int index1, int index2);

@@ -18,6 +18,35 @@ enum TLogLevel : uint8_t {
     llNotice = 6
 };
 
+// Appends UTF-8 lines to one log file, switching files on request. Other
+// processes may read the file while it is open. Never throws: a file that
+// cannot be opened keeps the lines in the buffer until a later line gets
+// through, and is reported once on stderr.
+class TLog
+{
+public:
+    TLog(const QString& sDir, const QString& sFileName, int32_t nBufferSize);
+    ~TLog();
+    TLog(const TLog&) = delete;
+    TLog& operator=(const TLog&) = delete;
+
+    // Appends the text and CR LF; writes when the buffer exceeds the size.
+    bool Log(const QString& sText);
+    // The same, first switching to the file sDir/sFileName when another is open.
+    bool Log(const QString& sDir, const QString& sFileName, const QString& sText);
+
+private:
+    bool fnOpen(const QString& sDir, const QString& sFileName);
+    bool fnAppend(const QString& sText);
+    bool fnFlush();
+
+    QString FBuffer;
+    int32_t FBufferSize;
+    std::mutex FCriticalSection;
+    QFile FFileStream;
+    bool FFailureReported = false;
+};
+
 // Writes one line to the day's log file in the program's "logs" folder; any
 // thread may call it, and it never throws, whatever the disk does. Callers
 // pass "%s | %s" of their routine tag and their message.
@@ -28,3 +57,26 @@ inline QString fnLogText(const QString& tag, const QString& message)
 {
     return tag + QStringLiteral(" | ") + message;
 }
+
+// The line prWriteLog writes for a level, a time and a text (without CR LF).
+QString fnFormatLogLine(uint8_t level, const QDateTime& time, const QString& text);
+
+// Flushes and frees the process-wide writer; a later line creates a new one.
+void prFreeLog();
+
+// Deletes "*.log" files of the folder dated more than 14 days before now,
+// also after the prefixes "ws_", "qxdownloader_", "qxwidget_", "qxpatcher_".
+void prCleanOldLogs(const QString& folder);
+
+// Silent deletes. Each refuses (and logs) an empty, relative or root folder,
+// a folder that is a symbolic link, and any folder outside the program and
+// settings folders; links inside are removed, never followed.
+
+// Deletes the entries of the folder that match the wildcard mask: files only,
+// or folders too (with their contents) when includeFolders is set.
+void prDeleteFilesByShell(const QString& folder, const QString& mask, bool includeFolders);
+// Walks the folder and its subfolders deleting every file whose name ends
+// with the suffix ("*": every file); folders stay.
+void prDeleteFiles(const QString& folder, const QString& suffix);
+// Empties the update folder except the patcher program; folders stay.
+void prCleanUpdateFiles();

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
+#include "Platform/ClockFake.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+QByteArray fnReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void prTouch(const QString& path, const QByteArray& content = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+}
+
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prFreeLog();
+        gLogFileName.prSet(QString());
+        gAppDir.prSet(FDir.fnPath());
+        gSettingsDir.prSet(QString());
+    }
+    void TearDown() override
+    {
+        prFreeLog();
+        gLogFileName.prSet(QString());
+        gAppDir.prSet(QString());
+    }
+
+    QString fnLogFile(const QString& name) const { return FDir.fnFile(QStringLiteral("logs/") + name); }
+
+    TTestDir FDir;
+    TFakeClock FClock{QDateTime(QDate(2026, 12, 13), QTime(14, 5, 1, 123))};
+};
+
+} // namespace
+
+TEST_F(LogTest, LineFormatPerLevel)
+{
+    const QDateTime time(QDate(2026, 12, 13), QTime(14, 5, 1, 7));
+    struct TCase { uint8_t level; const char* expected; };
+    const TCase cases[] = {
+        {llNone, R"([2026-12-13 14:05:01.007] - "abc")"},
+        {llError, R"([2026-12-13 14:05:01.007] - [ERROR]      - "abc")"},
+        {llComplete, R"([2026-12-13 14:05:01.007] - [COMPLETE]   - "abc")"},
+        {llNotice, R"([2026-12-13 14:05:01.007] - [NOTICE]     - "abc")"},
+        {9, R"([2026-12-13 14:05:01.007] - [UNKNOWN]    - "abc")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnFormatLogLine(c.level, time, QStringLiteral("abc")), QString::fromUtf8(c.expected)) << int(c.level);
+}
+
+TEST_F(LogTest, FirstLineOfARunTakesTheFirstFreeNameAndAppendsCrLf)
+{
+    prTouch(fnLogFile(QStringLiteral("20261213.log")), "old\r\n");
+    prTouch(fnLogFile(QStringLiteral("20261213_1.log")));
+    prWriteLog(llSuccess, QStringLiteral("tag | 한글"));
+    EXPECT_EQ(gLogFileName.fnGet(), QStringLiteral("20261213_2.log"));
+    EXPECT_EQ(fnReadAll(fnLogFile(QStringLiteral("20261213_2.log"))),
+              QStringLiteral("[2026-12-13 14:05:01.123] - [SUCCESS]    - \"tag | 한글\"\r\n").toUtf8());
+    EXPECT_EQ(fnReadAll(fnLogFile(QStringLiteral("20261213.log"))), "old\r\n");
+}
+
+TEST_F(LogTest, MidnightStartsANewFileAndAReturnToAnOldFileAppends)
+{
+    prWriteLog(llNone, QStringLiteral("before"));
+    FClock.prSetNow(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0, 5)));
+    prWriteLog(llNone, QStringLiteral("after"));
+    EXPECT_EQ(gLogFileName.fnGet(), QStringLiteral("20261214.log"));
+    EXPECT_TRUE(fnReadAll(fnLogFile(QStringLiteral("20261213.log"))).contains("before"));
+    EXPECT_TRUE(fnReadAll(fnLogFile(QStringLiteral("20261214.log"))).contains("after"));
+
+    // A writer that switches to a file holding lines appends after them.
+    TLog log(FDir.fnFile(QStringLiteral("logs")), QStringLiteral("20261213.log"), 0);
+    log.Log(QStringLiteral("third"));
+    EXPECT_TRUE(fnReadAll(fnLogFile(QStringLiteral("20261213.log"))).endsWith("\"before\"\r\nthird\r\n"));
+}
+
+TEST_F(LogTest, CleanUpKeepsFourteenDaysAndMatchesPrefixesWithoutCase)
+{
+    struct TCase { const char* name; bool kept; };
+    const TCase cases[] = {
+        {"20261129.log", true},           // exactly 14 days back
+        {"20261128.log", false},          // 15 days back
+        {"20261128_1.log", false},        {"ws_20261128.log", false},
+        {"WS_20261128_2.log", false},     {"qxpatcher_20261128_1.log", false},
+        {"QXDownloader_20261101.log", false}, {"qxwidget_20261129.log", true},
+        {"notes.log", true},              {"abcdefgh.log", true},
+        {"ws_.log", false},               // ".log" sorts before any digit
+        {"20261128.txt", true},
+    };
+    for (const auto& c : cases)
+        prTouch(fnLogFile(QString::fromLatin1(c.name)));
+    prWriteLog(llNone, QStringLiteral("x"));
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(fnLogFile(QString::fromLatin1(c.name))), c.kept) << c.name;
+}
+
+TEST_F(LogTest, ThreadsLoggingTheirFirstLinesTogetherShareOneFileWithWholeLines)
+{
+    constexpr int cThreads = 8;
+    constexpr int cLines = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < cThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < cLines; ++i)
+                prWriteLog(llNotice, QStringLiteral("thread %1 line %2").arg(t).arg(i));
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    const QStringList files = QDir(FDir.fnFile(QStringLiteral("logs"))).entryList(QDir::Files);
+    ASSERT_EQ(files, QStringList{QStringLiteral("20261213.log")});
+    const QList<QByteArray> lines = fnReadAll(fnLogFile(files.first())).split('\n');
+    EXPECT_EQ(lines.size(), cThreads * cLines + 1);  // the last split is empty
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_TRUE(lines[i].startsWith("[2026-12-13") && lines[i].endsWith("\"\r")) << lines[i].constData();
+}
+
+TEST_F(LogTest, AFolderThatCannotBeWrittenLosesNoLineAndThrowsNothing)
+{
+    prTouch(FDir.fnFile(QStringLiteral("logs")));  // a file where the folder should be
+    prWriteLog(llError, QStringLiteral("kept while blocked"));
+    QFile::remove(FDir.fnFile(QStringLiteral("logs")));
+    prWriteLog(llError, QStringLiteral("after"));
+    const QByteArray written = fnReadAll(fnLogFile(gLogFileName.fnGet()));
+    EXPECT_TRUE(written.contains("kept while blocked"));
+    EXPECT_TRUE(written.contains("after"));
+}
+
+TEST_F(LogTest, SilentDeletesStayInsideOurFolders)
+{
+    TTestDir outside;
+    prTouch(outside.fnFile(QStringLiteral("precious.txt")));
+    prTouch(FDir.fnFile(QStringLiteral("work/a.tmp")));
+    prTouch(FDir.fnFile(QStringLiteral("work/sub/b.tmp")));
+    prTouch(FDir.fnFile(QStringLiteral("work/sub/c.keep")));
+    QFile::link(outside.fnPath(), FDir.fnFile(QStringLiteral("work/link")));
+
+    for (const QString& refused : {QString(), QStringLiteral("relative/dir"), QStringLiteral("/"), outside.fnPath(),
+                                   FDir.fnFile(QStringLiteral("work/link"))}) {
+        prDeleteFilesByShell(refused, QStringLiteral("*"), true);
+        prDeleteFiles(refused, QStringLiteral("*"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside.fnFile(QStringLiteral("precious.txt"))));
+
+    prDeleteFiles(FDir.fnFile(QStringLiteral("work")), QStringLiteral(".tmp"));
+    EXPECT_FALSE(QFileInfo::exists(FDir.fnFile(QStringLiteral("work/sub/b.tmp"))));
+    EXPECT_TRUE(QFileInfo::exists(FDir.fnFile(QStringLiteral("work/sub/c.keep"))));
+    EXPECT_TRUE(QFileInfo::exists(outside.fnFile(QStringLiteral("precious.txt"))));
+
+    prDeleteFilesByShell(FDir.fnFile(QStringLiteral("work")), QStringLiteral("*"), true);
+    EXPECT_FALSE(QFileInfo::exists(FDir.fnFile(QStringLiteral("work/sub"))));
+    EXPECT_FALSE(QFileInfo(FDir.fnFile(QStringLiteral("work/link"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside.fnFile(QStringLiteral("precious.txt"))));
+}
+
+TEST_F(LogTest, CleanUpdateFilesKeepsThePatcherAndTheFolders)
+{
+    prTouch(FDir.fnFile(QStringLiteral("_updatefiles/QXPatcher")));
+    prTouch(FDir.fnFile(QStringLiteral("_updatefiles/qxpatcher.EXE")));
+    prTouch(FDir.fnFile(QStringLiteral("_updatefiles/QXAgent_enc")));
+    prTouch(FDir.fnFile(QStringLiteral("_updatefiles/img/a.png")));
+    prCleanUpdateFiles();
+    EXPECT_TRUE(QFileInfo::exists(FDir.fnFile(QStringLiteral("_updatefiles/QXPatcher"))));
+    EXPECT_TRUE(QFileInfo::exists(FDir.fnFile(QStringLiteral("_updatefiles/qxpatcher.EXE"))));
+    EXPECT_FALSE(QFileInfo::exists(FDir.fnFile(QStringLiteral("_updatefiles/QXAgent_enc"))));
+    EXPECT_FALSE(QFileInfo::exists(FDir.fnFile(QStringLiteral("_updatefiles/img/a.png"))));
+    EXPECT_TRUE(QFileInfo(FDir.fnFile(QStringLiteral("_updatefiles/img"))).isDir());
+}
