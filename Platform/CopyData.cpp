@@ -54,7 +54,6 @@ TCopyDataServer::TCopyDataServer(THandler handler, QObject* parent)
     , FHandler(std::move(handler))
     , FServer(new QLocalServer(this))
 {
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(FServer, &QLocalServer::newConnection, this, &TCopyDataServer::prAccept);
 }
 
@@ -66,6 +65,8 @@ TCopyDataServer::~TCopyDataServer()
 bool TCopyDataServer::fnListen(const QString& linkName, QString* error)
 {
     const QString path = fnCopyDataLinkPath(linkName);
+    // The runtime folder admits only its user; the socket itself needs no
+    // further rights (Qt's access options would replace a living link).
     if (FServer->listen(path))
         return true;
     if (FServer->serverError() == QAbstractSocket::AddressInUseError) {

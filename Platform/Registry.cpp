@@ -9,6 +9,9 @@ namespace {
 
 constexpr QFileDevice::Permissions cOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions cOwnerFolder = cOwnerFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions cOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // "Software\QXAgent" + "MacAddr" -> "Software/QXAgent/MacAddr".
 QString fnSettingsKey(const QString& keyPath, const QString& name)
@@ -39,7 +42,7 @@ bool fnPrepareFile(const QString& fileName, QString* error)
             return false;
         }
     }
-    if (QFile::permissions(fileName) != cOwnerFile && !QFile::setPermissions(fileName, cOwnerFile)) {
+    if ((QFile::permissions(fileName) & cOthers) && !QFile::setPermissions(fileName, cOwnerFile)) {
         if (error)
             *error = QStringLiteral("cannot restrict %1").arg(fileName);
         return false;
