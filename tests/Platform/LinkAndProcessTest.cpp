@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QtEndian>
 
@@ -106,4 +108,15 @@ TEST(Process, ProgramNamesIgnoreCaseAndExe)
     for (const TCase& c : cases)
         EXPECT_EQ(fnProgramNameMatches(QString::fromLatin1(c.executable), QString::fromLatin1(c.name)), c.matches)
             << c.executable << " / " << c.name;
+}
+
+// Other test processes of this executable may run beside this one, so the
+// caller is only looked for and aimed at, never killed by name.
+TEST(Process, TheCallerIsNeverFoundNorEnded)
+{
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const TProcessEntry& entry : fnFindProcesses(self.fileName(), self.absolutePath()))
+        EXPECT_NE(entry.FPid, ownPid);
+    EXPECT_FALSE(fnEndProcess(TProcessEntry{ownPid, self.canonicalFilePath()}));
 }
