@@ -103,3 +103,9 @@ int32_t fnCompareStringsDesc(const QStringList& list, int index1, int index2)
 {
     return -fnCompareStringsAsc(list, index1, index2);
 }
+
+QString fnNullToEmpty(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : trimmed;
+}

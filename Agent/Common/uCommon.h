@@ -36,3 +36,7 @@ bool fnIsProgramName(const QString& fileName, const QString& programName);
 // Ordinal comparison of two lines of a list, for sorting; descending swaps signs.
 int32_t fnCompareStringsAsc(const QStringList& list, int index1, int index2);
 int32_t fnCompareStringsDesc(const QStringList& list, int index1, int index2);
+
+// The text trimmed; empty when it reads "null" in any case (service replies
+// and JSON files send null for missing texts).
+QString fnNullToEmpty(const QString& text);
