@@ -127,6 +127,7 @@ TEST(FormHelper, ChildEnableWalk)
 TEST(FormHelper, RestoredPositionIsCentredOnTheScreenAndSaved)
 {
     TTestDir dir;
+    gAppDir.prSet(dir.fnPath());  // the settings file logs beside it
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect expected(area.width() > 1024 ? area.left() + (area.width() - 1024) / 2 : area.left(),
                          area.height() > 768 ? area.top() + (area.height() - 768) / 2 : area.top(), 1024,
@@ -151,6 +152,7 @@ TEST(FormHelper, RestoredPositionIsCentredOnTheScreenAndSaved)
     const QPoint before = untouched.pos();
     prRestoreFormPosition(&untouched);
     EXPECT_EQ(untouched.pos(), before);
+    gAppDir.prSet(QString());
 }
 
 TEST(FormHelper, ScrollBoxButtonsAtTheEnds)
