@@ -10,6 +10,7 @@
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Common/uTypeDefHelper.h"
 #include "Platform/Guarded.h"
+#include "Platform/Messages.h"
 
 // Process-wide variables. Start-up and login write them while worker threads
 // read them, so texts, records and lists are guarded (copying getters) and
@@ -62,6 +63,11 @@ extern TGlobalText gAutoOrderDelvAgentCd;
 extern std::atomic<bool> gNetworkSettingsLoaded;
 extern std::atomic<int32_t> gSocketTestTimeout;  // ms
 extern std::atomic<int32_t> gHttpReadTimeout;    // ms
+// Extra CA certificate (PEM) trusted besides the system store; empty for none.
+extern TGlobalText gHttpsCaFile;
+// Time server asked once at start to seed the running clock.
+extern TGlobalText gSntpServer;
+extern std::atomic<uint16_t> gSntpPort;
 extern std::atomic<int32_t> gTcpConnectTimeout;  // ms
 extern std::atomic<bool> gTcpKeepAliveEnable;
 extern std::atomic<int32_t> gTcpKeepAliveTime;      // ms
@@ -110,6 +116,9 @@ extern std::atomic<bool> gFirstLoginToday;
 extern TGuarded<TBrowserInfo> gBrowserInfo;
 // Shop number to shop name of the signed-in business.
 extern TGuarded<QMap<QString, QString>> gPatstoList;
+
+// The application's main window; cNoHandle while it does not exist (login).
+extern std::atomic<THandle> gMainWindowHandle;
 
 // Counters of the server link
 extern std::atomic<int32_t> gHttpErrorCount;
