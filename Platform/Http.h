@@ -16,7 +16,7 @@ struct THttpRequest
     QByteArray FBody;
     QList<QByteArray> FHeaders;   // "Name: value" lines, sent as given
     int32_t FConnectTimeoutMs = 0; // 0: the transport's default
-    int32_t FReadTimeoutMs = 0;    // 0: no limit
+    int32_t FReadTimeoutMs = 0;    // longest silence once connected; 0: no limit
     QString FCaFile;               // extra trusted CA (PEM), besides the system store
 };
 

@@ -1,6 +1,7 @@
 #include "Http.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -32,6 +33,36 @@ CURLcode fnAddCaFile(CURL*, void* sslContext, void* caFile)
     if (!store || X509_STORE_load_locations(store, path.constData(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
+}
+
+// The read time-out: the exchange ends when, once the TLS connection
+// stands, no byte has gone out or come in for that long. It runs on the
+// steady clock, never on a clock that tests move.
+struct TReadWatch
+{
+    CURL* FCurl;
+    int64_t FTimeoutMs;
+    curl_off_t FLastDown = -1;
+    curl_off_t FLastUp = -1;
+    std::chrono::steady_clock::time_point FLastActivity = std::chrono::steady_clock::now();
+    bool FTimedOut = false;
+};
+
+int fnWatchRead(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+{
+    auto& watch = *static_cast<TReadWatch*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t connected = 0;
+    curl_easy_getinfo(watch.FCurl, CURLINFO_APPCONNECT_TIME_T, &connected);
+    if (connected == 0 || downNow != watch.FLastDown || upNow != watch.FLastUp) {
+        watch.FLastDown = downNow;
+        watch.FLastUp = upNow;
+        watch.FLastActivity = now;
+        return 0;
+    }
+    const auto idleMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - watch.FLastActivity).count();
+    watch.FTimedOut = idleMs > watch.FTimeoutMs;
+    return watch.FTimedOut ? 1 : 0;
 }
 
 THttpErrorKind fnKindOf(CURLcode code)
@@ -94,10 +125,12 @@ public:
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.FBody);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
-        // The read time-out bounds the exchange after the connection stands.
-        if (request.FReadTimeoutMs > 0)
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                             static_cast<long>(connectTimeout) + request.FReadTimeoutMs);
+        TReadWatch readWatch{curl, request.FReadTimeoutMs};
+        if (request.FReadTimeoutMs > 0) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, fnWatchRead);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &readWatch);
+        }
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -110,7 +143,10 @@ public:
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         result.FStatus = static_cast<int>(status);
-        if (code != CURLE_OK) {
+        if (code != CURLE_OK && readWatch.FTimedOut) {
+            result.FErrorKind = ekTimeout;
+            result.FError = QStringLiteral("no data for %1 ms").arg(request.FReadTimeoutMs);
+        } else if (code != CURLE_OK) {
             result.FErrorKind = fnKindOf(code);
             result.FError = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
             result.FBody.clear();

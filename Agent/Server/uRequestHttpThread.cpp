@@ -41,6 +41,7 @@ void TRequestHttpThread::prStop()
         if (gRequestHttpThread == &FThread)
             gRequestHttpThread = nullptr;
     }
+    FTerminated = true;
     FThread.prQuit();
     FWaitForTerminateEvent.prSet();
     FThread.fnWait();
@@ -49,7 +50,7 @@ void TRequestHttpThread::prStop()
 void TRequestHttpThread::prHandle(TMessageEvent& request)
 {
     const TRequestHttp* record = request.fnPayload<TRequestHttp>();
-    if (!record)
+    if (!record || FTerminated)
         return;
     prWriteLog(llNotice, fnLogText(cTag, QStringLiteral("사용자 요청으로 웹서버에 전문을 전송합니다.")));
     QString reply;
@@ -62,9 +63,9 @@ void TRequestHttpThread::prHandle(TMessageEvent& request)
         if (record->Target != cNoHandle)
             fnPostMessage(record->Target, WM_RESPONSEERROR, 0, record->Msg);
     }
-    // The pause between two requests; a stop cuts it short, and the quit
-    // already queued ends the loop right after.
-    FWaitForTerminateEvent.fnWaitFor(FPauseMs);
+    // The pause between two requests; a stop cuts it short.
+    if (!FTerminated)
+        FWaitForTerminateEvent.fnWaitFor(FPauseMs);
 }
 
 void prPostRequestHttp(std::unique_ptr<TRequestHttp>& record)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,8 @@ private:
     void prHandle(TMessageEvent& request);
 
     const uint32_t FPauseMs;
+    // Set by the stop: requests still queued are dropped unsent.
+    std::atomic<bool> FTerminated = false;
     TEvent FWaitForTerminateEvent;
     TMessageThread FThread;
 };
