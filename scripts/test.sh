@@ -10,6 +10,19 @@ BUILD_DIR=${QX_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
+# The push-channel tests talk to a private broker on loopback ports; its
+# folder lies under /tmp so that the broker's own user can reach it.
+BROKER_DIR=$(mktemp -d /tmp/qx-broker.XXXXXX)
+chmod 755 "$BROKER_DIR"
+stop_broker() {
+    bash scripts/broker.sh stop "$BROKER_DIR" || true
+    rm -rf "$BROKER_DIR"
+}
+trap stop_broker EXIT
+bash scripts/broker.sh start "$BROKER_DIR"
+# shellcheck disable=SC1091
+. "$BROKER_DIR/broker.env"
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

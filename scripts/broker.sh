@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Runs a private RabbitMQ broker with STOMP and Web-STOMP (TLS, path "/ws") on
+# loopback ports, for the push-channel tests and the demo. Everything it
+# writes lies in the given folder; the system's own broker is not touched.
+#
+# Usage: scripts/broker.sh start|stop|status <folder>
+#
+# After "start", <folder>/broker.env holds the exports for the tests:
+#   QX_BROKER_WSS_PORT    Web-STOMP over TLS, path /ws
+#   QX_BROKER_STOMP_PORT  plain STOMP over TCP
+#   QX_TEST_CA_FILE       the CA that signed the broker's certificate
+# When run as root the broker runs as the "rabbitmq" user, which then owns the
+# folder's data; the folder must be reachable by that user (e.g. under /tmp).
+set -euo pipefail
+
+action=${1:?usage: broker.sh start|stop|status <folder>}
+dir=${2:?usage: broker.sh start|stop|status <folder>}
+scripts=$(cd "$(dirname "$0")" && pwd)
+bin=/usr/lib/rabbitmq/bin
+ready_seconds=${QX_BROKER_READY_SECONDS:-90}
+
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+state=$dir/state.env
+
+# The broker drops root: Erlang needs no privilege here and the data stays
+# the broker user's own.
+run_as=()
+broker_user=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+    broker_user=rabbitmq
+    run_as=(setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups)
+fi
+
+port_in_use() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# Reads the ports of a broker this script started into the environment.
+load_state() {
+    [ -s "$state" ] || return 1
+    # shellcheck disable=SC1090
+    . "$state"
+}
+
+# The environment every broker command of this node runs in.
+broker_env() {
+    env -i PATH=/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 \
+        HOME="$dir/home" \
+        RABBITMQ_NODENAME="$QX_NODE" \
+        RABBITMQ_NODE_IP_ADDRESS=127.0.0.1 \
+        RABBITMQ_NODE_PORT="$QX_NODE_PORT" \
+        RABBITMQ_DIST_PORT="$QX_DIST_PORT" \
+        ERL_EPMD_PORT="$QX_EPMD_PORT" \
+        ERL_EPMD_ADDRESS=127.0.0.1 \
+        RABBITMQ_MNESIA_BASE="$dir/mnesia" \
+        RABBITMQ_LOG_BASE="$dir/log" \
+        RABBITMQ_ENABLED_PLUGINS_FILE="$dir/conf/enabled_plugins" \
+        RABBITMQ_CONFIG_FILE="$dir/conf/rabbitmq.conf" \
+        RABBITMQ_ADVANCED_CONFIG_FILE="$dir/conf/advanced.config" \
+        RABBITMQ_CONF_ENV_FILE="$dir/conf/rabbitmq-env.conf" \
+        "$@"
+}
+
+ctl() {
+    broker_env "${run_as[@]}" "$bin/rabbitmqctl" -n "$QX_NODE" "$@"
+}
+
+is_running() {
+    load_state || return 1
+    [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null || return 1
+    port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"
+}
+
+pick_ports() {
+    local attempt base p free
+    for attempt in $(seq 1 50); do
+        base=$(( 20000 + (RANDOM % 4000) * 10 ))
+        free=1
+        for p in $(seq "$base" $((base + 5))); do
+            if port_in_use "$p"; then free=0; break; fi
+        done
+        if [ "$free" -eq 1 ]; then
+            QX_NODE_PORT=$base
+            QX_DIST_PORT=$((base + 1))
+            QX_EPMD_PORT=$((base + 2))
+            QX_BROKER_STOMP_PORT=$((base + 3))
+            QX_BROKER_WS_PORT=$((base + 4))
+            QX_BROKER_WSS_PORT=$((base + 5))
+            return 0
+        fi
+    done
+    echo "broker.sh: no free loopback ports found" >&2
+    return 1
+}
+
+write_config() {
+    mkdir -p "$dir/conf" "$dir/home" "$dir/mnesia" "$dir/log" "$dir/certs"
+    bash "$scripts/testca.sh" "$dir/ca"
+    cp "$dir/ca/ca.crt" "$dir/ca/server.crt" "$dir/ca/server.key" "$dir/certs/"
+    echo "[rabbitmq_stomp,rabbitmq_web_stomp]." > "$dir/conf/enabled_plugins"
+    : > "$dir/conf/rabbitmq-env.conf"
+    cat > "$dir/conf/rabbitmq.conf" <<CONF
+listeners.tcp.1 = 127.0.0.1:$QX_NODE_PORT
+stomp.listeners.tcp.1 = 127.0.0.1:$QX_BROKER_STOMP_PORT
+web_stomp.tcp.ip = 127.0.0.1
+web_stomp.tcp.port = $QX_BROKER_WS_PORT
+web_stomp.ssl.ip = 127.0.0.1
+web_stomp.ssl.port = $QX_BROKER_WSS_PORT
+web_stomp.ssl.cacertfile = $dir/certs/ca.crt
+web_stomp.ssl.certfile = $dir/certs/server.crt
+web_stomp.ssl.keyfile = $dir/certs/server.key
+web_stomp.ws_path = /ws
+loopback_users.guest = true
+log.console = false
+log.file.level = info
+CONF
+    # A fixed cookie per folder, so that rabbitmqctl reaches this node only.
+    (umask 077; printf 'QXBROKER%s' "$QX_NODE_PORT" > "$dir/home/.erlang.cookie")
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R rabbitmq:rabbitmq "$dir/conf" "$dir/home" "$dir/mnesia" "$dir/log" "$dir/certs"
+    fi
+    chmod 600 "$dir/certs/server.key"
+}
+
+start() {
+    if is_running; then
+        echo "broker.sh: already running ($QX_NODE)"
+        return 0
+    fi
+    pick_ports
+    QX_NODE="qxbroker$QX_NODE_PORT@localhost"
+    write_config
+    if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups test -r "$dir/conf/rabbitmq.conf"; then
+        echo "broker.sh: user rabbitmq cannot reach $dir; use a folder under /tmp" >&2
+        return 1
+    fi
+    broker_env "${run_as[@]}" "$bin/rabbitmq-server" > "$dir/log/console.log" 2>&1 < /dev/null &
+    QX_PID=$!
+    cat > "$state" <<STATE
+QX_PID=$QX_PID
+QX_NODE=$QX_NODE
+QX_NODE_PORT=$QX_NODE_PORT
+QX_DIST_PORT=$QX_DIST_PORT
+QX_EPMD_PORT=$QX_EPMD_PORT
+QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
+QX_BROKER_WS_PORT=$QX_BROKER_WS_PORT
+QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
+STATE
+    cat > "$dir/broker.env" <<ENV
+export QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
+export QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
+export QX_TEST_CA_FILE=$dir/ca/ca.crt
+ENV
+    local waited=0
+    until port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"; do
+        if ! kill -0 "$QX_PID" 2>/dev/null; then
+            echo "broker.sh: the broker ended while starting; see $dir/log" >&2
+            tail -n 30 "$dir/log/console.log" >&2 || true
+            return 1
+        fi
+        if [ "$waited" -ge $((ready_seconds * 2)) ]; then
+            echo "broker.sh: the broker was not ready within ${ready_seconds} s" >&2
+            stop
+            return 1
+        fi
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+}
+
+stop() {
+    load_state || { echo "broker.sh: not started in $dir"; return 0; }
+    if [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null; then
+        ctl stop > /dev/null 2>&1 || kill "$QX_PID" 2>/dev/null || true
+        local waited=0
+        while kill -0 "$QX_PID" 2>/dev/null && [ "$waited" -lt 60 ]; do
+            sleep 0.5
+            waited=$((waited + 1))
+        done
+        kill -9 "$QX_PID" 2>/dev/null || true
+    fi
+    # The epmd daemon the node started on its own port outlives the node.
+    broker_env "${run_as[@]}" epmd -port "$QX_EPMD_PORT" -kill > /dev/null 2>&1 || true
+    rm -f "$state"
+    echo "broker.sh: stopped $QX_NODE"
+}
+
+status() {
+    if is_running; then
+        echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+    else
+        echo "broker.sh: not running"
+        return 1
+    fi
+}
+
+case "$action" in
+    start) start ;;
+    stop) stop ;;
+    status) status ;;
+    *) echo "usage: broker.sh start|stop|status <folder>" >&2; exit 2 ;;
+esac

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "Platform/Stomp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// An in-process broker stand-in on loopback that answers as a test tells it.
+class TFakeStompServer
+{
+public:
+    // The heart-beat header of CONNECTED; empty: CONNECT stays unanswered.
+    QString FConnectedHeartBeat = QStringLiteral("0,0");
+    // Answers CONNECT with an ERROR frame and closes instead.
+    bool FRefuseLogin = false;
+
+    QList<TStompFrame> FFrames;
+    int FHeartBeats = 0;
+    int FConnections = 0;
+
+    TFakeStompServer()
+    {
+        FServer.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&FServer, &QWebSocketServer::newConnection, &FServer, [this] {
+            while (QWebSocket* socket = FServer.nextPendingConnection()) {
+                ++FConnections;
+                socket->setParent(&FServer);
+                FClient = socket;
+                FDecoder.prReset();
+                QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                                 [this](const QString& text) { prReceive(text.toUtf8()); });
+            }
+        });
+    }
+
+    QUrl fnUrl() const
+    {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(FServer.serverPort()));
+    }
+
+    void prSend(const TStompFrame& frame)
+    {
+        QByteArray bytes;
+        QString error;
+        ASSERT_TRUE(fnEncodeStompFrame(frame, bytes, error));
+        FClient->sendTextMessage(QString::fromUtf8(bytes));
+    }
+
+    void prDropClient() { FClient->abort(); }
+
+    QList<TStompFrame> fnFrames(const QString& command) const
+    {
+        QList<TStompFrame> result;
+        for (const TStompFrame& frame : FFrames) {
+            if (frame.FCommand == command)
+                result.append(frame);
+        }
+        return result;
+    }
+
+private:
+    void prReceive(const QByteArray& bytes)
+    {
+        FDecoder.prFeed(bytes);
+        TStompFrame frame;
+        QString error;
+        while (FDecoder.fnNext(frame, error) == TStompDecoder::drFrame) {
+            FFrames.append(frame);
+            prAnswer(frame);
+        }
+        FHeartBeats += FDecoder.fnTakeHeartBeats();
+    }
+
+    void prAnswer(const TStompFrame& frame)
+    {
+        if (frame.FCommand == QLatin1String("CONNECT") && FRefuseLogin) {
+            prSend({"ERROR", {{"message", "Access refused"}}, "bad token"});
+            FClient->close();
+        } else if (frame.FCommand == QLatin1String("CONNECT") && !FConnectedHeartBeat.isEmpty()) {
+            prSend({"CONNECTED", {{"version", "1.2"}, {"heart-beat", FConnectedHeartBeat}}, {}});
+        } else if (frame.FCommand == QLatin1String("DISCONNECT")) {
+            prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
+        }
+    }
+
+    QWebSocketServer FServer{QStringLiteral("fake"), QWebSocketServer::NonSecureMode};
+    QPointer<QWebSocket> FClient;
+    TStompDecoder FDecoder;
+};
+
+// What the client reported, in order.
+struct TClientEvents
+{
+    QStringList FLog;
+    QList<TStompFrame> FMessages;
+    QList<TStompFrame> FErrors;
+    QStringList FFailures;
+    int FConnected = 0;
+    int FDisconnected = 0;
+    int FBeforeReconnect = 0;
+
+    explicit TClientEvents(TStompClient& client)
+    {
+        QObject::connect(&client, &TStompClient::sigConnected, [this] { ++FConnected; FLog << "connected"; });
+        QObject::connect(&client, &TStompClient::sigDisconnected, [this] { ++FDisconnected; FLog << "disconnected"; });
+        QObject::connect(&client, &TStompClient::sigConnectFailed,
+                         [this](const QString& reason) { FFailures << reason; FLog << "failed"; });
+        QObject::connect(&client, &TStompClient::sigBeforeReconnect, [this] { ++FBeforeReconnect; FLog << "retry"; });
+        QObject::connect(&client, &TStompClient::sigMessage, [this](const TStompFrame& f) { FMessages << f; });
+        QObject::connect(&client, &TStompClient::sigError, [this](const TStompFrame& f) { FErrors << f; FLog << "error"; });
+        QObject::connect(&client, &TStompClient::sigSocketError, [this](const QString& t) { FLog << "socket error: " + t; });
+    }
+};
+
+class StompClient : public testing::Test
+{
+protected:
+    TFakeStompServer FServer;
+    TStompClient FClient;
+    TClientEvents FEvents{FClient};
+
+    void SetUp() override
+    {
+        FClient.prSetUrl(FServer.fnUrl());
+        FClient.prSetConnectTimeout(5000);
+    }
+
+    void prConnect()
+    {
+        QString error;
+        ASSERT_TRUE(FClient.fnConnect(error)) << error.toStdString();
+    }
+
+    void prConnectAndWait()
+    {
+        prConnect();
+        ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FConnected > 0; })) << FEvents.FLog.join("|").toStdString();
+    }
+};
+
+// A loopback address on which nothing listens.
+QUrl fnClosedUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port));
+}
+
+}  // namespace
+
+TEST_F(StompClient, ConnectCarriesTheCustomHeadersAndTheHeartBeatOffer)
+{
+    QList<QPair<bool, QString>> traffic;
+    FClient.prSetTrafficProc([&](bool outgoing, const TStompFrame& frame) {
+        traffic.append({outgoing, fnStompFrameText(frame, {"TokenCode"})});
+    });
+    FClient.prSetHeartBeat(0, 350000);
+    FClient.prSetConnectHeaders({{"bizid", "1234567890"}, {"MacAddress", "dev-1"}, {"TokenCode", "secret-token"}});
+    prConnectAndWait();
+
+    const QList<TStompFrame> connects = FServer.fnFrames("CONNECT");
+    ASSERT_EQ(connects.size(), 1);
+    const TStompHeaders expected{{"accept-version", "1.2"}, {"host", "/"}, {"heart-beat", "0,350000"},
+                                 {"bizid", "1234567890"}, {"MacAddress", "dev-1"}, {"TokenCode", "secret-token"}};
+    EXPECT_EQ(connects[0].FHeaders, expected);
+    EXPECT_TRUE(FClient.fnIsConnected());
+
+    ASSERT_EQ(traffic.size(), 2);
+    EXPECT_TRUE(traffic[0].first);
+    EXPECT_TRUE(traffic[0].second.startsWith("CONNECT\n"));
+    EXPECT_FALSE(traffic[0].second.contains("secret-token"));
+    EXPECT_FALSE(traffic[1].first);
+    EXPECT_TRUE(traffic[1].second.startsWith("CONNECTED\n"));
+}
+
+TEST_F(StompClient, SubscribesSendsAndReceivesWithExtraHeaders)
+{
+    prConnectAndWait();
+    QString error;
+    ASSERT_TRUE(FClient.fnSubscribe("t1", "/topic/t1", {{"x-queue-name", "q_1"}, {"auto-delete", "true"}}, error));
+    ASSERT_TRUE(FClient.fnSend("/queue/q_1", "{}", {}, error));
+    ASSERT_TRUE(FClient.fnUnsubscribe("t1", error));
+    ASSERT_TRUE(fnWaitUntil([&] { return FServer.fnFrames("UNSUBSCRIBE").size() == 1; }));
+    const TStompFrame subscribe = FServer.fnFrames("SUBSCRIBE").value(0);
+    EXPECT_EQ(subscribe.fnHeader("id"), "t1");
+    EXPECT_EQ(subscribe.fnHeader("ack"), "auto");
+    EXPECT_EQ(subscribe.fnHeader("x-queue-name"), "q_1");
+    EXPECT_EQ(FServer.fnFrames("SEND").value(0).FBody, "{}");
+
+    FServer.prSend({"MESSAGE", {{"subscription", "t1"}, {"destination", "/topic/t1"}}, "{\"a\":1}"});
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FMessages.size() == 1; }));
+    EXPECT_EQ(FEvents.FMessages[0].FBody, "{\"a\":1}");
+}
+
+TEST_F(StompClient, SendingBeforeConnectedFails)
+{
+    QString error;
+    EXPECT_FALSE(FClient.fnSend("/queue/q", "x", {}, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(StompClient, AnErrorFrameOnConnectFailsTheAttempt)
+{
+    FServer.FRefuseLogin = true;
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FFailures.isEmpty(); })) << FEvents.FLog.join("|").toStdString();
+    ASSERT_EQ(FEvents.FErrors.size(), 1);
+    EXPECT_EQ(FEvents.FErrors[0].fnHeader("message"), "Access refused");
+    EXPECT_EQ(FEvents.FErrors[0].FBody, "bad token");
+    EXPECT_EQ(FEvents.FConnected, 0);
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
+}
+
+TEST_F(StompClient, ARefusedConnectionFails)
+{
+    FClient.prSetUrl(fnClosedUrl());
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FFailures.isEmpty(); }));
+    EXPECT_EQ(FEvents.FConnected, 0);
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
+}
+
+TEST_F(StompClient, NoConnectedWithinTheTimeOutFails)
+{
+    FServer.FConnectedHeartBeat.clear();
+    FClient.prSetConnectTimeout(200);
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FFailures.isEmpty(); }));
+    EXPECT_EQ(FEvents.FFailures[0], "connect time-out");
+    EXPECT_EQ(FServer.fnFrames("CONNECT").size(), 1);
+}
+
+TEST_F(StompClient, AStalledIncomingHeartBeatDropsTheConnection)
+{
+    FServer.FConnectedHeartBeat = "100,0";
+    FClient.prSetHeartBeat(0, 100);
+    prConnectAndWait();
+    EXPECT_EQ(FClient.fnNegotiatedIncoming(), 100);
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FDisconnected == 1; }));
+    EXPECT_TRUE(FEvents.FLog.contains("socket error: heart-beat stalled")) << FEvents.FLog.join("|").toStdString();
+}
+
+TEST_F(StompClient, SendsLineEndsAtTheAgreedOutgoingInterval)
+{
+    FServer.FConnectedHeartBeat = "0,50";
+    FClient.prSetHeartBeat(20, 0);
+    prConnectAndWait();
+    EXPECT_EQ(FClient.fnNegotiatedOutgoing(), 50);
+    EXPECT_TRUE(fnWaitUntil([&] { return FServer.FHeartBeats >= 3; }));
+}
+
+TEST_F(StompClient, WatchDogStopsAfterItsAttempts)
+{
+    FClient.prSetUrl(fnClosedUrl());
+    QStringList log;
+    FClient.prSetLogProc([&](const QString& text) { log << text; });
+    FClient.prSetWatchDog(true, 20, 3);
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FFailures.size() == 4; }));
+    EXPECT_EQ(FEvents.FBeforeReconnect, 3);
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
+    EXPECT_EQ(log.size(), 1);
+}
+
+TEST_F(StompClient, WatchDogRestoresALostConnection)
+{
+    FClient.prSetWatchDog(true, 20, 5);
+    prConnectAndWait();
+    FServer.prDropClient();
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FConnected == 2; })) << FEvents.FLog.join("|").toStdString();
+    EXPECT_EQ(FEvents.FDisconnected, 1);
+    EXPECT_EQ(FEvents.FBeforeReconnect, 1);
+    EXPECT_EQ(FServer.FConnections, 2);
+}
+
+TEST_F(StompClient, DisconnectWaitsForTheReceiptAndDoesNotReconnect)
+{
+    FClient.prSetWatchDog(true, 20, 5);
+    prConnectAndWait();
+    FClient.prDisconnect();
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssClosing);
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FDisconnected == 1; }));
+    EXPECT_FALSE(FServer.fnFrames("DISCONNECT").value(0).fnHeader("receipt").isEmpty());
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
+    EXPECT_EQ(FEvents.FBeforeReconnect, 0);
+}
+
+TEST_F(StompClient, ASendPostedFromAWorkerThreadGoesOutOnTheClientsThread)
+{
+    prConnectAndWait();
+    const THandle handle = FClient.fnHandle();
+    std::thread worker([handle] {
+        TStompClient::fnPostSend(handle, {"/queue/q_1", {}, {{"auto-delete", "true"}}});
+    });
+    worker.join();
+    ASSERT_TRUE(fnWaitUntil([&] { return FServer.fnFrames("SEND").size() == 1; }));
+    EXPECT_EQ(FServer.fnFrames("SEND")[0].fnHeader("destination"), "/queue/q_1");
+}
+
+TEST_F(StompClient, KeepAliveIsNotedOnce)
+{
+    QStringList log;
+    FClient.prSetLogProc([&](const QString& text) { log << text; });
+    FClient.prSetKeepAlive(true);
+    FClient.prSetKeepAlive(true);
+    FClient.prSetKeepAlive(false);
+    EXPECT_EQ(log.size(), 1);
+}
