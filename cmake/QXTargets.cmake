@@ -3,7 +3,8 @@
 add_library(qx_options INTERFACE)
 target_compile_features(qx_options INTERFACE cxx_std_20)
 target_compile_options(qx_options INTERFACE -Wall -Wextra)
-target_compile_definitions(qx_options INTERFACE QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_UP_TO=0x060000)
+target_compile_definitions(qx_options INTERFACE QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_UP_TO=0x060000
+    QX_PRODUCT_VERSION="${PROJECT_VERSION}")
 target_include_directories(qx_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(QX_SANITIZE)
     target_compile_options(qx_options INTERFACE

@@ -1,0 +1,208 @@
+#include "uEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "Agent/Common/uCipher.h"
+#include "Agent/Common/uConnectionFile.h"
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uGlobalList.h"
+#include "Agent/Common/uJSONSetting.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uMessagePopUp.h"
+#include "Agent/Common/uRegistry.h"
+#include "Agent/Common/uServicePaths.h"
+#include "Agent/Common/uSoundManager.h"
+#include "Agent/Server/uCalCurrentDateTimeThread.h"
+#include "Agent/Server/uCheckNetworkStateThread.h"
+#include "Agent/Server/uRequestHttpThread.h"
+#include "Platform/Network.h"
+
+std::unique_ptr<TCalCurrentDateTimeThread> gCalCurrentDateTimeThread;
+std::unique_ptr<TRequestHttpThread> gRequestHttpThread;
+std::unique_ptr<TCheckNetworkStateThread> gCheckNetworkStateThread;
+
+namespace {
+
+const QString cInitTag = QStringLiteral("uEnvironment.fnInitEnvironment");
+
+TGlobalObjectHooks gPrintManagerHooks;
+std::function<std::unique_ptr<TNetworkProbe>()> gNetworkProbeFactory;
+// The probe the network watch looks through; freed after the watch.
+std::unique_ptr<TNetworkProbe> gNetworkProbe;
+bool gPrintManagerCreated = false;
+
+void prLogEnvironment(const QString& text)
+{
+    prWriteLog(llNone, fnLogText(cInitTag, text));
+}
+
+void prSetProgramNames(const QString& programPath)
+{
+    const QFileInfo program(programPath);
+    gAppDir.prSet(program.absolutePath() + QLatin1Char('/'));
+    gExeFileName.prSet(program.fileName());
+    gAppName.prSet(program.completeBaseName());
+    gSQLiteDefName.prSet(QStringLiteral("SQLite%1Def").arg(program.completeBaseName()));
+}
+
+// Settings folder, and the legacy folder while settings.json is not there
+// yet; false with the user told why.
+bool fnSetSettingsFolders()
+{
+    gSettingsDir.prSet(fnGetSettingsJsonDir());
+    prLogEnvironment(QStringLiteral("settings.json 저장 위치 : %1").arg(gSettingsDir.fnGet()));
+    if (QFileInfo::exists(gSettingsDir.fnGet() + QStringLiteral("/settings.json")))
+        return true;
+
+    gSettingsIniDir.prSet(fnGetSettingsIniDir());
+    prLogEnvironment(QStringLiteral("settings.ini 저장 위치 : %1").arg(gSettingsIniDir.fnGet()));
+    if (gSettingsIniDir.fnGet().isEmpty()) {
+        prShowMessagePopUp(QStringLiteral("환경 파일 설정 폴더(문서 폴더)를 확인할 수 없습니다.\r\n"
+                                          "고객센터로 문의하여 주시기 바랍니다."));
+        return false;
+    }
+    if (!QDir().mkpath(gSettingsIniDir.fnGet())) {
+        prShowMessagePopUp(QStringLiteral("환경 파일 설정 폴더를 생성할 수 없습니다.\r\n"
+                                          "고객센터로 문의하여 주시기 바랍니다."));
+        return false;
+    }
+    return true;
+}
+
+void prResetStartFlags()
+{
+    for (std::atomic<bool>* flag : {&gAutoRun, &gUseTaskScheduler, &gRunModeRelogin, &gRunModeRerun,
+             &gUpdateRestartPending, &gLegacyAutoOrder, &gDownloaderUpdateFailed, &gBuiltInFontLoaded})
+        flag->store(false);
+    gApplicationMode.store(amPCA);
+}
+
+void prResetLoginValues()
+{
+    gAccessToken.prSet(QString());
+    gBizStatusCode.store(0);
+    gHttpErrorCount.store(0);
+    gWidgetExeName.prSet(QStringLiteral("QXWidget"));
+    gDownloaderExeName.prSet(QStringLiteral("QXDownloader"));
+    gDownloaderProcess.store(0);
+    gBuiltInFontLoaded.store(false);
+    gUseBuiltInFont.store(true);
+    for (std::atomic<bool>* flag : {&gMealTicketSellYN, &gEsgMealTicketYN, &gShopMealSpclStoYN, &gFirstLoginToday})
+        flag->store(false);
+}
+
+// Stops a thread, joins it and frees it, logging the step.
+template <class TThread>
+void prStopThread(std::unique_ptr<TThread>& thread, const char* logText)
+{
+    if (!thread)
+        return;
+    thread->prStop();
+    thread.reset();
+    prWriteLog(llNone, QString::fromUtf8(logText));
+}
+
+} // namespace
+
+bool fnInitEnvironment(const QString& programPath)
+{
+    // Conversions without an explicit format follow one fixed convention,
+    // whatever the user's locale: "." for decimals, "," for thousands.
+    QLocale::setDefault(QLocale::c());
+    prSetProgramNames(programPath);
+    if (!fnSetSettingsFolders())
+        return false;
+    prResetStartFlags();
+
+    QString keyError;
+    if (!fnLoadCodecPassword(gAppDir.fnGet() + QLatin1String(cCodecKeyFileName), keyError))
+        prWriteLog(llError, fnLogText(cInitTag, keyError));
+    gMacKey.prSet(fnGetMacAddress().remove(QLatin1Char(':')));
+    gDeviceUUID.prSet(fnGetDeviceGUID());
+    gProductVersion.prSet(QStringLiteral(QX_PRODUCT_VERSION));
+
+    QString message;
+    if (!fnLoadConnectionFile(message)) {
+        prShowMessagePopUp(message);
+        return false;
+    }
+    prBuildServicePaths();
+    prResetLoginValues();
+    if (!gGlobalList)
+        gGlobalList = std::make_unique<TGlobalList>();
+
+    // Backups and replaced program files that an update left behind.
+    for (const QString& mask : {QStringLiteral("*.bak"), QStringLiteral("*.old"), QStringLiteral("*.new")})
+        prDeleteFilesByShell(gAppDir.fnGet(), mask, false);
+    return true;
+}
+
+void prCreateGlobalObjects()
+{
+    if (!gCalCurrentDateTimeThread) {
+        gCalCurrentDateTimeThread = std::make_unique<TCalCurrentDateTimeThread>(fnGetUTCDateTime());
+        gCalCurrentDateTimeThread->prStart();
+    }
+    gOperateTimeList.prSet({});
+    gNoticeList.prSet({});
+    gPatstoList.prSet({});
+    if (!gSoundManager.load())
+        gSoundManager.store(new TSoundManager());
+    if (!gPrintManagerCreated && gPrintManagerHooks.FCreate) {
+        gPrintManagerHooks.FCreate();
+        gPrintManagerCreated = true;
+    }
+    if (!gRequestHttpThread) {
+        gRequestHttpThread = std::make_unique<TRequestHttpThread>();
+        gRequestHttpThread->prStart();
+    }
+    if (!gCheckNetworkStateThread) {
+        gNetworkProbe = gNetworkProbeFactory ? gNetworkProbeFactory() : std::make_unique<TSystemNetworkProbe>();
+        gCheckNetworkStateThread = std::make_unique<TCheckNetworkStateThread>(*gNetworkProbe);
+        gCheckNetworkStateThread->prStart();
+    }
+    prWriteLog(llNone, QStringLiteral("QXAgent가 시작되었습니다."));
+}
+
+void prFreeGlobalObjects()
+{
+    prWriteLog(llNone, QStringLiteral("QXAgent가 종료되었습니다."));
+    gOperateTimeList.prSet({});
+    prWriteLog(llNone, QStringLiteral("#### 영업시간정보 삭제! ####"));
+    gNoticeList.prSet({});
+    prWriteLog(llNone, QStringLiteral("#### 팝업공지 내역 삭제! ####"));
+    if (gGlobalList) {
+        gGlobalList.reset();
+        prWriteLog(llNone, QStringLiteral("#### 전역 리스트 삭제! ####"));
+    }
+    gPatstoList.prSet({});
+
+    // Each thread is stopped and joined before anything it uses goes away:
+    // the request thread asks the network watch and the clock, so they follow.
+    prStopThread(gRequestHttpThread, "#### RequestHttpThread 해제! ####");
+    prStopThread(gCalCurrentDateTimeThread, "#### CalCurrentDateTimeThread 해제! ####");
+    prStopThread(gCheckNetworkStateThread, "#### CheckNetworkStateThread 해제! ####");
+    gNetworkProbe.reset();
+
+    delete gSoundManager.exchange(nullptr);
+    if (gPrintManagerCreated) {
+        gPrintManagerHooks.FFree();
+        gPrintManagerCreated = false;
+    }
+    gSettings.reset();
+    gPrinterSettings.reset();
+    gReceiptFormSettings.reset();
+    prWriteLog(llComplete, QStringLiteral("생성된 객체가 전부 해제되었습니다."));
+}
+
+void prSetPrintManagerHooks(TGlobalObjectHooks hooks)
+{
+    gPrintManagerHooks = std::move(hooks);
+}
+
+void prSetNetworkProbeFactory(std::function<std::unique_ptr<TNetworkProbe>()> factory)
+{
+    gNetworkProbeFactory = std::move(factory);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+class TCalCurrentDateTimeThread;
+class TCheckNetworkStateThread;
+class TNetworkProbe;
+class TRequestHttpThread;
+
+// The process's working state: names, folders, device identity, the
+// connection file and the service addresses (fnInitEnvironment), the
+// process-wide objects and threads (prCreateGlobalObjects) and their
+// release at program end (prFreeGlobalObjects). All run on the main thread.
+
+// False when the program cannot run; the user has been told why.
+bool fnInitEnvironment(const QString& programPath);
+void prCreateGlobalObjects();
+void prFreeGlobalObjects();
+
+// Objects of the layers above this one that live among the process-wide
+// objects (the print manager): created at their place in
+// prCreateGlobalObjects and freed at theirs in prFreeGlobalObjects.
+struct TGlobalObjectHooks
+{
+    std::function<void()> FCreate;
+    std::function<void()> FFree;
+};
+void prSetPrintManagerHooks(TGlobalObjectHooks hooks);
+
+// How the network watch looks at the network; the system's by default.
+void prSetNetworkProbeFactory(std::function<std::unique_ptr<TNetworkProbe>()> factory);
+
+extern std::unique_ptr<TCalCurrentDateTimeThread> gCalCurrentDateTimeThread;
+extern std::unique_ptr<TRequestHttpThread> gRequestHttpThread;
+extern std::unique_ptr<TCheckNetworkStateThread> gCheckNetworkStateThread;
