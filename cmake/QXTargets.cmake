@@ -33,13 +33,18 @@ function(qx_add_library target)
     endif()
 endfunction()
 
-# qx_add_test(<target> DIR <folder> LINKS <deps...>): one GoogleTest
-# executable per test folder, registered with CTest.
+# qx_add_test(<target> DIR <folder> LINKS <deps...> [OWN_MAIN]): one
+# GoogleTest executable per test folder, registered with CTest. The shared
+# main creates a QCoreApplication; a folder that needs another application
+# object brings its own main.
 function(qx_add_test target)
-    cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE qx_options qx_test_support ${ARG_LINKS})
+    if(NOT ARG_OWN_MAIN)
+        target_link_libraries(${target} PRIVATE qx_test_main)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

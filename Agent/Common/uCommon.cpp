@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QIODevice>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include "Agent/Common/uCurrentDateTime.h"
@@ -108,4 +109,67 @@ QString fnNullToEmpty(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? QString() : trimmed;
+}
+
+QString fnWeekdayName(bool shortForm, const QDate& date)
+{
+    static const QStringList cWeekdays{QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"),
+                                       QStringLiteral("수"), QStringLiteral("목"), QStringLiteral("금"),
+                                       QStringLiteral("토")};
+    if (!date.isValid())
+        return {};
+    // dayOfWeek counts Monday as 1 and Sunday as 7.
+    const QString day = cWeekdays.at(date.dayOfWeek() % 7);
+    return shortForm ? day : day + QStringLiteral("요일");
+}
+
+bool fnInArray(int32_t value, const QList<int32_t>& values)
+{
+    return values.contains(value);
+}
+
+QByteArray fnIfThenAnsi(bool condition, const QByteArray& a, const QByteArray& b)
+{
+    return condition ? a : b;
+}
+
+bool fnGetXmlValue(const QString& xmlText, const QString& elementName, QString& value, QString& errorText)
+{
+    value.clear();
+    QXmlStreamReader reader(xmlText);
+    int depth = 0;
+    int matchDepth = -1;  // depth of the matching element while inside it
+    bool found = false;
+    bool hasChildElements = false;
+    QString text;
+    // The whole text is read, so that text that is not XML fails even after
+    // the element was found.
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (!found && reader.name().compare(elementName, Qt::CaseInsensitive) == 0) {
+                found = true;
+                matchDepth = depth;
+            } else if (depth == matchDepth + 1) {
+                hasChildElements = true;
+            }
+        } else if (reader.isCharacters() && depth == matchDepth) {
+            text += reader.text();
+        } else if (reader.isEndElement()) {
+            if (depth == matchDepth)
+                matchDepth = -1;
+            --depth;
+        }
+    }
+    if (reader.hasError()) {
+        errorText = QStringLiteral("%1 (line %2, column %3)")
+                        .arg(reader.errorString())
+                        .arg(reader.lineNumber())
+                        .arg(reader.columnNumber());
+        return false;
+    }
+    if (found && !hasChildElements)
+        value = text;
+    return true;
 }

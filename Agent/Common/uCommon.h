@@ -4,6 +4,8 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QDate>
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,17 @@ bool fnIsProgramName(const QString& fileName, const QString& programName);
 int32_t fnCompareStringsAsc(const QStringList& list, int index1, int index2);
 int32_t fnCompareStringsDesc(const QStringList& list, int index1, int index2);
 
-// The text trimmed; empty when it reads "null" in any case (service replies
-// and JSON files send null for missing texts).
+// The text trimmed; empty when it reads "null" in any case. Texts from service
+// replies and pushed messages pass through it.
 QString fnNullToEmpty(const QString& text);
+// The Korean weekday of the date ("일" .. "토"), followed by "요일" unless the
+// short form is asked.
+QString fnWeekdayName(bool shortForm, const QDate& date);
+bool fnInArray(int32_t value, const QList<int32_t>& values);
+// `a` when the condition holds, else `b`; for the byte texts of the slips.
+QByteArray fnIfThenAnsi(bool condition, const QByteArray& a, const QByteArray& b);
+// The text of the first element named `elementName` (any case) in document
+// order, which is the depth-first order of the element tree; empty when there
+// is none or it holds child elements. False, with the reader's error, when
+// the text is not well-formed XML. External entities are never fetched.
+bool fnGetXmlValue(const QString& xmlText, const QString& elementName, QString& value, QString& errorText);

@@ -87,6 +87,7 @@ std::atomic<bool> gShopMealSpclStoYN;
 std::atomic<bool> gFirstLoginToday;
 TGuarded<TBrowserInfo> gBrowserInfo;
 TGuarded<QMap<QString, QString>> gPatstoList;
+std::atomic<THandle> gMainWindowHandle{cNoHandle};
 std::atomic<int32_t> gHttpErrorCount;
 std::atomic<int32_t> gSocketTestFailCount;
 std::atomic<bool> gDownloaderUpdateFailed;

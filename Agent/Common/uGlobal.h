@@ -10,6 +10,7 @@
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Common/uTypeDefHelper.h"
 #include "Platform/Guarded.h"
+#include "Platform/Messages.h"
 
 // Process-wide variables. Start-up and login write them while worker threads
 // read them, so texts, records and lists are guarded (copying getters) and
@@ -110,6 +111,9 @@ extern std::atomic<bool> gFirstLoginToday;
 extern TGuarded<TBrowserInfo> gBrowserInfo;
 // Shop number to shop name of the signed-in business.
 extern TGuarded<QMap<QString, QString>> gPatstoList;
+
+// The application's main window; cNoHandle while it does not exist (login).
+extern std::atomic<THandle> gMainWindowHandle;
 
 // Counters of the server link
 extern std::atomic<int32_t> gHttpErrorCount;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uPrintOutputFormat.h"
+#include "Agent/Common/uSettingsMigration.h"
 
 const std::array<TSlotReceipt, 12> cSlotReceipts { {
     { "DeliveryReceiptYN-Customer", &TPrinterSetting::DeliCheck_custom, "DeliveryReceiptCount-Customer",
@@ -625,8 +627,6 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
             prMigrateIniStep();
         } else {
             prMigrateLegacyIni();
-            if (AContext.FRegistry)
-                prMigrateLegacyRegistryValues(*AContext.FRegistry);
             prMigrateLegacyPrinters();
         }
     }

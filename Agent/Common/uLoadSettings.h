@@ -2,12 +2,10 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 
 #include <QString>
 #include <QStringList>
 
-#include "Agent/Common/uSettingsMigration.h"
 #include "Agent/Common/uTypeDef.h"
 
 // One receipt kind of a printer slot: its switch and copy count with their
@@ -41,9 +39,6 @@ struct TLoadSettingsContext
     // Loads the fonts that come with the program; true when all loaded.
     // Without it the fonts count as not loaded.
     std::function<bool()> FLoadBuiltInFonts;
-    // The registry values of older installations; their copy is skipped
-    // without it.
-    std::optional<TRegistryAccess> FRegistry;
 };
 
 // Brings the settings of older installations over, opens the three settings

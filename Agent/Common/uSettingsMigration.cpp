@@ -12,6 +12,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLoadSettings.h"
 #include "Agent/Common/uLog.h"
+#include "Agent/Common/uRegistry.h"
 #include "Platform/IniFile.h"
 
 namespace {
@@ -263,6 +264,27 @@ TPrinterSetting fnLegacySlot(const TIniFile& ini, int number)
     return slot;
 }
 
+void prCopyLegacyIni(const TIniFile& ini, const QString& loginNode)
+{
+    TJSONSetting json(fnSettingsJsonFile());
+    prCopyWidget(ini, json);
+    prCopyLogin(ini, QStringLiteral("LOGIN"), json, loginNode);
+    prCopyRows(ini, QStringLiteral("OPTION"), json, fnGeneralSoundNode(json),
+        { { "CYCLECOUNT", "CycleCount", vkInteger }, { "CYCLETIME", "CycleTime", vkInteger, 1 },
+            { "VOLUME", "Volume", vkInteger, 10 }, { "GREETING", "Greeting", vkBool, 1 },
+            { "DELIVERY", "Delivery", vkBool, 1 }, { "PACKAGING", "Packaging", vkBool, 1 },
+            { "TABLING", "ShopMeal", vkBool, 1 }, { "BOOKING", "Reservation", vkBool, 1 } });
+    prCopyRows(ini, QStringLiteral("OPTION"), json, fnReservationSoundNode(json),
+        { { "CYCLECOUNT_CC", "CycleCount", vkInteger, 1 }, { "CYCLETIME_CC", "CycleTime", vkInteger, 1 },
+            { "VOLUME_CC", "Volume", vkInteger, 10 }, { "BOOK_CANCEL", "CancelReservation", vkBool, 1 },
+            { "CHANGE_COOK", "StartCooking", vkBool, 1 } });
+    prCopyRows(ini, QStringLiteral("COOK"), json, fnCookTimeNode(json),
+        { { "COOKTIME", "Cooking+DeliveryTime", vkInteger, 40 }, { "PACK_COOKTIME", "CookingTime", vkInteger, 20 },
+            { "AUTO_COOKTIME", "AutomaticCookingSwitchingTime", vkInteger, 30 } });
+    json.SaveToFile();
+}
+
+
 } // namespace
 
 int32_t fnLegacyMigrationStep()
@@ -347,47 +369,31 @@ void prMigrateLegacyIni()
     QString fileName = fnSettingsIniFile();
     if (channel == QLatin1String("DEV") || channel == QLatin1String("TST")) {
         const QString documents = fnGetPersonalFolder();
-        if (documents.isEmpty())
-            return;
-        fileName = QDir(documents).filePath(
-            (channel == QLatin1String("DEV") ? QStringLiteral("QXAgent_dev/") : QStringLiteral("QXAgent_tst/"))
-            + cSettingsIni);
+        fileName = documents.isEmpty()
+            ? QString()
+            : QDir(documents).filePath(
+                (channel == QLatin1String("DEV") ? QStringLiteral("QXAgent_dev/") : QStringLiteral("QXAgent_tst/"))
+                + cSettingsIni);
     }
-    const std::optional<TIniFile> ini = TIniFile::fnLoad(fileName);
-    if (!ini)
-        return;
-    TJSONSetting json(fnSettingsJsonFile());
-    prCopyWidget(*ini, json);
-    prCopyLogin(*ini, QStringLiteral("LOGIN"), json, fnLoginNodeName(channel));
-    prCopyRows(*ini, QStringLiteral("OPTION"), json, fnGeneralSoundNode(json),
-        { { "CYCLECOUNT", "CycleCount", vkInteger }, { "CYCLETIME", "CycleTime", vkInteger, 1 },
-            { "VOLUME", "Volume", vkInteger, 10 }, { "GREETING", "Greeting", vkBool, 1 },
-            { "DELIVERY", "Delivery", vkBool, 1 }, { "PACKAGING", "Packaging", vkBool, 1 },
-            { "TABLING", "ShopMeal", vkBool, 1 }, { "BOOKING", "Reservation", vkBool, 1 } });
-    prCopyRows(*ini, QStringLiteral("OPTION"), json, fnReservationSoundNode(json),
-        { { "CYCLECOUNT_CC", "CycleCount", vkInteger, 1 }, { "CYCLETIME_CC", "CycleTime", vkInteger, 1 },
-            { "VOLUME_CC", "Volume", vkInteger, 10 }, { "BOOK_CANCEL", "CancelReservation", vkBool, 1 },
-            { "CHANGE_COOK", "StartCooking", vkBool, 1 } });
-    prCopyRows(*ini, QStringLiteral("COOK"), json, fnCookTimeNode(json),
-        { { "COOKTIME", "Cooking+DeliveryTime", vkInteger, 40 }, { "PACK_COOKTIME", "CookingTime", vkInteger, 20 },
-            { "AUTO_COOKTIME", "AutomaticCookingSwitchingTime", vkInteger, 30 } });
-    json.SaveToFile();
+    if (const std::optional<TIniFile> ini = fileName.isEmpty() ? std::nullopt : TIniFile::fnLoad(fileName))
+        prCopyLegacyIni(*ini, fnLoginNodeName(channel));
+    // Older installations kept the device id and tokens also without a
+    // settings.ini.
+    prMigrateLegacyRegistryValues();
 }
 
-void prMigrateLegacyRegistryValues(const TRegistryAccess& ARegistry)
+void prMigrateLegacyRegistryValues()
 {
-    if (!ARegistry.FReadAt || !ARegistry.FWrite)
-        return;
     const QString channel = gChannel.fnGet();
     const QString legacyKey = channel == QLatin1String("DEV") ? QStringLiteral("Software\\QXAgentDev")
         : channel == QLatin1String("TST")                    ? QStringLiteral("Software\\QXAgentTst")
                                                               : QStringLiteral("Software\\QXAgent");
     for (const QString& name :
         { QStringLiteral("PCAgentGUID"), QStringLiteral("QXtoken"), QStringLiteral("QXtoken_Auto") }) {
-        const QString value = ARegistry.FReadAt(legacyKey, name);
+        const QString value = fnReadRegValueAt(legacyKey, name, QString());
         if (value.isEmpty())
             continue;
-        ARegistry.FWrite(name, value);
+        prWriteRegValue(name, value);
         if (name == QLatin1String("PCAgentGUID"))
             gDeviceUUID.prSet(value);
     }

@@ -8,6 +8,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
+#include "Agent/Common/uRegistry.h"
 #include "Platform/ClockFake.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,6 +37,7 @@ public:
         gSettingsIniDir.prSet(fnIniDir());
         gChannel.prSet(QStringLiteral("PRD"));
         gDeviceUUID.prSet(QString());
+        prSetRegistryFileName(FDir.fnFile(QStringLiteral("registry.ini")));
         gGlobalList = std::make_unique<TGlobalList>();
     }
     ~TSettingsTestEnv()
@@ -50,6 +52,8 @@ public:
         gSettingsDir.prSet(QString());
         gSettingsIniDir.prSet(QString());
         gChannel.prSet(QString());
+        gDeviceUUID.prSet(QString());
+        prSetRegistryFileName(QString());
         qputenv("XDG_CONFIG_HOME", FOldConfig);
         qputenv("XDG_RUNTIME_DIR", FOldRuntime);
     }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the agent and the update patcher agree on when an update set is handed
+// over. The agent starts the patcher from the update folder as
+//   QXPatcher <window> <credentials> <agent exe name>
+// where <window> names the caller's copy-data link ("0" for none) and
+// <credentials> are the business id and the saved access number sealed under
+// the device key (the MAC text without ":"). The patcher waits for that agent
+// to end, moves each file of the update list into place (keeping ".old"
+// copies), carries the update's version entries into the program's version
+// file, empties the update folder except itself and starts the agent again as
+//   <agent> 0 RERUN <credentials>
+// with the same fields sealed under the codec password.
+
+inline const QString cPatcherExeName = QStringLiteral("QXPatcher");
+inline const QString cUpdateFolderName = QStringLiteral("_updatefiles");
+inline const QString cUpdateFileListName = QStringLiteral("updatefiles.lst");  // "source=target" lines
+inline const QString cVersionFileName = QStringLiteral("version.ini");
+inline const QString cRerunWord = QStringLiteral("RERUN");
+
+// Positions of the patcher's arguments; the credentials are read only when
+// more than two arguments are given.
+enum TPatcherArgument { paWindow = 1, paCredentials = 2, paExeName = 3, paCount = 4 };
+
+// The fields of a credential text are joined by this character.
+inline constexpr QChar cCredentialSeparator{0x0001};
+
+// The fields joined and enciphered under the key.
+QString fnEncryptCredentials(const QStringList& fields, const QString& key);
+// The fields of a credential text; callers check their number, since a wrong
+// key or a damaged text gives garbage rather than an error.
+QStringList fnDecryptCredentials(const QString& credentials, const QString& key);

@@ -1,0 +1,71 @@
+#include "Agent/Common/uSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "Agent/Common/uGlobal.h"
+#include "Platform/CopyData.h"
+#include "Platform/Process.h"
+
+namespace {
+
+QString fnProgramFolder()
+{
+    const QString folder = gAppDir.fnGet();
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+bool fnKillProcesses(const QString& exeName, qint64 sparedId)
+{
+    bool ended = false;
+    const QList<TProcessEntry> processes = fnFindProcesses(exeName, fnProgramFolder());
+    for (const TProcessEntry& process : processes) {
+        if (process.FPid != sparedId)
+            ended = fnEndProcess(process);
+    }
+    return ended;
+}
+
+}  // namespace
+
+bool fnKillProcess(const QString& exeName)
+{
+    return fnKillProcesses(exeName, 0);
+}
+
+bool fnKillProcessExcept(const QString& exeName, qint64 processId)
+{
+    return fnKillProcesses(exeName, processId);
+}
+
+bool fnIsProcessRunning(const QString& exeName)
+{
+    return !fnFindProcesses(exeName, fnProgramFolder()).isEmpty();
+}
+
+bool fnActivateRunningInstance()
+{
+    const TCopyDataAnswer mainAnswer = fnSendCopyData(cMainWindowLink, CD_RESTORE_WINDOW);
+    if (mainAnswer.FDelivered)
+        return mainAnswer.FResult != 0;
+    return fnSendCopyData(cLoginWindowLink, CD_RESTORE_WINDOW).FDelivered;
+}
+
+QString fnGetSpecialFolder(QStandardPaths::StandardLocation folder)
+{
+    const QString path = QStandardPaths::writableLocation(folder).trimmed();
+    if (path.isEmpty() || !QDir().mkpath(path))
+        return {};
+    return path;
+}
+
+QString fnTrimBuffer(QStringView buffer, qsizetype highestIndex)
+{
+    QStringView text = buffer.left(qBound<qsizetype>(0, highestIndex + 1, buffer.size()));
+    const auto isTrimmed = [](QChar ch) { return ch.isSpace() || ch.category() == QChar::Other_Control; };
+    while (!text.isEmpty() && isTrimmed(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isTrimmed(text.back()))
+        text.chop(1);
+    return text.toString();
+}

@@ -1,0 +1,406 @@
+#include "uOrder.h"
+
+#include <array>
+
+#include "Agent/Common/uCommon.h"
+#include "Agent/Common/uCurrentDateTime.h"
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Order/uDeliveryAgentSource.h"
+#include "Agent/Order/uOrderOutputs.h"
+#include "Platform/Clock.h"
+
+namespace {
+
+// A part of a date or time text as a number; false when it is not one.
+bool fnTextPart(const QString& AText, qsizetype AFrom, qsizetype ALength, int& vValue)
+{
+    const QString part = AText.mid(AFrom, ALength);
+    if (!fnIsNumber(part))
+        return false;
+    vValue = part.toInt();
+    return true;
+}
+
+// A minute text as a number, or nothing.
+std::optional<int> fnMinutes(const QString& AText)
+{
+    bool ok = false;
+    const int value = AText.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+QDateTime fnOrderDateTime(const QString& ADate, const QString& ATime, const QString& ATag, const QString& AMessage)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (fnTextPart(ADate, 0, 4, year) && fnTextPart(ADate, 4, 2, month) && fnTextPart(ADate, 6, 2, day)
+        && fnTextPart(ATime, 0, 2, hour) && fnTextPart(ATime, 2, 2, minute) && fnTextPart(ATime, 4, 2, second)) {
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second);
+        if (date.isValid() && time.isValid()) {
+            const QDateTime result(date, time);
+            if (result.isValid())
+                return result;
+        }
+    }
+    prWriteLog(llError, fnLogText(ATag, AMessage));
+    return QDateTime();
+}
+
+QString fnReadOrdProgStatCd(const QString& AStoredCode, bool ARsrvYN)
+{
+    if (ARsrvYN) {
+        if (AStoredCode == QStringLiteral("22"))
+            return QStringLiteral("20");
+        if (AStoredCode == QStringLiteral("20"))
+            return QStringLiteral("19");
+    }
+    return AStoredCode;
+}
+
+QString fnOrderStateName(int APosition)
+{
+    static const std::array<const char*, 10> cNames{"osNone",      "osNew",       "osReserveAccept", "osAccept",
+                                                    "osReserveFin", "osCookStart", "osCookFin",       "osDelvFin",
+                                                    "osDelvFail",  "osCancel"};
+    if (APosition < 0 || APosition >= static_cast<int>(cNames.size()))
+        return QStringLiteral("osUnknown");
+    return QString::fromLatin1(cNames[static_cast<size_t>(APosition)]);
+}
+
+QString fnOrderLocationName(TOrderLocation ALocation)
+{
+    static const std::array<const char*, 5> cNames{"olNone", "olReceptWait", "olProgress", "olReservation",
+                                                   "olFinish"};
+    const int index = static_cast<int>(ALocation);
+    if (index < 0 || index >= static_cast<int>(cNames.size()))
+        return QString::number(index);
+    return QString::fromLatin1(cNames[static_cast<size_t>(index)]);
+}
+
+TOrder::TOrder()
+    : FSetlDt(fnLocalDateTime().date().toString(QStringLiteral("yyyyMMdd")))
+    , FSetlTm(QStringLiteral("000000"))
+    , FStateLink(std::make_shared<TOrderStateLink>())
+{
+}
+
+TOrder::~TOrder() = default;
+
+void TOrder::SetSetlDt(const QString& AValue)
+{
+    FSetlDt = AValue;
+    if (FSetlDt.startsWith(QStringLiteral("9999")))
+        FTestOrderYN = true;
+}
+
+void TOrder::SetSetlTm(const QString& AValue)
+{
+    FSetlTm = AValue;
+    if (FSetlDt.startsWith(QStringLiteral("9999")))
+        FTestOrderYN = true;
+}
+
+QString TOrder::OrdProgStatCd() const
+{
+    return fnReadOrdProgStatCd(FOrdProgStatCd, FRsrvYN);
+}
+
+void TOrder::SetOrdProgStatCd(const QString& AValue)
+{
+    FOrdProgStatCd = AValue;
+    if (AValue != QStringLiteral("10") && !FOrderRecognition)
+        FOrderRecognition = true;
+}
+
+bool TOrder::RbtDelvYN() const
+{
+    return fnHasAgent10001() ? false : FRbtDelvYN;
+}
+
+void TOrder::SetOrderLocation(TOrderLocation AValue, TOrderSoundOutput* ASounds)
+{
+    if (AValue == FOrderLocation)
+        return;
+    FOrderLocation = AValue;
+    // The old thread ends before the card values it writes are cleared.
+    FStateCheckThread.reset();
+    TOrderCardValues card = FStateLink->Card.fnGet();
+    card.ProgMin = 0;
+    card.ProgSec = 0;
+    card.State.clear();
+    card.IsOverPickUpExptTime = false;
+    FStateLink->Card.prSet(card);
+    FStateImageName.clear();
+    prPublishStateInput();
+
+    if (AValue == olProgress || AValue == olReservation) {
+        FStateCheckThread = std::make_unique<TOrderStateCheckThread>(FStateLink);
+        FStateCheckThread->prStart();
+    }
+    if (AValue == olProgress || AValue == olReservation || AValue == olFinish) {
+        // An order accepted automatically keeps its announcement playing.
+        if (ASounds && !FAutoAcceptYN)
+            ASounds->StopSound(FOrdNo);
+        const THandle mainWindow = gMainWindowHandle.load();
+        if (mainWindow != cNoHandle)
+            fnPostMessage(mainWindow, WM_WIDGETNOTIFYCLOSE, 0, 0, fnMakePayload(FOrdNo));
+    }
+}
+
+bool TOrder::OwnerDelvYN() const
+{
+    return FOrdTpCd == QStringLiteral("01") && FDelvTpCd == QStringLiteral("02");
+}
+
+QDateTime TOrder::OrderTime() const
+{
+    return fnOrderDateTime(FSetlDt, FSetlTm, QStringLiteral("uOrder.GetOrderTime"),
+                           QStringLiteral("주문시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::AcptTime() const
+{
+    return fnOrderDateTime(FAcptDt, FAcptTm, QStringLiteral("uOrder.GetAcptTime"),
+                           QStringLiteral("접수시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::ReserveTime() const
+{
+    return fnOrderDateTime(FRsrvDt, FRsrvTm, QStringLiteral("uOrder.GetReserveTime"),
+                           QStringLiteral("예약시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::RsrvCookSwitTime() const
+{
+    return fnOrderDateTime(FRsrvDt, FRsrvCookSwitTm, QStringLiteral("uOrder.GetRsrvCookSwitTime"),
+                           QStringLiteral("조리전환시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::RiderAllotTime() const
+{
+    return fnOrderDateTime(FRiderAllotDt, FRiderAllotTm, QStringLiteral("uOrder.GetRiderAllotTime"),
+                           QStringLiteral("배차시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::DelvPickupExptTime() const
+{
+    return fnOrderDateTime(FDelvPickupExptDt, FDelvPickupExptTm, QStringLiteral("uOrder.GetDelvPickupExptTime"),
+                           QStringLiteral("픽업예상시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::OdDelvCmptExptTime() const
+{
+    return fnOrderDateTime(FOdDelvCmptExptDt, FOdDelvCmptExptTm, QStringLiteral("uOrder.GetOdDelvCmptExptTime"),
+                           QStringLiteral("배달완료 예상시간 연산 중 오류가 발생했습니다."));
+}
+
+QDateTime TOrder::CookCmptExptTime() const
+{
+    const QDateTime acceptTime = AcptTime();
+    if (!acceptTime.isValid())
+        return acceptTime;
+    return acceptTime.addSecs(qint64(fnMinutes(FCookCmptExptTm).value_or(0)) * 60);
+}
+
+QDateTime TOrder::DelvCmptExptTime() const
+{
+    const QDateTime acceptTime = AcptTime();
+    if (!acceptTime.isValid())
+        return acceptTime;
+    const int minutes = fnMinutes(FDelvCmptExptTm).value_or(fnMinutes(FCookCmptExptTm).value_or(0));
+    return acceptTime.addSecs(qint64(minutes) * 60);
+}
+
+int64_t TOrder::ReserveWating() const
+{
+    const QDateTime reserveTime = ReserveTime();
+    const QDateTime now = fnGetCurrentDateTime();
+    if (!reserveTime.isValid() || reserveTime <= now)
+        return 0;
+    return now.secsTo(reserveTime);
+}
+
+QDateTime TOrder::IntegratedTime() const
+{
+    return FRsrvYN ? ReserveTime() : OrderTime();
+}
+
+void TOrder::prCopyServiceValues(const TOrder& ASource)
+{
+    FPatstoNo = ASource.FPatstoNo;
+    FPatstoNm = ASource.FPatstoNm;
+    FOrdNo = ASource.FOrdNo;
+    FOrdId = ASource.FOrdId;
+    FOrdDt = ASource.FOrdDt;
+    FOrdTm = ASource.FOrdTm;
+    SetSetlDt(ASource.FSetlDt);
+    SetSetlTm(ASource.FSetlTm);
+    FOrdTpCd = ASource.FOrdTpCd;
+    FOrdTpNm = ASource.FOrdTpNm;
+    FDelvTpCd = ASource.FDelvTpCd;
+    FDtRespDateTime = ASource.FDtRespDateTime;
+    FEtcReqPntCont = ASource.FEtcReqPntCont;
+    FOrdReqPntCd = ASource.FOrdReqPntCd;
+    FOrdReqPntCont = ASource.FOrdReqPntCont;
+    FDelvOrdReqPntCd = ASource.FDelvOrdReqPntCd;
+    FDelvOrdReqPntCont = ASource.FDelvOrdReqPntCont;
+    FDelvAddrRoadNm = ASource.FDelvAddrRoadNm;
+    FDelvAddrLotNoNm = ASource.FDelvAddrLotNoNm;
+    FDelvDetlAddr = ASource.FDelvDetlAddr;
+    FSafeTelNoUseYn = ASource.FSafeTelNoUseYn;
+    FOrdConadrNo = ASource.FOrdConadrNo;
+    FOrdAmt = ASource.FOrdAmt;
+    FDelvFee = ASource.FDelvFee;
+    FPointUseAmt = ASource.FPointUseAmt;
+    FFreqCoupon = ASource.FFreqCoupon;
+    FFirstOrder = ASource.FFirstOrder;
+    FDcAmt = ASource.FDcAmt;
+    FTotSetlAmt = ASource.FTotSetlAmt;
+    FAcptDt = ASource.FAcptDt;
+    FAcptTm = ASource.FAcptTm;
+    // As stored: the reservation reading is a reading, never a value. The
+    // field itself, so a merge does not mark the order as seen by staff.
+    FOrdProgStatCd = ASource.OrgOrdProgStatCd();
+    FOrdProgStatNm = ASource.FOrdProgStatNm;
+    FDelvProgStatCd = ASource.FDelvProgStatCd;
+    FDelvProgStatNm = ASource.FDelvProgStatNm;
+    FDelvAgentCd = ASource.FDelvAgentCd;
+    FDelvAgentNm = ASource.FDelvAgentNm;
+    FDeliveryId = ASource.FDeliveryId;
+    FDelvMinute = ASource.FDelvMinute;
+    FCookCmptExptTm = ASource.FCookCmptExptTm;
+    FCookCmptAddExptTm = ASource.FCookCmptAddExptTm;
+    FDelvCmptExptTm = ASource.FDelvCmptExptTm;
+    FOrdCnclRsnCd = ASource.FOrdCnclRsnCd;
+    FOrdCnclRsn = ASource.FOrdCnclRsn;
+    FCnclDttm = ASource.FCnclDttm;
+    FCmptDttm = ASource.FCmptDttm;
+    FPatStoCooCont = ASource.FPatStoCooCont;
+    FGiftUseAmt = ASource.FGiftUseAmt;
+    FCoupUseAmt = ASource.FCoupUseAmt;
+    FTotDcAmt = ASource.FTotDcAmt;
+    FMaskYn = ASource.FMaskYn;
+    FRiderAllotDt = ASource.FRiderAllotDt;
+    FRiderAllotTm = ASource.FRiderAllotTm;
+    FDelvPickupExptDt = ASource.FDelvPickupExptDt;
+    FDelvPickupExptTm = ASource.FDelvPickupExptTm;
+    FDelvStaDt = ASource.FDelvStaDt;
+    FDelvStaTm = ASource.FDelvStaTm;
+    FCookStaDt = ASource.FCookStaDt;
+    FCookStaTm = ASource.FCookStaTm;
+    FCookEndDt = ASource.FCookEndDt;
+    FCookEndTm = ASource.FCookEndTm;
+    FOdDelvCmptExptDt = ASource.FOdDelvCmptExptDt;
+    FOdDelvCmptExptTm = ASource.FOdDelvCmptExptTm;
+    FUseBowlDivCd = ASource.FUseBowlDivCd;
+    FAlcMenuYN = ASource.FAlcMenuYN;
+    FRbtDelvYN = ASource.RbtDelvYN();
+    FRsrvYN = ASource.FRsrvYN;
+    FRsrvDt = ASource.FRsrvDt;
+    FRsrvTm = ASource.FRsrvTm;
+    FRsrvCookSwitTm = ASource.FRsrvCookSwitTm;
+    FTcktNo = ASource.FTcktNo;
+    FTblNo = ASource.FTblNo;
+    FSviTpCd = ASource.FSviTpCd;
+    FSviTpNm = ASource.FSviTpNm;
+    FRsrvVisiPeplCnt = ASource.FRsrvVisiPeplCnt;
+    FCmptDivCd = ASource.FCmptDivCd;
+    FCmptDivNm = ASource.FCmptDivNm;
+    FTestOrderYN = ASource.FTestOrderYN;
+    FAcptChanDivCd = ASource.FAcptChanDivCd;
+    FDelvRobotNm = ASource.FDelvRobotNm;
+    FDelvRobotPOI = ASource.FDelvRobotPOI;
+}
+
+void TOrder::prCopyDetailValues(const TOrder& ASource)
+{
+    FReglCustYN = ASource.FReglCustYN;
+    FReglCustGrpNm = ASource.FReglCustGrpNm;
+    FReglCustService = ASource.FReglCustService;
+    FAgrmYN = ASource.FAgrmYN;
+    FMemberOrderCnt = ASource.FMemberOrderCnt;
+    FMediFeeAmt = ASource.FMediFeeAmt;
+    FOrdAjstStatCd = ASource.FOrdAjstStatCd;
+    FDetailYN = ASource.FDetailYN;
+    FOrderDetailList = ASource.GetOrderDetailList();
+    FCouponList = ASource.GetCouponList();
+    FDcSumList = ASource.GetDcSumList();
+    FCustCancelYN = ASource.FCustCancelYN;
+}
+
+void TOrder::CopyFromOrder(const TOrder& ASource)
+{
+    if (&ASource == this)
+        return;
+    prCopyServiceValues(ASource);
+    // A list without the pickup minutes does not clear those a detail gave.
+    if (!ASource.FPickupReqTm.isEmpty())
+        FPickupReqTm = ASource.FPickupReqTm;
+}
+
+void TOrder::CopyFromDetail(const TOrder& ASource)
+{
+    if (&ASource == this)
+        return;
+    prCopyServiceValues(ASource);
+    if (!ASource.FPickupReqTm.isEmpty())
+        FPickupReqTm = ASource.FPickupReqTm;
+    prCopyDetailValues(ASource);
+}
+
+void TOrder::CopyFull(const TOrder& ASource)
+{
+    if (&ASource == this)
+        return;
+    prCopyServiceValues(ASource);
+    FPickupReqTm = ASource.FPickupReqTm;
+    prCopyDetailValues(ASource);
+    FRbtTrayCnt = ASource.FRbtTrayCnt;
+    FStateImageName = ASource.FStateImageName;
+    FSoundYN = ASource.FSoundYN;
+    FCookStartSoundYN = ASource.FCookStartSoundYN;
+    FODCancelSoundYN = ASource.FODCancelSoundYN;
+    FODCookStartSoundYN = ASource.FODCookStartSoundYN;
+    FOrderLocation = ASource.FOrderLocation;  // the value only: no thread, no notice
+    FPrintYN = ASource.FPrintYN;
+    FFinishPrintYN = ASource.FFinishPrintYN;
+    FCancelPrintYN = ASource.FCancelPrintYN;
+    FStateLink->Card.prSet(ASource.FStateLink->Card.fnGet());
+    FRsrvCookSwitStep = ASource.FRsrvCookSwitStep;
+    FOrderRecognition = ASource.FOrderRecognition;
+    FAutoAcceptYN = ASource.FAutoAcceptYN;
+    FScanDate = ASource.FScanDate;
+}
+
+void TOrder::prPublishStateInput()
+{
+    TOrderStateInput input;
+    input.OrdNo = FOrdNo;
+    input.OrdId = FOrdId;
+    input.OrdTpCd = FOrdTpCd;
+    input.DelvTpCd = FDelvTpCd;
+    input.OrdProgStatCd = OrdProgStatCd();
+    input.DelvProgStatCd = FDelvProgStatCd;
+    input.CookCmptExptTm = FCookCmptExptTm;
+    input.CookCmptAddExptTm = FCookCmptAddExptTm;
+    input.DelvCmptExptTm = FDelvCmptExptTm;
+    input.SetlDt = FSetlDt;
+    input.SetlTm = FSetlTm;
+    input.AcptDt = FAcptDt;
+    input.AcptTm = FAcptTm;
+    input.RsrvDt = FRsrvDt;
+    input.RsrvTm = FRsrvTm;
+    input.RiderAllotDt = FRiderAllotDt;
+    input.RiderAllotTm = FRiderAllotTm;
+    input.DelvPickupExptDt = FDelvPickupExptDt;
+    input.DelvPickupExptTm = FDelvPickupExptTm;
+    input.RsrvYN = FRsrvYN;
+    input.RbtDelvYN = FRbtDelvYN;
+    input.OrderLocation = FOrderLocation;
+    input.TargetHandle = FTargetHandle;
+    FStateLink->Input.prSet(std::move(input));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "Agent/Common/uTypeDef.h"
+
+// What the order store asks of the alert-sound manager. The process-wide
+// sound manager is adapted to it at start-up; tests record the calls.
+class TOrderSoundOutput
+{
+public:
+    virtual ~TOrderSoundOutput() = default;
+    // Queues the order's alert when its switch is on; a test order's
+    // repeating alert is limited.
+    virtual void PlaySound(const QString& AOrdNo, TSoundType ASoundType, bool ATestOrder) = 0;
+    // Removes the order's queued alert nearest the tail and ends its playing one.
+    virtual void StopSound(const QString& AOrdNo) = 0;
+};
+
+// What the order store asks of the print manager.
+class TOrderReceiptOutput
+{
+public:
+    virtual ~TOrderReceiptOutput() = default;
+    // Queues the order's receipts of the kind (0 every slip) and its labels.
+    virtual void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
+                                 bool AReIssue) = 0;
+};

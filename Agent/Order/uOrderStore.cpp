@@ -1,0 +1,715 @@
+#include "uOrderStore.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <typeinfo>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Order/uOrderConst.h"
+#include "Agent/Order/uOrderOutputs.h"
+
+namespace {
+
+const QString cTag = QStringLiteral("uDMCommon.");
+
+// Rows: previous code; columns: received code; both by their position in
+// cOrderStateCodes ("", "10", "19", "20", "21", "22", "30", "40", "80", "90"),
+// position 10 standing for any code after "90".
+constexpr std::array<std::array<bool, 11>, 11> cOrderStateTransitions{{
+    //  ""     10     19     20     21     22     30     40     80     90    >90
+    {true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true},   // ""
+    {true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true},   // 10
+    {false, false, true,  true,  true,  true,  true,  true,  true,  true,  true},   // 19
+    {false, false, false, true,  true,  true,  true,  true,  true,  true,  true},   // 20
+    {false, false, false, false, false, false, false, false, false, false, false},  // 21
+    {false, false, false, false, true,  true,  true,  true,  true,  true,  true},   // 22
+    {false, false, false, false, true,  true,  true,  true,  true,  true,  true},   // 30
+    {false, false, false, false, true,  true,  false, true,  false, true,  true},   // 40
+    {false, false, false, false, true,  true,  true,  true,  true,  true,  true},   // 80
+    {false, false, false, false, true,  true,  false, false, false, true,  true},   // 90
+    {false, false, false, false, false, false, false, false, false, false, false},  // >90
+}};
+
+// The position of a code in cOrderStateCodes, or where it would be inserted.
+int fnStatePosition(const QString& ACode)
+{
+    const auto it = std::lower_bound(cOrderStateCodes.begin(), cOrderStateCodes.end(), ACode,
+                                     [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return static_cast<int>(it - cOrderStateCodes.begin());
+}
+
+bool fnMatchesTypes(const TOrder& AOrder, const QList<TOrderType>& AOrderTypes)
+{
+    return std::any_of(AOrderTypes.begin(), AOrderTypes.end(), [&](TOrderType t) {
+        return AOrder.FOrdTpCd == cOrderTypeCodes[static_cast<size_t>(t)];
+    });
+}
+
+std::unique_ptr<TOrder> fnCopyOf(const TOrder& AOrder)
+{
+    auto copy = std::make_unique<TOrder>();
+    copy->CopyFull(AOrder);
+    return copy;
+}
+
+QString fnSortKey(const TOrder& AOrder)
+{
+    return AOrder.OrderTime().toString(QStringLiteral("yyyyMMddhhmmss")) + AOrder.FOrdNo;
+}
+
+void prLogSuccess(const QString& ARoutine, const QString& AMessage)
+{
+    prWriteLog(llSuccess, QStringLiteral(" %1 | ##### %2 #####").arg(cTag + ARoutine, AMessage));
+}
+
+} // namespace
+
+TOrderStore::TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts)
+    : FSounds(ASounds)
+    , FReceipts(AReceipts)
+{
+}
+
+TOrderStore::~TOrderStore()
+{
+    TLock lock(FOrderListCS);
+    FReceptWaitOrderList.clear();
+    FProgressOrderList.clear();
+    FReservationOrderList.clear();
+    FFinishOrderList.clear();
+    // Each order stops its state thread as it goes.
+    while (!FOrderList.empty())
+        FOrderList.erase(std::prev(FOrderList.end()));
+}
+
+TOrder* TOrderStore::fnFind(const QString& AOrdNo) const
+{
+    const auto it = FOrderList.find(AOrdNo);
+    return it == FOrderList.end() ? nullptr : it->second.get();
+}
+
+TOrderStore::TLocationList& TOrderStore::fnList(TOrderLocation ALocation)
+{
+    switch (ALocation) {
+    case olReceptWait:
+        return FReceptWaitOrderList;
+    case olReservation:
+        return FReservationOrderList;
+    case olFinish:
+        return FFinishOrderList;
+    default:
+        return FProgressOrderList;
+    }
+}
+
+TOrderLocation TOrderStore::fnLocationOf(const QString& ACode)
+{
+    if (ACode == QStringLiteral("40") || ACode == QStringLiteral("90"))
+        return olFinish;
+    if (ACode == QStringLiteral("10"))
+        return olReceptWait;
+    if (ACode == QStringLiteral("19"))
+        return olReservation;
+    return olProgress;
+}
+
+bool TOrderStore::fnFile(TOrder& AOrder, TOrderLocation ALocation, TOrderLocation* AFrom)
+{
+    const TOrderLocation from = AOrder.OrderLocation();
+    if (AFrom)
+        *AFrom = from;
+    TLocationList& target = fnList(ALocation);
+    if (target.count(AOrder.FOrdNo) != 0)
+        return false;
+    target[AOrder.FOrdNo] = &AOrder;
+    AOrder.SetOrderLocation(ALocation, FSounds);
+    for (TOrderLocation other : {olReceptWait, olProgress, olReservation, olFinish}) {
+        if (other != ALocation)
+            fnList(other).erase(AOrder.FOrdNo);
+    }
+    return true;
+}
+
+bool TOrderStore::fnFileByCode(TOrder& AOrder, TOrderLocation* AFrom)
+{
+    return fnFile(AOrder, fnLocationOf(AOrder.OrdProgStatCd()), AFrom);
+}
+
+void TOrderStore::prAnnounceNewOrder(TOrder& AOrder)
+{
+    if (AOrder.FSoundYN)
+        return;
+    prWriteLog(llNone, QStringLiteral("%1 (%2)").arg(QStringLiteral("사운드 재생 처리 대기열에 삽입합니다."), AOrder.FOrdNo));
+    std::optional<TSoundType> sound;
+    if (AOrder.FRsrvYN)
+        sound = stReservation;
+    else if (AOrder.FOrdTpCd == cOrderTypeCodes[otDelv])
+        sound = AOrder.OwnerDelvYN() ? stOwnerDelivery : stDelivery;
+    else if (AOrder.FOrdTpCd == cOrderTypeCodes[otPack])
+        sound = stPackaging;
+    else if (AOrder.FOrdTpCd == cOrderTypeCodes[otShop])
+        sound = stShopMeal;
+    if (sound && FSounds)
+        FSounds->PlaySound(AOrder.FOrdNo, *sound, AOrder.FTestOrderYN);
+    AOrder.FSoundYN = true;
+    prPostOrderNotice(WM_WIDGETNOTIFYNEW, AOrder.FOrdNo);
+}
+
+void TOrderStore::prPostWaitingNotice()
+{
+    const THandle mainWindow = gMainWindowHandle.load();
+    if (mainWindow != cNoHandle)
+        fnPostMessage(mainWindow, WM_WIDGETNEWONOFF, 0, FReceptWaitOrderList.empty() ? 0 : 1);
+}
+
+void TOrderStore::prPostOrderNotice(int AMsg, const QString& AOrdNo)
+{
+    const THandle mainWindow = gMainWindowHandle.load();
+    if (mainWindow != cNoHandle)
+        fnPostMessage(mainWindow, AMsg, 0, 0, fnMakePayload(AOrdNo));
+}
+
+void TOrderStore::prStopSound(const QString& AOrdNo)
+{
+    if (FSounds)
+        FSounds->StopSound(AOrdNo);
+}
+
+void TOrderStore::prOwnerDeliveryStopSound(TOrder& AOrder)
+{
+    if (AOrder.OwnerDelvYN() && AOrder.FDelvProgStatCd == QStringLiteral("10"))
+        prStopSound(AOrder.FOrdNo);
+}
+
+void TOrderStore::prLogLocations(const QString& AOrdNo, TOrderLocation AFrom, TOrderLocation ATo)
+{
+    const QString text = AFrom == ATo ? QStringLiteral("주문상태가 변경되지 않았습니다.")
+                                      : QStringLiteral("주문상태가 변경되었습니다.");
+    prWriteLog(llNone, QStringLiteral("* %1 (%2 | From : %3, To : %4)")
+                           .arg(text, AOrdNo, fnOrderLocationName(AFrom), fnOrderLocationName(ATo)));
+}
+
+// Reads ----------------------------------------------------------------------
+
+TOrderCopyList TOrderStore::fnSortedCopies(const TLocationList& AList, const QList<TOrderType>& AOrderTypes,
+                                           bool ADescending)
+{
+    std::vector<std::pair<QString, std::unique_ptr<TOrder>>> working;
+    {
+        TLock lock(FOrderListCS);
+        for (const auto& [number, order] : AList) {
+            if (fnMatchesTypes(*order, AOrderTypes))
+                working.emplace_back(fnSortKey(*order), fnCopyOf(*order));
+        }
+    }
+    std::stable_sort(working.begin(), working.end(), [ADescending](const auto& a, const auto& b) {
+        return ADescending ? b.first.compare(a.first) < 0 : a.first.compare(b.first) < 0;
+    });
+    TOrderCopyList result;
+    result.reserve(working.size());
+    for (auto& [key, copy] : working)
+        result.emplace_back(copy->FOrdNo, std::move(copy));
+    return result;
+}
+
+TOrderCopyList TOrderStore::GetOrderList()
+{
+    std::vector<std::pair<QString, std::unique_ptr<TOrder>>> working;
+    {
+        TLock lock(FOrderListCS);
+        for (const auto& [number, order] : FOrderList)
+            working.emplace_back(order->OrderTime().toString(QStringLiteral("yyyyMMddhhmmss")), fnCopyOf(*order));
+    }
+    std::stable_sort(working.begin(), working.end(),
+                     [](const auto& a, const auto& b) { return b.first.compare(a.first) < 0; });
+    TOrderCopyList result;
+    for (auto& [key, copy] : working)
+        result.emplace_back(copy->FOrdNo, std::move(copy));
+    return result;
+}
+
+TOrderCopyList TOrderStore::GetReceptWaitOrderList(const QList<TOrderType>& AOrderTypes)
+{
+    return fnSortedCopies(FReceptWaitOrderList, AOrderTypes, true);
+}
+
+int32_t TOrderStore::GetReceptWaitOrderCount(const QList<TOrderType>& AOrderTypes)
+{
+    TLock lock(FOrderListCS);
+    return static_cast<int32_t>(std::count_if(FReceptWaitOrderList.begin(), FReceptWaitOrderList.end(),
+                                              [&](const auto& entry) { return fnMatchesTypes(*entry.second, AOrderTypes); }));
+}
+
+TOrderCopyList TOrderStore::GetProgressOrderList(bool ASort, const QList<TOrderType>& AOrderTypes)
+{
+    return fnSortedCopies(FProgressOrderList, AOrderTypes, ASort);
+}
+
+TOrderCopyList TOrderStore::GetFinishOrderList(bool ASort, const QList<TOrderType>& AOrderTypes)
+{
+    return fnSortedCopies(FFinishOrderList, AOrderTypes, ASort);
+}
+
+TOrderCopyList TOrderStore::GetReservationOrderList(bool, const QList<TOrderType>& AOrderTypes)
+{
+    // The reservation tab shows the cards in the list's own order (by
+    // order number), whatever the sort flag.
+    TOrderCopyList result;
+    TLock lock(FOrderListCS);
+    for (const auto& [number, order] : FReservationOrderList) {
+        if (fnMatchesTypes(*order, AOrderTypes))
+            result.emplace_back(number, fnCopyOf(*order));
+    }
+    return result;
+}
+
+std::unique_ptr<TOrder> TOrderStore::GetOrder(const QString& AOrdNo)
+{
+    TLock lock(FOrderListCS);
+    const TOrder* order = fnFind(AOrdNo);
+    return order ? fnCopyOf(*order) : nullptr;
+}
+
+// Forward-only check --------------------------------------------------------
+
+bool TOrderStore::CheckOrderState(const QString& AOrdNo, const QString& AReceived, const QString& APrevious)
+{
+    const int received = fnStatePosition(AReceived);
+    const int previous = fnStatePosition(APrevious);
+    const bool allowed = cOrderStateTransitions[static_cast<size_t>(previous)][static_cast<size_t>(received)];
+    if (!allowed) {
+        prWriteLog(llNotice,
+                   QStringLiteral("%1 | %2 (주문번호 : %3, 이전 주문진행상태: %4, 수신 주문진행상태 : %5)")
+                       .arg(cTag + QStringLiteral("CheckOrderState"),
+                            QStringLiteral("주문상태를 확인하니 전역 데이터 동기화가 불가능합니다."), AOrdNo,
+                            fnOrderStateName(previous), fnOrderStateName(received)));
+    }
+    return allowed;
+}
+
+// Merges of the service's data ------------------------------------------------
+
+void TOrderStore::SetOrderList(TOrderDictionary& AReceived)
+{
+    TLock lock(FOrderListCS);
+    prWriteLog(llNone, QStringLiteral("##### 이전 주문 갯수 : %1 / 신규 주문 갯수 : %2 #####")
+                           .arg(FOrderList.size())
+                           .arg(AReceived.size()));
+    const auto prLogException = [](const std::exception& e) {
+        prWriteLog(llError, QStringLiteral("%1 | %2, %3")
+                                .arg(cTag + QStringLiteral("SetOrderList"), QString::fromLatin1(typeid(e).name()),
+                                     QString::fromLocal8Bit(e.what())));
+    };
+    try {
+        for (auto& [number, received] : AReceived) {
+            if (!received)
+                continue;
+            if (TOrder* stored = fnFind(number)) {
+                if (CheckOrderState(number, received->OrdProgStatCd(), stored->OrdProgStatCd()))
+                    stored->CopyFromOrder(*received);
+                received.reset();
+            } else {
+                FOrderList[number] = std::move(received);
+            }
+        }
+    } catch (const std::exception& e) {
+        prLogException(e);
+    }
+    try {
+        for (auto it = FOrderList.end(); it != FOrderList.begin();) {
+            --it;
+            if (AReceived.count(it->first) == 0) {
+                for (TOrderLocation location : {olReceptWait, olProgress, olReservation, olFinish})
+                    fnList(location).erase(it->first);
+                it = FOrderList.erase(it);
+            }
+        }
+    } catch (const std::exception& e) {
+        prLogException(e);
+    }
+    try {
+        FReceptWaitOrderList.clear();
+        FProgressOrderList.clear();
+        FReservationOrderList.clear();
+        FFinishOrderList.clear();
+        for (auto& [number, order] : FOrderList) {
+            const TOrderLocation location = fnLocationOf(order->OrdProgStatCd());
+            fnList(location)[number] = order.get();
+            order->SetOrderLocation(location, FSounds);
+            if (location == olReceptWait)
+                prAnnounceNewOrder(*order);
+            else if (location == olProgress)
+                prOwnerDeliveryStopSound(*order);
+            order->prPublishStateInput();
+        }
+        prPostWaitingNotice();
+    } catch (const std::exception& e) {
+        prLogException(e);
+    }
+    prLogSuccess(QStringLiteral("SetOrderList"), QStringLiteral("전역 데이터 동기화가 완료되었습니다."));
+}
+
+bool TOrderStore::SetOrderDetail(std::unique_ptr<TOrder>& AOrder, TOrderLocationChange& AChange)
+{
+    if (!AOrder)
+        return false;
+    TLock lock(FOrderListCS);
+    const QString number = AOrder->FOrdNo;
+    TOrder* stored = fnFind(number);
+    if (!stored) {
+        prWriteLog(llFailure, QStringLiteral(" %1 | %2").arg(cTag + QStringLiteral("SetOrderDetail"),
+                                                            QStringLiteral("전역 데이터에서 현재 주문 데이터를 찾을 수 없습니다.")));
+        return false;
+    }
+    if (!CheckOrderState(number, AOrder->OrdProgStatCd(), stored->OrdProgStatCd()))
+        return false;
+    stored->CopyFromDetail(*AOrder);
+    AOrder.reset();
+
+    AChange.FromLocation = stored->OrderLocation();
+    AChange.ToLocation = stored->OrderLocation();
+    TOrderLocation from = olNone;
+    if (fnFileByCode(*stored, &from)) {
+        AChange.FromLocation = from;
+        AChange.ToLocation = stored->OrderLocation();
+        if (AChange.ToLocation == olReceptWait)
+            prAnnounceNewOrder(*stored);
+    }
+    if (stored->OrderLocation() == olProgress)
+        prOwnerDeliveryStopSound(*stored);
+    stored->prPublishStateInput();
+
+    prLogLocations(number, AChange.FromLocation, AChange.ToLocation);
+    prLogSuccess(QStringLiteral("SetOrderDetail"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
+    return true;
+}
+
+bool TOrderStore::SetOrderNew(std::unique_ptr<TOrder>& AOrder)
+{
+    if (!AOrder)
+        return false;
+    TLock lock(FOrderListCS);
+    const QString number = AOrder->FOrdNo;
+    if (fnFind(number)) {
+        prPostWaitingNotice();
+        return false;
+    }
+    TOrder& stored = *AOrder;
+    FOrderList[number] = std::move(AOrder);
+    fnFileByCode(stored);
+    if (stored.OrderLocation() == olReceptWait)
+        prAnnounceNewOrder(stored);
+    stored.prPublishStateInput();
+    prLogSuccess(QStringLiteral("SetOrderNew"), QStringLiteral("전역 데이터에 주문 데이터 삽입을 완료했습니다."));
+    prPostWaitingNotice();
+    return true;
+}
+
+void TOrderStore::SetOrderTarget(const QString& AOrdNo, THandle ACard)
+{
+    TLock lock(FOrderListCS);
+    if (TOrder* stored = fnFind(AOrdNo)) {
+        stored->FTargetHandle = ACard;
+        stored->prPublishStateInput();
+    }
+}
+
+void TOrderStore::SetOrderRecognition(const TOrder& AOrder)
+{
+    TLock lock(FOrderListCS);
+    if (TOrder* stored = fnFind(AOrder.FOrdNo)) {
+        if (stored->OrdProgStatCd() != QStringLiteral("10"))
+            stored->FOrderRecognition = true;
+        else
+            stored->FOrderRecognition = AOrder.FOrderRecognition;
+    }
+}
+
+// Progress changes, alerts and receipts --------------------------------------------
+
+void TOrderStore::prPlaySound(TOrder& AOrder, TSoundType ASoundType)
+{
+    prWriteLog(llNone, QStringLiteral("%1 (%2)").arg(QStringLiteral("사운드 재생 처리 대기열에 삽입합니다."), AOrder.FOrdNo));
+    if (FSounds)
+        FSounds->PlaySound(AOrder.FOrdNo, ASoundType, false);
+}
+
+void TOrderStore::prPrintReceipts(const TOrder& AOrder, const QString& AFormat)
+{
+    prWriteLog(llNone, AFormat.arg(QStringLiteral("프린터 출력 처리 대기열에 삽입합니다."), AOrder.FOrdNo));
+    if (FReceipts)
+        FReceipts->PrintOutReceipt(0, AOrder.FPatstoNo, AOrder.FOrdNo, false);
+}
+
+void TOrderStore::prPrintByAppChannel(TOrder& AOrder, bool& vMark)
+{
+    const bool appChannel = AOrder.FAcptChanDivCd == cAcceptChannelCodes[0]
+                            || AOrder.FAcptChanDivCd == cAcceptChannelCodes[1];
+    if (!appChannel || gPrintReceiptOrderReceptionApp.load())
+        prPrintReceipts(AOrder);
+    else
+        prWriteLog(llNone, QStringLiteral("%1 (%2)").arg(
+                               QStringLiteral("주문접수APP 영수증 출력 설정 비활성화로 프린터 출력 처리를 하지 않습니다."),
+                               AOrder.FOrdNo));
+    vMark = true;
+}
+
+void TOrderStore::prCancelEffects(TOrder& AOrder)
+{
+    // Heard again with every later cancel notice: it carries no mark.
+    if (AOrder.FCustCancelYN && AOrder.FRsrvYN)
+        prPlaySound(AOrder, stReserveCancel);
+    if (!AOrder.FCancelPrintYN) {
+        prPrintReceipts(AOrder);
+        AOrder.FCancelPrintYN = true;
+    }
+    if (AOrder.OwnerDelvYN() && !AOrder.FODCancelSoundYN) {
+        prPlaySound(AOrder, stODCancel);
+        AOrder.FODCancelSoundYN = true;
+    }
+}
+
+void TOrderStore::prOwnerDeliveryEffects(TOrder& AOrder)
+{
+    if (!AOrder.OwnerDelvYN())
+        return;
+    if (AOrder.FDelvProgStatCd == QStringLiteral("02") && !AOrder.FODCookStartSoundYN) {
+        prPlaySound(AOrder, stODCookStart);
+        AOrder.FODCookStartSoundYN = true;
+    }
+    prOwnerDeliveryStopSound(AOrder);
+}
+
+bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
+{
+    if (!AOrder)
+        return false;
+    TLock lock(FOrderListCS);
+    const QString number = AOrder->FOrdNo;
+    TOrder* stored = fnFind(number);
+    if (stored) {
+        const TOrderLocation oldLocation = stored->OrderLocation();
+        if (!CheckOrderState(number, AOrder->OrdProgStatCd(), stored->OrdProgStatCd()))
+            return false;
+        stored->CopyFromDetail(*AOrder);
+        stored->FAutoAcceptYN = AOrder->FAutoAcceptYN;
+        AOrder.reset();
+
+        TOrder& order = *stored;
+        const QString code = order.OrdProgStatCd();
+        const TOrderLocation location = fnLocationOf(code);
+        TOrderLocation from = olNone;
+        if (location == olFinish) {
+            if (fnFile(order, olFinish) && code == QStringLiteral("40") && !order.FFinishPrintYN)
+                prPrintByAppChannel(order, order.FFinishPrintYN);
+            if (code == QStringLiteral("90"))
+                prCancelEffects(order);
+        } else if (location == olReceptWait) {
+            if (fnFile(order, olReceptWait))
+                prAnnounceNewOrder(order);
+        } else if (location == olReservation) {
+            if (!fnFile(order, olReservation, &from)) {
+                prWriteLog(llNone, QStringLiteral("#### 신규주문 생성시 자동주문접수로 인해 이미 예약접수 상태로 조회되었습니다. ####"));
+                if (!order.FPrintYN)
+                    prPrintByAppChannel(order, order.FPrintYN);
+            } else if (from == olReceptWait && !order.FPrintYN) {
+                prPrintByAppChannel(order, order.FPrintYN);
+            }
+        } else {
+            if (!fnFile(order, olProgress, &from)) {
+                if (oldLocation == order.OrderLocation())
+                    prWriteLog(llNone, QStringLiteral("#### 주문접수시 이미 진행 상태로 조회되었습니다. ####"));
+                if (!order.FPrintYN)
+                    prPrintByAppChannel(order, order.FPrintYN);
+            } else if (from == olReceptWait) {
+                if (!order.FPrintYN)
+                    prPrintByAppChannel(order, order.FPrintYN);
+            } else if (from == olReservation) {
+                if (!order.FCookStartSoundYN) {
+                    prPlaySound(order, stCookStart);
+                    order.FCookStartSoundYN = true;
+                }
+                prPostOrderNotice(WM_WIDGETNOTIFYCOOKSTART, number);
+            }
+            prOwnerDeliveryEffects(order);
+        }
+        order.prPublishStateInput();
+        prLogLocations(number, oldLocation, order.OrderLocation());
+        prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
+    } else {
+        TOrder& order = *AOrder;
+        FOrderList[number] = std::move(AOrder);
+        const QString code = order.OrdProgStatCd();
+        fnFileByCode(order);
+        switch (order.OrderLocation()) {
+        case olFinish:
+            if (code == QStringLiteral("90"))
+                prCancelEffects(order);
+            else if (!order.FFinishPrintYN)
+                prPrintByAppChannel(order, order.FFinishPrintYN);
+            break;
+        case olReceptWait:
+            prAnnounceNewOrder(order);
+            break;
+        case olProgress:
+            prOwnerDeliveryEffects(order);
+            break;
+        default:
+            break;
+        }
+        order.prPublishStateInput();
+        prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에 주문 데이터 삽입을 완료했습니다."));
+    }
+    prPostWaitingNotice();
+    return true;
+}
+
+bool TOrderStore::SetOrderWatingToProgress(const TOrder& AOrder)
+{
+    const QString routine = QStringLiteral("SetOrderWatingToProgress");
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrder.FOrdNo);
+    if (!stored) {
+        prWriteLog(llFailure, QStringLiteral(" %1 | %2").arg(cTag + routine,
+                                                            QStringLiteral("전역 데이터에서 현재 주문 데이터를 찾을 수 없습니다.")));
+        return false;
+    }
+    if (stored->OrdProgStatCd() == AOrder.OrdProgStatCd())
+        return false;
+    stored->FRsrvCookSwitStep = AOrder.FRsrvCookSwitStep;
+    stored->SetOrdProgStatCd(AOrder.OrgOrdProgStatCd());
+    stored->FRsrvCookSwitTm = AOrder.FRsrvCookSwitTm;
+    prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3 : %4) / 조리전환 시각 : %5")
+                             .arg(cTag + routine, QStringLiteral("예약 주문을 조리 시작 전환합니다."), stored->FOrdId,
+                                  stored->FOrdNo,
+                                  stored->RsrvCookSwitTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    const TOrderLocation oldLocation = stored->OrderLocation();
+    if (fnFile(*stored, olProgress)) {
+        // Staff started the cooking: the service's later notice stays silent.
+        stored->FCookStartSoundYN = true;
+        prPostOrderNotice(WM_WIDGETNOTIFYCOOKSTART, stored->FOrdNo);
+    }
+    stored->prPublishStateInput();
+    prLogLocations(stored->FOrdNo, oldLocation, stored->OrderLocation());
+    prLogSuccess(routine, QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
+    return true;
+}
+
+bool TOrderStore::SetOrderState(const TOrder& AOrder)
+{
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrder.FOrdNo);
+    const bool changed = stored
+                         && (stored->OrdProgStatCd() != AOrder.OrdProgStatCd()
+                             || stored->FDelvProgStatCd != AOrder.FDelvProgStatCd);
+    if (changed) {
+        stored->SetOrdProgStatCd(AOrder.OrdProgStatCd());
+        stored->FDelvProgStatCd = AOrder.FDelvProgStatCd;
+        const QString code = stored->OrdProgStatCd();
+        fnFileByCode(*stored);
+        if (stored->OrderLocation() == olFinish && code == QStringLiteral("90")) {
+            if (!stored->FCancelPrintYN) {
+                prPrintReceipts(*stored, QStringLiteral(" %1 (%2)"));
+                stored->FCancelPrintYN = true;
+            }
+            // Cancelled here: the service's cancel notice that follows stays silent.
+            if (stored->OwnerDelvYN())
+                stored->FODCancelSoundYN = true;
+        } else if (stored->OrderLocation() == olReceptWait) {
+            prAnnounceNewOrder(*stored);
+        }
+        stored->prPublishStateInput();
+        prLogSuccess(QStringLiteral("SetOrderState"),
+                     QStringLiteral("주문상태 변경으로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
+    }
+    prPostWaitingNotice();
+    return changed;
+}
+
+bool TOrderStore::SetOrderStateByAccept(const TOrder& AOrder)
+{
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrder.FOrdNo);
+    const bool changed = stored && stored->OrdProgStatCd() != AOrder.OrdProgStatCd();
+    if (changed) {
+        stored->SetOrdProgStatCd(AOrder.OrgOrdProgStatCd());
+        stored->FDelvProgStatCd = AOrder.FDelvProgStatCd;
+        stored->FDeliveryId = AOrder.FDeliveryId;
+        stored->FDelvCmptExptTm = AOrder.FDelvCmptExptTm;
+        stored->FCookCmptExptTm = AOrder.FCookCmptExptTm;
+        stored->FAcptDt = AOrder.FAcptDt;
+        stored->FAcptTm = AOrder.FAcptTm;
+        stored->FRsrvCookSwitTm = AOrder.FRsrvCookSwitTm;
+        TOrderLocation from = olNone;
+        const bool filed = fnFileByCode(*stored, &from);
+        const TOrderLocation location = stored->OrderLocation();
+        if (location == olReceptWait) {
+            prAnnounceNewOrder(*stored);
+        } else if ((location == olProgress || location == olReservation) && filed && from == olReceptWait
+                   && !stored->FPrintYN) {
+            // Accepted here, so the app-channel setting does not apply.
+            prPrintReceipts(*stored);
+            stored->FPrintYN = true;
+        }
+        stored->prPublishStateInput();
+        prLogSuccess(QStringLiteral("SetOrderStateByAccept"),
+                     QStringLiteral("주문접수로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
+    }
+    prPostWaitingNotice();
+    return changed;
+}
+
+bool TOrderStore::SetDeliveryState(const TOrder& AOrder)
+{
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrder.FOrdNo);
+    if (!stored || !CheckOrderState(AOrder.FOrdNo, AOrder.OrdProgStatCd(), stored->OrdProgStatCd()))
+        return false;
+    stored->SetOrdProgStatCd(AOrder.OrgOrdProgStatCd());
+    stored->FDelvAgentCd = AOrder.FDelvAgentCd;
+    stored->FPickupReqTm = AOrder.FPickupReqTm;
+    stored->FDeliveryId = AOrder.FDeliveryId;
+    stored->FDelvCmptExptTm = AOrder.FDelvCmptExptTm;
+    stored->FDelvProgStatCd = AOrder.FDelvProgStatCd;
+    stored->prPublishStateInput();
+    prLogSuccess(QStringLiteral("SetDeliveryState"),
+                 QStringLiteral("배달 처리로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
+    return true;
+}
+
+bool TOrderStore::AddOrderCookTime(const TOrder& AOrder)
+{
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrder.FOrdNo);
+    if (!stored || stored->FCookCmptAddExptTm == AOrder.FCookCmptAddExptTm)
+        return false;
+    stored->FCookCmptAddExptTm = AOrder.FCookCmptAddExptTm;
+    stored->prPublishStateInput();
+    prLogSuccess(QStringLiteral("AddOrderCookTime"), QStringLiteral("추가 조리시간을 전역 주문데이터에 반영했습니다."));
+    return true;
+}
+
+bool TOrderStore::SetOrderStateByFinish(const TOrder& AOrder)
+{
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrder.FOrdNo);
+    if (!stored || stored->OrdProgStatCd() == AOrder.OrdProgStatCd())
+        return false;
+    stored->SetOrdProgStatCd(AOrder.OrgOrdProgStatCd());
+    stored->FDelvProgStatCd = AOrder.FDelvProgStatCd;
+    const QString code = stored->OrdProgStatCd();
+    const bool filed = fnFileByCode(*stored);
+    if (stored->OrderLocation() == olFinish) {
+        if (filed && code == QStringLiteral("40") && !stored->FFinishPrintYN)
+            prPrintByAppChannel(*stored, stored->FFinishPrintYN);
+    } else if (stored->OrderLocation() == olReceptWait) {
+        prAnnounceNewOrder(*stored);
+    }
+    stored->prPublishStateInput();
+    prLogSuccess(QStringLiteral("SetOrderStateByFinish"),
+                 QStringLiteral("배달완료로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
+    return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include "Agent/Common/uTypeDef.h"
+#include "Agent/Order/uOrder.h"
+
+class TOrderReceiptOutput;
+class TOrderSoundOutput;
+
+// Orders received from a full order list, keyed by order number.
+using TOrderDictionary = std::map<QString, std::unique_ptr<TOrder>>;
+
+// Copies handed out by the store, in the order described by each getter:
+// pairs of order number and a copy that the caller owns.
+using TOrderCopyList = std::vector<std::pair<QString, std::unique_ptr<TOrder>>>;
+
+// Every order the agent knows, filed by its progress code into one of four
+// location lists, with the merges of what the service sends and of what
+// staff do. A received progress code is applied only along the forward-only
+// table, so a late or repeated message never moves an order back; each
+// once-only effect (alerts, receipts) is tied to its mark on the stored
+// order.
+//
+// One lock guards the lists and every stored order (operations never call
+// each other, so it is taken once per operation); under it the
+// store queues sounds and receipts, logs, posts window messages and joins an
+// order's old state thread, so none of those may wait for this lock.
+class TOrderStore
+{
+public:
+    // Either output may be null (not created yet, or already freed).
+    TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts);
+    ~TOrderStore();
+    TOrderStore(const TOrderStore&) = delete;
+    TOrderStore& operator=(const TOrderStore&) = delete;
+
+    // Reads (copies) --------------------------------------------------------
+    TOrderCopyList GetOrderList();
+    TOrderCopyList GetReceptWaitOrderList(const QList<TOrderType>& AOrderTypes);
+    int32_t GetReceptWaitOrderCount(const QList<TOrderType>& AOrderTypes);
+    TOrderCopyList GetProgressOrderList(bool ASort, const QList<TOrderType>& AOrderTypes);
+    TOrderCopyList GetReservationOrderList(bool ASort, const QList<TOrderType>& AOrderTypes);
+    TOrderCopyList GetFinishOrderList(bool ASort, const QList<TOrderType>& AOrderTypes);
+    std::unique_ptr<TOrder> GetOrder(const QString& AOrdNo);
+
+    // True when the received progress code may replace the previous one;
+    // both are codes as read. Logs a refusal. Callers hold the lock.
+    bool CheckOrderState(const QString& AOrdNo, const QString& AReceived, const QString& APrevious);
+
+    // Merges of the service's data ------------------------------------------
+    // Consumes every order of the dictionary (merged ones freed, new ones
+    // kept); stored orders missing from it leave the store.
+    void SetOrderList(TOrderDictionary& AReceived);
+    // True when merged: the order was consumed (AOrder is then null). On
+    // false the caller keeps it.
+    bool SetOrderDetail(std::unique_ptr<TOrder>& AOrder, TOrderLocationChange& AChange);
+    bool SetOrderNew(std::unique_ptr<TOrder>& AOrder);
+    bool SetOrderModify(std::unique_ptr<TOrder>& AOrder);
+
+    // Local state and staff actions (the argument is the caller's copy) ------
+    void SetOrderTarget(const QString& AOrdNo, THandle ACard);
+    void SetOrderRecognition(const TOrder& AOrder);
+    bool SetOrderWatingToProgress(const TOrder& AOrder);
+    bool SetOrderState(const TOrder& AOrder);
+    bool SetOrderStateByAccept(const TOrder& AOrder);
+    bool SetDeliveryState(const TOrder& AOrder);
+    bool AddOrderCookTime(const TOrder& AOrder);
+    bool SetOrderStateByFinish(const TOrder& AOrder);
+
+private:
+    using TLocationList = std::map<QString, TOrder*>;
+    using TLock = std::lock_guard<std::mutex>;
+
+    TOrder* fnFind(const QString& AOrdNo) const;
+    TLocationList& fnList(TOrderLocation ALocation);
+    static TOrderLocation fnLocationOf(const QString& ACode);
+    // Files the order into the list of the location; false when that list
+    // holds it already. AFrom receives the location it left.
+    bool fnFile(TOrder& AOrder, TOrderLocation ALocation, TOrderLocation* AFrom = nullptr);
+    bool fnFileByCode(TOrder& AOrder, TOrderLocation* AFrom = nullptr);
+    void prAnnounceNewOrder(TOrder& AOrder);
+    void prPostWaitingNotice();
+    void prPostOrderNotice(int AMsg, const QString& AOrdNo);
+    void prStopSound(const QString& AOrdNo);
+    void prPlaySound(TOrder& AOrder, TSoundType ASoundType);
+    // The receipts of every slip; AFormat is the log line's "%1 (%2)" form.
+    void prPrintReceipts(const TOrder& AOrder, const QString& AFormat = QStringLiteral("%1 (%2)"));
+    // Acceptance and completion receipts of an order accepted in an
+    // order-reception app print only while the setting allows; the mark is
+    // set either way.
+    void prPrintByAppChannel(TOrder& AOrder, bool& vMark);
+    void prCancelEffects(TOrder& AOrder);
+    // An own-fleet order on its way needs no alert any more.
+    void prOwnerDeliveryStopSound(TOrder& AOrder);
+    // Own-fleet order in progress: cook-start alert once the rider is
+    // assigned, alerts stopped once it is on its way.
+    void prOwnerDeliveryEffects(TOrder& AOrder);
+    void prLogLocations(const QString& AOrdNo, TOrderLocation AFrom, TOrderLocation ATo);
+    TOrderCopyList fnSortedCopies(const TLocationList& AList, const QList<TOrderType>& AOrderTypes,
+                                  bool ADescending);
+
+    TOrderSoundOutput* const FSounds;
+    TOrderReceiptOutput* const FReceipts;
+    std::mutex FOrderListCS;
+    std::map<QString, std::unique_ptr<TOrder>> FOrderList;
+    TLocationList FReceptWaitOrderList;
+    TLocationList FProgressOrderList;
+    TLocationList FReservationOrderList;
+    TLocationList FFinishOrderList;
+};

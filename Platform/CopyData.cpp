@@ -1,0 +1,142 @@
+#include "Platform/CopyData.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+
+namespace {
+
+constexpr qsizetype cHeaderSize = 8;
+constexpr qsizetype cAnswerSize = 8;
+// Messages are short texts; anything larger is a stray writer, not a partner.
+constexpr quint32 cMaxDataSize = 1024 * 1024;
+
+// The socket's buffered frame, when complete: code and data, and the bytes
+// it used. Zero used bytes means more must arrive first.
+struct TFrame
+{
+    qsizetype FUsed = 0;
+    bool FValid = true;
+    quint32 FCode = 0;
+    QByteArray FData;
+};
+
+TFrame fnTakeFrame(const QByteArray& buffer)
+{
+    TFrame frame;
+    if (buffer.size() < cHeaderSize)
+        return frame;
+    frame.FCode = qFromLittleEndian<quint32>(buffer.constData());
+    const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + 4);
+    if (length > cMaxDataSize) {
+        frame.FValid = false;
+        return frame;
+    }
+    if (buffer.size() < cHeaderSize + length)
+        return frame;
+    frame.FData = buffer.mid(cHeaderSize, length);
+    frame.FUsed = cHeaderSize + length;
+    return frame;
+}
+
+}  // namespace
+
+QString fnCopyDataLinkPath(const QString& linkName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + linkName +
+           QStringLiteral(".link");
+}
+
+TCopyDataServer::TCopyDataServer(THandler handler, QObject* parent)
+    : QObject(parent)
+    , FHandler(std::move(handler))
+    , FServer(new QLocalServer(this))
+{
+    connect(FServer, &QLocalServer::newConnection, this, &TCopyDataServer::prAccept);
+}
+
+TCopyDataServer::~TCopyDataServer()
+{
+    prClose();
+}
+
+bool TCopyDataServer::fnListen(const QString& linkName, QString* error)
+{
+    const QString path = fnCopyDataLinkPath(linkName);
+    // The runtime folder admits only its user; the socket itself needs no
+    // further rights (Qt's access options would replace a living link).
+    if (FServer->listen(path))
+        return true;
+    if (FServer->serverError() == QAbstractSocket::AddressInUseError) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        const bool alive = probe.waitForConnected(1000);
+        if (!alive && QLocalServer::removeServer(path) && FServer->listen(path))
+            return true;
+    }
+    if (error)
+        *error = FServer->errorString();
+    return false;
+}
+
+void TCopyDataServer::prClose()
+{
+    FServer->close();
+}
+
+void TCopyDataServer::prAccept()
+{
+    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { prRead(socket); });
+        prRead(socket);
+    }
+}
+
+void TCopyDataServer::prRead(QLocalSocket* socket)
+{
+    for (;;) {
+        const TFrame frame = fnTakeFrame(socket->peek(cHeaderSize + cMaxDataSize));
+        if (!frame.FValid) {
+            socket->abort();
+            return;
+        }
+        if (frame.FUsed == 0)
+            return;
+        socket->skip(frame.FUsed);
+        QByteArray answer(cAnswerSize, Qt::Uninitialized);
+        qToLittleEndian<qint64>(FHandler ? FHandler(frame.FCode, frame.FData) : 0, answer.data());
+        socket->write(answer);
+        socket->flush();
+    }
+}
+
+TCopyDataAnswer fnSendCopyData(const QString& linkName, quint32 code, const QByteArray& data, int timeoutMs)
+{
+    TCopyDataAnswer answer;
+    if (static_cast<quint64>(data.size()) > cMaxDataSize)
+        return answer;
+    QLocalSocket socket;
+    socket.connectToServer(fnCopyDataLinkPath(linkName));
+    if (!socket.waitForConnected(timeoutMs))
+        return answer;
+    QByteArray frame(cHeaderSize, Qt::Uninitialized);
+    qToLittleEndian<quint32>(code, frame.data());
+    qToLittleEndian<quint32>(static_cast<quint32>(data.size()), frame.data() + 4);
+    frame.append(data);
+    socket.write(frame);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return answer;
+    }
+    while (socket.bytesAvailable() < cAnswerSize) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return answer;
+    }
+    answer.FResult = qFromLittleEndian<qint64>(socket.read(cAnswerSize).constData());
+    answer.FDelivered = true;
+    socket.disconnectFromServer();
+    return answer;
+}

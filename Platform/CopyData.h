@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// A link between programs of the same user for short (code, bytes) messages
+// that the receiver answers with a number, as one program asks a window of
+// another to act and waits for its answer. A link is known by its name; the
+// socket lies in the user's runtime folder, which admits only that user.
+//
+// Frame, little-endian: code (uint32), length (uint32), bytes; answer: int64.
+
+// Where the link of that name lives.
+QString fnCopyDataLinkPath(const QString& linkName);
+
+class TCopyDataServer final : public QObject
+{
+    Q_OBJECT
+public:
+    // Called on the server's thread for each message; its result is the answer.
+    using THandler = std::function<qint64(quint32 code, const QByteArray& data)>;
+
+    explicit TCopyDataServer(THandler handler, QObject* parent = nullptr);
+    ~TCopyDataServer() override;
+
+    // Opens the link; a stale socket left by a dead program is replaced, a
+    // living one is not. False with a reason when the link cannot be opened.
+    bool fnListen(const QString& linkName, QString* error = nullptr);
+    void prClose();
+
+private:
+    void prAccept();
+    void prRead(QLocalSocket* socket);
+
+    THandler FHandler;
+    QLocalServer* FServer;
+};
+
+struct TCopyDataAnswer
+{
+    bool FDelivered = false;  // a receiver took the message and answered
+    qint64 FResult = 0;
+};
+
+// Sends one message and waits for the answer, at most the time-out for
+// connecting and again for the answer. Blocks the calling thread; the
+// receiver must run on another thread or in another process.
+TCopyDataAnswer fnSendCopyData(const QString& linkName, quint32 code, const QByteArray& data = {},
+                               int timeoutMs = 5000);

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Agent/Common/uBrowser.h"
+#include "Agent/Common/uCommon.h"
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uWindowLayout.h"
+
+namespace {
+
+// A fixed-pitch font of 10 pixels per character.
+int32_t fnFixedWidth(const QString& text)
+{
+    return int32_t(text.size()) * 10;
+}
+
+}  // namespace
+
+TEST(WindowLayout, FormIsCentredOnTheWorkArea)
+{
+    struct TCase { const char* name; QRect workArea; QRect expected; };
+    const std::vector<TCase> cases{
+        {"low wide area", QRect(0, 0, 1366, 728), QRect(171, 0, 1024, 728)},
+        {"full HD on a second monitor", QRect(1920, 0, 1920, 1040), QRect(1920 + 448, 136, 1024, 768)},
+        {"monitor left of the primary", QRect(-1280, 0, 1280, 984), QRect(-1280 + 128, 108, 1024, 768)},
+        {"exactly the size", QRect(10, 20, 1024, 768), QRect(10, 20, 1024, 768)},
+        {"one pixel larger", QRect(0, 0, 1025, 769), QRect(0, 0, 1024, 768)},
+        {"narrow area keeps the width", QRect(5, 5, 800, 600), QRect(5, 5, 1024, 600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnCenteredFormRect(c.workArea), c.expected) << c.name;
+}
+
+TEST(WindowLayout, EllipsisFillsTheLinesAndMarksTheCut)
+{
+    struct TCase { const char* name; QString text; int32_t width; int32_t lines; QString expected; };
+    const std::vector<TCase> cases{
+        {"fits in one line", QStringLiteral("abc"), 50, 2, QStringLiteral("abc")},
+        {"fills two lines exactly", QStringLiteral("abcdefghij"), 50, 2, QStringLiteral("abcdefghij")},
+        {"one character too many", QStringLiteral("abcdefghijk"), 50, 2, QStringLiteral("abcdefg...")},
+        {"Korean text", QStringLiteral("가나다라마바사아자차카"), 40, 1, QStringLiteral("가...")},
+        {"empty text is a blank", QString(), 50, 1, QStringLiteral(" ")},
+        {"no whole line still shows one", QStringLiteral("abcdefgh"), 50, 0, QStringLiteral("ab...")},
+        {"too narrow for the ellipsis", QStringLiteral("abcdef"), 20, 1, QStringLiteral("...")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnEllipsisText(c.text, c.width, c.lines, fnFixedWidth), c.expected) << c.name;
+}
+
+TEST(WindowLayout, BuiltInFontNames)
+{
+    gBuiltInFontLoaded = true;
+    EXPECT_EQ(fnBuiltInFontName(QStringLiteral("Noto Sans KR")), QStringLiteral("pokani Noto Sans KR"));
+    gBuiltInFontLoaded = false;
+    EXPECT_EQ(fnBuiltInFontName(QStringLiteral("Noto Sans KR")), QStringLiteral("Noto Sans KR"));
+}
+
+TEST(Helpers, NullToEmpty)
+{
+    struct TCase { const char* text; const char* expected; };
+    for (const auto& c : {TCase{" NULL ", ""}, TCase{"null", ""}, TCase{"NuLl", ""}, TCase{"  abc  ", "abc"},
+                          TCase{"nullable", "nullable"}, TCase{"", ""}, TCase{"\tnull\r\n", ""}})
+        EXPECT_EQ(fnNullToEmpty(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected)) << c.text;
+}
+
+TEST(Helpers, WeekdayNames)
+{
+    EXPECT_EQ(fnWeekdayName(false, QDate(2026, 1, 4)), QStringLiteral("일요일"));  // a Sunday
+    EXPECT_EQ(fnWeekdayName(true, QDate(2026, 1, 4)), QStringLiteral("일"));
+    EXPECT_EQ(fnWeekdayName(true, QDate(2026, 1, 5)), QStringLiteral("월"));
+    EXPECT_EQ(fnWeekdayName(false, QDate(2026, 1, 10)), QStringLiteral("토요일"));
+    EXPECT_EQ(fnWeekdayName(false, QDate()), QString());
+}
+
+TEST(Helpers, SmallValueHelpers)
+{
+    EXPECT_TRUE(fnInArray(3, {1, 2, 3}));
+    EXPECT_FALSE(fnInArray(4, {1, 2, 3}));
+    EXPECT_FALSE(fnInArray(0, {}));
+    EXPECT_EQ(fnIfThenAnsi(true, "A", "B"), QByteArray("A"));
+    EXPECT_EQ(fnIfThenAnsi(false, "A", "B"), QByteArray("B"));
+}
+
+TEST(Helpers, XmlValueIsTheFirstMatchInDepthFirstOrder)
+{
+    const QString xml = QStringLiteral(
+        "<outArgs><arg-xml><scanners>"
+        "<scanner type=\"SNAPI\"><scannerID>1</scannerID><serialnumber> S1 </serialnumber></scanner>"
+        "<scanner type=\"SNAPI\"><scannerID>2</scannerID></scanner>"
+        "</scanners></arg-xml><ScannerId>9</ScannerId></outArgs>");
+    struct TCase { const char* name; const char* element; const char* expected; };
+    for (const auto& c : {TCase{"first of two", "scannerID", "1"}, TCase{"any case", "SCANNERID", "1"},
+                          TCase{"text kept as it is", "serialnumber", " S1 "},
+                          TCase{"element with children", "scanner", ""}, TCase{"missing", "modelnumber", ""}}) {
+        QString value;
+        QString errorText;
+        EXPECT_TRUE(fnGetXmlValue(xml, QString::fromLatin1(c.element), value, errorText)) << c.name;
+        EXPECT_EQ(value, QString::fromLatin1(c.expected)) << c.name;
+    }
+}
+
+TEST(Helpers, XmlValueOfTextThatIsNotXmlFails)
+{
+    for (const char* bad : {"<a><b>1</b>", "<a>1</b>", "not xml", "<a>&ext;</a>"}) {
+        QString value = QStringLiteral("old");
+        QString errorText;
+        EXPECT_FALSE(fnGetXmlValue(QString::fromLatin1(bad), QStringLiteral("b"), value, errorText)) << bad;
+        EXPECT_FALSE(errorText.isEmpty()) << bad;
+    }
+    // An external entity is not fetched: its reference stays unresolved.
+    QString value;
+    QString errorText;
+    const QString external = QStringLiteral(
+        "<!DOCTYPE a [<!ENTITY ext SYSTEM \"file:///etc/hostname\">]><a><b>&ext;</b></a>");
+    const bool read = fnGetXmlValue(external, QStringLiteral("b"), value, errorText);
+    EXPECT_TRUE(value.isEmpty()) << read;
+}
+
+TEST(Helpers, BrowserKindOfTheDefaultHandler)
+{
+    struct TCase { const char* desktopId; uint8_t expected; };
+    for (const auto& c : {TCase{"google-chrome.desktop", 1}, TCase{"chromium.desktop", 1},
+                          TCase{"microsoft-edge.desktop", 2}, TCase{"firefox-esr.desktop", 3},
+                          TCase{"org.mozilla.firefox.desktop", 3}, TCase{"opera.desktop", 4},
+                          TCase{"org.gnome.Epiphany.desktop", 0}, TCase{"", 0}})
+        EXPECT_EQ(fnBrowserTypeOfDesktopId(QString::fromLatin1(c.desktopId)), c.expected) << c.desktopId;
+}

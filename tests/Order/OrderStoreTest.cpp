@@ -1,0 +1,384 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Order/uOrderStore.h"
+#include "OrderTestSupport.h"
+
+namespace {
+
+class OrderStoreTest : public ::testing::Test
+{
+protected:
+    // Merges a pushed order with the given codes.
+    bool fnPush(const QString& AOrdNo, const QString& AType, const QString& ACode,
+                const std::function<void(TOrder&)>& AFill = {})
+    {
+        auto order = fnMakeOrder(AOrdNo, AType, ACode);
+        if (AFill)
+            AFill(*order);
+        return FStore.SetOrderModify(order);
+    }
+    void prPoll(const std::vector<std::unique_ptr<TOrder>>& AOrders)
+    {
+        TOrderDictionary received;
+        for (const auto& order : AOrders) {
+            auto copy = std::make_unique<TOrder>();
+            copy->CopyFull(*order);
+            received[order->FOrdNo] = std::move(copy);
+        }
+        FStore.SetOrderList(received);
+        for (const auto& [number, order] : received)
+            EXPECT_EQ(order, nullptr) << qPrintable(number);
+    }
+    std::unique_ptr<TOrder> fnStored(const QString& AOrdNo)
+    {
+        auto order = FStore.GetOrder(AOrdNo);
+        EXPECT_NE(order, nullptr) << qPrintable(AOrdNo);
+        return order;
+    }
+
+    TOrderEnvironment FEnv;
+    TRecordingSounds FSounds;
+    TRecordingReceipts FReceipts;
+    TOrderStore FStore{&FSounds, &FReceipts};
+};
+
+TEST_F(OrderStoreTest, ForwardOnlyTableEveryCell)
+{
+    // Codes by position; the last one orders after "90".
+    const char* codes[] = {"", "10", "19", "20", "21", "22", "30", "40", "80", "90", "95"};
+    const char* table[] = {
+        //          "" 10 19 20 21 22 30 40 80 90 >90
+        /* ""  */ "11111111111",
+        /* 10  */ "11111111111",
+        /* 19  */ "00111111111",
+        /* 20  */ "00011111111",
+        /* 21  */ "00000000000",
+        /* 22  */ "00001111111",
+        /* 30  */ "00001111111",
+        /* 40  */ "00001101011",
+        /* 80  */ "00001111111",
+        /* 90  */ "00001100011",
+        /* >90 */ "00000000000",
+    };
+    for (int previous = 0; previous < 11; ++previous) {
+        for (int received = 0; received < 11; ++received) {
+            EXPECT_EQ(FStore.CheckOrderState(QStringLiteral("N"), QString::fromLatin1(codes[received]),
+                                             QString::fromLatin1(codes[previous])),
+                      table[previous][received] == '1')
+                << "previous " << codes[previous] << " received " << codes[received];
+        }
+    }
+    // Codes outside the table count as the code they would be inserted before.
+    EXPECT_FALSE(FStore.CheckOrderState(QStringLiteral("N"), QStringLiteral("25"), QStringLiteral("40")));
+    EXPECT_TRUE(FStore.CheckOrderState(QStringLiteral("N"), QStringLiteral("25"), QStringLiteral("22")));
+    EXPECT_TRUE(FStore.CheckOrderState(QStringLiteral("N"), QStringLiteral("15"), QStringLiteral("19")));
+    EXPECT_FALSE(FStore.CheckOrderState(QStringLiteral("N"), QStringLiteral("00"), QStringLiteral("19")));
+    EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral(
+        "uDMCommon.CheckOrderState | 주문상태를 확인하니 전역 데이터 동기화가 불가능합니다. (주문번호 : N, 이전 주문진행상태: osDelvFin, 수신 주문진행상태 : osCookFin)")));
+}
+
+TEST_F(OrderStoreTest, FullListRemovesMissingOrdersAndKeepsAFinishedOrderFinished)
+{
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
+    ASSERT_TRUE(fnPush(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("20")));
+    std::vector<std::unique_ptr<TOrder>> list;
+    list.push_back(fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20")));
+    list.push_back(fnMakeOrder(QStringLiteral("C"), QStringLiteral("02"), QStringLiteral("10")));
+    prPoll(list);
+
+    EXPECT_EQ(FStore.GetOrder(QStringLiteral("B")), nullptr);
+    const auto a = fnStored(QStringLiteral("A"));
+    EXPECT_EQ(a->OrgOrdProgStatCd(), QStringLiteral("40"));
+    EXPECT_EQ(a->OrderLocation(), olFinish);
+    EXPECT_EQ(fnStored(QStringLiteral("C"))->OrderLocation(), olReceptWait);
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("C"), stPackaging), 1);
+    EXPECT_EQ(FStore.GetProgressOrderList(true, {otDelv, otPack}).size(), 0u);
+    EXPECT_EQ(FEnv.FWindow.fnLastLParam(WM_WIDGETNEWONOFF), 1);
+    EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral("##### 이전 주문 갯수 : 2 / 신규 주문 갯수 : 2 #####")));
+    EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral(" uDMCommon.SetOrderList | ##### 전역 데이터 동기화가 완료되었습니다. #####")));
+}
+
+TEST_F(OrderStoreTest, ReservationReadingDecidesTheList)
+{
+    ASSERT_TRUE(fnPush(QStringLiteral("R"), QStringLiteral("01"), QStringLiteral("20"), [](TOrder& o) { o.FRsrvYN = true; }));
+    EXPECT_EQ(fnStored(QStringLiteral("R"))->OrderLocation(), olReservation);
+    ASSERT_TRUE(fnPush(QStringLiteral("R"), QStringLiteral("01"), QStringLiteral("20"), [](TOrder& o) { o.FRsrvYN = true; }));
+    EXPECT_EQ(fnStored(QStringLiteral("R"))->OrderLocation(), olReservation);
+    ASSERT_TRUE(fnPush(QStringLiteral("R"), QStringLiteral("01"), QStringLiteral("22"), [](TOrder& o) { o.FRsrvYN = true; }));
+    EXPECT_EQ(fnStored(QStringLiteral("R"))->OrderLocation(), olProgress);
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("R"), stCookStart), 1);
+    EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYCOOKSTART, QStringLiteral("R")), 1);
+
+    // A stored "21" takes no further code.
+    ASSERT_TRUE(fnPush(QStringLiteral("X"), QStringLiteral("01"), QStringLiteral("21")));
+    for (const char* code : {"22", "40", "90"}) {
+        auto order = fnMakeOrder(QStringLiteral("X"), QStringLiteral("01"), QString::fromLatin1(code));
+        EXPECT_FALSE(FStore.SetOrderModify(order));
+        EXPECT_NE(order, nullptr);
+    }
+    EXPECT_EQ(fnStored(QStringLiteral("X"))->OrgOrdProgStatCd(), QStringLiteral("21"));
+}
+
+TEST_F(OrderStoreTest, GettersSortByOrderTimeAndFilterByType)
+{
+    const auto fnAt = [](const char* time) {
+        return [time](TOrder& o) { o.SetSetlTm(QString::fromLatin1(time)); };
+    };
+    fnPush(QStringLiteral("W1"), QStringLiteral("01"), QStringLiteral("10"), fnAt("100005"));
+    fnPush(QStringLiteral("W2"), QStringLiteral("04"), QStringLiteral("10"), fnAt("100010"));
+    fnPush(QStringLiteral("W3"), QStringLiteral("05"), QStringLiteral("10"), fnAt("100020"));
+    fnPush(QStringLiteral("P1"), QStringLiteral("02"), QStringLiteral("20"), fnAt("100010"));
+    fnPush(QStringLiteral("P2"), QStringLiteral("02"), QStringLiteral("30"), fnAt("100005"));
+
+    const auto fnNumbers = [](const TOrderCopyList& list) {
+        QStringList numbers;
+        for (const auto& [number, copy] : list) {
+            EXPECT_EQ(number, copy->FOrdNo);
+            numbers << number;
+        }
+        return numbers.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(fnNumbers(FStore.GetReceptWaitOrderList({otDelv, otPack, otShop})), QStringLiteral("W2,W1"));
+    EXPECT_EQ(FStore.GetReceptWaitOrderCount({otDelv, otPack, otShop}), 2);
+    EXPECT_EQ(fnNumbers(FStore.GetReceptWaitOrderList({})), QString());
+    EXPECT_EQ(fnNumbers(FStore.GetReceptWaitOrderList({otAll})), QString());
+    EXPECT_EQ(fnNumbers(FStore.GetProgressOrderList(false, {otPack})), QStringLiteral("P2,P1"));
+    EXPECT_EQ(fnNumbers(FStore.GetProgressOrderList(true, {otPack})), QStringLiteral("P1,P2"));
+    // Newest first by order time alone.
+    const auto all = FStore.GetOrderList();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all.front().first, QStringLiteral("W3"));
+    EXPECT_EQ(all.back().second->SetlTm(), QStringLiteral("100005"));
+
+    // A waiting order without a sound of its own is still announced.
+    EXPECT_EQ(FSounds.fnPlays().size(), 2u);
+    EXPECT_TRUE(fnStored(QStringLiteral("W3"))->FSoundYN);
+    EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYNEW, QStringLiteral("W3")), 1);
+}
+
+TEST_F(OrderStoreTest, NewOrderForAStoredNumberIsRefusedAndStaysWithTheCaller)
+{
+    auto first = fnMakeOrder(QStringLiteral("N"), QStringLiteral("01"), QStringLiteral("10"));
+    ASSERT_TRUE(FStore.SetOrderNew(first));
+    EXPECT_EQ(first, nullptr);
+    auto second = fnMakeOrder(QStringLiteral("N"), QStringLiteral("01"), QStringLiteral("20"));
+    EXPECT_FALSE(FStore.SetOrderNew(second));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(fnStored(QStringLiteral("N"))->OrgOrdProgStatCd(), QStringLiteral("10"));
+    EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNEWONOFF), 2);
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("N"), stDelivery), 1);
+}
+
+TEST_F(OrderStoreTest, DetailMergeReportsTheMoveAndSilencesAnOwnFleetOrderOnItsWay)
+{
+    auto unknown = fnMakeOrder(QStringLiteral("D"), QStringLiteral("01"), QStringLiteral("20"));
+    TOrderLocationChange change;
+    EXPECT_FALSE(FStore.SetOrderDetail(unknown, change));
+    EXPECT_NE(unknown, nullptr);
+
+    const auto ownFleet = [](TOrder& o) { o.FDelvTpCd = QStringLiteral("02"); o.FDelvProgStatCd = QStringLiteral("10"); };
+    fnPush(QStringLiteral("D"), QStringLiteral("01"), QStringLiteral("10"));
+    auto detail = fnMakeOrder(QStringLiteral("D"), QStringLiteral("01"), QStringLiteral("20"));
+    ownFleet(*detail);
+    ASSERT_TRUE(FStore.SetOrderDetail(detail, change));
+    EXPECT_EQ(detail, nullptr);
+    EXPECT_EQ(change.FromLocation, olReceptWait);
+    EXPECT_EQ(change.ToLocation, olProgress);
+
+    const int stops = FSounds.fnStopCount(QStringLiteral("D"));
+    detail = fnMakeOrder(QStringLiteral("D"), QStringLiteral("01"), QStringLiteral("20"));
+    ownFleet(*detail);
+    ASSERT_TRUE(FStore.SetOrderDetail(detail, change));
+    EXPECT_EQ(change.FromLocation, olProgress);
+    EXPECT_EQ(change.ToLocation, olProgress);
+    EXPECT_EQ(FSounds.fnStopCount(QStringLiteral("D")), stops + 1);
+    EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral("* 주문상태가 변경되지 않았습니다. (D | From : olProgress, To : olProgress)")));
+    EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral(" uDMCommon.SetOrderDetail | 전역 데이터에서 현재 주문 데이터를 찾을 수 없습니다.")));
+}
+
+// Push, poll and local actions in turn: each receipt and each once-only
+// alert is queued exactly once.
+TEST_F(OrderStoreTest, PushPollAndLocalActionsQueueEachEffectOnce)
+{
+    const QString no = QStringLiteral("S1");
+    auto order = fnMakeOrder(no, QStringLiteral("01"), QStringLiteral("10"));
+    ASSERT_TRUE(FStore.SetOrderNew(order));
+    auto polled = fnMakeOrder(no, QStringLiteral("01"), QStringLiteral("10"));
+    std::vector<std::unique_ptr<TOrder>> list;
+    list.push_back(std::move(polled));
+    prPoll(list);
+    EXPECT_EQ(FSounds.fnPlayCount(no, stDelivery), 1);
+    EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYNEW, no), 1);
+
+    // Accepted by staff, then the service's notice and a poll of it.
+    auto copy = FStore.GetOrder(no);
+    copy->SetOrdProgStatCd(QStringLiteral("20"));
+    ASSERT_TRUE(FStore.SetOrderStateByAccept(*copy));
+    EXPECT_FALSE(FStore.SetOrderStateByAccept(*copy));
+    ASSERT_TRUE(fnPush(no, QStringLiteral("01"), QStringLiteral("20")));
+    list[0]->SetOrdProgStatCd(QStringLiteral("20"));
+    prPoll(list);
+    EXPECT_EQ(FReceipts.fnCount(no), 1);
+    EXPECT_GE(FSounds.fnStopCount(no), 1);
+
+    // Completed by staff, then pushed and polled.
+    copy = FStore.GetOrder(no);
+    copy->SetOrdProgStatCd(QStringLiteral("40"));
+    ASSERT_TRUE(FStore.SetOrderStateByFinish(*copy));
+    ASSERT_TRUE(fnPush(no, QStringLiteral("01"), QStringLiteral("40")));
+    list[0]->SetOrdProgStatCd(QStringLiteral("40"));
+    prPoll(list);
+    EXPECT_EQ(FReceipts.fnCount(no), 2);
+
+    // Cancelled after completion: one set of cancel receipts.
+    ASSERT_TRUE(fnPush(no, QStringLiteral("01"), QStringLiteral("90")));
+    ASSERT_TRUE(fnPush(no, QStringLiteral("01"), QStringLiteral("90")));
+    EXPECT_EQ(FReceipts.fnCount(no), 3);
+    EXPECT_EQ(FSounds.fnPlays().size(), 1u);
+}
+
+TEST_F(OrderStoreTest, AppChannelReceiptsFollowTheSettingButAreMarkedEitherWay)
+{
+    gPrintReceiptOrderReceptionApp.store(false);
+    const auto app = [](TOrder& o) { o.FAcptChanDivCd = QStringLiteral("01"); };
+    fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("10"), app);
+    fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20"), app);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 0);
+    EXPECT_TRUE(fnStored(QStringLiteral("A"))->FPrintYN);
+    EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral("주문접수APP 영수증 출력 설정 비활성화로 프린터 출력 처리를 하지 않습니다. (A)")));
+    gPrintReceiptOrderReceptionApp.store(true);
+    fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20"), app);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 0);
+
+    // An order that arrived accepted gets its receipts at its next merge.
+    fnPush(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("20"), [](TOrder& o) { o.FAutoAcceptYN = true; });
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("B")), 0);
+    fnPush(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("20"));
+    fnPush(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("20"));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("B")), 1);
+    // A's third merge and B's two later merges found the order in progress.
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("#### 주문접수시 이미 진행 상태로 조회되었습니다. ####")), 3);
+}
+
+TEST_F(OrderStoreTest, ReservationAndOwnFleetAlerts)
+{
+    // Staff started the cooking first: the later push plays nothing.
+    const auto rsrv = [](TOrder& o) { o.FRsrvYN = true; };
+    fnPush(QStringLiteral("R"), QStringLiteral("01"), QStringLiteral("20"), rsrv);
+    auto copy = FStore.GetOrder(QStringLiteral("R"));
+    copy->SetOrdProgStatCd(QStringLiteral("22"));
+    ASSERT_TRUE(FStore.SetOrderWatingToProgress(*copy));
+    EXPECT_FALSE(FStore.SetOrderWatingToProgress(*copy));
+    fnPush(QStringLiteral("R"), QStringLiteral("01"), QStringLiteral("22"), rsrv);
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("R"), stCookStart), 0);
+    EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYCOOKSTART, QStringLiteral("R")), 1);
+
+    // A reservation the customer cancelled: alert at each notice, receipts once.
+    const auto cancelled = [](TOrder& o) { o.FRsrvYN = true; o.FCustCancelYN = true; };
+    fnPush(QStringLiteral("C"), QStringLiteral("01"), QStringLiteral("90"), cancelled);
+    fnPush(QStringLiteral("C"), QStringLiteral("01"), QStringLiteral("90"), cancelled);
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("C"), stReserveCancel), 2);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("C")), 1);
+
+    // Own fleet: cook-start alert once at "02"; alerts stopped at every "10".
+    const auto fleet = [](const char* delivery) {
+        return [delivery](TOrder& o) { o.FDelvTpCd = QStringLiteral("02"); o.FDelvProgStatCd = QString::fromLatin1(delivery); };
+    };
+    fnPush(QStringLiteral("O"), QStringLiteral("01"), QStringLiteral("20"), fleet("02"));
+    fnPush(QStringLiteral("O"), QStringLiteral("01"), QStringLiteral("22"), fleet("02"));
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("O"), stODCookStart), 1);
+    const int stops = FSounds.fnStopCount(QStringLiteral("O"));
+    fnPush(QStringLiteral("O"), QStringLiteral("01"), QStringLiteral("22"), fleet("10"));
+    fnPush(QStringLiteral("O"), QStringLiteral("01"), QStringLiteral("22"), fleet("10"));
+    EXPECT_EQ(FSounds.fnStopCount(QStringLiteral("O")), stops + 2);
+
+    // Cancelled here: the service's cancel notice stays silent.
+    copy = FStore.GetOrder(QStringLiteral("O"));
+    copy->SetOrdProgStatCd(QStringLiteral("90"));
+    ASSERT_TRUE(FStore.SetOrderState(*copy));
+    EXPECT_FALSE(FStore.SetOrderState(*copy));
+    fnPush(QStringLiteral("O"), QStringLiteral("01"), QStringLiteral("90"), fleet("10"));
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("O"), stODCancel), 0);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("O")), 2);  // acceptance, cancel
+}
+
+TEST_F(OrderStoreTest, DeliveryStateAndCookTimeChangeValuesOnly)
+{
+    fnPush(QStringLiteral("D"), QStringLiteral("01"), QStringLiteral("30"));
+    auto copy = FStore.GetOrder(QStringLiteral("D"));
+    copy->FDelvProgStatCd = QStringLiteral("01");
+    EXPECT_TRUE(FStore.SetDeliveryState(*copy));
+    EXPECT_EQ(fnStored(QStringLiteral("D"))->FDelvProgStatCd, QStringLiteral("01"));
+    copy->SetOrdProgStatCd(QStringLiteral("20"));
+    copy->FDelvProgStatCd = QStringLiteral("02");
+    EXPECT_FALSE(FStore.SetDeliveryState(*copy));
+    EXPECT_EQ(fnStored(QStringLiteral("D"))->FDelvProgStatCd, QStringLiteral("01"));
+
+    copy = FStore.GetOrder(QStringLiteral("D"));
+    EXPECT_FALSE(FStore.AddOrderCookTime(*copy));
+    copy->FCookCmptAddExptTm = QStringLiteral("5");
+    EXPECT_TRUE(FStore.AddOrderCookTime(*copy));
+    EXPECT_EQ(fnStored(QStringLiteral("D"))->FCookCmptAddExptTm, QStringLiteral("5"));
+}
+
+TEST_F(OrderStoreTest, CardHandleAndSeenMark)
+{
+    fnPush(QStringLiteral("T"), QStringLiteral("01"), QStringLiteral("10"));
+    FStore.SetOrderTarget(QStringLiteral("T"), THandle(42));
+    FStore.SetOrderTarget(QStringLiteral("missing"), THandle(43));
+    EXPECT_EQ(fnStored(QStringLiteral("T"))->FTargetHandle, cNoHandle);  // copies never carry it
+    auto copy = FStore.GetOrder(QStringLiteral("T"));
+    EXPECT_FALSE(copy->FOrderRecognition);
+    copy->FOrderRecognition = true;
+    FStore.SetOrderRecognition(*copy);
+    EXPECT_TRUE(fnStored(QStringLiteral("T"))->FOrderRecognition);
+}
+
+TEST_F(OrderStoreTest, ConcurrentMergesAndReads)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t) {
+        threads.emplace_back([this, t] {
+            const char* codes[] = {"10", "20", "22", "30", "40"};
+            for (int i = 0; i < 40; ++i) {
+                const QString no = QStringLiteral("C%1").arg((i + t) % 6);
+                auto order = fnMakeOrder(no, QStringLiteral("01"), QString::fromLatin1(codes[i % 5]));
+                FStore.SetOrderModify(order);
+                FStore.SetOrderTarget(no, THandle(i + 1));
+            }
+        });
+    }
+    threads.emplace_back([this] {
+        for (int i = 0; i < 10; ++i) {
+            TOrderDictionary received;
+            for (int k = 0; k < 6; k += 2)
+                received[QStringLiteral("C%1").arg(k)] = fnMakeOrder(QStringLiteral("C%1").arg(k), QStringLiteral("01"), QStringLiteral("20"));
+            FStore.SetOrderList(received);
+        }
+    });
+    threads.emplace_back([this, &stop] {
+        while (!stop.load()) {
+            FStore.GetProgressOrderList(true, {otDelv});
+            FStore.GetReceptWaitOrderCount({otDelv});
+            FStore.GetFinishOrderList(false, {otDelv});
+            FStore.GetOrder(QStringLiteral("C1"));
+        }
+    });
+    for (size_t i = 0; i + 1 < threads.size(); ++i)
+        threads[i].join();
+    stop.store(true);
+    threads.back().join();
+
+    // Every stored order sits in exactly the list its code names.
+    size_t listed = FStore.GetReceptWaitOrderList({otDelv}).size() + FStore.GetProgressOrderList(true, {otDelv}).size()
+                    + FStore.GetReservationOrderList(true, {otDelv}).size() + FStore.GetFinishOrderList(true, {otDelv}).size();
+    EXPECT_EQ(listed, FStore.GetOrderList().size());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include "Platform/CopyData.h"
+#include "Platform/Process.h"
+#include "tests/support/LinkThread.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Each test gets its own runtime folder, so links never meet another run's.
+class CopyDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", FOldRuntime); }
+
+    TTestDir FDir;
+    QByteArray FOldRuntime;
+};
+
+}  // namespace
+
+TEST_F(CopyDataTest, MessagesArriveWithTheirBytesAndTheAnswerComesBack)
+{
+    TLinkThread receiver(QStringLiteral("TfrmReceiver"), 7);
+    ASSERT_TRUE(receiver.fnListening());
+    EXPECT_TRUE(fnCopyDataLinkPath(QStringLiteral("TfrmReceiver")).startsWith(FDir.fnPath()));
+
+    const QByteArray text = QStringLiteral("업데이트 실패").toUtf8();
+    const TCopyDataAnswer first = fnSendCopyData(QStringLiteral("TfrmReceiver"), 1396, text);
+    EXPECT_TRUE(first.FDelivered);
+    EXPECT_EQ(first.FResult, 7);
+    const TCopyDataAnswer second = fnSendCopyData(QStringLiteral("TfrmReceiver"), 1285);
+    EXPECT_TRUE(second.FDelivered);
+    const auto received = receiver.fnReceived();
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0], qMakePair(quint32(1396), text));
+    EXPECT_EQ(received[1], qMakePair(quint32(1285), QByteArray()));
+}
+
+TEST_F(CopyDataTest, NoReceiverMeansNotDelivered)
+{
+    const TCopyDataAnswer answer = fnSendCopyData(QStringLiteral("TfrmNobody"), 1285, {}, 500);
+    EXPECT_FALSE(answer.FDelivered);
+    EXPECT_EQ(answer.FResult, 0);
+}
+
+TEST_F(CopyDataTest, AStaleLinkIsTakenOverAndALiveOneIsNot)
+{
+    // A socket file left by a program that died.
+    {
+        QFile stale(fnCopyDataLinkPath(QStringLiteral("TfrmStale")));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    TLinkThread receiver(QStringLiteral("TfrmStale"), 1);
+    ASSERT_TRUE(receiver.fnListening());
+
+    TCopyDataServer second([](quint32, const QByteArray&) { return qint64(2); });
+    QString error;
+    EXPECT_FALSE(second.fnListen(QStringLiteral("TfrmStale"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fnSendCopyData(QStringLiteral("TfrmStale"), 1).FResult, 1);
+}
+
+TEST_F(CopyDataTest, AnOversizedFrameIsCutOff)
+{
+    TLinkThread receiver(QStringLiteral("TfrmGuarded"), 1);
+    ASSERT_TRUE(receiver.fnListening());
+    QLocalSocket socket;
+    socket.connectToServer(fnCopyDataLinkPath(QStringLiteral("TfrmGuarded")));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    QByteArray header(8, '\0');
+    qToLittleEndian<quint32>(1, header.data());
+    qToLittleEndian<quint32>(0x7FFFFFFF, header.data() + 4);
+    socket.write(header);
+    socket.flush();
+    EXPECT_TRUE(fnWaitUntil([&] {
+        socket.waitForReadyRead(50);
+        return socket.state() == QLocalSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(receiver.fnReceived().isEmpty());
+    EXPECT_FALSE(fnSendCopyData(QStringLiteral("TfrmGuarded"), 1, QByteArray(2 * 1024 * 1024, 'x')).FDelivered);
+}
+
+TEST(Process, ProgramNamesIgnoreCaseAndExe)
+{
+    struct TCase { const char* executable; const char* name; bool matches; };
+    const TCase cases[] = {
+        {"/opt/qx/QXDownloader", "QXDownloader.exe", true},
+        {"/opt/qx/qxdownloader", "QXDOWNLOADER", true},
+        {"/opt/qx/QXDownloader.exe", "qxdownloader", true},
+        {"/opt/qx/QXDownloader", "QXDownloader.ex", false},
+        {"/opt/qx/QXDownloader2", "QXDownloader", false},
+        {"/opt/qx/QXDownloader", "", false},
+        {"/opt/qx/QXDownloader", "/opt/qx/qxdownloader.exe", true},
+        {"/opt/qx/QXDownloader", "/opt/other/QXDownloader", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(fnProgramNameMatches(QString::fromLatin1(c.executable), QString::fromLatin1(c.name)), c.matches)
+            << c.executable << " / " << c.name;
+}
+
+// Other test processes of this executable may run beside this one, so the
+// caller is only looked for and aimed at, never killed by name.
+TEST(Process, TheCallerIsNeverFoundNorEnded)
+{
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const TProcessEntry& entry : fnFindProcesses(self.fileName(), self.absolutePath()))
+        EXPECT_NE(entry.FPid, ownPid);
+    EXPECT_FALSE(fnEndProcess(TProcessEntry{ownPid, self.canonicalFilePath()}));
+}
