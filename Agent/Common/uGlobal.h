@@ -63,6 +63,11 @@ extern TGlobalText gAutoOrderDelvAgentCd;
 extern std::atomic<bool> gNetworkSettingsLoaded;
 extern std::atomic<int32_t> gSocketTestTimeout;  // ms
 extern std::atomic<int32_t> gHttpReadTimeout;    // ms
+// Extra CA certificate (PEM) trusted besides the system store; empty for none.
+extern TGlobalText gHttpsCaFile;
+// Time server asked once at start to seed the running clock.
+extern TGlobalText gSntpServer;
+extern std::atomic<uint16_t> gSntpPort;
 extern std::atomic<int32_t> gTcpConnectTimeout;  // ms
 extern std::atomic<bool> gTcpKeepAliveEnable;
 extern std::atomic<int32_t> gTcpKeepAliveTime;      // ms

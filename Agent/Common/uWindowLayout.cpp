@@ -32,6 +32,41 @@ QRect fnCenteredFormRect(const QRect& workArea)
     return QRect(left, top, cFormWidth, height);
 }
 
+int32_t fnMonitorIndexAt(const QPoint& point, const QList<QRect>& monitors)
+{
+    int32_t nearest = -1;
+    int64_t nearestDistance = 0;
+    for (int32_t i = 0; i < monitors.size(); ++i) {
+        const QRect& area = monitors.at(i);
+        if (area.contains(point))
+            return i;
+        const int64_t dx = std::max({area.left() - point.x(), 0, point.x() - area.right()});
+        const int64_t dy = std::max({area.top() - point.y(), 0, point.y() - area.bottom()});
+        const int64_t distance = dx * dx + dy * dy;
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+TScrollButtonsState fnScrollBoxButtons(int32_t height, int32_t range, int32_t position)
+{
+    if (height >= range)
+        return {};
+    return {position > 0, position < range - height};
+}
+
+TScrollButtonsState fnGridScrollButtons(int32_t height, int32_t rowHeight, int32_t rowCount, int32_t firstRow)
+{
+    // A grid without a row height has no pages to scroll through.
+    if (rowHeight <= 0 || int64_t(height) >= int64_t(rowHeight) * rowCount)
+        return {};
+    const int32_t visibleRows = height / rowHeight;
+    return {firstRow > 0, firstRow < rowCount - visibleRows};
+}
+
 QString fnEllipsisText(const QString& text, int32_t clientWidth, int32_t lineCount, const TTextWidthFunc& widthOf)
 {
     const QString source = text.isEmpty() ? QStringLiteral(" ") : text;

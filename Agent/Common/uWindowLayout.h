@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -13,6 +15,26 @@
 // 1024 wide and 768 high (or the work area's height when lower), centred
 // where the work area leaves room, else at its left or top edge.
 QRect fnCenteredFormRect(const QRect& workArea);
+// The monitor a window placed at the point opens on: the first one whose
+// area holds the point, else the nearest one. -1 without monitors.
+int32_t fnMonitorIndexAt(const QPoint& point, const QList<QRect>& monitors);
+
+// Whether the up and down scroll buttons of a list can act.
+struct TScrollButtonsState
+{
+    bool FUpEnabled = false;
+    bool FDownEnabled = false;
+    bool operator==(const TScrollButtonsState&) const = default;
+};
+// A scroll box `height` pixels high over content `range` pixels high, scrolled
+// to `position`: up while not at the top, down while not at the bottom; both
+// off when the content fits.
+TScrollButtonsState fnScrollBoxButtons(int32_t height, int32_t range, int32_t position);
+// A grid whose scrollable part is `height` pixels high, showing rows of
+// `rowHeight` pixels out of `rowCount` from row `firstRow` (0-based, fixed
+// rows not counted): up while the first row is not shown, down while the
+// last full page is not reached; both off when all rows fit.
+TScrollButtonsState fnGridScrollButtons(int32_t height, int32_t rowHeight, int32_t rowCount, int32_t firstRow);
 
 // Width in pixels of a text drawn in one line with the control's font.
 using TTextWidthFunc = std::function<int32_t(const QString& text)>;

@@ -126,3 +126,50 @@ TEST(Helpers, BrowserKindOfTheDefaultHandler)
                           TCase{"org.gnome.Epiphany.desktop", 0}, TCase{"", 0}})
         EXPECT_EQ(fnBrowserTypeOfDesktopId(QString::fromLatin1(c.desktopId)), c.expected) << c.desktopId;
 }
+
+TEST(WindowLayout, MonitorOfASavedPosition)
+{
+    const QList<QRect> monitors{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024), QRect(-1280, 0, 1280, 1024)};
+    struct TCase { const char* name; QPoint point; int32_t expected; };
+    const std::vector<TCase> cases{
+        {"on the primary", QPoint(100, 100), 0},
+        {"first pixel of the second", QPoint(1920, 0), 1},
+        {"last pixel of the primary", QPoint(1919, 1079), 0},
+        {"left of the primary", QPoint(-5, 10), 2},
+        {"below the second, off every monitor", QPoint(2500, 3000), 1},
+        {"far left, off every monitor", QPoint(-9000, 500), 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnMonitorIndexAt(c.point, monitors), c.expected) << c.name;
+    EXPECT_EQ(fnMonitorIndexAt(QPoint(0, 0), {}), -1);
+}
+
+TEST(WindowLayout, ScrollButtonsFollowThePosition)
+{
+    struct TCase { const char* name; int32_t height, range, position; TScrollButtonsState expected; };
+    const std::vector<TCase> cases{
+        {"content fits", 300, 300, 0, {false, false}},
+        {"at the top", 300, 900, 0, {false, true}},
+        {"in the middle", 300, 900, 1, {true, true}},
+        {"one pixel above the bottom", 300, 900, 599, {true, true}},
+        {"at the bottom", 300, 900, 600, {true, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnScrollBoxButtons(c.height, c.range, c.position), c.expected) << c.name;
+}
+
+TEST(WindowLayout, GridScrollButtonsFollowTheFirstRow)
+{
+    // 10 rows of 30 pixels in 125 pixels: 4 whole rows, last page from row 6.
+    struct TCase { const char* name; int32_t height, rowHeight, rowCount, firstRow; TScrollButtonsState expected; };
+    const std::vector<TCase> cases{
+        {"all rows fit", 300, 30, 10, 0, {false, false}},
+        {"first row", 125, 30, 10, 0, {false, true}},
+        {"second row", 125, 30, 10, 1, {true, true}},
+        {"before the last page", 125, 30, 10, 5, {true, true}},
+        {"last page", 125, 30, 10, 6, {true, false}},
+        {"no row height", 125, 0, 10, 0, {false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnGridScrollButtons(c.height, c.rowHeight, c.rowCount, c.firstRow), c.expected) << c.name;
+}

@@ -2,18 +2,53 @@
 
 #include <QString>
 
+class QAbstractButton;
+class QDir;
 class QFont;
 class QLabel;
+class QScrollArea;
+class QTableView;
+class QWidget;
 
-// Font and text-layout helpers of the windows; main thread only.
+// Font, window and text-layout helpers of the windows; main thread only.
+// Labels and static texts are both QLabel here (a static text word-wraps).
 
-// Adds the font files the program ships in its "fonts" folder to the process
-// (not installed) and returns the family of the first one; without shipped
-// fonts, the installed Korean family (Noto Sans CJK KR, else NanumGothic).
-// Empty when there is neither.
-QString fnLoadBuiltInFonts();
+// Adds the four fonts that ship in the program's "fonts" folder to the
+// process (not installed); true when all four were added. Stops at the
+// first one missing; fonts added before it stay.
+bool fnLoadBuiltInFonts();
+// Adds the font file "<resourceName>.<resourceType>" of the folder to the
+// process's own fonts; true on success.
+bool fnAddFontFromResource(const QDir& module, const QString& resourceName, const QString& resourceType);
 // Prefixes the font's family with the built-in fonts' "pokani ".
 void prApplyBuiltInFont(QFont& font);
+// With the built-in fonts loaded, switches the labels, edits, number boxes,
+// panels, buttons, grids (with their headers) and calendars of the window
+// to the built-in families.
+void prApplyBuiltInFonts(QWidget* form);
+// The style every window applies once on creation.
+void prSetFormStyle(QWidget* form);
+// The pixels-per-inch of a font of the family on the screen.
+int32_t fnGetFontPixelsPerInch(const QString& familyName);
+
+// Enables or disables the control and, below it, windows, tab pages and
+// panels with all their children; a panel tagged 99 (property "tag") and
+// every other control only get the state, so their children keep their own.
+void prSetChildEnabled(QWidget* control, bool enabled);
+// Opens the main and login windows centred at 1024 x 768 on the monitor
+// where settings.json's "Screen" "X", "Y" lie, and saves the new position.
+void prRestoreFormPosition(QWidget* form);
+// Shows the scroll buttons of a scroll box or a grid enabled or disabled as
+// the list can still scroll up or down.
+void prSetScrollBoxButtons(QScrollArea* box, QAbstractButton* upImage, QAbstractButton* downImage);
+void prSetGridScrollButtons(QTableView* grid, QAbstractButton* upImage, QAbstractButton* downImage);
+
+// Height in pixels of the text (a blank when empty) word-wrapped to the
+// static text's width.
+int32_t fnTextFitsStaticText(const QLabel* staticText);
+// Sets the height so that the word-wrapped text just fits.
+void prAutoHeightLabel(QLabel* label);
+void prAutoHeightStaticText(QLabel* staticText);
 // Replaces the label's text by what fits its rectangle, ending with "...".
 void prEllipsisLabel(QLabel* label);
 // The same over as many word-wrapped lines as the label's height holds.

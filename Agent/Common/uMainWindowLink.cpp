@@ -1,0 +1,10 @@
+#include "uMainWindowLink.h"
+
+#include "Agent/Common/uGlobal.h"
+#include "Platform/Messages.h"
+
+bool fnPostToMainWindow(int msg)
+{
+    const THandle mainWindow = gMainWindowHandle.load();
+    return mainWindow != cNoHandle && fnPostMessage(mainWindow, msg);
+}

@@ -1,0 +1,78 @@
+#include "uRequestHttpThread.h"
+
+#include <mutex>
+
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Server/uSendJSon.h"
+
+namespace {
+
+std::mutex gRequestThreadMutex;
+// The running request thread's queue; null while none runs.
+TMessageThread* gRequestHttpThread = nullptr;
+
+const QString cTag = QStringLiteral("uRequestHttpThread.Execute");
+
+} // namespace
+
+TRequestHttpThread::TRequestHttpThread(uint32_t pauseMs)
+    : FPauseMs(pauseMs)
+    , FThread(QStringLiteral("RequestHttpThread"), [this](TMessageEvent& request) { prHandle(request); })
+{
+}
+
+TRequestHttpThread::~TRequestHttpThread()
+{
+    prStop();
+}
+
+void TRequestHttpThread::prStart()
+{
+    FThread.prStart();
+    std::lock_guard lock(gRequestThreadMutex);
+    gRequestHttpThread = &FThread;
+}
+
+void TRequestHttpThread::prStop()
+{
+    {
+        std::lock_guard lock(gRequestThreadMutex);
+        if (gRequestHttpThread == &FThread)
+            gRequestHttpThread = nullptr;
+    }
+    FTerminated = true;
+    FThread.prQuit();
+    FWaitForTerminateEvent.prSet();
+    FThread.fnWait();
+}
+
+void TRequestHttpThread::prHandle(TMessageEvent& request)
+{
+    const TRequestHttp* record = request.fnPayload<TRequestHttp>();
+    if (!record || FTerminated)
+        return;
+    prWriteLog(llNotice, fnLogText(cTag, QStringLiteral("사용자 요청으로 웹서버에 전문을 전송합니다.")));
+    QString reply;
+    if (fnSendJSonObject(record->Url, record->RequestStr, reply)) {
+        if (record->Target != cNoHandle)
+            fnPostMessage(record->Target, record->Msg, 0, 0, fnMakePayload(reply));
+    } else {
+        prWriteLog(llFailure, QStringLiteral("%1 | %2 (%3)")
+                                  .arg(cTag, QStringLiteral("웹서버에 전문 전송이 실패했습니다."), record->Url));
+        if (record->Target != cNoHandle)
+            fnPostMessage(record->Target, WM_RESPONSEERROR, 0, record->Msg);
+    }
+    // The pause between two requests; a stop cuts it short.
+    if (!FTerminated)
+        FWaitForTerminateEvent.fnWaitFor(FPauseMs);
+}
+
+void prPostRequestHttp(std::unique_ptr<TRequestHttp>& record)
+{
+    if (!record)
+        return;
+    std::lock_guard lock(gRequestThreadMutex);
+    if (gRequestHttpThread && gRequestHttpThread->fnPostRequest(0, fnMakePayload(*record)))
+        record.reset();
+}

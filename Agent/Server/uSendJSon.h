@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+// The synchronous JSON POSTs to the service; any thread may call them, each
+// call with a connection of its own. The reply is handed back exactly as it
+// arrived (not trimmed) whenever one arrived, also when the result is false;
+// `reply` is left alone when nothing arrived.
+
+// The ordinary request with the bearer token and the read time-out
+// gHttpReadTimeout. False without network (nothing sent), on a blank reply,
+// on a reply containing "TERROR" (session expired) and on a failed exchange;
+// only a failed exchange counts as a consecutive error.
+bool fnSendJSonObject(const QString& url, const QString& request, QString& reply);
+// The same with its own read time-out in ms.
+bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTimeoutMs, QString& reply);
+
+// The two requests of the login: no token, no network gate, no counting, no
+// messages. A connect time-out above 0 replaces the default. True when a
+// non-blank reply arrived.
+bool fnSendJSonLogin(const QString& url, const QString& request, QString& reply, int32_t connectTimeoutMs);
+
+// The read time-out used while the setting holds no positive value.
+constexpr int32_t cDefaultHttpReadTimeoutMs = 30000;
+// Consecutive failures from which on the main window hears of a service failure.
+constexpr int32_t cServiceFailureCount = 10;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One HTTPS POST, made by whichever thread calls it. The transport verifies
+// the peer's certificate and host name and speaks TLS 1.2 or later; a reply
+// with a status of 300 or more counts as a failed request.
+
+struct THttpRequest
+{
+    QString FUrl;
+    QByteArray FBody;
+    QList<QByteArray> FHeaders;   // "Name: value" lines, sent as given
+    int32_t FConnectTimeoutMs = 0; // 0: the transport's default
+    int32_t FReadTimeoutMs = 0;    // longest silence once connected; 0: no limit
+    QString FCaFile;               // extra trusted CA (PEM), besides the system store
+};
+
+enum THttpErrorKind {
+    ekNone,
+    ekConnect,  // refused, unreachable, name not resolved
+    ekTimeout,
+    ekTls,      // handshake or certificate check failed
+    ekStatus,   // a reply with status 300 or more
+    ekTransfer  // connection reset, broken reply, anything else
+};
+
+struct THttpResult
+{
+    bool FOk = false;       // a reply with a status below 300 arrived
+    int FStatus = 0;        // 0 when no reply arrived
+    QByteArray FBody;
+    THttpErrorKind FErrorKind = ekNone;
+    QString FError;         // what failed, for the log; carries no request data
+};
+
+class THttpTransport
+{
+public:
+    virtual ~THttpTransport() = default;
+    virtual THttpResult fnPost(const THttpRequest& request) = 0;
+};
+
+// Posts through the installed transport (the libcurl one by default).
+THttpResult fnHttpPost(const THttpRequest& request);
+
+// Replaces the transport; nullptr restores libcurl. The caller keeps
+// ownership and restores the default before the transport dies.
+void prSetHttpTransport(THttpTransport* transport);
+
+// Short name of an error kind for log lines ("Timeout", "Tls", ...).
+QString fnHttpErrorKindName(THttpErrorKind kind);
+
+// The connect time-out used when a request leaves it at 0.
+constexpr int32_t cHttpDefaultConnectTimeoutMs = 5000;

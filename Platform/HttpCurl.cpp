@@ -1,0 +1,191 @@
+#include "Http.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+namespace {
+
+std::atomic<THttpTransport*> gTransport{nullptr};
+
+void prInitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t fnCollectBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+// Adds the configured CA file to the trust store curl has already filled
+// from the system store, so both are trusted.
+CURLcode fnAddCaFile(CURL*, void* sslContext, void* caFile)
+{
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    const QByteArray& path = *static_cast<const QByteArray*>(caFile);
+    if (!store || X509_STORE_load_locations(store, path.constData(), nullptr) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+// The read time-out: the exchange ends when, once the TLS connection
+// stands, no byte has gone out or come in for that long. It runs on the
+// steady clock, never on a clock that tests move.
+struct TReadWatch
+{
+    CURL* FCurl;
+    int64_t FTimeoutMs;
+    curl_off_t FLastDown = -1;
+    curl_off_t FLastUp = -1;
+    std::chrono::steady_clock::time_point FLastActivity = std::chrono::steady_clock::now();
+    bool FTimedOut = false;
+};
+
+int fnWatchRead(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+{
+    auto& watch = *static_cast<TReadWatch*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    curl_off_t connected = 0;
+    curl_easy_getinfo(watch.FCurl, CURLINFO_APPCONNECT_TIME_T, &connected);
+    if (connected == 0 || downNow != watch.FLastDown || upNow != watch.FLastUp) {
+        watch.FLastDown = downNow;
+        watch.FLastUp = upNow;
+        watch.FLastActivity = now;
+        return 0;
+    }
+    const auto idleMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - watch.FLastActivity).count();
+    watch.FTimedOut = idleMs > watch.FTimeoutMs;
+    return watch.FTimedOut ? 1 : 0;
+}
+
+THttpErrorKind fnKindOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return ekConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return ekTimeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+        return ekTls;
+    default:
+        return ekTransfer;
+    }
+}
+
+class TCurlTransport final : public THttpTransport
+{
+public:
+    THttpResult fnPost(const THttpRequest& request) override
+    {
+        prInitCurlOnce();
+        THttpResult result;
+        CURL* curl = curl_easy_init();
+        if (!curl) {
+            result.FErrorKind = ekTransfer;
+            result.FError = QStringLiteral("curl_easy_init failed");
+            return result;
+        }
+        curl_slist* headers = nullptr;
+        for (const QByteArray& line : request.FHeaders)
+            headers = curl_slist_append(headers, line.constData());
+        // No "Expect: 100-continue" round trip before the body.
+        headers = curl_slist_append(headers, "Expect:");
+
+        const QByteArray url = request.FUrl.toUtf8();
+        const QByteArray caFile = request.FCaFile.toLocal8Bit();
+        const int32_t connectTimeout =
+            request.FConnectTimeoutMs > 0 ? request.FConnectTimeoutMs : cHttpDefaultConnectTimeoutMs;
+        char errorText[CURL_ERROR_SIZE] = {};
+
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.FBody.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.FBody.size()));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, fnCollectBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.FBody);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
+        TReadWatch readWatch{curl, request.FReadTimeoutMs};
+        if (request.FReadTimeoutMs > 0) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, fnWatchRead);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &readWatch);
+        }
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        if (!caFile.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, fnAddCaFile);
+            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &caFile);
+        }
+
+        const CURLcode code = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        result.FStatus = static_cast<int>(status);
+        if (code != CURLE_OK && readWatch.FTimedOut) {
+            result.FErrorKind = ekTimeout;
+            result.FError = QStringLiteral("no data for %1 ms").arg(request.FReadTimeoutMs);
+        } else if (code != CURLE_OK) {
+            result.FErrorKind = fnKindOf(code);
+            result.FError = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+            result.FBody.clear();
+        } else if (status >= 300) {
+            result.FErrorKind = ekStatus;
+            result.FError = QStringLiteral("HTTP status %1").arg(status);
+        } else {
+            result.FOk = true;
+        }
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+        return result;
+    }
+};
+
+TCurlTransport gCurlTransport;
+
+} // namespace
+
+THttpResult fnHttpPost(const THttpRequest& request)
+{
+    THttpTransport* transport = gTransport.load();
+    return transport ? transport->fnPost(request) : gCurlTransport.fnPost(request);
+}
+
+void prSetHttpTransport(THttpTransport* transport)
+{
+    gTransport.store(transport);
+}
+
+QString fnHttpErrorKindName(THttpErrorKind kind)
+{
+    switch (kind) {
+    case ekNone: return QStringLiteral("None");
+    case ekConnect: return QStringLiteral("Connect");
+    case ekTimeout: return QStringLiteral("Timeout");
+    case ekTls: return QStringLiteral("Tls");
+    case ekStatus: return QStringLiteral("HttpStatus");
+    case ekTransfer: return QStringLiteral("Transfer");
+    }
+    return QString();
+}

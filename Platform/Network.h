@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+// Whether the computer is online. The watch that asks once a second takes a
+// probe, so tests hand it a scripted one.
+class TNetworkProbe
+{
+public:
+    virtual ~TNetworkProbe() = default;
+    // Any thread may ask; never blocks for long and never throws.
+    virtual bool fnIsOnline() = 0;
+};
+
+// The system's answer: the reachability that QNetworkInformation reports
+// where a backend exists; when that is not "online", any running
+// non-loopback interface with an address counts (local network access).
+// Create it on the main thread: the backend reports there.
+class TSystemNetworkProbe final : public TNetworkProbe
+{
+public:
+    TSystemNetworkProbe();
+    ~TSystemNetworkProbe() override;
+    bool fnIsOnline() override;
+
+private:
+    class TWatcher;
+    std::unique_ptr<TWatcher> FWatcher;
+    std::atomic<bool> FInternet = false;
+};
+
+// True when some running interface other than loopback has an address.
+bool fnHasLocalNetwork();

@@ -1,0 +1,45 @@
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "tools/simulator/uServiceSimulator.h"
+
+// qxsimulator --cert-dir <folder> [--https-port n] [--control-port n] [--sntp-port n]
+// Prints the bound ports on one line and serves until it is ended.
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption certDir(QStringLiteral("cert-dir"), QStringLiteral("folder made by scripts/testca.sh"),
+                                     QStringLiteral("folder"));
+    const QCommandLineOption httpsPort(QStringLiteral("https-port"), QStringLiteral("HTTPS port (0: any)"),
+                                       QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption controlPort(QStringLiteral("control-port"), QStringLiteral("control port (0: any)"),
+                                         QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption sntpPort(QStringLiteral("sntp-port"), QStringLiteral("SNTP port (0: any)"),
+                                      QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOptions({certDir, httpsPort, controlPort, sntpPort});
+    parser.process(application);
+    if (!parser.isSet(certDir)) {
+        std::fprintf(stderr, "qxsimulator: --cert-dir is required\n");
+        return 2;
+    }
+
+    TSimOptions options;
+    options.FCertDir = parser.value(certDir);
+    options.FHttpsPort = static_cast<quint16>(parser.value(httpsPort).toUInt());
+    options.FControlPort = static_cast<quint16>(parser.value(controlPort).toUInt());
+    options.FSntpPort = static_cast<quint16>(parser.value(sntpPort).toUInt());
+    TServiceSimulator simulator;
+    QString error;
+    if (!simulator.fnStart(options, error)) {
+        std::fprintf(stderr, "qxsimulator: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("https=%u control=%u sntp=%u\n", simulator.fnHttpsPort(), simulator.fnControlPort(),
+                simulator.fnSntpPort());
+    std::fflush(stdout);
+    return application.exec();
+}

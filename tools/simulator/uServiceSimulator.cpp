@@ -1,0 +1,517 @@
+#include "uServiceSimulator.h"
+
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkDatagram>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtEndian>
+
+// Replies ----------------------------------------------------------------------------
+
+TSimReply TSimReply::fnSuccess()
+{
+    return fnResultCode(QStringLiteral("0000"), QStringLiteral("정상 처리되었습니다."));
+}
+
+TSimReply TSimReply::fnResultCode(const QString& resultCode, const QString& resultMsg)
+{
+    QJsonObject head{{QStringLiteral("result"), resultCode == QLatin1String("0000") ? "SUCCESS" : "FAIL"},
+                     {QStringLiteral("resultCode"), resultCode},
+                     {QStringLiteral("resultMsg"), resultMsg}};
+    QJsonObject reply{{QStringLiteral("head"), head}, {QStringLiteral("body"), QJsonObject()}};
+    return fnRaw(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+TSimReply TSimReply::fnRaw(const QByteArray& body, int status)
+{
+    TSimReply reply;
+    reply.FStatus = status;
+    reply.FBody = body;
+    return reply;
+}
+
+TSimReply TSimReply::fnBlank()
+{
+    return fnRaw(QByteArrayLiteral("  \r\n "));
+}
+
+TSimReply TSimReply::fnTerror()
+{
+    return fnRaw(QByteArrayLiteral(R"({"head":{"result":"FAIL","resultCode":"TERROR","resultMsg":""},"body":{}})"));
+}
+
+TSimReply TSimReply::fnHttpError(int status)
+{
+    return fnRaw(QByteArrayLiteral(R"({"error":"internal"})"), status);
+}
+
+TSimReply TSimReply::fnRedirect(const QByteArray& location)
+{
+    TSimReply reply;
+    reply.FKind = rkRedirect;
+    reply.FStatus = 302;
+    reply.FLocation = location;
+    return reply;
+}
+
+TSimReply TSimReply::fnReset()
+{
+    TSimReply reply;
+    reply.FKind = rkReset;
+    return reply;
+}
+
+TSimReply TSimReply::fnBrokenJson()
+{
+    return fnRaw(QByteArrayLiteral(R"({"head":{"resultCode":"0000","resultMsg":)"));
+}
+
+TSimReply TSimReply::fnDelayed(TSimReply reply, int delayMs)
+{
+    reply.FDelayMs = delayMs;
+    return reply;
+}
+
+QByteArray TSimRequest::fnHeader(const QByteArray& name) const
+{
+    for (const auto& header : FHeaders)
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    return QByteArray();
+}
+
+// Shared state ------------------------------------------------------------------------
+
+class TServiceSimulator::TState
+{
+public:
+    TSimReply fnNextReply(const QString& path)
+    {
+        std::lock_guard lock(FMutex);
+        auto& script = FScripts[path];
+        if (!script.empty()) {
+            TSimReply reply = script.front();
+            script.pop_front();
+            return reply;
+        }
+        const auto standing = FStanding.find(path);
+        return standing != FStanding.end() ? standing->second : TSimReply::fnSuccess();
+    }
+
+    void prScript(const QString& path, const TSimReply& reply)
+    {
+        std::lock_guard lock(FMutex);
+        FScripts[path].push_back(reply);
+    }
+
+    void prSetStanding(const QString& path, const TSimReply& reply)
+    {
+        std::lock_guard lock(FMutex);
+        FStanding[path] = reply;
+    }
+
+    void prRecord(const TSimRequest& request)
+    {
+        std::lock_guard lock(FMutex);
+        FRequests.append(request);
+    }
+
+    QList<TSimRequest> fnRequests() const
+    {
+        std::lock_guard lock(FMutex);
+        return FRequests;
+    }
+
+    void prClear()
+    {
+        std::lock_guard lock(FMutex);
+        FScripts.clear();
+        FStanding.clear();
+        FRequests.clear();
+    }
+
+    std::atomic<qint64> FSntpOffsetMs = 0;
+    std::atomic<quint16> FHttpsPort = 0;
+    std::atomic<quint16> FControlPort = 0;
+    std::atomic<quint16> FSntpPort = 0;
+
+private:
+    mutable std::mutex FMutex;
+    std::map<QString, std::deque<TSimReply>> FScripts;
+    std::map<QString, TSimReply> FStanding;
+    QList<TSimRequest> FRequests;
+};
+
+namespace {
+
+constexpr qsizetype cMaxRequestSize = 8 * 1024 * 1024;
+
+// Reads one HTTP/1.1 request from the front of the buffer; false while it
+// is incomplete. A malformed head makes `broken` true.
+bool fnTakeRequest(QByteArray& buffer, TSimRequest& request, bool& broken)
+{
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        broken = buffer.size() > cMaxRequestSize;
+        return false;
+    }
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() < 3) {
+        broken = true;
+        return false;
+    }
+    request.FMethod = QString::fromLatin1(requestLine[0]);
+    const QByteArray target = requestLine[1];
+    const qsizetype query = target.indexOf('?');
+    request.FPath = QString::fromUtf8(query < 0 ? target : target.left(query));
+    request.FHeaders.clear();
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.FHeaders.append({name, value});
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            contentLength = value.toLongLong();
+    }
+    if (contentLength < 0 || contentLength > cMaxRequestSize) {
+        broken = true;
+        return false;
+    }
+    if (buffer.size() < headEnd + 4 + contentLength)
+        return false;
+    request.FBody = buffer.mid(headEnd + 4, contentLength);
+    buffer.remove(0, headEnd + 4 + contentLength);
+    QJsonParseError parseError;
+    request.FJson = QJsonDocument::fromJson(request.FBody, &parseError);
+    return true;
+}
+
+QByteArray fnReasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+void prWriteReply(QTcpSocket* socket, int status, const QByteArray& body,
+                  const QByteArray& location = QByteArray())
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + fnReasonPhrase(status) + "\r\n";
+    head += "Content-Type: application/json; charset=utf-8\r\n";
+    if (!location.isEmpty())
+        head += "Location: " + location + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head + body);
+    socket->disconnectFromHost();
+}
+
+// Calls `handle` for each complete request arriving on the socket.
+template <class THandler>
+void prServeRequests(QTcpSocket* socket, THandler handle)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, handle] {
+        buffer->append(socket->readAll());
+        TSimRequest request;
+        bool broken = false;
+        if (fnTakeRequest(*buffer, request, broken))
+            handle(socket, request);
+        else if (broken)
+            socket->abort();
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+QJsonObject fnRequestToJson(const TSimRequest& request)
+{
+    QJsonObject headers;
+    for (const auto& header : request.FHeaders)
+        headers.insert(QString::fromLatin1(header.first), QString::fromUtf8(header.second));
+    QJsonObject object{{QStringLiteral("method"), request.FMethod},
+                       {QStringLiteral("path"), request.FPath},
+                       {QStringLiteral("headers"), headers}};
+    if (request.FJson.isObject())
+        object.insert(QStringLiteral("body"), request.FJson.object());
+    else if (request.FJson.isArray())
+        object.insert(QStringLiteral("body"), request.FJson.array());
+    else
+        object.insert(QStringLiteral("body"), QString::fromUtf8(request.FBody));
+    return object;
+}
+
+// A reply described on the control port: {"kind": ..., ...}.
+bool fnReplyFromJson(const QJsonObject& object, TSimReply& reply)
+{
+    const QString kind = object.value(QStringLiteral("kind")).toString(QStringLiteral("success"));
+    if (kind == QLatin1String("success"))
+        reply = TSimReply::fnSuccess();
+    else if (kind == QLatin1String("resultCode"))
+        reply = TSimReply::fnResultCode(object.value(QStringLiteral("resultCode")).toString(),
+                                        object.value(QStringLiteral("resultMsg")).toString());
+    else if (kind == QLatin1String("raw"))
+        reply = TSimReply::fnRaw(object.value(QStringLiteral("body")).toString().toUtf8(),
+                                 object.value(QStringLiteral("status")).toInt(200));
+    else if (kind == QLatin1String("blank"))
+        reply = TSimReply::fnBlank();
+    else if (kind == QLatin1String("terror"))
+        reply = TSimReply::fnTerror();
+    else if (kind == QLatin1String("httpError"))
+        reply = TSimReply::fnHttpError(object.value(QStringLiteral("status")).toInt(500));
+    else if (kind == QLatin1String("redirect"))
+        reply = TSimReply::fnRedirect(object.value(QStringLiteral("location")).toString().toUtf8());
+    else if (kind == QLatin1String("reset"))
+        reply = TSimReply::fnReset();
+    else if (kind == QLatin1String("brokenJson"))
+        reply = TSimReply::fnBrokenJson();
+    else
+        return false;
+    reply.FDelayMs = object.value(QStringLiteral("delayMs")).toInt(0);
+    return true;
+}
+
+constexpr qint64 cNtpToUnixSeconds = 2208988800LL;
+
+void prPutNtpStamp(QByteArray& packet, int offset, qint64 unixMs)
+{
+    const quint64 seconds = static_cast<quint64>(unixMs / 1000 + cNtpToUnixSeconds);
+    const quint64 fraction = (static_cast<quint64>(unixMs % 1000) << 32) / 1000;
+    qToBigEndian((seconds << 32) | fraction, packet.data() + offset);
+}
+
+} // namespace
+
+// The simulator's thread ------------------------------------------------------------
+
+class TServiceSimulator::TLoop final : public QThread
+{
+public:
+    TLoop(std::shared_ptr<TState> state, TSimOptions options)
+        : FState(std::move(state))
+        , FOptions(std::move(options))
+    {
+    }
+
+    // Waits until the ports are bound or binding failed.
+    QString fnWaitReady() { return FReady.get_future().get(); }
+
+protected:
+    void run() override
+    {
+        QSslServer https;
+        QTcpServer control;
+        QUdpSocket sntp;
+        const QString error = fnListen(https, control, sntp);
+        FReady.set_value(error);
+        if (!error.isEmpty())
+            return;
+        exec();
+    }
+
+private:
+    QString fnListen(QSslServer& https, QTcpServer& control, QUdpSocket& sntp)
+    {
+        QFile certFile(FOptions.FCertDir + QStringLiteral("/server.crt"));
+        QFile keyFile(FOptions.FCertDir + QStringLiteral("/server.key"));
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return QStringLiteral("server.crt or server.key missing in ") + FOptions.FCertDir;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
+        configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        https.setSslConfiguration(configuration);
+
+        if (!https.listen(QHostAddress::LocalHost, FOptions.FHttpsPort))
+            return QStringLiteral("https port: ") + https.errorString();
+        if (!control.listen(QHostAddress::LocalHost, FOptions.FControlPort))
+            return QStringLiteral("control port: ") + control.errorString();
+        if (!sntp.bind(QHostAddress::LocalHost, FOptions.FSntpPort))
+            return QStringLiteral("sntp port: ") + sntp.errorString();
+        FState->FHttpsPort = https.serverPort();
+        FState->FControlPort = control.serverPort();
+        FState->FSntpPort = sntp.localPort();
+
+        const auto state = FState;
+        QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, &https, [&https, state] {
+            while (QTcpSocket* socket = https.nextPendingConnection())
+                prServeRequests(socket, [state](QTcpSocket* client, const TSimRequest& request) {
+                    prAnswerService(*state, client, request);
+                });
+        });
+        QObject::connect(&control, &QTcpServer::pendingConnectionAvailable, &control, [&control, state] {
+            while (QTcpSocket* socket = control.nextPendingConnection())
+                prServeRequests(socket, [state](QTcpSocket* client, const TSimRequest& request) {
+                    prAnswerControl(*state, client, request);
+                });
+        });
+        QObject::connect(&sntp, &QUdpSocket::readyRead, &sntp, [&sntp, state] { prAnswerSntp(*state, sntp); });
+        return QString();
+    }
+
+    static void prAnswerService(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        state.prRecord(request);
+        const TSimReply reply = state.fnNextReply(request.FPath);
+        const auto answer = [socket, reply] {
+            switch (reply.FKind) {
+            case TSimReply::rkReset:
+                socket->abort();
+                break;
+            case TSimReply::rkRedirect:
+                prWriteReply(socket, reply.FStatus, QByteArray(), reply.FLocation);
+                break;
+            case TSimReply::rkBody:
+                prWriteReply(socket, reply.FStatus, reply.FBody);
+                break;
+            }
+        };
+        if (reply.FDelayMs > 0)
+            QTimer::singleShot(reply.FDelayMs, socket, answer);
+        else
+            answer();
+    }
+
+    static void prAnswerControl(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        const QJsonObject body = request.FJson.object();
+        if (request.FMethod == QLatin1String("GET") && request.FPath == QLatin1String("/requests")) {
+            QJsonArray requests;
+            for (const TSimRequest& recorded : state.fnRequests())
+                requests.append(fnRequestToJson(recorded));
+            prWriteReply(socket, 200, QJsonDocument(requests).toJson(QJsonDocument::Compact));
+            return;
+        }
+        if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/script")) {
+            TSimReply reply;
+            const QString path = body.value(QStringLiteral("path")).toString();
+            if (path.isEmpty() || !fnReplyFromJson(body, reply)) {
+                prWriteReply(socket, 400, R"({"ok":false})");
+                return;
+            }
+            if (body.value(QStringLiteral("standing")).toBool())
+                state.prSetStanding(path, reply);
+            else
+                state.prScript(path, reply);
+            prWriteReply(socket, 200, R"({"ok":true})");
+            return;
+        }
+        if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/clear")) {
+            state.prClear();
+            prWriteReply(socket, 200, R"({"ok":true})");
+            return;
+        }
+        if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/sntp")) {
+            state.FSntpOffsetMs = static_cast<qint64>(body.value(QStringLiteral("offsetMs")).toDouble());
+            prWriteReply(socket, 200, R"({"ok":true})");
+            return;
+        }
+        prWriteReply(socket, 404, R"({"ok":false})");
+    }
+
+    static void prAnswerSntp(TState& state, QUdpSocket& socket)
+    {
+        while (socket.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = socket.receiveDatagram();
+            const QByteArray request = datagram.data();
+            if (request.size() < 48)
+                continue;
+            const qint64 now = QDateTime::currentMSecsSinceEpoch() + state.FSntpOffsetMs;
+            QByteArray reply(48, '\0');
+            reply[0] = 0x24;  // leap 0, version 4, mode 4 (server)
+            reply[1] = 1;     // stratum 1: a primary reference
+            reply.replace(12, 4, "LOCL");
+            prPutNtpStamp(reply, 16, now);
+            reply.replace(24, 8, request.mid(40, 8));  // originate = the client's transmit
+            prPutNtpStamp(reply, 32, now);
+            prPutNtpStamp(reply, 40, now);
+            socket.writeDatagram(reply, datagram.senderAddress(), datagram.senderPort());
+        }
+    }
+
+    std::shared_ptr<TState> FState;
+    TSimOptions FOptions;
+    std::promise<QString> FReady;
+};
+
+// The simulator ---------------------------------------------------------------------
+
+TServiceSimulator::TServiceSimulator()
+    : FState(std::make_shared<TState>())
+{
+}
+
+TServiceSimulator::~TServiceSimulator()
+{
+    prStop();
+}
+
+bool TServiceSimulator::fnStart(const TSimOptions& options, QString& error)
+{
+    prStop();
+    FLoop = std::make_unique<TLoop>(FState, options);
+    FLoop->start();
+    error = FLoop->fnWaitReady();
+    if (error.isEmpty())
+        return true;
+    prStop();
+    return false;
+}
+
+void TServiceSimulator::prStop()
+{
+    if (!FLoop)
+        return;
+    FLoop->quit();
+    FLoop->wait();
+    FLoop.reset();
+}
+
+quint16 TServiceSimulator::fnHttpsPort() const { return FState->FHttpsPort; }
+quint16 TServiceSimulator::fnControlPort() const { return FState->FControlPort; }
+quint16 TServiceSimulator::fnSntpPort() const { return FState->FSntpPort; }
+
+QString TServiceSimulator::fnBaseUrl() const
+{
+    return QStringLiteral("https://localhost:%1").arg(fnHttpsPort());
+}
+
+void TServiceSimulator::prScript(const QString& path, const TSimReply& reply) { FState->prScript(path, reply); }
+void TServiceSimulator::prSetStanding(const QString& path, const TSimReply& reply) { FState->prSetStanding(path, reply); }
+QList<TSimRequest> TServiceSimulator::fnRequests() const { return FState->fnRequests(); }
+
+QList<TSimRequest> TServiceSimulator::fnRequests(const QString& path) const
+{
+    QList<TSimRequest> matching;
+    for (const TSimRequest& request : FState->fnRequests())
+        if (request.FPath == path)
+            matching.append(request);
+    return matching;
+}
+
+void TServiceSimulator::prClear() { FState->prClear(); }
+void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FSntpOffsetMs = offsetMs; }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// A stand-in for the service, seen from the service's side: it serves the
+// HTTPS JSON API on loopback with the test certificate authority's server
+// certificate, answers each path as scripted, records every request, answers
+// SNTP on a loopback UDP port and takes its script over a plain-HTTP control
+// port. It runs on a thread of its own, so a test may block on a request
+// while the simulator answers.
+
+struct TSimReply
+{
+    enum TKind { rkBody, rkRedirect, rkReset };
+
+    TKind FKind = rkBody;
+    int FStatus = 200;
+    QByteArray FBody;
+    QByteArray FLocation;  // for a redirect
+    int FDelayMs = 0;      // wait before answering
+
+    static TSimReply fnSuccess();
+    static TSimReply fnResultCode(const QString& resultCode, const QString& resultMsg = QString());
+    static TSimReply fnRaw(const QByteArray& body, int status = 200);
+    static TSimReply fnBlank();
+    static TSimReply fnTerror();
+    static TSimReply fnHttpError(int status = 500);
+    static TSimReply fnRedirect(const QByteArray& location);
+    static TSimReply fnReset();
+    static TSimReply fnBrokenJson();
+    // The reply, answered only after the delay.
+    static TSimReply fnDelayed(TSimReply reply, int delayMs);
+};
+
+struct TSimRequest
+{
+    QString FMethod;
+    QString FPath;  // without the query, starting with "/"
+    QList<QPair<QByteArray, QByteArray>> FHeaders;
+    QByteArray FBody;
+    QJsonDocument FJson;  // null when the body is not JSON
+
+    // The first header of that name (case ignored), trimmed; empty when absent.
+    QByteArray fnHeader(const QByteArray& name) const;
+};
+
+struct TSimOptions
+{
+    QString FCertDir;  // holds server.crt and server.key
+    quint16 FHttpsPort = 0;    // 0: any free port
+    quint16 FControlPort = 0;
+    quint16 FSntpPort = 0;
+};
+
+class TServiceSimulator
+{
+public:
+    TServiceSimulator();
+    ~TServiceSimulator();
+    TServiceSimulator(const TServiceSimulator&) = delete;
+    TServiceSimulator& operator=(const TServiceSimulator&) = delete;
+
+    // Binds the three ports on 127.0.0.1; false with the reason otherwise.
+    bool fnStart(const TSimOptions& options, QString& error);
+    void prStop();
+
+    quint16 fnHttpsPort() const;
+    quint16 fnControlPort() const;
+    quint16 fnSntpPort() const;
+    // "https://localhost:<port>", the address the agent is pointed at.
+    QString fnBaseUrl() const;
+
+    // One-shot replies for a path, used in order before its standing reply.
+    void prScript(const QString& path, const TSimReply& reply);
+    // The standing reply of a path (success when none is set).
+    void prSetStanding(const QString& path, const TSimReply& reply);
+    QList<TSimRequest> fnRequests() const;
+    QList<TSimRequest> fnRequests(const QString& path) const;
+    // Forgets scripts and recorded requests.
+    void prClear();
+    // The SNTP answer's distance from the simulator's own clock.
+    void prSetSntpOffset(qint64 offsetMs);
+
+    class TState;
+
+private:
+    class TLoop;
+    std::shared_ptr<TState> FState;
+    std::unique_ptr<TLoop> FLoop;
+};
