@@ -36,8 +36,9 @@ struct TLoadSettingsContext
 {
     // The program's arguments, the program itself first.
     QStringList FArguments;
-    // Loads the fonts that come with the program; true when all loaded.
-    // Without it the fonts count as not loaded.
+    // Loads the fonts that come with the program (the screens' loader, which
+    // lives above this library); true when loaded. Without it the fonts
+    // count as not loaded.
     std::function<bool()> FLoadBuiltInFonts;
 };
 
