@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// A read-only INI file as the Windows profile routines see it: section and key
+// names ignore case, the first of repeated names wins, values are trimmed and
+// lose one pair of enclosing quotes, lines starting with ";" are comments.
+// Files written by older Windows programs hold their texts in the system's
+// ANSI code page (CP949 for Korean); a file that is not valid UTF-8 and has no
+// byte-order mark is read as CP949.
+class TIniFile
+{
+public:
+    // Nullopt when the file does not exist or cannot be read.
+    static std::optional<TIniFile> fnLoad(const QString& fileName);
+    // The text of a whole file, for tests and in-memory INI texts.
+    static TIniFile fnFromBytes(const QByteArray& bytes);
+
+    bool fnSectionExists(const QString& section) const;
+    bool fnValueExists(const QString& section, const QString& key) const;
+    // Section names in file order.
+    QStringList fnSections() const;
+    // The "name=value" lines of the section in file order.
+    QList<QPair<QString, QString>> fnSectionValues(const QString& section) const;
+
+    QString fnReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A decimal integer (sign allowed); any other text gives the default.
+    int32_t fnReadInteger(const QString& section, const QString& key, int32_t defaultValue) const;
+    // An integer other than 0 is true; any other text gives the default.
+    bool fnReadBool(const QString& section, const QString& key, bool defaultValue) const;
+
+private:
+    struct TSection
+    {
+        QString FName;
+        QList<QPair<QString, QString>> FValues;
+    };
+
+    qsizetype fnSectionIndex(const QString& section) const;
+    const TSection* fnFindSection(const QString& section) const;
+    std::optional<QString> fnFindValue(const QString& section, const QString& key) const;
+
+    QList<TSection> FSections;
+};
