@@ -276,6 +276,12 @@ void prReadNetwork(TSettingsFile s)
     gStompHeartBeatOutgoing = fnSeconds(QStringLiteral("STOMPHeartBeatOutgoing"), 0);
     gLastQueueName.prSet(s.F.ReadString(
         s.fnNode(QStringLiteral("Network"), QStringLiteral("STOMPRabbitMQ")), QStringLiteral("LastQueueName"), QString()));
+    // A private certificate authority trusted besides the system's (a test
+    // service), and the time server that seeds the running clock.
+    gHttpsCaFile.prSet(s.F.ReadString(node, QStringLiteral("HttpsCaFile"), QString()));
+    gSntpServer.prSet(s.F.ReadString(node, QStringLiteral("SntpServer"), QStringLiteral("pool.ntp.org")));
+    const int32_t sntpPort = s.F.ReadInteger(node, QStringLiteral("SntpPort"), 123);
+    gSntpPort = static_cast<uint16_t>(sntpPort > 0 && sntpPort <= 65535 ? sntpPort : 123);
 
     // A switched-off group keeps no values.
     const auto prClear = [&](std::atomic<int32_t>& first, const char* firstKey, std::atomic<int32_t>& second,
