@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Agent/Common/uCipher.h"
+#include "Agent/Common/uConnectionFile.h"
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uGlobalList.h"
+#include "Agent/Common/uMessagePopUp.h"
+#include "Agent/Common/uServicePaths.h"
+#include "Agent/Common/uSoundManager.h"
+#include "Agent/Server/uCalCurrentDateTimeThread.h"
+#include "Agent/Server/uCheckNetworkStateThread.h"
+#include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/uRequestHttpThread.h"
+#include "Platform/NetworkFake.h"
+#include "tests/Common/SettingsTestEnv.h"
+
+namespace {
+
+const QString cKey = QStringLiteral("environment-test-key");
+
+class EnvironmentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", FEnv.fnDocuments().toUtf8() + "/data");
+        qputenv(cCodecKeyVariable, cKey.toUtf8());
+        gGlobalList.reset();
+        prSetMessagePopUpProc([this](const QString& text) { FMessages << text; });
+        prSetNetworkProbeFactory([] { return std::make_unique<TNetworkFake>(); });
+    }
+    void TearDown() override
+    {
+        prFreeGlobalObjects();
+        prSetMessagePopUpProc(nullptr);
+        prSetNetworkProbeFactory(nullptr);
+        qunsetenv(cCodecKeyVariable);
+        qputenv("XDG_DATA_HOME", FOldData);
+    }
+
+    QString fnProgram(const QString& name = QStringLiteral("QXAgent")) const
+    {
+        return FEnv.fnApp() + u'/' + name;
+    }
+
+    void prWriteConnectionFile(const QString& name, const QString& secondaryPort = QStringLiteral("8443"))
+    {
+        prSetCodecPassword(cKey);
+        QString error;
+        ASSERT_TRUE(fnWriteConnectionFile(FEnv.fnApp() + u'/' + name + QStringLiteral(".dat"),
+            { { QStringLiteral("CHANNEL"), QStringLiteral("TST") },
+                { QStringLiteral("DOMAIN_URL"), QStringLiteral("https://api.example.test") },
+                { QStringLiteral("DOMAIN_PORT"), QStringLiteral("443") },
+                { QStringLiteral("SECONDARY_DOMAIN_URL"), QStringLiteral("https://meal.example.test") },
+                { QStringLiteral("SECONDARY_DOMAIN_PORT"), secondaryPort },
+                { QStringLiteral("PATSTO_REPRN_URL"), QStringLiteral("https://boss.example.test") } },
+            error))
+            << error.toStdString();
+    }
+
+    TSettingsTestEnv FEnv;
+    QByteArray FOldData;
+    QStringList FMessages;
+};
+
+} // namespace
+
+TEST_F(EnvironmentTest, NamesFollowTheProgramFileAndAddressesComeFromItsConnectionFile)
+{
+    prWriteConnectionFile(QStringLiteral("abc"), QString());
+    ASSERT_TRUE(fnInitEnvironment(fnProgram(QStringLiteral("abc"))));
+    EXPECT_TRUE(FMessages.isEmpty());
+    EXPECT_EQ(gAppDir.fnGet(), FEnv.fnApp() + u'/');
+    EXPECT_EQ(gExeFileName.fnGet(), QStringLiteral("abc"));
+    EXPECT_EQ(gAppName.fnGet(), QStringLiteral("abc"));
+    EXPECT_EQ(gSQLiteDefName.fnGet(), QStringLiteral("SQLiteabcDef"));
+    EXPECT_EQ(gChannel.fnGet(), QStringLiteral("TST"));
+    EXPECT_EQ(gBaseUrl.fnGet(), QStringLiteral("https://api.example.test:443/"));
+    // An empty secondary port leaves the colon out.
+    EXPECT_EQ(gCafeteriaBaseUrl.fnGet(), QStringLiteral("https://meal.example.test/"));
+    EXPECT_EQ(gMacKey.fnGet().size(), 12);
+    EXPECT_FALSE(gDeviceUUID.fnGet().isEmpty());
+    EXPECT_EQ(gProductVersion.fnGet().count(u'.'), 2);
+    EXPECT_NE(gGlobalList, nullptr);
+
+    // The device id is made once and then reused.
+    const QString deviceId = gDeviceUUID.fnGet();
+    ASSERT_TRUE(fnInitEnvironment(fnProgram(QStringLiteral("abc"))));
+    EXPECT_EQ(gDeviceUUID.fnGet(), deviceId);
+}
+
+TEST_F(EnvironmentTest, AMissingOrDamagedConnectionFileStopsTheStartWithItsMessage)
+{
+    EXPECT_FALSE(fnInitEnvironment(fnProgram()));
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(FMessages.at(0), fnConnectionFileMessage(cfeMissing));
+    EXPECT_EQ(gGlobalList, nullptr);
+
+    TSettingsTestEnv::prWrite(FEnv.fnApp() + QStringLiteral("/QXAgent.dat"), QByteArray(64, 'x'));
+    EXPECT_FALSE(fnInitEnvironment(fnProgram()));
+    ASSERT_EQ(FMessages.size(), 2);
+    EXPECT_EQ(FMessages.at(1), fnConnectionFileMessage(cfeDamaged));
+    EXPECT_EQ(gGlobalList, nullptr);
+}
+
+TEST_F(EnvironmentTest, LeftoversOfAnUpdateGoOnlyFromTheTopOfTheProgramFolder)
+{
+    prWriteConnectionFile(QStringLiteral("QXAgent"));
+    const QStringList gone { QStringLiteral("a.bak"), QStringLiteral("QXAgent.old"), QStringLiteral("b.new") };
+    const QStringList kept { QStringLiteral("keep.txt"), QStringLiteral("sub/c.bak"), QStringLiteral("QXAgent.dat") };
+    for (const QString& name : gone + QStringList { QStringLiteral("keep.txt"), QStringLiteral("sub/c.bak") })
+        TSettingsTestEnv::prWrite(FEnv.fnApp() + u'/' + name, "x");
+    ASSERT_TRUE(fnInitEnvironment(fnProgram()));
+    for (const QString& name : gone)
+        EXPECT_FALSE(QFileInfo::exists(FEnv.fnApp() + u'/' + name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(FEnv.fnApp() + u'/' + name)) << name.toStdString();
+}
+
+TEST_F(EnvironmentTest, TheLegacyFolderIsLeftAloneOnceSettingsJsonExists)
+{
+    prWriteConnectionFile(QStringLiteral("QXAgent"));
+    gSettingsIniDir.prSet(QString());
+    TSettingsTestEnv::prWrite(FEnv.fnApp() + QStringLiteral("/settings.json"), "{}");
+    ASSERT_TRUE(fnInitEnvironment(fnProgram()));
+    EXPECT_EQ(gSettingsDir.fnGet(), FEnv.fnApp());
+    EXPECT_TRUE(gSettingsIniDir.fnGet().isEmpty());
+}
+
+TEST_F(EnvironmentTest, GlobalObjectsAreCreatedOnceAndFreedCleanlyTwice)
+{
+    prWriteConnectionFile(QStringLiteral("QXAgent"));
+    ASSERT_TRUE(fnInitEnvironment(fnProgram()));
+    gRunModeRerun = true;  // a restart: the clock starts from the local time
+    int printManagers = 0;
+    prSetPrintManagerHooks({ [&] { ++printManagers; }, [&] { --printManagers; } });
+
+    prCreateGlobalObjects();
+    TSoundManager* soundManager = gSoundManager.load();
+    TRequestHttpThread* requestThread = gRequestHttpThread.get();
+    ASSERT_NE(soundManager, nullptr);
+    ASSERT_NE(requestThread, nullptr);
+    ASSERT_NE(gCalCurrentDateTimeThread, nullptr);
+    ASSERT_NE(gCheckNetworkStateThread, nullptr);
+    EXPECT_TRUE(fnIsNetworkAlive());
+    prCreateGlobalObjects();
+    EXPECT_EQ(gSoundManager.load(), soundManager);
+    EXPECT_EQ(gRequestHttpThread.get(), requestThread);
+    EXPECT_EQ(printManagers, 1);
+
+    prFreeGlobalObjects();
+    EXPECT_EQ(gSoundManager.load(), nullptr);
+    EXPECT_EQ(gRequestHttpThread, nullptr);
+    EXPECT_EQ(gCalCurrentDateTimeThread, nullptr);
+    EXPECT_EQ(gCheckNetworkStateThread, nullptr);
+    EXPECT_EQ(gGlobalList, nullptr);
+    EXPECT_FALSE(fnIsNetworkAlive());
+    EXPECT_EQ(printManagers, 0);
+    prFreeGlobalObjects();
+    EXPECT_EQ(printManagers, 0);
+    prSetPrintManagerHooks({});
+}
