@@ -1,12 +1,58 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the agent.
+# Sets up, builds, starts the service simulator on loopback and runs the agent
+# against it. The agent's folder is the build folder: its connection file,
+# settings and logs land there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 BUILD_DIR=${QX_RUN_BUILD_DIR:-build/run}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile
 
-exec "$BUILD_DIR/Agent/QXAgent" "$@"
+AGENT_DIR=$(cd "$BUILD_DIR/Agent" && pwd)
+DEMO_DIR="$BUILD_DIR/demo"
+HTTPS_PORT=${QX_SIM_HTTPS_PORT:-18443}
+CONTROL_PORT=${QX_SIM_CONTROL_PORT:-18444}
+SNTP_PORT=${QX_SIM_SNTP_PORT:-18123}
+
+bash scripts/testca.sh "$DEMO_DIR/ca"
+CA_FILE=$(cd "$DEMO_DIR/ca" && pwd)/ca.crt
+
+"$BUILD_DIR/tools/simulator/qxsimulator" --cert-dir "$DEMO_DIR/ca" --https-port "$HTTPS_PORT" \
+    --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" > "$DEMO_DIR/simulator.out" 2>&1 &
+SIM_PID=$!
+trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+    grep -q '^https=' "$DEMO_DIR/simulator.out" 2>/dev/null && break
+    kill -0 "$SIM_PID" 2>/dev/null || { cat "$DEMO_DIR/simulator.out" >&2; exit 1; }
+    sleep 0.1
+done
+echo "run.sh: service simulator: $(cat "$DEMO_DIR/simulator.out")"
+
+"$BUILD_DIR/tools/connfile/qxconnfile" --key-file config/QXAgent.key "$AGENT_DIR/QXAgent.dat" \
+    CHANNEL=DEV DOMAIN_URL=https://localhost DOMAIN_PORT="$HTTPS_PORT" \
+    SECONDARY_DOMAIN_URL=https://localhost SECONDARY_DOMAIN_PORT="$HTTPS_PORT" \
+    PATSTO_REPRN_URL=https://localhost:"$HTTPS_PORT"/boss
+
+# A first start gets settings that trust the simulator's certificate
+# authority, take the time from it, and leave the desktop's autostart alone.
+if [ ! -f "$AGENT_DIR/settings.json" ]; then
+    cat > "$AGENT_DIR/settings.json" <<JSON
+{
+    "pokaniPCA": {
+        "Auto": { "Auto-Run": false, "IsUseTaskScheduler": false },
+        "Network": { "HttpsCaFile": "$CA_FILE", "SntpServer": "127.0.0.1", "SntpPort": $SNTP_PORT }
+    }
+}
+JSON
+    chmod 600 "$AGENT_DIR/settings.json"
+fi
+
+# Without a desktop (a server, CI) the agent runs on the offscreen platform.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+fi
+echo "run.sh: starting $AGENT_DIR/QXAgent (logs in $AGENT_DIR/logs; Ctrl+C ends it)"
+"$AGENT_DIR/QXAgent" "$@"

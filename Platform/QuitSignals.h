@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes SIGINT and SIGTERM end the application's event loop, so that a
+// program stopped from outside still frees its objects and flushes its log.
+// Call once, after the application object exists.
+bool fnQuitOnTerminationSignals();
