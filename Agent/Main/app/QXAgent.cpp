@@ -2,11 +2,12 @@
 #include <QMessageBox>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uLoadSettings.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Server/uEnvironment.h"
+#include "Agent/Order/uOrderSoundOutput.h"
+#include "Agent/Order/uOrderStore.h"
+#include "Agent/Server/uDMCommon.h"
 #include "Platform/QuitSignals.h"
 
 int main(int argc, char* argv[])
@@ -18,17 +19,22 @@ int main(int argc, char* argv[])
     fnQuitOnTerminationSignals();
     prSetMessagePopUpProc([](const QString& text) { QMessageBox::warning(nullptr, QString(), text); });
 
-    if (!fnInitEnvironment(QCoreApplication::applicationFilePath())) {
-        prFreeLog();
+    TDataModuleContext context;
+    context.FProgramPath = QCoreApplication::applicationFilePath();
+    context.FSettings = {QCoreApplication::arguments(), fnLoadBuiltInFonts};
+    // Receipts join the store when the print manager exists.
+    static TGlobalSoundOutput soundOutput;
+    context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, nullptr); };
+    auto dataModule = std::make_unique<TdmCommon>(std::move(context));
+    if (!dataModule->fnReady()) {
+        dataModule.reset();
+        prClearGlobalTexts();
         return 1;
     }
-    prLoadSettings({QCoreApplication::arguments(), fnLoadBuiltInFonts});
-    prCreateGlobalObjects();
 
     const int result = application.exec();
 
-    prFreeGlobalObjects();
-    prFreeLog();
+    dataModule.reset();
     prClearGlobalTexts();
     return result;
 }

@@ -1,0 +1,577 @@
+#include "uDMCommon.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uCurrentDateTime.h"
+#include "Agent/Common/uJSONSetting.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uMainWindowLink.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Common/uSecretMask.h"
+#include "Agent/Common/uServicePaths.h"
+#include "Agent/Common/uSystem.h"
+#include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/uHeartBeatOutgoingThread.h"
+#include "Agent/Server/uPushMessage.h"
+#include "Agent/Server/uSocketTestThread.h"
+
+TdmCommon* dmCommon = nullptr;
+
+namespace {
+
+// The longest wait for a connection, from the first byte to CONNECTED.
+constexpr int cConnectWaitMs = 10000;
+constexpr int cDisconnectWaitMs = 10000;
+// Turned on after repeated socket-test misses when none was configured.
+constexpr int32_t cRescueHeartBeatOutgoingMs = 350000;
+constexpr int32_t cPushPollingReason = 0;
+const QString cWebSocketPath = QStringLiteral("/ws");
+const QString cTokenHeader = QStringLiteral("TokenCode");
+
+QString fnTag(const char* routine)
+{
+    return QStringLiteral("uDMCommon.") + QLatin1String(routine);
+}
+
+void prLog(uint8_t level, const char* routine, const QString& text)
+{
+    prWriteLog(level, fnLogText(fnTag(routine), text));
+}
+
+bool fnMainWindowExists()
+{
+    return gMainWindowHandle.load() != cNoHandle;
+}
+
+// The flags of this device's queue: it lives as long as its subscription.
+const TStompHeaders& fnQueueFlags()
+{
+    static const TStompHeaders flags{{QStringLiteral("durable"), QStringLiteral("false")},
+                                     {QStringLiteral("auto-delete"), QStringLiteral("true")},
+                                     {QStringLiteral("exclusive"), QStringLiteral("false")}};
+    return flags;
+}
+
+void prPushLocked(std::mutex* lock, QStringList* list, const QString& text)
+{
+    if (!lock || !list)
+        return;
+    std::lock_guard guard(*lock);
+    list->append(text);
+}
+
+void prPopLocked(std::mutex* lock, QStringList* list, QString& vText)
+{
+    vText.clear();
+    if (!lock || !list)
+        return;
+    std::lock_guard guard(*lock);
+    if (!list->isEmpty())
+        vText = list->takeFirst();
+}
+
+} // namespace
+
+TdmCommon::TdmCommon(TDataModuleContext context, QObject* parent)
+    : QObject(parent)
+    , FContext(std::move(context))
+    , FSocketTestStepMs(TSocketTestThread::cStepIntervalMs)
+    , FSocketTestIntervalMs(TSocketTestThread::cTestIntervalMs)
+    , FHeartBeatStepMs(THeartBeatOutgoingThread::cStepIntervalMs)
+{
+    dmCommon = this;
+    tmForceUpdate.setInterval(1);
+    tmForceUpdate.setSingleShot(true);
+    connect(&tmForceUpdate, &QTimer::timeout, this, [this] {
+        if (FForceUpdateProc)
+            FForceUpdateProc();
+    });
+    FStomp.prSetLogProc([](const QString& text) { prWriteLog(llNone, fnLogText(fnTag("WSClient"), text)); });
+    FStomp.prSetTrafficProc([this](bool outgoing, const TStompFrame& frame) { prWriteTraffic(outgoing, frame); });
+    connect(&FStomp, &TStompClient::sigSocketConnected, this, &TdmCommon::WSClientConnect);
+    connect(&FStomp, &TStompClient::sigSocketDisconnected, this, &TdmCommon::WSClientDisconnect);
+    connect(&FStomp, &TStompClient::sigSocketError, this, &TdmCommon::WSClientError);
+    connect(&FStomp, &TStompClient::sigBeforeReconnect, this, &TdmCommon::WSClientBeforeWatchDog);
+    connect(&FStomp, &TStompClient::sigConnectFailed, this, &TdmCommon::WSClientConnectFailed);
+    connect(&FStomp, &TStompClient::sigConnected, this, &TdmCommon::STOMPRabbitMQConnected);
+    connect(&FStomp, &TStompClient::sigDisconnected, this, &TdmCommon::STOMPRabbitMQDisconnected);
+    connect(&FStomp, &TStompClient::sigError, this, &TdmCommon::STOMPRabbitMQError);
+    connect(&FStomp, &TStompClient::sigMessage, this,
+            [this](const TStompFrame& frame) { STOMPRabbitMQMessage(QString::fromUtf8(frame.FBody)); });
+    prCreate();
+}
+
+void TdmCommon::prCreate()
+{
+    if (!fnInitEnvironment(FContext.FProgramPath)) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    prLoadSettings(FContext.FSettings);
+    prCreateGlobalObjects();
+    FGlobalObjectsCreated = true;
+    FNormalDisconnect = false;
+    FQueueSeq = 0;
+
+    if (fnKillProcess(gDownloaderExeName.fnGet()))
+        prWriteLog(llNone, QStringLiteral("The downloader process was killed."));
+
+    if (FContext.FCreateOrderStore)
+        FOrderStore = FContext.FCreateOrderStore();
+    FOrderQueCS = std::make_unique<std::mutex>();
+    FOrderQueList = std::make_unique<QStringList>();
+    FSocketTestCS = std::make_unique<std::mutex>();
+    FSocketTestResponseList = std::make_unique<QStringList>();
+    FReady = true;
+}
+
+TdmCommon::~TdmCommon()
+{
+    // Every worker is joined before what it calls back into goes away: the
+    // order queue before its list, the socket test before the echo list and
+    // every order thread before the store.
+    prStopWorker(wsOrderQueThread);
+    {
+        std::unique_ptr<std::mutex> lock = std::move(FOrderQueCS);
+        std::unique_ptr<QStringList> list = std::move(FOrderQueList);
+    }
+    prStopSocketTestThread();
+    {
+        std::unique_ptr<std::mutex> lock = std::move(FSocketTestCS);
+        std::unique_ptr<QStringList> list = std::move(FSocketTestResponseList);
+    }
+    prStopWorker(wsRequestAllOrderOnceTimeThread);
+    prStopWorker(wsCheckAllOrderThread);
+    prStopWorker(wsRequestAllOrderThread);
+    prStopWorker(wsRequestOrderDetailThread);
+    prStopWorker(wsAutoOrderAcceptThread);
+    FOrderStore.reset();
+    prStopWorker(wsSendNotProcMealTicketThread);
+    StopHeartBeat();
+    if (FGlobalObjectsCreated)
+        prFreeGlobalObjects();
+    // The socket goes without a word: no event may reach a half-freed module.
+    FStomp.disconnect(this);
+    FWsLog.reset();
+    prFreeLog();
+    if (dmCommon == this)
+        dmCommon = nullptr;
+}
+
+void TdmCommon::prStopWorker(TWorkerSlot slot)
+{
+    if (std::unique_ptr<TOwnedWorker> worker = std::move(FWorkers[slot]))
+        worker->prStop();
+}
+
+void TdmCommon::prSetWorker(TWorkerSlot slot, std::unique_ptr<TOwnedWorker> worker)
+{
+    prStopWorker(slot);
+    FWorkers[slot] = std::move(worker);
+}
+
+void TdmCommon::prSetOrderPolling(std::shared_ptr<TOrderPolling> polling)
+{
+    std::lock_guard guard(FPollingCS);
+    FOrderPolling = std::move(polling);
+}
+
+void TdmCommon::prSetBizStatusWaker(std::shared_ptr<TBizStatusWaker> waker)
+{
+    FBizStatusWaker = std::move(waker);
+}
+
+void TdmCommon::prSetSupervisionIntervals(uint32_t socketTestStepMs, uint32_t socketTestIntervalMs,
+                                          uint32_t heartBeatStepMs)
+{
+    FSocketTestStepMs = socketTestStepMs;
+    FSocketTestIntervalMs = socketTestIntervalMs;
+    FHeartBeatStepMs = heartBeatStepMs;
+}
+
+QString TdmCommon::fnDeviceIdentity() const
+{
+    return gBizRegNo.fnGet() + gDeviceUUID.fnGet();
+}
+
+// Queues ----------------------------------------------------------------------------
+
+void TdmCommon::PushOrderQue(const QString& text)
+{
+    prPushLocked(FOrderQueCS.get(), FOrderQueList.get(), text);
+}
+
+void TdmCommon::PopOrderQue(QString& vText)
+{
+    prPopLocked(FOrderQueCS.get(), FOrderQueList.get(), vText);
+}
+
+void TdmCommon::PushSocketTestResponse(const QString& text)
+{
+    prPushLocked(FSocketTestCS.get(), FSocketTestResponseList.get(), text);
+}
+
+void TdmCommon::PopSocketTestResponse(QString& vText)
+{
+    prPopLocked(FSocketTestCS.get(), FSocketTestResponseList.get(), vText);
+}
+
+void TdmCommon::ClearSocketTestResponse()
+{
+    if (!FSocketTestCS || !FSocketTestResponseList)
+        return;
+    std::lock_guard guard(*FSocketTestCS);
+    FSocketTestResponseList->clear();
+}
+
+// Polling ---------------------------------------------------------------------------
+
+std::shared_ptr<TOrderPolling> TdmCommon::fnOrderPolling() const
+{
+    std::lock_guard guard(FPollingCS);
+    return FOrderPolling;
+}
+
+void TdmCommon::StartOrderListThread(THandle target, int32_t reason)
+{
+    if (const std::shared_ptr<TOrderPolling> polling = fnOrderPolling())
+        polling->prStartOrderListThread(target, reason);
+}
+
+void TdmCommon::StopOrderListThread()
+{
+    if (const std::shared_ptr<TOrderPolling> polling = fnOrderPolling())
+        polling->prStopOrderListThread();
+}
+
+void TdmCommon::prStartPollingOnFailure()
+{
+    if (fnMainWindowExists())
+        StartOrderListThread(gMainWindowHandle.load(), cPushPollingReason);
+}
+
+// Connection ------------------------------------------------------------------------
+
+void TdmCommon::prRollWsLogFileName(bool always)
+{
+    const QString folder = gAppDir.fnGet() + QStringLiteral("logs/");
+    QDir().mkpath(folder);
+    const QString day = fnGetCurrentDateTime().toString(QStringLiteral("yyyyMMdd"));
+    if (always || fnWsLogFileDay(gWsLogFileName.fnGet()) != day)
+        gWsLogFileName.prSet(fnPickWsLogFileName(folder, day));
+    const QString path = folder + gWsLogFileName.fnGet();
+    if (path != FWsLogPath) {
+        FWsLog.reset();
+        FWsLogPath = path;
+        FWsLog = std::make_unique<TLog>(folder, gWsLogFileName.fnGet(), 0);
+    }
+}
+
+void TdmCommon::prWriteTraffic(bool outgoing, const TStompFrame& frame)
+{
+    if (!FWsLog)
+        return;
+    const QString text = fnMaskSecrets(fnStompFrameText(frame, {cTokenHeader}));
+    FWsLog->Log(QStringLiteral("%1 %2 %3")
+                    .arg(fnGetCurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                         outgoing ? QStringLiteral(">>") : QStringLiteral("<<"), text));
+}
+
+void TdmCommon::prConfigureClient(const QString& host, int32_t port)
+{
+    // The commands on this channel restart, end and update the program: the
+    // broker must prove who it is, as the service's HTTPS peer does.
+    QUrl url;
+    url.setScheme(QStringLiteral("wss"));
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(cWebSocketPath);
+    FStomp.prSetUrl(url);
+    const QString caFile = gHttpsCaFile.fnGet();
+    QString error;
+    if (!caFile.isEmpty() && !FStomp.fnSetCaFile(caFile, error))
+        prLog(llError, "ConnectWebSocket", error);
+
+    const int32_t tcpConnectTimeout = gTcpConnectTimeout;
+    FStomp.prSetConnectTimeout(tcpConnectTimeout > 0 ? std::min<int32_t>(tcpConnectTimeout, cConnectWaitMs)
+                                                     : cConnectWaitMs);
+    FStomp.prSetDisconnectTimeout(cDisconnectWaitMs);
+    FStomp.prSetKeepAlive(gTcpKeepAliveEnable);
+    FStomp.prSetWatchDog(gTcpWatchDogEnable, gTcpWatchDogInterval * 1000, gTcpWatchDogAttempts);
+    if (gStompHeartBeatEnable)
+        FStomp.prSetHeartBeat(gStompHeartBeatOutgoing, gStompHeartBeatIncoming);
+    else
+        FStomp.prSetHeartBeat(0, 0);
+    FStomp.prSetVirtualHost(QStringLiteral("/"));
+    FStomp.prSetConnectHeaders({{QStringLiteral("bizid"), gBizRegNo.fnGet()},
+                                {QStringLiteral("MacAddress"), gDeviceUUID.fnGet()},
+                                {cTokenHeader, gCertNo.fnGet()}});
+}
+
+bool TdmCommon::ConnectWebSocket(const QString& host, int32_t port)
+{
+    prRollWsLogFileName(true);
+    if (FStomp.fnState() != TStompClient::ssDisconnected)
+        DisconnectWebSocket(true);
+
+    prConfigureClient(host, port);
+
+    FConnectKind = ckConnect;
+    QString error;
+    if (!FStomp.fnConnect(error)) {
+        prLog(llError, "ConnectWebSocket",
+              QStringLiteral("%1, %2").arg(QStringLiteral("WebSocket 클라이언트가 연결에 실패했습니다."), error));
+        prStartPollingOnFailure();
+        return false;
+    }
+    return true;
+}
+
+bool TdmCommon::ForeceReconnectWebSocket()
+{
+    prWriteLog(llNotice, QStringLiteral("웹소켓 강제 재접속을 시도합니다."));
+    prRollWsLogFileName(false);
+    DisconnectWebSocket(false);
+
+    if (gSocketTestFailCount > 4 && gStompHeartBeatOutgoing == 0) {
+        gStompHeartBeatEnable = true;
+        gStompHeartBeatOutgoing = cRescueHeartBeatOutgoingMs;
+        if (gSettings) {
+            prSaveSettingBool(QStringLiteral("Network"), {}, {}, QStringLiteral("STOMPHeartBeatEnable"), true);
+            prSaveSettingInt(QStringLiteral("Network"), {}, {}, QStringLiteral("STOMPHeartBeatOutgoing"),
+                             cRescueHeartBeatOutgoingMs / 1000);
+        }
+    }
+    prConfigureClient(gWebSocketUrl.fnGet(), gWebSocketPort.fnGet().toInt());
+
+    FConnectKind = ckReconnect;
+    QString error;
+    if (!FStomp.fnConnect(error)) {
+        prLog(llError, "ForeceReconnectWebSocket",
+              QStringLiteral("%1, %2").arg(QStringLiteral("WebSocket 클라이언트가 재연결에 실패했습니다."), error));
+        prStartPollingOnFailure();
+        return false;
+    }
+    return true;
+}
+
+void TdmCommon::DisconnectWebSocket(bool normal)
+{
+    FNormalDisconnect = normal;
+    if (FStomp.fnIsConnected())
+        prUnsubscribe(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독 취소되었습니다."), llSuccess);
+    FStomp.prDisconnect();
+}
+
+void TdmCommon::prUnsubscribe(const QString& successText, uint8_t successLevel)
+{
+    QString error;
+    if (FSubscriptionId.isEmpty() || !FStomp.fnUnsubscribe(FSubscriptionId, error)) {
+        prLog(llError, "DisconnectWebSocket",
+              QStringLiteral("%1, %2").arg(QStringLiteral("STOMPRabbitMQ의 구독 취소 요청이 실패했습니다."),
+                                           FSubscriptionId.isEmpty() ? QStringLiteral("not subscribed") : error));
+        return;
+    }
+    FSubscriptionId.clear();
+    prLog(successLevel, "DisconnectWebSocket", successText);
+    gLastQueueName.prSet(QString());
+    StopHeartBeat();
+}
+
+// Client events ---------------------------------------------------------------------
+
+void TdmCommon::WSClientConnect()
+{
+    prLog(llSuccess, "WSClientConnect", QStringLiteral("WebSocket 클라이언트가 성공적으로 연결되었습니다."));
+}
+
+void TdmCommon::WSClientDisconnect(int closeCode)
+{
+    prLog(llWarning, "WSClientDisconnect",
+          QStringLiteral("WebSocket 클라이언트가 연결 해제되었습니다. %1").arg(closeCode));
+}
+
+void TdmCommon::WSClientError(const QString& text)
+{
+    prLog(llError, "WSClientError", QStringLiteral("WebSocket 클라이언트에서 오류가 발생했습니다. %1").arg(text));
+}
+
+void TdmCommon::WSClientBeforeWatchDog()
+{
+    prLog(llSuccess, "WSClientBeforeWatchDog", QStringLiteral("WebSocket 클라이언트가 재연결 시도를 합니다."));
+    prRollWsLogFileName(false);
+}
+
+void TdmCommon::WSClientConnectFailed(const QString& reason)
+{
+    const bool reconnect = FConnectKind == ckReconnect;
+    prLog(llError, reconnect ? "ForeceReconnectWebSocket" : "ConnectWebSocket",
+          QStringLiteral("%1, %2").arg(reconnect ? QStringLiteral("WebSocket 클라이언트가 재연결에 실패했습니다.")
+                                                 : QStringLiteral("WebSocket 클라이언트가 연결에 실패했습니다."),
+                                       reason));
+    prStartPollingOnFailure();
+}
+
+void TdmCommon::STOMPRabbitMQConnected()
+{
+    prLog(llSuccess, "STOMPRabbitMQConnected", QStringLiteral("STOMPRabbitMQ가 성공적으로 연결되었습니다."));
+    if (FConnectKind == ckReconnect)
+        prLog(llSuccess, "ForeceReconnectWebSocket", QStringLiteral("WebSocket 클라이언트가 재연결에 성공했습니다."));
+    FConnectKind = ckConnect;
+    FNormalDisconnect = false;
+    gNetworkSettingsLoaded = true;
+    StopOrderListThread();
+    fnPostToMainWindow(WM_WEBSOCKETCONNECTED);
+
+    ++FQueueSeq;
+    const QString identity = fnDeviceIdentity();
+    const QString queueName = fnPushQueueName(identity, FQueueSeq);
+    TStompHeaders headers{{QStringLiteral("x-queue-name"), queueName}};
+    headers += fnQueueFlags();
+    QString error;
+    if (FStomp.fnSubscribe(identity, fnPushTopicDestination(identity), headers, error)) {
+        FSubscriptionId = identity;
+        prLog(llComplete, "STOMPRabbitMQConnected", QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+        gLastQueueName.prSet(queueName);
+        prSaveSettingStr(QStringLiteral("Network"), QStringLiteral("STOMPRabbitMQ"), {},
+                         QStringLiteral("LastQueueName"), queueName);
+        if (FStomp.fnOutgoingHeartBeat() > 0)
+            StartHeartBeat();
+    } else {
+        prLog(llError, "STOMPRabbitMQConnected",
+              QStringLiteral("%1, %2").arg(QStringLiteral("STOMPRabbitMQ의 구독 요청에 실패했습니다."), error));
+    }
+
+    if (!FSocketTestThread) {
+        TSocketTestLink link;
+        link.FOnPopResponseQueProc = [this](QString& vText) { PopSocketTestResponse(vText); };
+        link.FClearResponseQueProc = [this] { ClearSocketTestResponse(); };
+        link.FStartOrderListThreadProc = [this](THandle target, int32_t reason) { StartOrderListThread(target, reason); };
+        link.FStopOrderListThreadProc = [this] { StopOrderListThread(); };
+        FSocketTestThread = std::make_unique<TSocketTestThread>(std::move(link), FSocketTestStepMs, FSocketTestIntervalMs);
+        FSocketTestThread->prSetSocketTestUrl(gUrlRequestSocketTest.fnGet());
+        FSocketTestThread->prStart();
+    }
+}
+
+void TdmCommon::STOMPRabbitMQDisconnected(int closeCode)
+{
+    prLog(llWarning, "STOMPRabbitMQDisconnected",
+          QStringLiteral("STOMPRabbitMQ가 연결 해제되었습니다. (%1)").arg(closeCode));
+    FSubscriptionId.clear();
+    if (!FNormalDisconnect && fnMainWindowExists()) {
+        StartOrderListThread(gMainWindowHandle.load(), cPushPollingReason);
+        fnPostToMainWindow(WM_WEBSOCKETDISCONNECTED);
+    }
+    prStopSocketTestThread();
+    StopHeartBeat();
+}
+
+void TdmCommon::STOMPRabbitMQError(const TStompFrame& frame)
+{
+    prLog(llError, "STOMPRabbitMQError",
+          QStringLiteral("STOMPRabbitMQ에서 오류가 발생했습니다. %1 %2")
+              .arg(frame.fnHeader(QStringLiteral("message")), QString::fromUtf8(frame.FBody)));
+    if (FStomp.fnIsConnected())
+        prUnsubscribe(QStringLiteral("STOMPRabbitMQ 가 성공적으로 구독 취소되었습니다."), llComplete);
+}
+
+void TdmCommon::prStopSocketTestThread()
+{
+    if (std::unique_ptr<TSocketTestThread> thread = std::move(FSocketTestThread))
+        thread->prStop();
+}
+
+// Heartbeat -------------------------------------------------------------------------
+
+void TdmCommon::StartHeartBeat()
+{
+    if (FHeartBeatOutgoingThread)
+        return;
+    FHeartBeatOutgoingThread = std::make_unique<THeartBeatOutgoingThread>(FHeartBeatStepMs);
+    FHeartBeatOutgoingThread->prStartHeartBeat(FStomp.fnOutgoingHeartBeat(), [this] { SendHeartBeat(); });
+}
+
+void TdmCommon::StopHeartBeat()
+{
+    std::unique_ptr<THeartBeatOutgoingThread> thread = std::move(FHeartBeatOutgoingThread);
+    if (!thread)
+        return;
+    thread->prStopHeartBeat();
+    thread.reset();
+    prWriteLog(llNone, fnLogText(QStringLiteral("uDMCommon.StopHeartBeat"), QStringLiteral("Stop sending RabbitMQ HeartBeat.")));
+}
+
+void TdmCommon::SendHeartBeat()
+{
+    prWriteLog(llNone, fnLogText(QStringLiteral("uDMCommon.SendHeartBeat"), QStringLiteral("Send HeartBeat to RabbitMQ.")));
+    TStompSendRequest request;
+    request.FDestination = QStringLiteral("/queue/") + gLastQueueName.fnGet();
+    request.FHeaders = fnQueueFlags();
+    if (!TStompClient::fnPostSend(FStomp.fnHandle(), request))
+        prLog(llError, "SendHeartBeat", QStringLiteral("the push channel client is gone"));
+}
+
+// Messages --------------------------------------------------------------------------
+
+void TdmCommon::STOMPRabbitMQMessage(const QString& text)
+{
+    const char* routine = "STOMPRabbitMQMessage";
+    prLog(llNotice, routine, QStringLiteral("STOMPRabbitMQ가 메시지 알림을 받았습니다."));
+    if (text.trimmed().isEmpty())
+        return;
+    prLog(llNotice, routine, QStringLiteral("\r\n%1\r\n").arg(fnMaskSecrets(fnFormatJson(text))));
+
+    const TPushMessage message = fnReadPushMessage(text, fnDeviceIdentity());
+    switch (message.FAction) {
+    case paNotJson:
+        prLog(llError, routine, QStringLiteral("응답 전문을 파싱하는 동안 오류가 발생했습니다."));
+        break;
+    case paNoHeader:
+        prLog(llError, routine, QStringLiteral("응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다."));
+        break;
+    case paIgnore:
+        break;
+    case paForceUpdate:
+        tmForceUpdate.start();
+        break;
+    case paRestart:
+        prLog(llNone, routine,
+              QStringLiteral("프로그램 재실행 알림이 수신되어 주문접수 POS 프로그램을 종료 후 재실행합니다."));
+        fnPostToMainWindow(WM_AUTOLOGOUTRELOGIN);
+        break;
+    case paKill:
+        prLog(llNone, routine, QStringLiteral("프로그램 종료 알림이 수신되어 주문접수 POS 프로그램을 종료합니다!"));
+        gRunModeRelogin = true;
+        if (FContext.FCloseProgram)
+            FContext.FCloseProgram();
+        else
+            QCoreApplication::quit();
+        break;
+    case paSocketTestEcho:
+        PushSocketTestResponse(text);
+        break;
+    case paBizStatus:
+        if (FBizStatusWaker)
+            FBizStatusWaker->fnWakeWhenIdle();
+        break;
+    case paRiderCallAlert:
+        prLog(llNone, routine, QStringLiteral("배달 대행사 미호출 알림음 재생 여부 메시지 수신!"));
+        if (message.FRiderCallNoti) {
+            TSoundOption option = gSoundOption.fnGet();
+            option.RiderNotCallYN = *message.FRiderCallNoti;
+            gSoundOption.prSet(option);
+            prSaveSettingBool(QStringLiteral("Sound"), QStringLiteral("General"), {},
+                              QStringLiteral("RiderNotCallYN"), option.RiderNotCallYN);
+        }
+        break;
+    case paOrder:
+        PushOrderQue(text);
+        break;
+    }
+}

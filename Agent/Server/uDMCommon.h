@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "Agent/Common/uLoadSettings.h"
+#include "Platform/Messages.h"
+#include "Platform/Stomp.h"
+
+class TLog;
+class TOrderStore;
+class TSocketTestThread;
+class THeartBeatOutgoingThread;
+
+// A worker of the order, meal-ticket or status parts that the data module
+// owns: it is stopped (woken, ended and joined) when the module goes.
+class TOwnedWorker
+{
+public:
+    virtual ~TOwnedWorker() = default;
+    virtual void prStop() = 0;
+};
+
+// HTTP polling of the full order list, the order intake while the push
+// channel does not serve. Called from the main thread and from the socket
+// test's worker.
+class TOrderPolling
+{
+public:
+    virtual ~TOrderPolling() = default;
+    virtual void prStartOrderListThread(THandle target, int32_t reason) = 0;
+    virtual void prStopOrderListThread() = 0;
+};
+
+// The business-status thread that a notice from another device wakes.
+class TBizStatusWaker
+{
+public:
+    virtual ~TBizStatusWaker() = default;
+    // Wakes the thread when it is idle; false when it was busy.
+    virtual bool fnWakeWhenIdle() = 0;
+};
+
+// What the data module takes from its creator.
+struct TDataModuleContext
+{
+    QString FProgramPath;
+    TLoadSettingsContext FSettings;
+    // The order store of the order layer above this one.
+    std::function<std::shared_ptr<TOrderStore>()> FCreateOrderStore;
+    // Closes the main window, or ends the program when there is none;
+    // quitting the application when unset.
+    std::function<void()> FCloseProgram;
+};
+
+// The agent's one data module: it starts the process's working state, owns
+// the push channel, the order store, the order message queue, the list of
+// socket-test echoes and the workers that call back into them, and on its
+// destruction stops those in a fixed order before freeing the process-wide
+// objects. Lives on the main thread; the push channel's events arrive there.
+class TdmCommon : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Workers of other parts, in the order the module stops them.
+    enum TWorkerSlot {
+        wsOrderQueThread,
+        wsRequestAllOrderOnceTimeThread,
+        wsCheckAllOrderThread,
+        wsRequestAllOrderThread,
+        wsRequestOrderDetailThread,
+        wsAutoOrderAcceptThread,
+        wsSendNotProcMealTicketThread,
+        wsCount
+    };
+
+    explicit TdmCommon(TDataModuleContext context, QObject* parent = nullptr);
+    ~TdmCommon() override;
+
+    // False when the environment could not start: the program must end.
+    bool fnReady() const { return FReady; }
+    TOrderStore* fnOrderStore() const { return FOrderStore.get(); }
+    void prSetWorker(TWorkerSlot slot, std::unique_ptr<TOwnedWorker> worker);
+    void prSetOrderPolling(std::shared_ptr<TOrderPolling> polling);
+    void prSetBizStatusWaker(std::shared_ptr<TBizStatusWaker> waker);
+    // The server-forced update started by the update command.
+    void prSetForceUpdateProc(std::function<void()> proc) { FForceUpdateProc = std::move(proc); }
+    // Step intervals of the socket test and the heartbeat sender (ms).
+    void prSetSupervisionIntervals(uint32_t socketTestStepMs, uint32_t socketTestIntervalMs,
+                                   uint32_t heartBeatStepMs);
+
+    // Push channel
+    bool ConnectWebSocket(const QString& host, int32_t port);
+    bool ForeceReconnectWebSocket();
+    void DisconnectWebSocket(bool normal);
+    void STOMPRabbitMQMessage(const QString& text);
+
+    void PushOrderQue(const QString& text);
+    void PopOrderQue(QString& vText);
+    void PushSocketTestResponse(const QString& text);
+    void PopSocketTestResponse(QString& vText);
+    void ClearSocketTestResponse();
+
+    void StartHeartBeat();
+    void StopHeartBeat();
+    // From the heartbeat worker: hands an empty SEND to the socket's thread.
+    void SendHeartBeat();
+
+    void StartOrderListThread(THandle target, int32_t reason);
+    void StopOrderListThread();
+
+    TStompClient& fnStomp() { return FStomp; }
+    bool fnHasSocketTestThread() const { return FSocketTestThread != nullptr; }
+    bool fnHasHeartBeatThread() const { return FHeartBeatOutgoingThread != nullptr; }
+    bool fnForceUpdatePending() const { return tmForceUpdate.isActive(); }
+    int32_t fnQueueSeq() const { return FQueueSeq; }
+    // The traffic log's full path of the current connection.
+    QString fnWsLogPath() const { return FWsLogPath; }
+
+private:
+    enum TConnectKind { ckConnect, ckReconnect };
+
+    void prCreate();
+    void prStopWorker(TWorkerSlot slot);
+    QString fnDeviceIdentity() const;
+    // Picks a new traffic log name, or only when the day changed.
+    void prRollWsLogFileName(bool always);
+    // Address, trust, time-outs, watchdog, heart-beat and CONNECT headers.
+    void prConfigureClient(const QString& host, int32_t port);
+    std::shared_ptr<TOrderPolling> fnOrderPolling() const;
+    void prStartPollingOnFailure();
+
+    void WSClientConnect();
+    void WSClientDisconnect(int closeCode);
+    void WSClientError(const QString& text);
+    void WSClientBeforeWatchDog();
+    void WSClientConnectFailed(const QString& reason);
+    void STOMPRabbitMQConnected();
+    void STOMPRabbitMQDisconnected(int closeCode);
+    void STOMPRabbitMQError(const TStompFrame& frame);
+    void prUnsubscribe(const QString& successText, uint8_t successLevel);
+    void prStopSocketTestThread();
+    void prWriteTraffic(bool outgoing, const TStompFrame& frame);
+
+    TDataModuleContext FContext;
+    bool FReady = false;
+    bool FGlobalObjectsCreated = false;
+
+    TStompClient FStomp;
+    QTimer tmForceUpdate;
+    std::function<void()> FForceUpdateProc;
+    std::unique_ptr<TLog> FWsLog;
+    QString FWsLogPath;
+
+    std::unique_ptr<TOwnedWorker> FWorkers[wsCount];
+    mutable std::mutex FPollingCS;
+    std::shared_ptr<TOrderPolling> FOrderPolling;
+    std::shared_ptr<TBizStatusWaker> FBizStatusWaker;
+    std::shared_ptr<TOrderStore> FOrderStore;
+
+    std::unique_ptr<std::mutex> FOrderQueCS;
+    std::unique_ptr<QStringList> FOrderQueList;
+    std::unique_ptr<std::mutex> FSocketTestCS;
+    std::unique_ptr<QStringList> FSocketTestResponseList;
+    std::unique_ptr<TSocketTestThread> FSocketTestThread;
+    std::unique_ptr<THeartBeatOutgoingThread> FHeartBeatOutgoingThread;
+
+    bool FNormalDisconnect = false;
+    int32_t FQueueSeq = 0;
+    TConnectKind FConnectKind = ckConnect;
+    QString FSubscriptionId;
+    uint32_t FSocketTestStepMs;
+    uint32_t FSocketTestIntervalMs;
+    uint32_t FHeartBeatStepMs;
+};
+
+// The one instance while it exists; null otherwise.
+extern TdmCommon* dmCommon;
