@@ -6,6 +6,7 @@
 #include "tools/simulator/uServiceSimulator.h"
 
 // qxsimulator --cert-dir <folder> [--https-port n] [--control-port n] [--sntp-port n]
+//             [--broker-host h] [--broker-stomp-port n]
 // Prints the bound ports on one line and serves until it is ended.
 int main(int argc, char* argv[])
 {
@@ -20,7 +21,12 @@ int main(int argc, char* argv[])
                                          QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption sntpPort(QStringLiteral("sntp-port"), QStringLiteral("SNTP port (0: any)"),
                                       QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOptions({certDir, httpsPort, controlPort, sntpPort});
+    const QCommandLineOption brokerHost(QStringLiteral("broker-host"), QStringLiteral("broker's loopback address"),
+                                        QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption brokerStompPort(QStringLiteral("broker-stomp-port"),
+                                             QStringLiteral("broker's plain STOMP port (0: no broker)"),
+                                             QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort});
     parser.process(application);
     if (!parser.isSet(certDir)) {
         std::fprintf(stderr, "qxsimulator: --cert-dir is required\n");
@@ -32,6 +38,8 @@ int main(int argc, char* argv[])
     options.FHttpsPort = static_cast<quint16>(parser.value(httpsPort).toUInt());
     options.FControlPort = static_cast<quint16>(parser.value(controlPort).toUInt());
     options.FSntpPort = static_cast<quint16>(parser.value(sntpPort).toUInt());
+    options.FBrokerHost = parser.value(brokerHost);
+    options.FBrokerStompPort = static_cast<quint16>(parser.value(brokerStompPort).toUInt());
     TServiceSimulator simulator;
     QString error;
     if (!simulator.fnStart(options, error)) {

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
+
+#include "Platform/StompFrame.h"
 
 // Replies ----------------------------------------------------------------------------
 
@@ -120,6 +123,14 @@ public:
         FScripts[path].push_back(reply);
     }
 
+    // True when a test decided how the path answers.
+    bool fnIsScripted(const QString& path) const
+    {
+        std::lock_guard lock(FMutex);
+        const auto script = FScripts.find(path);
+        return (script != FScripts.end() && !script->second.empty()) || FStanding.count(path) > 0;
+    }
+
     void prSetStanding(const QString& path, const TSimReply& reply)
     {
         std::lock_guard lock(FMutex);
@@ -150,6 +161,10 @@ public:
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
     std::atomic<quint16> FSntpPort = 0;
+    QString FBrokerHost;
+    quint16 FBrokerStompPort = 0;
+    // An object of the simulator's thread, for work handed to it.
+    std::atomic<QObject*> FContext = nullptr;
 
 private:
     mutable std::mutex FMutex;
@@ -295,6 +310,94 @@ bool fnReplyFromJson(const QJsonObject& object, TSimReply& reply)
     return true;
 }
 
+
+constexpr int cPublishTimeoutMs = 10000;
+const QString cSocketTestCode = QStringLiteral("OTSIFFMT9099");
+
+void prWriteFrame(QTcpSocket* socket, const TStompFrame& frame)
+{
+    QByteArray bytes;
+    QString error;
+    if (fnEncodeStompFrame(frame, bytes, error))
+        socket->write(bytes);
+}
+
+// Publishes one message over a connection of its own to the broker's plain
+// STOMP port and reports once: an empty text when the broker confirmed it.
+void prPublish(const QString& host, quint16 port, const QString& destination, const QByteArray& body,
+               std::function<void(const QString& error)> done)
+{
+    if (port == 0) {
+        done(QStringLiteral("no broker configured"));
+        return;
+    }
+    auto* socket = new QTcpSocket;
+    auto decoder = std::make_shared<TStompDecoder>();
+    auto finished = std::make_shared<bool>(false);
+    const auto finish = [socket, finished, done](const QString& error) {
+        if (*finished)
+            return;
+        *finished = true;
+        if (error.isEmpty()) {
+            prWriteFrame(socket, {QStringLiteral("DISCONNECT"), {}, {}});
+            socket->disconnectFromHost();
+        } else {
+            socket->abort();
+        }
+        socket->deleteLater();
+        done(error);
+    };
+    QTimer::singleShot(cPublishTimeoutMs, socket, [finish] { finish(QStringLiteral("the broker did not answer")); });
+    QObject::connect(socket, &QTcpSocket::connected, socket, [socket] {
+        prWriteFrame(socket, {QStringLiteral("CONNECT"),
+                              {{QStringLiteral("accept-version"), QStringLiteral("1.2")},
+                               {QStringLiteral("host"), QStringLiteral("/")},
+                               {QStringLiteral("heart-beat"), QStringLiteral("0,0")}},
+                              {}});
+    });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
+                     [socket, finish](QAbstractSocket::SocketError) { finish(socket->errorString()); });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, decoder, finish, destination, body] {
+        decoder->prFeed(socket->readAll());
+        TStompFrame frame;
+        QString error;
+        for (;;) {
+            const TStompDecoder::TResult result = decoder->fnNext(frame, error);
+            if (result == TStompDecoder::drNeedMore)
+                return;
+            if (result == TStompDecoder::drError) {
+                finish(error);
+                return;
+            }
+            if (frame.FCommand == QLatin1String("CONNECTED")) {
+                prWriteFrame(socket, {QStringLiteral("SEND"),
+                                      {{QStringLiteral("destination"), destination},
+                                       {QStringLiteral("content-type"), QStringLiteral("application/json")},
+                                       {QStringLiteral("receipt"), QStringLiteral("published")}},
+                                      body});
+            } else if (frame.FCommand == QLatin1String("RECEIPT")) {
+                finish(QString());
+                return;
+            } else if (frame.FCommand == QLatin1String("ERROR")) {
+                finish(frame.fnHeader(QStringLiteral("message"), QStringLiteral("ERROR frame")));
+                return;
+            }
+        }
+    });
+    socket->connectToHost(host, port);
+}
+
+// The echo the service pushes for a socket-test request: its code, the
+// device it answers and the request's sequence number.
+QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
+{
+    QJsonObject echoHeader{{QStringLiteral("serviceCode"), cSocketTestCode},
+                           {QStringLiteral("bizid_MacAddress"), header.value(QStringLiteral("bizid_MacAddress"))}};
+    QJsonObject echoBody{{QStringLiteral("Seq"), body.value(QStringLiteral("Seq"))}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("dataHeader"), echoHeader}, {QStringLiteral("dataBody"), echoBody}})
+        .toJson(QJsonDocument::Compact);
+}
+
 constexpr qint64 cNtpToUnixSeconds = 2208988800LL;
 
 void prPutNtpStamp(QByteArray& packet, int offset, qint64 unixMs)
@@ -326,11 +429,17 @@ protected:
         QSslServer https;
         QTcpServer control;
         QUdpSocket sntp;
+        QObject context;
         const QString error = fnListen(https, control, sntp);
+        if (error.isEmpty())
+            FState->FContext = &context;
+        FState->FBrokerHost = FOptions.FBrokerHost;
+        FState->FBrokerStompPort = FOptions.FBrokerStompPort;
         FReady.set_value(error);
         if (!error.isEmpty())
             return;
         exec();
+        FState->FContext = nullptr;
     }
 
 private:
@@ -376,6 +485,12 @@ private:
     static void prAnswerService(TState& state, QTcpSocket* socket, const TSimRequest& request)
     {
         state.prRecord(request);
+        const QJsonObject header = request.FJson.object().value(QStringLiteral("dataHeader")).toObject();
+        if (header.value(QStringLiteral("ServiceCode")).toString() == cSocketTestCode && state.FBrokerStompPort != 0
+            && !state.fnIsScripted(request.FPath)) {
+            prAnswerSocketTest(state, socket, header, request.FJson.object().value(QStringLiteral("dataBody")).toObject());
+            return;
+        }
         const TSimReply reply = state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
             switch (reply.FKind) {
@@ -394,6 +509,24 @@ private:
             QTimer::singleShot(reply.FDelayMs, socket, answer);
         else
             answer();
+    }
+
+    // Pushes the echo first, so that it is on its way before the agent reads
+    // the answer; a failed push answers an error instead of "0000".
+    static void prAnswerSocketTest(TState& state, QTcpSocket* socket, const QJsonObject& header,
+                                   const QJsonObject& body)
+    {
+        const QString topic = QStringLiteral("/topic/") + header.value(QStringLiteral("bizid_MacAddress")).toString();
+        QPointer<QTcpSocket> client(socket);
+        prPublish(state.FBrokerHost, state.FBrokerStompPort, topic, fnSocketTestEcho(header, body),
+                  [client](const QString& error) {
+                      if (!client)
+                          return;
+                      if (error.isEmpty())
+                          prWriteReply(client, 200, QByteArrayLiteral("0000"));
+                      else
+                          prWriteReply(client, 502, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact));
+                  });
     }
 
     static void prAnswerControl(TState& state, QTcpSocket* socket, const TSimRequest& request)
@@ -423,6 +556,27 @@ private:
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/clear")) {
             state.prClear();
             prWriteReply(socket, 200, R"({"ok":true})");
+            return;
+        }
+        if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/publish")) {
+            const QString device = body.value(QStringLiteral("device")).toString();
+            const QString destination =
+                device.isEmpty() ? body.value(QStringLiteral("destination")).toString() : QStringLiteral("/topic/") + device;
+            if (destination.isEmpty()) {
+                prWriteReply(socket, 400, R"({"ok":false,"error":"no destination"})");
+                return;
+            }
+            QPointer<QTcpSocket> client(socket);
+            prPublish(state.FBrokerHost, state.FBrokerStompPort, destination,
+                      body.value(QStringLiteral("body")).toString().toUtf8(), [client](const QString& error) {
+                          if (!client)
+                              return;
+                          QJsonObject answer{{QStringLiteral("ok"), error.isEmpty()}};
+                          if (!error.isEmpty())
+                              answer.insert(QStringLiteral("error"), error);
+                          prWriteReply(client, error.isEmpty() ? 200 : 502,
+                                       QJsonDocument(answer).toJson(QJsonDocument::Compact));
+                      });
             return;
         }
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/sntp")) {
@@ -515,3 +669,27 @@ QList<TSimRequest> TServiceSimulator::fnRequests(const QString& path) const
 
 void TServiceSimulator::prClear() { FState->prClear(); }
 void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FSntpOffsetMs = offsetMs; }
+
+bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
+{
+    QObject* context = FState->FContext;
+    if (!context) {
+        error = QStringLiteral("the simulator is not running");
+        return false;
+    }
+    auto outcome = std::make_shared<std::promise<QString>>();
+    std::future<QString> result = outcome->get_future();
+    const auto state = FState;
+    QMetaObject::invokeMethod(context, [state, destination, body, outcome] {
+        prPublish(state->FBrokerHost, state->FBrokerStompPort, destination, body,
+                  [outcome](const QString& text) { outcome->set_value(text); });
+    });
+    // The publisher always reports, at the latest at its own time-out; the
+    // work is dropped only when the simulator stops meanwhile.
+    try {
+        error = result.get();
+    } catch (const std::future_error&) {
+        error = QStringLiteral("the simulator stopped");
+    }
+    return error.isEmpty();
+}

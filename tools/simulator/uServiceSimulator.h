@@ -13,8 +13,10 @@
 // HTTPS JSON API on loopback with the test certificate authority's server
 // certificate, answers each path as scripted, records every request, answers
 // SNTP on a loopback UDP port and takes its script over a plain-HTTP control
-// port. It runs on a thread of its own, so a test may block on a request
-// while the simulator answers.
+// port. With a broker it pushes as the service does: a socket-test request
+// is answered "0000" after its echo went to the device's topic, and the
+// control port publishes any message. It runs on a thread of its own, so a
+// test may block on a request while the simulator answers.
 
 struct TSimReply
 {
@@ -57,6 +59,10 @@ struct TSimOptions
     quint16 FHttpsPort = 0;    // 0: any free port
     quint16 FControlPort = 0;
     quint16 FSntpPort = 0;
+    // The broker's plain STOMP port on loopback, where "publish" and the
+    // socket-test echo go; 0: no broker.
+    QString FBrokerHost = QStringLiteral("127.0.0.1");
+    quint16 FBrokerStompPort = 0;
 };
 
 class TServiceSimulator
@@ -87,6 +93,10 @@ public:
     void prClear();
     // The SNTP answer's distance from the simulator's own clock.
     void prSetSntpOffset(qint64 offsetMs);
+    // Publishes a push message through the broker, as the service does, and
+    // waits until the broker has taken it; false with the reason otherwise.
+    // Not to be called on the simulator's own thread.
+    bool fnPublish(const QString& destination, const QByteArray& body, QString& error);
 
     class TState;
 
