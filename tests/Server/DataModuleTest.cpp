@@ -1,0 +1,715 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "Agent/Common/uCipher.h"
+#include "Agent/Common/uConnectionFile.h"
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uMessagePopUp.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Common/uServicePaths.h"
+#include "Agent/Server/uDMCommon.h"
+#include "Agent/Server/uEnvironment.h"
+#include "Platform/NetworkFake.h"
+#include "ServerTestSupport.h"
+#include "tests/Common/SettingsTestEnv.h"
+#include "tools/simulator/uServiceSimulator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString cKey = QStringLiteral("data-module-test-key");
+const QString cBizRegNo = QStringLiteral("1234567890");
+const QString cDevice = QStringLiteral("device-self");
+const QString cSelf = cBizRegNo + cDevice;
+const QString cOther = cBizRegNo + QStringLiteral("device-other");
+const QString cCertNo = QStringLiteral("cert-secret-4711");
+const QString cSocketTestPath = QStringLiteral("/o2o/shop/lo/requestSocketTest");
+
+// Records what the data module asks of HTTP polling; the socket test's
+// worker calls it too.
+class TPollingRecorder final : public TOrderPolling
+{
+public:
+    void prStartOrderListThread(THandle, int32_t reason) override
+    {
+        std::lock_guard lock(FLock);
+        FCalls << QStringLiteral("start %1").arg(reason);
+    }
+    void prStopOrderListThread() override
+    {
+        std::lock_guard lock(FLock);
+        FCalls << QStringLiteral("stop");
+    }
+    QStringList fnCalls() const
+    {
+        std::lock_guard lock(FLock);
+        return FCalls;
+    }
+    int fnCount(const QString& call) const { return fnCalls().count(call); }
+
+private:
+    mutable std::mutex FLock;
+    QStringList FCalls;
+};
+
+class TWakeRecorder final : public TBizStatusWaker
+{
+public:
+    bool fnWakeWhenIdle() override
+    {
+        ++FWakes;
+        return true;
+    }
+    int FWakes = 0;
+};
+
+class TRecordingWorker final : public TOwnedWorker
+{
+public:
+    TRecordingWorker(QStringList& stops, QString name)
+        : FStops(stops)
+        , FName(std::move(name))
+    {
+    }
+    void prStop() override { FStops << FName; }
+
+private:
+    QStringList& FStops;
+    QString FName;
+};
+
+bool fnMakeTestCa(const QString& folder)
+{
+    return QProcess::execute(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/testca.sh"), folder}) == 0;
+}
+
+// A program folder with its connection file, the settings of a test's own
+// and no time server asked (a restart start).
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FOldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", FEnv.fnDocuments().toUtf8() + "/data");
+        qputenv(cCodecKeyVariable, cKey.toUtf8());
+        gGlobalList.reset();
+        prSetMessagePopUpProc([](const QString&) {});
+        prSetNetworkProbeFactory([] { return std::make_unique<TNetworkFake>(); });
+        FCaDir = FEnv.fnDocuments() + QStringLiteral("/ca");
+        ASSERT_TRUE(fnMakeTestCa(FCaDir));
+    }
+
+    void TearDown() override
+    {
+        FModule.reset();
+        gMainWindowHandle = cNoHandle;
+        gRunModeRelogin = false;
+        prSetMessagePopUpProc(nullptr);
+        prSetNetworkProbeFactory(nullptr);
+        qunsetenv(cCodecKeyVariable);
+        qputenv("XDG_DATA_HOME", FOldData);
+    }
+
+    void prWriteConnectionFile()
+    {
+        prSetCodecPassword(cKey);
+        QString error;
+        ASSERT_TRUE(fnWriteConnectionFile(FEnv.fnApp() + QStringLiteral("/QXAgent.dat"),
+                                          {{QStringLiteral("CHANNEL"), QStringLiteral("TST")},
+                                           {QStringLiteral("DOMAIN_URL"), QStringLiteral("https://localhost")},
+                                           {QStringLiteral("DOMAIN_PORT"), QStringLiteral("1")},
+                                           {QStringLiteral("PATSTO_REPRN_URL"), QStringLiteral("https://localhost")}},
+                                          error))
+            << error.toStdString();
+    }
+
+    TDataModuleContext fnContext()
+    {
+        TDataModuleContext context;
+        context.FProgramPath = FEnv.fnApp() + QStringLiteral("/QXAgent");
+        context.FSettings.FArguments = {context.FProgramPath, QStringLiteral("RERUN")};
+        context.FCreateOrderStore = [this] {
+            ++FStoresMade;
+            return std::shared_ptr<TOrderStore>();
+        };
+        context.FCloseProgram = [this] { ++FCloseCalls; };
+        return context;
+    }
+
+    // A started data module, signed in as this device, with a main window.
+    void prCreate()
+    {
+        prWriteConnectionFile();
+        FModule = std::make_unique<TdmCommon>(fnContext());
+        ASSERT_TRUE(FModule->fnReady());
+        gBizRegNo.prSet(cBizRegNo);
+        gDeviceUUID.prSet(cDevice);
+        gBizIdMac.prSet(cSelf);
+        gCertNo.prSet(cCertNo);
+        gHttpsCaFile.prSet(FCaDir + QStringLiteral("/ca.crt"));
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FModule->prSetOrderPolling(FPolling);
+        FModule->prSetBizStatusWaker(FWaker);
+        FModule->prSetForceUpdateProc([this] { ++FForceUpdates; });
+    }
+
+    QStringList fnTakeOrders()
+    {
+        QStringList texts;
+        for (QString text;;) {
+            FModule->PopOrderQue(text);
+            if (text.isEmpty())
+                return texts;
+            texts << text;
+        }
+    }
+
+    QStringList fnTakeEchoes()
+    {
+        QStringList texts;
+        for (QString text;;) {
+            FModule->PopSocketTestResponse(text);
+            if (text.isEmpty())
+                return texts;
+            texts << text;
+        }
+    }
+
+    TSettingsTestEnv FEnv;
+    QByteArray FOldData;
+    QString FCaDir;
+    TMessageSink FMainWindow;
+    std::shared_ptr<TPollingRecorder> FPolling = std::make_shared<TPollingRecorder>();
+    std::shared_ptr<TWakeRecorder> FWaker = std::make_shared<TWakeRecorder>();
+    std::unique_ptr<TdmCommon> FModule;
+    int FStoresMade = 0;
+    int FCloseCalls = 0;
+    int FForceUpdates = 0;
+};
+
+QString fnPush(const QString& code, const QString& addressee = QString(), const QString& requester = QString(),
+               const QString& body = QStringLiteral("{}"))
+{
+    return QStringLiteral(R"({"dataHeader":{"serviceCode":"%1","bizid_MacAddress":"%2","req_bizid":"%3"},"dataBody":%4})")
+        .arg(code, addressee, requester, body);
+}
+
+} // namespace
+
+// Lifecycle -------------------------------------------------------------------------
+
+TEST_F(DataModuleTest, WithoutAConnectionFileNothingIsCreatedAndTheEndTouchesNothingAbsent)
+{
+    TdmCommon module(fnContext());
+    EXPECT_FALSE(module.fnReady());
+    EXPECT_EQ(FStoresMade, 0);
+    EXPECT_EQ(gRequestHttpThread, nullptr);
+    EXPECT_EQ(module.fnOrderStore(), nullptr);
+    QString text;
+    module.PopOrderQue(text);
+    module.PushSocketTestResponse(QStringLiteral("x"));
+    module.PopSocketTestResponse(text);
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST_F(DataModuleTest, CreationStartsTheProcessAndTheEndStopsWorkersInOrderThenFreesIt)
+{
+    prCreate();
+    EXPECT_EQ(dmCommon, FModule.get());
+    EXPECT_EQ(FStoresMade, 1);
+    EXPECT_NE(gRequestHttpThread, nullptr);
+    EXPECT_NE(gGlobalList, nullptr);
+    QStringList stops;
+    // Set out of order: the module keeps its own order.
+    for (const auto& [slot, name] : {std::pair{TdmCommon::wsSendNotProcMealTicketThread, "mealticket"},
+                                     std::pair{TdmCommon::wsRequestAllOrderThread, "polling"},
+                                     std::pair{TdmCommon::wsOrderQueThread, "orderque"},
+                                     std::pair{TdmCommon::wsAutoOrderAcceptThread, "autoaccept"}})
+        FModule->prSetWorker(slot, std::make_unique<TRecordingWorker>(stops, QString::fromLatin1(name)));
+    FModule.reset();
+    EXPECT_EQ(stops, (QStringList{"orderque", "polling", "autoaccept", "mealticket"}));
+    EXPECT_EQ(dmCommon, nullptr);
+    EXPECT_EQ(gRequestHttpThread, nullptr);
+    EXPECT_EQ(gGlobalList, nullptr);
+}
+
+// Dispatcher ------------------------------------------------------------------------
+
+namespace {
+
+struct TDispatchCase
+{
+    const char* FName;
+    QString FText;
+    bool FQueued = false;        // verbatim in the order message queue
+    bool FEcho = false;          // verbatim in the echo list
+    int FPosted = 0;             // message posted to the main window
+    bool FKill = false;
+    bool FForceUpdate = false;
+    int FWakes = 0;
+    bool FRiderBefore = true;
+    bool FRiderAfter = true;
+};
+
+std::vector<TDispatchCase> fnDispatchCases()
+{
+    return {
+        {"UpdateForThisDevice", fnPush("!PCAUPDATE", cSelf), false, false, 0, false, true},
+        {"UpdateForAnother", fnPush("!PCAUPDATE", cOther)},
+        {"RestartForThisDevice", fnPush("!PCAREDO", cSelf), false, false, WM_AUTOLOGOUTRELOGIN},
+        {"RestartForAnother", fnPush("!PCAREDO", cOther)},
+        {"KillForThisDevice", fnPush("!PCAKILL", cSelf), false, false, 0, true},
+        {"KillForAnother", fnPush("!PCAKILL", cOther)},
+        {"SocketTestEcho", fnPush("OTSIFFMT9099", cSelf, {}, R"({"Seq":"3"})"), false, true},
+        {"StatusFromAnotherDevice", fnPush("OTSIFFMT1001", {}, cOther), false, false, 0, false, false, 1},
+        {"StatusFromThisDevice", fnPush("OTSIFFMT1001", {}, cSelf)},
+        {"AlertSwitchOn", fnPush("OTSIFFMT7002", {}, {}, R"({"pca_rider_call_noti_yn":"1"})"), false, false, 0,
+         false, false, 0, false, true},
+        {"AlertSwitchOff", fnPush("OTSIFFMT7002", {}, {}, R"({"pca_rider_call_noti_yn":"0"})"), false, false, 0,
+         false, false, 0, true, false},
+        {"AlertSwitchWithoutBody", QStringLiteral(R"({"dataHeader":{"serviceCode":"OTSIFFMT7002"}})"), false, false,
+         0, false, false, 0, false, false},
+        {"IgnoredNotice", fnPush("OTSIFFMT8001", cSelf)},
+        {"MissingServiceCode", QStringLiteral(R"({"dataHeader":{"bizid_MacAddress":"x"},"dataBody":{}})")},
+        {"NotJson", QStringLiteral("<html>not json</html>")},
+        {"NoHeader", QStringLiteral(R"({"dataBody":{}})")},
+        {"OrderQueuedVerbatim", QStringLiteral(" {\"dataHeader\":{\"serviceCode\":\"OTSIFFMT2001\"},\"dataBody\":{\"ord_no\":\"A1\"}}\n"),
+         true},
+    };
+}
+
+class Dispatcher : public DataModuleTest, public ::testing::WithParamInterface<TDispatchCase>
+{
+};
+
+} // namespace
+
+TEST_P(Dispatcher, ActsOnlyAsTheMessageAsks)
+{
+    const TDispatchCase& row = GetParam();
+    prCreate();
+    TSoundOption option = gSoundOption.fnGet();
+    option.RiderNotCallYN = row.FRiderBefore;
+    gSoundOption.prSet(option);
+
+    FModule->STOMPRabbitMQMessage(row.FText);
+    QCoreApplication::processEvents();
+    if (row.FForceUpdate) {
+        EXPECT_TRUE(fnWaitUntil([&] { return FForceUpdates == 1; }, 2s));
+    }
+
+    EXPECT_EQ(fnTakeOrders(), row.FQueued ? QStringList{row.FText} : QStringList{});
+    EXPECT_EQ(fnTakeEchoes(), row.FEcho ? QStringList{row.FText} : QStringList{});
+    EXPECT_EQ(FMainWindow.fnTakeMessages(), row.FPosted ? QList<int>{row.FPosted} : QList<int>{});
+    EXPECT_EQ(FCloseCalls, row.FKill ? 1 : 0);
+    EXPECT_EQ(gRunModeRelogin.load(), row.FKill);
+    EXPECT_EQ(FForceUpdates, row.FForceUpdate ? 1 : 0);
+    EXPECT_EQ(FWaker->FWakes, row.FWakes);
+    EXPECT_EQ(gSoundOption.fnGet().RiderNotCallYN, row.FRiderAfter);
+    EXPECT_EQ(FPolling->fnCalls(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Push, Dispatcher, ::testing::ValuesIn(fnDispatchCases()),
+                         [](const auto& info) { return std::string(info.param.FName); });
+
+// Against an in-process broker ------------------------------------------------------
+
+namespace {
+
+// A WebSocket-over-TLS STOMP broker stand-in with scripted faults.
+class TFakeBroker
+{
+public:
+    enum TMode { fmAnswer, fmRefuseLogin };
+
+    TMode FMode = fmAnswer;
+    // The heart-beat header of CONNECTED.
+    QString FConnectedHeartBeat = QStringLiteral("0,0");
+    QList<TStompFrame> FFrames;
+
+    explicit TFakeBroker(const QString& caDir)
+    {
+        QFile cert(caDir + QStringLiteral("/server.crt"));
+        QFile key(caDir + QStringLiteral("/server.key"));
+        cert.open(QIODevice::ReadOnly);
+        key.open(QIODevice::ReadOnly);
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setLocalCertificate(QSslCertificate(cert.readAll(), QSsl::Pem));
+        ssl.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+        FServer.setSslConfiguration(ssl);
+        QObject::connect(&FServer, &QWebSocketServer::newConnection, &FServer, [this] {
+            while (QWebSocket* socket = FServer.nextPendingConnection()) {
+                socket->setParent(&FServer);
+                FClient = socket;
+                FDecoder.prReset();
+                QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                                 [this](const QString& text) { prReceive(text.toUtf8()); });
+            }
+        });
+    }
+
+    bool fnListen(quint16 port = 0)
+    {
+        const bool listening = FServer.listen(QHostAddress::LocalHost, port);
+        FPort = FServer.serverPort();
+        return listening;
+    }
+    // Goes away: no more connections, the current one cut.
+    void prGoAway()
+    {
+        FServer.close();
+        if (FClient)
+            FClient->abort();
+    }
+    quint16 fnPort() const { return FPort; }
+
+    void prSend(const TStompFrame& frame)
+    {
+        QByteArray bytes;
+        QString error;
+        if (FClient && fnEncodeStompFrame(frame, bytes, error))
+            FClient->sendTextMessage(QString::fromUtf8(bytes));
+    }
+
+    QList<TStompFrame> fnFrames(const QString& command) const
+    {
+        QList<TStompFrame> result;
+        for (const TStompFrame& frame : FFrames)
+            if (frame.FCommand == command)
+                result.append(frame);
+        return result;
+    }
+
+private:
+    void prReceive(const QByteArray& bytes)
+    {
+        FDecoder.prFeed(bytes);
+        TStompFrame frame;
+        QString error;
+        while (FDecoder.fnNext(frame, error) == TStompDecoder::drFrame) {
+            FFrames.append(frame);
+            if (frame.FCommand == QLatin1String("CONNECT") && FMode == fmRefuseLogin) {
+                prSend({"ERROR", {{"message", "Access refused"}}, "bad token"});
+                FClient->close();
+            } else if (frame.FCommand == QLatin1String("CONNECT")) {
+                prSend({"CONNECTED", {{"version", "1.2"}, {"heart-beat", FConnectedHeartBeat}}, {}});
+            } else if (frame.FCommand == QLatin1String("DISCONNECT")) {
+                prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
+            }
+        }
+        FDecoder.fnTakeHeartBeats();
+    }
+
+    QWebSocketServer FServer{QStringLiteral("fake"), QWebSocketServer::SecureMode};
+    QPointer<QWebSocket> FClient;
+    TStompDecoder FDecoder;
+    quint16 FPort = 0;
+};
+
+class PushChannelFake : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(prCreate());
+        FBroker = std::make_unique<TFakeBroker>(FCaDir);
+        ASSERT_TRUE(FBroker->fnListen());
+        // A long socket-test interval and no HTTP service: the test counts
+        // only what the channel itself does.
+        FModule->prSetSupervisionIntervals(100, 3600000, 100);
+        gSocketTestTimeout = 3600000;
+        gUrlRequestSocketTest.prSet(QStringLiteral("https://localhost:1") + cSocketTestPath);
+        gTcpWatchDogEnable = true;
+        gTcpWatchDogInterval = 1;
+        gTcpWatchDogAttempts = 0;
+        gStompHeartBeatEnable = true;
+        gStompHeartBeatIncoming = 0;
+        gStompHeartBeatOutgoing = 0;
+    }
+
+    void TearDown() override
+    {
+        FModule.reset();
+        FBroker.reset();
+        DataModuleTest::TearDown();
+    }
+
+    bool fnSubscribedAs(int seq)
+    {
+        return fnWaitUntil([&] {
+            return gLastQueueName.fnGet() == QStringLiteral("pca-%1_%2").arg(cSelf).arg(seq)
+                   && FBroker->fnFrames("SUBSCRIBE").size() >= seq;
+        }, 10s);
+    }
+
+    std::unique_ptr<TFakeBroker> FBroker;
+};
+
+} // namespace
+
+TEST_F(PushChannelFake, EachConnectionSubscribesUnderAFreshQueueNameWithTheDevicesHeaders)
+{
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    EXPECT_TRUE(FModule->fnHasSocketTestThread());
+    const TStompFrame connect = FBroker->fnFrames("CONNECT").value(0);
+    EXPECT_EQ(connect.fnHeader("bizid"), cBizRegNo);
+    EXPECT_EQ(connect.fnHeader("MacAddress"), cDevice);
+    EXPECT_EQ(connect.fnHeader("TokenCode"), cCertNo);
+    const TStompFrame subscribe = FBroker->fnFrames("SUBSCRIBE").value(0);
+    EXPECT_EQ(subscribe.fnHeader("destination"), QStringLiteral("/topic/") + cSelf);
+    EXPECT_EQ(subscribe.fnHeader("id"), cSelf);
+    EXPECT_EQ(subscribe.fnHeader("x-queue-name"), QStringLiteral("pca-%1_1").arg(cSelf));
+    EXPECT_EQ(subscribe.fnHeader("durable"), "false");
+    EXPECT_EQ(subscribe.fnHeader("auto-delete"), "true");
+    EXPECT_EQ(subscribe.fnHeader("exclusive"), "false");
+    EXPECT_EQ(subscribe.fnHeader("ack"), "auto");
+    EXPECT_EQ(FPolling->fnCalls(), QStringList{"stop"});
+    EXPECT_EQ(FMainWindow.fnTakeMessages(), QList<int>{WM_WEBSOCKETCONNECTED});
+
+    // A forced reconnection is not a normal end: polling covers the gap.
+    gWebSocketUrl.prSet(QStringLiteral("localhost"));
+    gWebSocketPort.prSet(QString::number(FBroker->fnPort()));
+    ASSERT_TRUE(FModule->ForeceReconnectWebSocket());
+    ASSERT_TRUE(fnSubscribedAs(2));
+    EXPECT_EQ(FBroker->fnFrames("UNSUBSCRIBE").size(), 1);
+    EXPECT_EQ(FPolling->fnCalls(), (QStringList{"stop", "start 0", "stop"}));
+    QList<int> channelMessages = FMainWindow.fnTakeMessages();
+    channelMessages.removeIf([](int msg) { return msg != WM_WEBSOCKETDISCONNECTED && msg != WM_WEBSOCKETCONNECTED; });
+    EXPECT_EQ(channelMessages, (QList<int>{WM_WEBSOCKETDISCONNECTED, WM_WEBSOCKETCONNECTED}));
+
+    // A normal end starts no polling and leaves no supervision running.
+    FModule->DisconnectWebSocket(true);
+    ASSERT_TRUE(fnWaitUntil([&] { return FModule->fnStomp().fnState() == TStompClient::ssDisconnected; }, 10s));
+    EXPECT_FALSE(FModule->fnHasSocketTestThread());
+    EXPECT_TRUE(gLastQueueName.fnGet().isEmpty());
+    EXPECT_EQ(FPolling->fnCount("start 0"), 1);
+
+    // Every frame is in the day's traffic log, the token masked.
+    QFile log(FModule->fnWsLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString traffic = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(traffic.contains(QStringLiteral("SUBSCRIBE")));
+    EXPECT_TRUE(traffic.contains(QStringLiteral("TokenCode")));
+    EXPECT_FALSE(traffic.contains(cCertNo));
+}
+
+TEST_F(PushChannelFake, ALaterConnectionOfTheDayLogsToTheNextFileName)
+{
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    const QString first = FModule->fnWsLogPath();
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(2));
+    EXPECT_TRUE(first.endsWith(QStringLiteral("WS_%1.log").arg(gWsLogFileName.fnGet().mid(3, 8))));
+    EXPECT_TRUE(FModule->fnWsLogPath().endsWith(QStringLiteral("_1.log")));
+}
+
+TEST_F(PushChannelFake, ARefusedLoginOrARefusedConnectionStartsPolling)
+{
+    FBroker->FMode = TFakeBroker::fmRefuseLogin;
+    gTcpWatchDogEnable = false;
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("start 0") == 1; }, 10s));
+    EXPECT_FALSE(FModule->fnHasSocketTestThread());
+
+    const quint16 port = FBroker->fnPort();
+    FBroker.reset();
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), port));
+    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("start 0") == 2; }, 10s));
+}
+
+TEST_F(PushChannelFake, AnAddressThatCannotBeUsedStartsPollingAtOnce)
+{
+    EXPECT_FALSE(FModule->ConnectWebSocket(QString(), 0));
+    EXPECT_EQ(FPolling->fnCalls(), QStringList{"start 0"});
+}
+
+TEST_F(PushChannelFake, AStalledHeartBeatSwitchesToPollingAndTheWatchDogComesBackWithNothingQueuedLost)
+{
+    gStompHeartBeatIncoming = 300;
+    FBroker->FConnectedHeartBeat = QStringLiteral("300,0");  // promised, never sent
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    const QString order = fnPush(QStringLiteral("OTSIFFMT2001"));
+    FBroker->prSend({"MESSAGE", {{"subscription", cSelf}}, order.toUtf8()});
+    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("start 0") == 1; }, 10s));
+    EXPECT_FALSE(FModule->fnHasSocketTestThread());
+
+    // Back by itself: a fresh queue, polling ended, the queued order kept.
+    FBroker->FConnectedHeartBeat = QStringLiteral("0,0");
+    ASSERT_TRUE(fnSubscribedAs(2));
+    EXPECT_EQ(FPolling->fnCalls().last(), "stop");
+    EXPECT_EQ(fnTakeOrders(), QStringList{order});
+}
+
+TEST_F(PushChannelFake, TheBrokerGoingAwayAndComingBackSwitchesToPollingAndBack)
+{
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    const QString before = fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, R"({"ord_no":"1"})");
+    int received = 0;
+    QObject::connect(&FModule->fnStomp(), &TStompClient::sigMessage, FModule.get(), [&received] { ++received; });
+    FBroker->prSend({"MESSAGE", {{"subscription", cSelf}}, before.toUtf8()});
+    ASSERT_TRUE(fnWaitUntil([&] { return received == 1; }));
+
+    const quint16 port = FBroker->fnPort();
+    FBroker->prGoAway();
+    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("start 0") >= 1; }, 10s));
+    EXPECT_TRUE(FMainWindow.fnTakeMessages().contains(WM_WEBSOCKETDISCONNECTED));
+
+    ASSERT_TRUE(FBroker->fnListen(port));
+    ASSERT_TRUE(fnSubscribedAs(2));
+    EXPECT_EQ(FPolling->fnCalls().last(), "stop");
+    const QString after = fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, R"({"ord_no":"2"})");
+    FBroker->prSend({"MESSAGE", {{"subscription", cSelf}}, after.toUtf8()});
+    ASSERT_TRUE(fnWaitUntil([&] { return received == 2; }));
+    EXPECT_EQ(fnTakeOrders(), (QStringList{before, after}));
+}
+
+TEST_F(PushChannelFake, TheHeartbeatSenderSendsToTheQueueFromItsWorker)
+{
+    gStompHeartBeatOutgoing = 60000;
+    FBroker->FConnectedHeartBeat = QStringLiteral("0,60000");
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    EXPECT_TRUE(FModule->fnHasHeartBeatThread());
+    ASSERT_TRUE(fnWaitUntil([&] { return !FBroker->fnFrames("SEND").isEmpty(); }, 10s));
+    const TStompFrame send = FBroker->fnFrames("SEND").value(0);
+    EXPECT_EQ(send.fnHeader("destination"), QStringLiteral("/queue/pca-%1_1").arg(cSelf));
+    EXPECT_EQ(send.fnHeader("durable"), "false");
+    EXPECT_EQ(send.fnHeader("auto-delete"), "true");
+    EXPECT_TRUE(send.FBody.isEmpty());
+    FModule->DisconnectWebSocket(true);
+    EXPECT_FALSE(FModule->fnHasHeartBeatThread());
+}
+
+TEST_F(PushChannelFake, RepeatedSocketTestMissesTurnTheHeartbeatOnAtTheForcedReconnection)
+{
+    gSocketTestFailCount = 5;
+    gWebSocketUrl.prSet(QStringLiteral("localhost"));
+    gWebSocketPort.prSet(QString::number(FBroker->fnPort()));
+    ASSERT_TRUE(FModule->ForeceReconnectWebSocket());
+    EXPECT_TRUE(gStompHeartBeatEnable.load());
+    EXPECT_EQ(gStompHeartBeatOutgoing.load(), 350000);
+    EXPECT_EQ(fnReadSettingInt(QStringLiteral("Network"), {}, {}, QStringLiteral("STOMPHeartBeatOutgoing"), 0), 350);
+    ASSERT_TRUE(fnSubscribedAs(1));
+    EXPECT_EQ(FBroker->fnFrames("CONNECT").value(0).fnHeader("heart-beat"), QStringLiteral("350000,0"));
+}
+
+// Against the real broker -----------------------------------------------------------
+
+namespace {
+
+class PushChannelBroker : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        const QString wssPort = qEnvironmentVariable("QX_BROKER_WSS_PORT");
+        const QString stompPort = qEnvironmentVariable("QX_BROKER_STOMP_PORT");
+        FBrokerCa = qEnvironmentVariable("QX_TEST_CA_FILE");
+        if (wssPort.isEmpty() || stompPort.isEmpty() || FBrokerCa.isEmpty())
+            GTEST_SKIP() << "QX_BROKER_WSS_PORT, QX_BROKER_STOMP_PORT and QX_TEST_CA_FILE are not set: run "
+                            "scripts/test.sh, which starts the broker";
+        FWssPort = wssPort.toInt();
+        DataModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(prCreate());
+        gHttpsCaFile.prSet(FBrokerCa);
+        gTcpWatchDogEnable = false;
+        gStompHeartBeatEnable = true;
+        gStompHeartBeatIncoming = 0;
+        gStompHeartBeatOutgoing = 0;
+
+        TSimOptions options;
+        options.FCertDir = FCaDir;
+        options.FBrokerStompPort = static_cast<quint16>(stompPort.toUInt());
+        QString error;
+        ASSERT_TRUE(FSimulator.fnStart(options, error)) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        FModule.reset();
+        FSimulator.prStop();
+        DataModuleTest::TearDown();
+    }
+
+    // Connected and subscribed, the broker having taken the subscription:
+    // frames on one connection are handled in order.
+    void prConnect()
+    {
+        QStringList receipts;
+        QObject::connect(&FModule->fnStomp(), &TStompClient::sigReceipt, FModule.get(),
+                         [&receipts](const QString& id) { receipts << id; });
+        ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FWssPort));
+        ASSERT_TRUE(fnWaitUntil([&] { return !gLastQueueName.fnGet().isEmpty(); }, 20s));
+        QString error;
+        ASSERT_TRUE(FModule->fnStomp().fnSend(QStringLiteral("/topic/") + cSelf, {}, {{"receipt", "ready"}}, error));
+        ASSERT_TRUE(fnWaitUntil([&] { return receipts.contains("ready"); }, 20s));
+        QObject::disconnect(&FModule->fnStomp(), &TStompClient::sigReceipt, FModule.get(), nullptr);
+    }
+
+    TServiceSimulator FSimulator;
+    QString FBrokerCa;
+    int FWssPort = 0;
+};
+
+} // namespace
+
+TEST_F(PushChannelBroker, AMessagePublishedByTheServiceReachesTheOrderQueueVerbatim)
+{
+    FModule->prSetSupervisionIntervals(100, 3600000, 100);
+    gSocketTestTimeout = 3600000;
+    gUrlRequestSocketTest.prSet(FSimulator.fnBaseUrl() + cSocketTestPath);
+    ASSERT_NO_FATAL_FAILURE(prConnect());
+    EXPECT_EQ(gLastQueueName.fnGet(), QStringLiteral("pca-%1_1").arg(cSelf));
+
+    const QString order = fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, R"({"ord_no":"B-17","text":"주문"})");
+    QString error;
+    ASSERT_TRUE(FSimulator.fnPublish(QStringLiteral("/topic/") + cSelf, order.toUtf8(), error)) << error.toStdString();
+    QStringList orders;
+    ASSERT_TRUE(fnWaitUntil([&] {
+        orders += fnTakeOrders();
+        return !orders.isEmpty();
+    }, 20s));
+    EXPECT_EQ(orders, QStringList{order});
+    FModule->DisconnectWebSocket(true);
+    ASSERT_TRUE(fnWaitUntil([&] { return FModule->fnStomp().fnState() == TStompClient::ssDisconnected; }, 20s));
+    EXPECT_EQ(FPolling->fnCount("start 0"), 0);
+}
+
+TEST_F(PushChannelBroker, TheSocketTestEchoComesBackThroughTheBrokerAndKeepsThePushIntake)
+{
+    // The first test goes out at connection; later ones every 2 s, each
+    // echo looked for 1 s after its request.
+    FModule->prSetSupervisionIntervals(100, 2000, 100);
+    gSocketTestTimeout = 1000;
+    gUrlRequestSocketTest.prSet(FSimulator.fnBaseUrl() + cSocketTestPath);
+    ASSERT_NO_FATAL_FAILURE(prConnect());
+    // A stop beyond the one of the connection is an echo the check found.
+    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("stop") >= 2; }, 20s)) << FPolling->fnCalls().join(",").toStdString();
+    EXPECT_EQ(gSocketTestFailCount.load(), 0);
+    const QList<TSimRequest> requests = FSimulator.fnRequests(cSocketTestPath);
+    ASSERT_FALSE(requests.isEmpty());
+    const QJsonObject header = requests[0].FJson.object().value("dataHeader").toObject();
+    EXPECT_EQ(header.value("ServiceCode").toString(), "OTSIFFMT9099");
+    EXPECT_EQ(header.value("bizid_MacAddress").toString(), cSelf);
+}
