@@ -25,10 +25,6 @@ class AutoRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FOldConfig = qgetenv("XDG_CONFIG_HOME");
-        FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_CONFIG_HOME", FConfig.fnPath().toUtf8());
-        qputenv("XDG_RUNTIME_DIR", FRuntime.fnPath().toUtf8());
         prSetUserManagerRunning(true);
         gAppDir.prSet(FProgram.fnPath());
         gExeFileName.prSet(QStringLiteral("QXAgent"));
@@ -39,8 +35,6 @@ protected:
     void TearDown() override
     {
         prFreeLog();
-        qputenv("XDG_CONFIG_HOME", FOldConfig);
-        qputenv("XDG_RUNTIME_DIR", FOldRuntime);
         gAppDir.prSet(QString());
         gLogFileName.prSet(QString());
     }
@@ -64,7 +58,8 @@ protected:
     }
 
     TTestDir FConfig, FRuntime, FProgram;
-    QByteArray FOldConfig, FOldRuntime;
+    TScopedEnv FConfigHome{"XDG_CONFIG_HOME", FConfig.fnPath().toUtf8()};
+    TScopedEnv FRuntimeDir{"XDG_RUNTIME_DIR", FRuntime.fnPath().toUtf8()};
 };
 
 } // namespace

@@ -19,13 +19,9 @@ class TSettingsTestEnv
 {
 public:
     TSettingsTestEnv()
-        : FOldConfig(qgetenv("XDG_CONFIG_HOME"))
-        , FOldRuntime(qgetenv("XDG_RUNTIME_DIR"))
     {
         for (const QString& folder : { fnApp(), fnSettingsDir(), fnIniDir(), fnConfig(), fnRuntime(), fnDocuments() })
             QDir().mkpath(folder);
-        qputenv("XDG_CONFIG_HOME", fnConfig().toUtf8());
-        qputenv("XDG_RUNTIME_DIR", fnRuntime().toUtf8());
         prWrite(fnConfig() + QStringLiteral("/user-dirs.dirs"),
             "XDG_DOCUMENTS_DIR=\"" + fnDocuments().toUtf8() + "\"\n");
         prFreeLog();
@@ -54,8 +50,6 @@ public:
         gChannel.prSet(QString());
         gDeviceUUID.prSet(QString());
         prSetRegistryFileName(QString());
-        qputenv("XDG_CONFIG_HOME", FOldConfig);
-        qputenv("XDG_RUNTIME_DIR", FOldRuntime);
     }
 
     QString fnApp() const { return FDir.fnFile(QStringLiteral("app")); }
@@ -89,7 +83,7 @@ public:
 
 private:
     TTestDir FDir;
-    QByteArray FOldConfig;
-    QByteArray FOldRuntime;
+    TScopedEnv FConfigHome { "XDG_CONFIG_HOME", fnConfig().toUtf8() };
+    TScopedEnv FRuntimeDir { "XDG_RUNTIME_DIR", fnRuntime().toUtf8() };
     TFakeClock FClock { QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)) };
 };

@@ -17,15 +17,8 @@ namespace {
 class CopyDataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit());
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", FOldRuntime); }
-
     TTestDir FDir;
-    QByteArray FOldRuntime;
+    TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
 };
 
 }  // namespace

@@ -27,9 +27,6 @@ class EnvironmentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", FEnv.fnDocuments().toUtf8() + "/data");
-        qputenv(cCodecKeyVariable, cKey.toUtf8());
         gGlobalList.reset();
         prSetMessagePopUpProc([this](const QString& text) { FMessages << text; });
         prSetNetworkProbeFactory([] { return std::make_unique<TNetworkFake>(); });
@@ -39,8 +36,6 @@ protected:
         prFreeGlobalObjects();
         prSetMessagePopUpProc(nullptr);
         prSetNetworkProbeFactory(nullptr);
-        qunsetenv(cCodecKeyVariable);
-        qputenv("XDG_DATA_HOME", FOldData);
     }
 
     QString fnProgram(const QString& name = QStringLiteral("QXAgent")) const
@@ -64,7 +59,8 @@ protected:
     }
 
     TSettingsTestEnv FEnv;
-    QByteArray FOldData;
+    TScopedEnv FDataHome{"XDG_DATA_HOME", FEnv.fnDocuments().toUtf8() + "/data"};
+    TScopedEnv FCodecKey{cCodecKeyVariable, cKey.toUtf8()};
     QStringList FMessages;
 };
 

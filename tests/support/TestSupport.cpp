@@ -28,3 +28,19 @@ QString TTestDir::fnFile(const QString& name) const
 {
     return fnPath() + name;
 }
+
+TScopedEnv::TScopedEnv(const char* name, const QByteArray& value)
+    : FName(name)
+    , FWasSet(qEnvironmentVariableIsSet(name))
+    , FOldValue(qgetenv(name))
+{
+    qputenv(name, value);
+}
+
+TScopedEnv::~TScopedEnv()
+{
+    if (FWasSet)
+        qputenv(FName, FOldValue);
+    else
+        qunsetenv(FName);
+}

@@ -11,6 +11,21 @@
 bool fnWaitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
+// Sets an environment variable while it lives; restores the old state after.
+class TScopedEnv
+{
+public:
+    TScopedEnv(const char* name, const QByteArray& value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    const bool FWasSet;
+    const QByteArray FOldValue;
+};
+
 // A temporary folder of the test's own, removed afterwards.
 class TTestDir
 {
