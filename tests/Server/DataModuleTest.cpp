@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Platform/Clock.h"
 #include "Platform/NetworkFake.h"
 #include "ServerTestSupport.h"
 #include "tests/Common/SettingsTestEnv.h"
@@ -631,6 +633,8 @@ protected:
                             "scripts/test.sh, which starts the broker";
         FWssPort = wssPort.toInt();
         DataModuleTest::SetUp();
+        // The socket test measures its intervals on the real tick counter.
+        prSetClockSource(nullptr);
         ASSERT_NO_FATAL_FAILURE(prCreate());
         gHttpsCaFile.prSet(FBrokerCa);
         gTcpWatchDogEnable = false;
@@ -638,8 +642,9 @@ protected:
         gStompHeartBeatIncoming = 0;
         gStompHeartBeatOutgoing = 0;
 
+        // The service and the broker carry certificates of one authority.
         TSimOptions options;
-        options.FCertDir = FCaDir;
+        options.FCertDir = QFileInfo(FBrokerCa).absolutePath();
         options.FBrokerStompPort = static_cast<quint16>(stompPort.toUInt());
         QString error;
         ASSERT_TRUE(FSimulator.fnStart(options, error)) << error.toStdString();
@@ -705,7 +710,8 @@ TEST_F(PushChannelBroker, TheSocketTestEchoComesBackThroughTheBrokerAndKeepsTheP
     gUrlRequestSocketTest.prSet(FSimulator.fnBaseUrl() + cSocketTestPath);
     ASSERT_NO_FATAL_FAILURE(prConnect());
     // A stop beyond the one of the connection is an echo the check found.
-    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("stop") >= 2; }, 20s)) << FPolling->fnCalls().join(",").toStdString();
+    ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("stop") >= 2; }, 20s)) << FPolling->fnCalls().join(",").toStdString() << " requests "
+        << FSimulator.fnRequests().size() << " misses " << gSocketTestFailCount.load();
     EXPECT_EQ(gSocketTestFailCount.load(), 0);
     const QList<TSimRequest> requests = FSimulator.fnRequests(cSocketTestPath);
     ASSERT_FALSE(requests.isEmpty());
