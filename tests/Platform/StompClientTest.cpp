@@ -10,92 +10,10 @@
 #include <QWebSocketServer>
 
 #include "Platform/Stomp.h"
+#include "tests/support/FakeStompBroker.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// An in-process broker stand-in on loopback that answers as a test tells it.
-class TFakeStompServer
-{
-public:
-    // The heart-beat header of CONNECTED; empty: CONNECT stays unanswered.
-    QString FConnectedHeartBeat = QStringLiteral("0,0");
-    // Answers CONNECT with an ERROR frame and closes instead.
-    bool FRefuseLogin = false;
-
-    QList<TStompFrame> FFrames;
-    int FHeartBeats = 0;
-    int FConnections = 0;
-
-    TFakeStompServer()
-    {
-        FServer.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&FServer, &QWebSocketServer::newConnection, &FServer, [this] {
-            while (QWebSocket* socket = FServer.nextPendingConnection()) {
-                ++FConnections;
-                socket->setParent(&FServer);
-                FClient = socket;
-                FDecoder.prReset();
-                QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                                 [this](const QString& text) { prReceive(text.toUtf8()); });
-            }
-        });
-    }
-
-    QUrl fnUrl() const
-    {
-        return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(FServer.serverPort()));
-    }
-
-    void prSend(const TStompFrame& frame)
-    {
-        QByteArray bytes;
-        QString error;
-        ASSERT_TRUE(fnEncodeStompFrame(frame, bytes, error));
-        FClient->sendTextMessage(QString::fromUtf8(bytes));
-    }
-
-    void prDropClient() { FClient->abort(); }
-
-    QList<TStompFrame> fnFrames(const QString& command) const
-    {
-        QList<TStompFrame> result;
-        for (const TStompFrame& frame : FFrames) {
-            if (frame.FCommand == command)
-                result.append(frame);
-        }
-        return result;
-    }
-
-private:
-    void prReceive(const QByteArray& bytes)
-    {
-        FDecoder.prFeed(bytes);
-        TStompFrame frame;
-        QString error;
-        while (FDecoder.fnNext(frame, error) == TStompDecoder::drFrame) {
-            FFrames.append(frame);
-            prAnswer(frame);
-        }
-        FHeartBeats += FDecoder.fnTakeHeartBeats();
-    }
-
-    void prAnswer(const TStompFrame& frame)
-    {
-        if (frame.FCommand == QLatin1String("CONNECT") && FRefuseLogin) {
-            prSend({"ERROR", {{"message", "Access refused"}}, "bad token"});
-            FClient->close();
-        } else if (frame.FCommand == QLatin1String("CONNECT") && !FConnectedHeartBeat.isEmpty()) {
-            prSend({"CONNECTED", {{"version", "1.2"}, {"heart-beat", FConnectedHeartBeat}}, {}});
-        } else if (frame.FCommand == QLatin1String("DISCONNECT")) {
-            prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
-        }
-    }
-
-    QWebSocketServer FServer{QStringLiteral("fake"), QWebSocketServer::NonSecureMode};
-    QPointer<QWebSocket> FClient;
-    TStompDecoder FDecoder;
-};
 
 // What the client reported, in order.
 struct TClientEvents
@@ -124,12 +42,13 @@ struct TClientEvents
 class StompClient : public testing::Test
 {
 protected:
-    TFakeStompServer FServer;
+    TFakeStompBroker FServer;
     TStompClient FClient;
     TClientEvents FEvents{FClient};
 
     void SetUp() override
     {
+        ASSERT_TRUE(FServer.fnListen());
         FClient.prSetUrl(FServer.fnUrl());
         FClient.prSetConnectTimeout(5000);
     }

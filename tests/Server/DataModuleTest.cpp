@@ -26,6 +26,7 @@
 #include "Platform/Clock.h"
 #include "Platform/NetworkFake.h"
 #include "ServerTestSupport.h"
+#include "tests/support/FakeStompBroker.h"
 #include "tests/Common/SettingsTestEnv.h"
 #include "tools/simulator/uServiceSimulator.h"
 
@@ -333,97 +334,6 @@ INSTANTIATE_TEST_SUITE_P(Push, Dispatcher, ::testing::ValuesIn(fnDispatchCases()
 
 namespace {
 
-// A WebSocket-over-TLS STOMP broker stand-in with scripted faults.
-class TFakeBroker
-{
-public:
-    enum TMode { fmAnswer, fmRefuseLogin };
-
-    TMode FMode = fmAnswer;
-    // The heart-beat header of CONNECTED.
-    QString FConnectedHeartBeat = QStringLiteral("0,0");
-    QList<TStompFrame> FFrames;
-
-    explicit TFakeBroker(const QString& caDir)
-    {
-        QFile cert(caDir + QStringLiteral("/server.crt"));
-        QFile key(caDir + QStringLiteral("/server.key"));
-        cert.open(QIODevice::ReadOnly);
-        key.open(QIODevice::ReadOnly);
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setLocalCertificate(QSslCertificate(cert.readAll(), QSsl::Pem));
-        ssl.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
-        ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
-        FServer.setSslConfiguration(ssl);
-        QObject::connect(&FServer, &QWebSocketServer::newConnection, &FServer, [this] {
-            while (QWebSocket* socket = FServer.nextPendingConnection()) {
-                socket->setParent(&FServer);
-                FClient = socket;
-                FDecoder.prReset();
-                QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                                 [this](const QString& text) { prReceive(text.toUtf8()); });
-            }
-        });
-    }
-
-    bool fnListen(quint16 port = 0)
-    {
-        const bool listening = FServer.listen(QHostAddress::LocalHost, port);
-        FPort = FServer.serverPort();
-        return listening;
-    }
-    // Goes away: no more connections, the current one cut.
-    void prGoAway()
-    {
-        FServer.close();
-        if (FClient)
-            FClient->abort();
-    }
-    quint16 fnPort() const { return FPort; }
-
-    void prSend(const TStompFrame& frame)
-    {
-        QByteArray bytes;
-        QString error;
-        if (FClient && fnEncodeStompFrame(frame, bytes, error))
-            FClient->sendTextMessage(QString::fromUtf8(bytes));
-    }
-
-    QList<TStompFrame> fnFrames(const QString& command) const
-    {
-        QList<TStompFrame> result;
-        for (const TStompFrame& frame : FFrames)
-            if (frame.FCommand == command)
-                result.append(frame);
-        return result;
-    }
-
-private:
-    void prReceive(const QByteArray& bytes)
-    {
-        FDecoder.prFeed(bytes);
-        TStompFrame frame;
-        QString error;
-        while (FDecoder.fnNext(frame, error) == TStompDecoder::drFrame) {
-            FFrames.append(frame);
-            if (frame.FCommand == QLatin1String("CONNECT") && FMode == fmRefuseLogin) {
-                prSend({"ERROR", {{"message", "Access refused"}}, "bad token"});
-                FClient->close();
-            } else if (frame.FCommand == QLatin1String("CONNECT")) {
-                prSend({"CONNECTED", {{"version", "1.2"}, {"heart-beat", FConnectedHeartBeat}}, {}});
-            } else if (frame.FCommand == QLatin1String("DISCONNECT")) {
-                prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
-            }
-        }
-        FDecoder.fnTakeHeartBeats();
-    }
-
-    QWebSocketServer FServer{QStringLiteral("fake"), QWebSocketServer::SecureMode};
-    QPointer<QWebSocket> FClient;
-    TStompDecoder FDecoder;
-    quint16 FPort = 0;
-};
-
 class PushChannelFake : public DataModuleTest
 {
 protected:
@@ -431,7 +341,7 @@ protected:
     {
         DataModuleTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(prCreate());
-        FBroker = std::make_unique<TFakeBroker>(FCaDir);
+        FBroker = std::make_unique<TFakeStompBroker>(FCaDir);
         ASSERT_TRUE(FBroker->fnListen());
         // A long socket-test interval and no HTTP service: the test counts
         // only what the channel itself does.
@@ -461,7 +371,7 @@ protected:
         }, 10s);
     }
 
-    std::unique_ptr<TFakeBroker> FBroker;
+    std::unique_ptr<TFakeStompBroker> FBroker;
 };
 
 } // namespace
@@ -526,7 +436,7 @@ TEST_F(PushChannelFake, ALaterConnectionOfTheDayLogsToTheNextFileName)
 
 TEST_F(PushChannelFake, ARefusedLoginOrARefusedConnectionStartsPolling)
 {
-    FBroker->FMode = TFakeBroker::fmRefuseLogin;
+    FBroker->FRefuseLogin = true;
     gTcpWatchDogEnable = false;
     ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
     ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("start 0") == 1; }, 10s));
