@@ -42,10 +42,17 @@ fi
 
 echo "setup.sh: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Debian would start the broker as a system service on install; the project
+# runs its own, and on a machine without an init system a failed service
+# start would fail the install. A policy script keeps services from starting.
+POLICY=/usr/sbin/policy-rc.d
+if [ ! -e "$POLICY" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${SUDO[@]}" tee "$POLICY" >/dev/null
+    "${SUDO[@]}" chmod 755 "$POLICY"
+    trap '"${SUDO[@]}" rm -f "$POLICY"' EXIT
+fi
 "${SUDO[@]}" apt-get update -q
 "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-# Debian starts the broker as a system service on install; the project runs its own.
 if command -v systemctl >/dev/null 2>&1; then
     "${SUDO[@]}" systemctl disable --now rabbitmq-server >/dev/null 2>&1 || true
 fi
-"${SUDO[@]}" service rabbitmq-server stop >/dev/null 2>&1 || true
