@@ -26,12 +26,6 @@ void TEvent::prReset()
     FSignaled = false;
 }
 
-bool TEvent::fnIsSet() const
-{
-    std::lock_guard lock(FMutex);
-    return FSignaled;
-}
-
 TWaitResult TEvent::fnWaitFor(uint32_t timeoutMs)
 {
     std::unique_lock lock(FMutex);

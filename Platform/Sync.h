@@ -21,12 +21,11 @@ public:
 
     void prSet();
     void prReset();
-    bool fnIsSet() const;
     TWaitResult fnWaitFor(uint32_t timeoutMs = cInfinite);
 
 private:
     const TResetMode FMode;
-    mutable std::mutex FMutex;
+    std::mutex FMutex;
     std::condition_variable FCondition;
     bool FSignaled;
 };
