@@ -11,6 +11,16 @@ void prLogStored(const QString& routine, const QString& message)
     prWriteLog(llNone, fnLogText(QStringLiteral("uGlobalList.") + routine, message));
 }
 
+// Replaces a list under its member lock and logs its new size there.
+template <class TList>
+void prStoreList(TGuarded<TList>& member, const TList& list, const QString& routine, const QString& countText)
+{
+    member.prUpdate([&](TList& stored) {
+        stored = list;
+        prLogStored(routine, countText.arg(stored.size()));
+    });
+}
+
 // A slot as the store keeps it and hands it out.
 TPrinterSetting fnPrinterSlot(const TPrinterSetting& source)
 {
@@ -95,12 +105,8 @@ QList<TPrinterSetting> TGlobalList::PrinterList() const
 
 void TGlobalList::SetPrinterList(const QList<TPrinterSetting>& AList)
 {
-    const QList<TPrinterSetting> slots = fnMapped(AList, fnPrinterSlot);
-    FPrinterList.prUpdate([&](QList<TPrinterSetting>& stored) {
-        stored = slots;
-        prLogStored(QStringLiteral("SetPrinterList"),
-            QStringLiteral("Printer Settings Count = %1").arg(stored.size()));
-    });
+    prStoreList(FPrinterList, fnMapped(AList, fnPrinterSlot), QStringLiteral("SetPrinterList"),
+        QStringLiteral("Printer Settings Count = %1"));
 }
 
 void TGlobalList::DisableExchangeVoucher()
@@ -126,12 +132,8 @@ QList<TDeliveryAgent> TGlobalList::DeliveryAgentList() const
 
 void TGlobalList::SetDeliveryAgentList(const QList<TDeliveryAgent>& AList)
 {
-    const QList<TDeliveryAgent> agents = fnMapped(AList, fnDeliveryAgent);
-    FDeliveryAgentList.prUpdate([&](QList<TDeliveryAgent>& stored) {
-        stored = agents;
-        prLogStored(QStringLiteral("SetDeliveryAgentList"),
-            QStringLiteral("Delivery Agent Count = %1").arg(stored.size()));
-    });
+    prStoreList(FDeliveryAgentList, fnMapped(AList, fnDeliveryAgent), QStringLiteral("SetDeliveryAgentList"),
+        QStringLiteral("Delivery Agent Count = %1"));
 }
 
 int32_t TGlobalList::DeliveryAgentCount() const
@@ -153,11 +155,8 @@ TMealTicketMenuList TGlobalList::MealTicketMenuList() const
 
 void TGlobalList::SetMealTicketMenuList(const TMealTicketMenuList& AList)
 {
-    FMealTicketMenuList.prUpdate([&](TMealTicketMenuList& stored) {
-        stored = AList;
-        prLogStored(QStringLiteral("SetMealTicketMenuList"),
-            QStringLiteral("MealTicket Menu Count = %1").arg(stored.size()));
-    });
+    prStoreList(FMealTicketMenuList, AList, QStringLiteral("SetMealTicketMenuList"),
+        QStringLiteral("MealTicket Menu Count = %1"));
 }
 
 TMealTicketSoundOptionList TGlobalList::MealTicketSoundOptionList() const
@@ -167,12 +166,8 @@ TMealTicketSoundOptionList TGlobalList::MealTicketSoundOptionList() const
 
 void TGlobalList::SetMealTicketSoundOptionList(const TMealTicketSoundOptionList& AList)
 {
-    const TMealTicketSoundOptionList options = fnMapped(AList, fnSoundOption);
-    FMealTicketSoundOptionList.prUpdate([&](TMealTicketSoundOptionList& stored) {
-        stored = options;
-        prLogStored(QStringLiteral("SetMealTicketSoundOptionList"),
-            QStringLiteral("MealTicket Sound Option Count = %1").arg(stored.size()));
-    });
+    prStoreList(FMealTicketSoundOptionList, fnMapped(AList, fnSoundOption),
+        QStringLiteral("SetMealTicketSoundOptionList"), QStringLiteral("MealTicket Sound Option Count = %1"));
 }
 
 TPrinterSetting TGlobalList::MealTicketPrinter() const
