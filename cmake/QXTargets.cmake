@@ -12,6 +12,21 @@ if(QX_SANITIZE)
     target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The sources of a target come from a glob. When the glob finds new files,
+# CMake configures again but the moc step of an existing build folder does not
+# notice new Q_OBJECT headers; forgetting its output then makes it scan afresh.
+function(qx_refresh_autogen target sources)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+    set(old_sources "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} old_sources)
+    endif()
+    if(NOT old_sources STREQUAL "${sources}")
+        file(REMOVE_RECURSE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+        file(WRITE ${list_file} "${sources}")
+    endif()
+endfunction()
+
 # qx_add_library(<target> [DIR <folder>] LINKS <deps...>)
 # Builds the sources lying directly in the folder (not its ui/ or app/
 # subfolders) into a static library.
@@ -25,6 +40,7 @@ function(qx_add_library target)
     if(sources)
         file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
         add_library(${target} STATIC ${sources} ${headers})
+        qx_refresh_autogen(${target} "${sources};${headers}")
         target_link_libraries(${target} PUBLIC qx_options ${ARG_LINKS})
     else()
         # A subsystem whose code has not been written yet still takes part in
@@ -42,6 +58,7 @@ function(qx_add_test target)
     cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     add_executable(${target} ${sources})
+    qx_refresh_autogen(${target} "${sources}")
     target_link_libraries(${target} PRIVATE qx_options qx_test_support ${ARG_LINKS})
     if(NOT ARG_OWN_MAIN)
         target_link_libraries(${target} PRIVATE qx_test_main)
