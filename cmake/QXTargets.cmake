@@ -6,11 +6,21 @@ target_compile_options(qx_options INTERFACE -Wall -Wextra)
 target_compile_definitions(qx_options INTERFACE QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_UP_TO=0x060000
     QX_PRODUCT_VERSION="${PROJECT_VERSION}")
 target_include_directories(qx_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(QX_WERROR)
+    target_compile_options(qx_options INTERFACE -Werror)
+endif()
 if(QX_SANITIZE)
     target_compile_options(qx_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The libraries and programs that ship hold a stricter line than tests and
+# tools: no implicit conversions between bytes and text, no shadowed names, no
+# C casts.
+add_library(qx_production INTERFACE)
+target_compile_options(qx_production INTERFACE -Wshadow -Wnon-virtual-dtor -Wold-style-cast)
+target_compile_definitions(qx_production INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 
 # The sources of a target come from a glob. When the glob finds new files,
 # CMake configures again but the moc step of an existing build folder does not
@@ -42,6 +52,7 @@ function(qx_add_library target)
         add_library(${target} STATIC ${sources} ${headers})
         qx_refresh_autogen(${target} "${sources};${headers}")
         target_link_libraries(${target} PUBLIC qx_options ${ARG_LINKS})
+        target_link_libraries(${target} PRIVATE qx_production)
     else()
         # A subsystem whose code has not been written yet still takes part in
         # the dependency graph, so later folders can link it unchanged.
