@@ -6,7 +6,7 @@
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
-#include "Platform/ClockFake.h"
+#include "tests/support/ClockFake.h"
 
 TEST(Common, TextHelpers)
 {

@@ -9,7 +9,7 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Platform/ClockFake.h"
+#include "tests/support/ClockFake.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

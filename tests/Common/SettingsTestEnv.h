@@ -9,7 +9,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uRegistry.h"
-#include "Platform/ClockFake.h"
+#include "tests/support/ClockFake.h"
 #include "tests/support/TestSupport.h"
 
 // A program folder, a settings folder, a legacy folder and the user's

@@ -8,8 +8,8 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uSoundManager.h"
-#include "Platform/ClockFake.h"
-#include "Platform/SoundFake.h"
+#include "tests/support/ClockFake.h"
+#include "tests/support/SoundFake.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "Agent/Common/uSoundManager.h"
 #include "Agent/Order/uOrderSoundOutput.h"
-#include "Platform/ClockFake.h"
-#include "Platform/SoundFake.h"
+#include "tests/support/ClockFake.h"
+#include "tests/support/SoundFake.h"
 #include "tests/support/TestSupport.h"
 
 TEST(GlobalSoundOutput, OrderAlertsReachTheProcessManagerAndNothingHappensWithoutOne)

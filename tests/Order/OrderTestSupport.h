@@ -10,7 +10,7 @@
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderOutputs.h"
-#include "Platform/ClockFake.h"
+#include "tests/support/ClockFake.h"
 #include "Platform/Messages.h"
 #include "tests/support/TestSupport.h"
 

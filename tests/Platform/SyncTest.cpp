@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "Platform/Clock.h"
-#include "Platform/ClockFake.h"
+#include "tests/support/ClockFake.h"
 #include "Platform/Sync.h"
 
 TEST(TEvent, AutoResetWakesOnceThenClears)

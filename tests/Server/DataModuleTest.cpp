@@ -24,7 +24,7 @@
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Platform/Clock.h"
-#include "Platform/NetworkFake.h"
+#include "tests/support/NetworkFake.h"
 #include "ServerTestSupport.h"
 #include "tests/support/FakeStompBroker.h"
 #include "tests/Common/SettingsTestEnv.h"

@@ -15,7 +15,7 @@
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/uRequestHttpThread.h"
-#include "Platform/NetworkFake.h"
+#include "tests/support/NetworkFake.h"
 #include "tests/Common/SettingsTestEnv.h"
 
 namespace {

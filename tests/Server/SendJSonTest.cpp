@@ -2,7 +2,7 @@
 
 #include "Agent/Common/uMessages.h"
 #include "Agent/Server/uSendJSon.h"
-#include "Platform/HttpFake.h"
+#include "tests/support/HttpFake.h"
 #include "ServerTestSupport.h"
 
 namespace {

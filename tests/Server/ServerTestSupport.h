@@ -11,7 +11,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Platform/Messages.h"
-#include "Platform/NetworkFake.h"
+#include "tests/support/NetworkFake.h"
 #include "tests/support/TestSupport.h"
 
 struct TReceivedMessage

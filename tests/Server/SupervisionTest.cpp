@@ -7,8 +7,8 @@
 #include "Agent/Server/uCalCurrentDateTimeThread.h"
 #include "Agent/Server/uHeartBeatOutgoingThread.h"
 #include "Agent/Server/uSocketTestThread.h"
-#include "Platform/ClockFake.h"
-#include "Platform/HttpFake.h"
+#include "tests/support/ClockFake.h"
+#include "tests/support/HttpFake.h"
 #include "ServerTestSupport.h"
 
 namespace {
