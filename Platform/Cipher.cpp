@@ -7,7 +7,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-#include <QStringEncoder>
+#include "Platform/Codepage949.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ QByteArray fnPasswordBytes(const QString& password, TPasswordHashing hashing)
         }
         return bytes;
     }
-    QStringEncoder encoder("CP949");
-    return encoder.encode(password);
+    return fnToCp949(password);
 }
 
 // Body of an enciphering (encrypt) or deciphering (decrypt) run. In the

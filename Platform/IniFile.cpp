@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "Platform/Codepage949.h"
+
 namespace {
 
 QString fnDecode(const QByteArray& bytes)
@@ -17,8 +19,7 @@ QString fnDecode(const QByteArray& bytes)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder ansi("CP949");
-    return ansi.isValid() ? QString(ansi.decode(bytes)) : text;
+    return fnFromCp949(bytes);
 }
 
 QString fnUnquote(const QString& value)

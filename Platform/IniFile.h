@@ -12,8 +12,8 @@
 // names ignore case, the first of repeated names wins, values are trimmed and
 // lose one pair of enclosing quotes, lines starting with ";" are comments.
 // Files written by older Windows programs hold their texts in the system's
-// ANSI code page (CP949 for Korean); a file that is not valid UTF-8 and has no
-// byte-order mark is read as CP949.
+// ANSI code page (code page 949 for Korean); a file that is not valid UTF-8
+// and has no byte-order mark is read in code page 949.
 class TIniFile
 {
 public:

@@ -2,21 +2,13 @@
 
 #include <functional>
 
-#include <QStringEncoder>
-
 #include "Agent/Common/uLoadSettings.h"
 #include "Agent/Common/uSettingsMigration.h"
+#include "Platform/Codepage949.h"
 #include "Platform/Registry.h"
 #include "tests/Common/SettingsTestEnv.h"
 
 namespace {
-
-// Legacy files were written in the system's ANSI code page.
-QByteArray fnAnsi(const QString& text)
-{
-    QStringEncoder encoder("CP949");
-    return encoder.encode(text);
-}
 
 TLoadSettingsContext fnContext()
 {
@@ -69,7 +61,7 @@ ORDER=1
 TEST(SettingsMigrationTest, IniStepLayoutMovesIntoTheJsonFiles)
 {
     TSettingsTestEnv env;
-    TSettingsTestEnv::prWrite(env.fnIniDir() + QStringLiteral("/settings.ini"), fnAnsi(cIniStep));
+    TSettingsTestEnv::prWrite(env.fnIniDir() + QStringLiteral("/settings.ini"), fnToCp949(cIniStep));
     prLoadSettings(fnContext());
 
     const TJson root = fnSettings(env);
@@ -161,7 +153,7 @@ TEST(SettingsMigrationTest, OldestPrinterFile)
 {
     TSettingsTestEnv env;
     TSettingsTestEnv::prWrite(env.fnApp() + QStringLiteral("/pkpullConf.pkn"),
-        fnAnsi(QStringLiteral("[AUTO]\nORDER=1\nAPPPRINT=0\n"
+        fnToCp949(QStringLiteral("[AUTO]\nORDER=1\nAPPPRINT=0\n"
                               "[PRT1]\nPRT=2\nPRT_N=192.168.0.10\nPRT_NP=9101\nFONT=1\nORIGIN=0\n"
                               "DIV_DCC=2\nDIV_PCC=3\nDIVPSS=4\nDIV_TS=0\nCOM=영수증\n"
                               "[PRT2]\nPRT=0\nPRT_P=\n[PRT3]\nprt=1\nPRT_U=POS-80\n"

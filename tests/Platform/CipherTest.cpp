@@ -108,6 +108,26 @@ TEST(Cipher, HashingSwitchDefaultsToAnsiAndKeysDiffer)
     EXPECT_NE(fnCipherKey(QStringLiteral("안녕"), phAnsi), fnCipherKey(QStringLiteral("안녕"), phUtf16));
 }
 
+TEST(Cipher, AnsiHashingUsesWindowsCodePage949)
+{
+    // "OK" under the nonce 01..08: the backslash must stay 0x5C and a syllable
+    // outside KS X 1001 must keep its own bytes, or two passwords share a key.
+    struct TCase { const char* name; QString password; const char* base64; };
+    const TCase cases[] = {
+        {"backslash", QStringLiteral("a\\b"), "AQIDBAUGBwh5Vw=="},
+        {"syllable outside KS X 1001", QStringLiteral("똠"), "AQIDBAUGBwj2Uw=="},
+        {"syllable of KS X 1001", QStringLiteral("가"), "AQIDBAUGBwia6Q=="},
+    };
+    const QByteArray nonce = QByteArray::fromHex("0102030405060708");
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const TCipher cipher(row.password, phAnsi);
+        EXPECT_EQ(cipher.fnEncryptWithNonce("OK", nonce).toBase64(), QByteArray(row.base64));
+        EXPECT_EQ(cipher.fnDecryptText(QString::fromLatin1(row.base64)), QStringLiteral("OK"));
+    }
+    EXPECT_NE(fnCipherKey(QStringLiteral("똠"), phAnsi), fnCipherKey(QStringLiteral("븠"), phAnsi));
+}
+
 TEST(Cipher, RoundTripsEveryLengthWithKoreanText)
 {
     const QString korean = QStringLiteral("포카니 주문접수: 배달 주문이 도착했습니다. 확인해 주세요! 가나다라마바사아자차카타파하");

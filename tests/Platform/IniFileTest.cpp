@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QStringEncoder>
-
+#include "Platform/Codepage949.h"
 #include "Platform/IniFile.h"
 
 namespace {
@@ -24,10 +23,16 @@ TEST(IniFileTest, ReadsLikeTheWindowsProfileRoutines)
 TEST(IniFileTest, KoreanTextInEitherEncoding)
 {
     const QString text = QStringLiteral("식권 출력 프린터");
-    QStringEncoder ansi("CP949");
-    for (const QByteArray& bytes : { QByteArray("[A]\nV=") + QByteArray(ansi.encode(text)),
+    for (const QByteArray& bytes : { QByteArray("[A]\nV=") + fnToCp949(text),
              QByteArray("[A]\nV=") + text.toUtf8(), QByteArray("\xEF\xBB\xBF[A]\nV=") + text.toUtf8() })
         EXPECT_EQ(TIniFile::fnFromBytes(bytes).fnReadString(QStringLiteral("A"), QStringLiteral("V"), QString()), text);
+}
+
+TEST(IniFileTest, AnsiFileKeepsBackslashesAndEverySyllable)
+{
+    // Bytes as Korean Windows writes them: a path and a syllable outside KS X 1001.
+    const TIniFile ini = TIniFile::fnFromBytes("[A]\r\nPath=C:\\QX\\\x8C\x63\r\n");
+    EXPECT_EQ(ini.fnReadString(QStringLiteral("A"), QStringLiteral("Path"), QString()), QStringLiteral("C:\\QX\\똠"));
 }
 
 } // namespace
