@@ -91,6 +91,16 @@ bool fnIsSafeDeleteFolder(const QString& folder, const char* routine)
     return false;
 }
 
+// The shell's wildcards: a mask that ends in ".*" also matches the name
+// without any extension, so "*.*" matches every name, "QXAgent" as well as
+// "version.ini". QDir alone would ask "*.*" for a dot in the name.
+QStringList fnShellNameFilters(const QString& mask)
+{
+    if (mask.endsWith(QStringLiteral(".*")))
+        return {mask, mask.chopped(2)};
+    return {mask};
+}
+
 bool fnRemoveEntry(const QFileInfo& entry)
 {
     if (entry.isDir() && !entry.isSymLink())
@@ -245,7 +255,7 @@ void prDeleteFilesByShell(const QString& folder, const QString& mask, bool inclu
     QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     if (includeFolders)
         filters |= QDir::Dirs;
-    const QFileInfoList entries = QDir(folder).entryInfoList({mask}, filters);
+    const QFileInfoList entries = QDir(folder).entryInfoList(fnShellNameFilters(mask), filters);
     for (const QFileInfo& entry : entries)
         fnRemoveEntry(entry);
 }

@@ -72,8 +72,10 @@ void prCleanOldLogs(const QString& folder);
 // a folder that is a symbolic link, and any folder outside the program and
 // settings folders; links inside are removed, never followed.
 
-// Deletes the entries of the folder that match the wildcard mask: files only,
-// or folders too (with their contents) when includeFolders is set.
+// Deletes the entries of the folder that match the wildcard mask as the
+// Windows shell reads it (case ignored; "*.*" matches every name, also one
+// without a dot): files only, or folders too (with their contents) when
+// includeFolders is set.
 void prDeleteFilesByShell(const QString& folder, const QString& mask, bool includeFolders);
 // Walks the folder and its subfolders deleting every file whose name ends
 // with the suffix ("*": every file); folders stay.

@@ -187,3 +187,50 @@ TEST_F(LogTest, CleanUpdateFilesKeepsThePatcherAndTheFolders)
     EXPECT_FALSE(QFileInfo::exists(FDir.fnFile(QStringLiteral("_updatefiles/img/a.png"))));
     EXPECT_TRUE(QFileInfo(FDir.fnFile(QStringLiteral("_updatefiles/img"))).isDir());
 }
+
+namespace {
+
+// One silent delete in a folder of files with and without extensions, and
+// what is left of it.
+struct TShellDeleteCase
+{
+    const char* FName;
+    const char* FMask;
+    bool FIncludeFolders;
+    QStringList FLeft;
+};
+
+class ShellDelete : public LogTest, public testing::WithParamInterface<TShellDeleteCase>
+{
+};
+
+} // namespace
+
+TEST_P(ShellDelete, MaskMatchesAsTheShellReadsIt)
+{
+    const TShellDeleteCase& row = GetParam();
+    for (const char* name : {"QXAgent", "qxwidget.log", "20261213.log", "version.ini", "README"})
+        prTouch(FDir.fnFile(QStringLiteral("work/") + QString::fromLatin1(name)));
+    prTouch(FDir.fnFile(QStringLiteral("work/img/a.png")));
+
+    prDeleteFilesByShell(FDir.fnFile(QStringLiteral("work")), QString::fromLatin1(row.FMask), row.FIncludeFolders);
+    EXPECT_EQ(QDir(FDir.fnFile(QStringLiteral("work"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              row.FLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, ShellDelete,
+    testing::Values(
+        TShellDeleteCase{"Star", "*", false, {QStringLiteral("img")}},
+        TShellDeleteCase{"StarDotStarAlsoNamesWithoutDot", "*.*", false, {QStringLiteral("img")}},
+        TShellDeleteCase{"StarDotStarWithFolders", "*.*", true, {}},
+        TShellDeleteCase{"Extension", "*.log", false,
+                         {QStringLiteral("QXAgent"), QStringLiteral("README"), QStringLiteral("img"),
+                          QStringLiteral("version.ini")}},
+        TShellDeleteCase{"PrefixIgnoresCase", "QX*", false,
+                         {QStringLiteral("20261213.log"), QStringLiteral("README"), QStringLiteral("img"),
+                          QStringLiteral("version.ini")}},
+        TShellDeleteCase{"ExtensionIsOptional", "README.*", false,
+                         {QStringLiteral("20261213.log"), QStringLiteral("QXAgent"), QStringLiteral("img"),
+                          QStringLiteral("qxwidget.log"), QStringLiteral("version.ini")}}),
+    [](const testing::TestParamInfo<TShellDeleteCase>& info) { return std::string(info.param.FName); });
