@@ -579,7 +579,6 @@ TPrintOutFormat fnReadForm(TSettingsFile s, const TJSONNode& outputFormat, TPrin
     const TLineFormat none;
     TPrintOutFormat format;
     format.SetPrintFormType(type);
-    format.SetPrintOutUnit(fnOrdinal(s.F.ReadInteger(form, QStringLiteral("OutputUnit"), 0), puMenu, puOrder));
     prReadLine(s, form, QStringLiteral("TcktNo"), fnLine(0, large, true, true), format.TcktNo());
     prReadLine(s, form, QStringLiteral("MemberOrderCnt"), fnLine(0, 0, false, role == frShop), format.MemberOrderCnt());
     prReadLine(s, form, QStringLiteral("DelvAddr"), type == pfDelvCust ? fnLine(0, large, true, true) : none,
@@ -602,6 +601,8 @@ TPrintOutFormat fnReadForm(TSettingsFile s, const TJSONNode& outputFormat, TPrin
     format.DCDetails() = fnLine(0, 0, false, s.F.ReadBool(discount, QStringLiteral("Visible"), customerOrShop));
     prReadLine(s, form, QStringLiteral("PatstoCooCont"), fnLine(0, 0, false, role == frCustomer && flags.FOrigin),
         format.PatstoCooCont());
+    // Read last, so that a fresh file holds the unit after the nine items.
+    format.SetPrintOutUnit(fnOrdinal(s.F.ReadInteger(form, QStringLiteral("OutputUnit"), 0), puMenu, puOrder));
     return format;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Agent/Common/uLoadSettings.h"
 #include "tests/Common/SettingsTestEnv.h"
@@ -67,6 +69,14 @@ TJson fnSettingsRoot(const TSettingsTestEnv& env, const char* name = "settings.j
     return TSettingsTestEnv::fnRoot(env.fnSettingsFile(QString::fromUtf8(name)));
 }
 
+std::vector<std::string> fnKeys(const TJson& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
 TEST(LoadSettingsTest, RulesAppliedWhileReading)
 {
     const std::vector<TRuleCase> cases {
@@ -122,6 +132,23 @@ TEST(LoadSettingsTest, RulesAppliedWhileReading)
                 EXPECT_EQ(discount, TJson::parse(
                                         R"({"ContentType":0,"LetterSize":0,"Magnification":false,"Bold":false,"Visible":false})"));
                 EXPECT_EQ(gGlobalList->DeliveryCustForm().DCDetails(), TLineFormat());
+            } },
+        { "FormKeysOfAFreshFormAndOfAStoredOne", "PRD", "settings_receipt_form.json",
+            R"({"pokaniPCA":{"OutputFormat":{"Packaging-ExchangeVoucherForm":{"OutputUnit":2,"TcktNo":
+                {"ContentType":0,"LetterSize":17,"Magnification":false,"Bold":true,"Visible":true}}}}})",
+            [](const TSettingsTestEnv& env) {
+                const TJson forms = fnSettingsRoot(env, "settings_receipt_form.json")["OutputFormat"];
+                const std::vector<std::string> items { "TcktNo", "MemberOrderCnt", "DelvAddr", "OrdConadrNo",
+                    "ReqPntCont", "MenuGrpNm", "MenuNm", "DiscountDetails", "PatstoCooCont" };
+                std::vector<std::string> fresh = items;
+                fresh.push_back("OutputUnit");
+                EXPECT_EQ(fnKeys(forms["DeliveryReceiptForm-Customer"]), fresh);
+                // A stored file keeps its order; missing items are appended.
+                std::vector<std::string> stored = items;
+                stored.insert(stored.begin(), "OutputUnit");
+                EXPECT_EQ(fnKeys(forms["Packaging-ExchangeVoucherForm"]), stored);
+                EXPECT_EQ(gGlobalList->PackagingExchangeForm().PrintOutUnit(), puMenu);
+                EXPECT_EQ(gGlobalList->PackagingExchangeForm().TcktNo().LetterSize, 17);
             } },
         { "MissingDeliveryExchangeSwitchIsOff", "PRD", "settings_printer.json",
             R"({"pokaniPCA":{"Print":{"Printers":{"Printer00":{"UsePrinter":true}}}}})",
