@@ -35,7 +35,12 @@ std::optional<QDateTime> fnStrToDateTime14(const QString& text)
     const QTime time(part(8, 2), part(10, 2), part(12, 2));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    // A wall-clock time that a daylight-saving change skips does not exist
+    // either, though its date and time are valid on their own.
+    const QDateTime dateTime(date, time);
+    if (!dateTime.isValid() || dateTime.date() != date || dateTime.time() != time)
+        return std::nullopt;
+    return dateTime;
 }
 
 QString fnFormatDateText(const QString& text)

@@ -20,8 +20,8 @@ QString fnPadRight(const QString& text, int32_t width);
 QString fnRepeatString(int32_t count, const QString& text);
 // Not empty and nothing but the digits 0 to 9.
 bool fnIsNumber(const QString& text);
-// "YYYYMMDDHHNNSS" as a date-time; nullopt for non-digits or a date or time
-// that does not exist.
+// "YYYYMMDDHHNNSS" as a local date-time; nullopt for non-digits or a date or
+// time that does not exist, also a time skipped by a daylight-saving change.
 std::optional<QDateTime> fnStrToDateTime14(const QString& text);
 // "YYYYMMDDHHNN..." as "YYYY.MM.DD HH:NN"; a shorter text keeps its parts.
 QString fnFormatDateText(const QString& text);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <time.h>
+
 #include <QBuffer>
 #include <QtEndian>
 
@@ -7,6 +11,7 @@
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "tests/support/ClockFake.h"
+#include "tests/support/TestSupport.h"
 
 TEST(Common, TextHelpers)
 {
@@ -35,6 +40,50 @@ TEST(Common, StrToDateTime14)
               QDateTime(QDate(2026, 12, 13), QTime(23, 59, 58)));
     for (const char* bad : {"20260230120000", "20261213246000", "2026121312000", "2026121312000x", ""})
         EXPECT_FALSE(fnStrToDateTime14(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+namespace {
+
+struct TTzReread
+{
+    ~TTzReread() { tzset(); }
+};
+
+// The process's local time zone while it lives.
+class TScopedTimeZone
+{
+public:
+    explicit TScopedTimeZone(const QByteArray& zone)
+        : FEnv("TZ", zone)
+    {
+        tzset();
+    }
+
+private:
+    TTzReread FReread;  // destroyed after FEnv, so the C library rereads the old zone
+    TScopedEnv FEnv;
+};
+
+} // namespace
+
+TEST(Common, StrToDateTime14InADaylightSavingGap)
+{
+    // Central European rules spelled out, so no zone database is needed:
+    // on 29 March 2026 the clocks jump from 02:00 to 03:00.
+    const TScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    ASSERT_EQ(QDateTime(QDate(2026, 3, 29), QTime(1, 59, 59)).addSecs(1).time(), QTime(3, 0));
+
+    struct TCase { const char* text; std::optional<QTime> expected; };
+    for (const TCase& c : {TCase{"20260329015959", QTime(1, 59, 59)}, TCase{"20260329020000", std::nullopt},
+                           TCase{"20260329023000", std::nullopt}, TCase{"20260329025959", std::nullopt},
+                           TCase{"20260329030000", QTime(3, 0)}, TCase{"20261025023000", QTime(2, 30)}}) {
+        const std::optional<QDateTime> value = fnStrToDateTime14(QString::fromLatin1(c.text));
+        ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.text;
+        if (value) {
+            EXPECT_TRUE(value->isValid()) << c.text;
+            EXPECT_EQ(value->time(), *c.expected) << c.text;
+        }
+    }
 }
 
 TEST(Common, DisplayTexts)
