@@ -52,6 +52,31 @@ TEST(LoadSettingsTest, FirstStartWritesTheDefaultFiles)
     EXPECT_EQ(gGlobalList->PackagingExchangeForm().MenuNm().ContentType, 1);
 }
 
+TEST(LoadSettingsTest, AStartThatChangesNothingRewritesNoFile)
+{
+    TSettingsTestEnv env;
+    prLoadSettings(fnContext());
+    const QStringList names { QStringLiteral("settings.json"), QStringLiteral("settings_backup.json"),
+        QStringLiteral("settings_printer.json"), QStringLiteral("settings_printer_backup.json"),
+        QStringLiteral("settings_receipt_form.json"), QStringLiteral("settings_receipt_form_backup.json"),
+        QStringLiteral("qxwidget_settings.json") };
+    const auto fnInodes = [&] {
+        QList<uint64_t> inodes;
+        for (const QString& name : names)
+            inodes.append(fnFileInode(env.fnSettingsFile(name)));
+        return inodes;
+    };
+    const QList<uint64_t> before = fnInodes();
+    ASSERT_NE(before.first(), 0u);
+
+    gSettings.reset();
+    gPrinterSettings.reset();
+    gReceiptFormSettings.reset();
+    const TFakeClock nextDay(QDateTime(QDate(2026, 3, 3), QTime(9, 0, 0)));
+    prLoadSettings(fnContext());
+    EXPECT_EQ(fnInodes(), before);
+}
+
 // One stored file before the start, and what the start makes of it.
 struct TRuleCase
 {
