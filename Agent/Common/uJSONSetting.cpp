@@ -14,6 +14,7 @@
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
+#include "Agent/Common/uSettingKeys.h"
 
 std::unique_ptr<TJSONSetting> gSettings;
 std::unique_ptr<TJSONSetting> gPrinterSettings;
@@ -467,9 +468,7 @@ bool fnIsPopUpNoticeOn(const QString& APopupId)
 {
     if (!gSettings || APopupId.trimmed().isEmpty())
         return false;
-    return gSettings->ReadBool(gSettings->AddChildNode(gSettings->rootJSON(), QStringLiteral("Notice"),
-                                   QStringLiteral("PopUpNotice")),
-        APopupId, false);
+    return gSettings->ReadBool(fnSettingNode(*gSettings, cPopUpNoticeNode), APopupId, false);
 }
 
 // Folders ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Agent/Common/uLoadSettings.h"
+#include "Agent/Common/uSettingKeys.h"
 #include "tests/Common/SettingsTestEnv.h"
 
 namespace {
@@ -120,6 +121,20 @@ TEST(LoadSettingsTest, RulesAppliedWhileReading)
                 EXPECT_EQ(gTcpKeepAliveTime, 60000);
                 EXPECT_EQ(gTcpKeepAliveInterval, 5000);
                 EXPECT_EQ(fnSettingsRoot(env)["Network"]["TCPKeepAliveTime"], 60);
+            } },
+        { "KeepAliveOnWithoutTimesIsAddedAsZero", "PRD", "settings.json",
+            R"({"pokaniPCA":{"Network":{"TCPKeepAliveEnable":true}}})",
+            [](const TSettingsTestEnv& env) {
+                EXPECT_EQ(gTcpKeepAliveTime, 0);
+                EXPECT_EQ(gTcpKeepAliveInterval, 0);
+                EXPECT_EQ(fnSettingsRoot(env)["Network"]["TCPKeepAliveTime"], 0);
+            } },
+        { "KeepAliveTimesThatAreNoNumberReadTheirDefaults", "PRD", "settings.json",
+            R"({"pokaniPCA":{"Network":{"TCPKeepAliveEnable":true,"TCPKeepAliveTime":"x","TCPKeepAliveInterval":"y"}}})",
+            [](const TSettingsTestEnv& env) {
+                EXPECT_EQ(gTcpKeepAliveTime, 120000);
+                EXPECT_EQ(gTcpKeepAliveInterval, 10000);
+                EXPECT_EQ(fnSettingsRoot(env)["Network"]["TCPKeepAliveTime"], "x");
             } },
         { "AutoLoginWithoutAccessNumberIsCleared", "PRD", "settings.json",
             R"({"pokaniPCA":{"Login":{"AutoLogin":true,"Type":1,"BusinessRegNo":"1234567890","AccessNo":""}}})",
