@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "Agent/Common/uTypeDef.h"
 
 // What the start-up passes in from above this library.
 struct TLoadSettingsContext

@@ -77,7 +77,8 @@ TJSONNode fnSettingNode(TJSONSetting& AFile, const TSettingNode& ANode)
     return AFile.AddChildNode(AFile.rootJSON(), fnLevel(ANode.FLv1), fnLevel(ANode.FLv2), fnLevel(ANode.FLv3));
 }
 
-QString fnReadSettingValue(TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, const QString& ADefault)
+QString fnReadSettingValue(
+    TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, const QString& ADefault)
 {
     return AFile.ReadString(ANode, AKey, ADefault);
 }
@@ -102,7 +103,8 @@ int32_t fnSettingInUse(const TIntSetting& ASetting, int32_t AStored)
     if (ASetting.FUnit != suSeconds)
         return AStored;
     const int64_t ms = int64_t(AStored) * 1000;
-    return int32_t(std::clamp<int64_t>(ms, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(std::clamp<int64_t>(
+        ms, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t fnSettingToStore(const TIntSetting& ASetting, int32_t AInUse)

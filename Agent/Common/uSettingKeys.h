@@ -288,7 +288,8 @@ void prAddSettingDefault(TJSONSetting& AFile, const TSetting<T>& ASetting)
 }
 
 // The typed read with the given default (which a missing key gets).
-QString fnReadSettingValue(TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, const QString& ADefault);
+QString fnReadSettingValue(
+    TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, const QString& ADefault);
 int32_t fnReadSettingValue(TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, int32_t ADefault);
 bool fnReadSettingValue(TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, bool ADefault);
 double fnReadSettingValue(TJSONSetting& AFile, const TJSONNode& ANode, const QString& AKey, double ADefault);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -42,10 +43,33 @@ QString fnDefaultForm()
 
 enum TValueKind { vkInteger, vkBool, vkText };
 
-// One INI value and the settings.json key it goes to; the default is the
-// INI file's own.
+// One INI value and the settings.json key it goes to. The INI file's default
+// is the key's own (its added value, else the default of its read) unless
+// the row names another.
 struct TIniCopyRow
 {
+    TIniCopyRow(const char* iniKey, const TIntSetting& key, std::optional<int32_t> iniDefault = {})
+        : FIniKey(iniKey)
+        , FJsonKey(key.FKey)
+        , FKind(vkInteger)
+        , FDefault(iniDefault.value_or(key.FAdded.value_or(key.FDefault)))
+    {
+    }
+    TIniCopyRow(const char* iniKey, const TBoolSetting& key)
+        : FIniKey(iniKey)
+        , FJsonKey(key.FKey)
+        , FKind(vkBool)
+        , FDefault(key.FAdded.value_or(key.FDefault) ? 1 : 0)
+    {
+    }
+    TIniCopyRow(const char* iniKey, const TTextSetting& key)
+        : FIniKey(iniKey)
+        , FJsonKey(key.FKey)
+        , FKind(vkText)
+        , FTextDefault(key.FAdded.value_or(key.FDefault))
+    {
+    }
+
     const char* FIniKey;
     const char* FJsonKey;
     TValueKind FKind;
@@ -125,16 +149,18 @@ void prWriteMigratedSlot(TJSONSetting& json, int index, const TPrinterSetting& s
 void prCopyWidget(const TIniFile& ini, TJSONSetting& json)
 {
     prCopyRows(ini, QStringLiteral("WIDGET"), json, fnNode(json, cWidgetNode),
-        { { "YN", cWidgetOn.FKey, vkBool, 1 }, { "X", cWidgetX.FKey, vkInteger }, { "Y", cWidgetY.FKey, vkInteger },
-            { "ALPHA", cWidgetAlpha.FKey, vkInteger, 155 } });
+        { { "YN", cWidgetOn }, { "X", cWidgetX }, { "Y", cWidgetY }, { "ALPHA", cWidgetAlpha } });
 }
 
 void prCopyLogin(const TIniFile& ini, const QString& section, TJSONSetting& json, const QString& node)
 {
     prCopyRows(ini, section, json, fnNode(json, node),
-        { { "AUTO", cLoginAutoLogin.FKey, vkBool }, { "TYPE", cLoginType.FKey, vkInteger },
-            { "ID", cLoginBizRegNo.FKey, vkText }, { "PW", cLoginAccessNo.FKey, vkText } });
+        { { "AUTO", cLoginAutoLogin }, { "TYPE", cLoginType }, { "ID", cLoginBizRegNo },
+            { "PW", cLoginAccessNo } });
 }
+
+// Older versions paused one second between rounds of an alert by default.
+constexpr int32_t cIniCycleTime = 1;
 
 // The sound options of both settings.ini layouts, which name some of them
 // differently: the shop-meal and reservation switches, and the five options
@@ -144,23 +170,19 @@ void prCopySounds(const TIniFile& ini, TJSONSetting& json, const std::array<cons
 {
     const QString section = QStringLiteral("OPTION");
     prCopyRows(ini, section, json, fnNode(json, cGeneralSoundNode),
-        { { "CYCLECOUNT", cSoundCycleCount.FKey, vkInteger }, { "CYCLETIME", cSoundCycleTime.FKey, vkInteger, 1 },
-            { "VOLUME", cSoundVolume.FKey, vkInteger, 10 }, { "GREETING", cSoundGreeting.FKey, vkBool, 1 },
-            { "DELIVERY", cSoundDelivery.FKey, vkBool, 1 }, { "PACKAGING", cSoundPackaging.FKey, vkBool, 1 },
-            { general[0], cSoundShopMeal.FKey, vkBool, 1 }, { general[1], cSoundReservation.FKey, vkBool, 1 } });
+        { { "CYCLECOUNT", cSoundCycleCount }, { "CYCLETIME", cSoundCycleTime, cIniCycleTime },
+            { "VOLUME", cSoundVolume }, { "GREETING", cSoundGreeting }, { "DELIVERY", cSoundDelivery },
+            { "PACKAGING", cSoundPackaging }, { general[0], cSoundShopMeal }, { general[1], cSoundReservation } });
     prCopyRows(ini, section, json, fnNode(json, cReservationSoundNode),
-        { { reservation[0], cReservationCycleCount.FKey, vkInteger, 1 },
-            { reservation[1], cReservationCycleTime.FKey, vkInteger, 1 },
-            { reservation[2], cReservationVolume.FKey, vkInteger, 10 },
-            { reservation[3], cReservationCancel.FKey, vkBool, 1 },
-            { reservation[4], cReservationStartCooking.FKey, vkBool, 1 } });
+        { { reservation[0], cReservationCycleCount }, { reservation[1], cReservationCycleTime },
+            { reservation[2], cReservationVolume }, { reservation[3], cReservationCancel },
+            { reservation[4], cReservationStartCooking } });
 }
 
 void prCopyCookTimes(const TIniFile& ini, TJSONSetting& json, const char* autoSwitchKey)
 {
     prCopyRows(ini, QStringLiteral("COOK"), json, fnNode(json, cCookTimeNode),
-        { { "COOKTIME", cCookDeliveryTime.FKey, vkInteger, 40 }, { "PACK_COOKTIME", cCookTime.FKey, vkInteger, 20 },
-            { autoSwitchKey, cAutoSwitchCookTime.FKey, vkInteger, 30 } });
+        { { "COOKTIME", cCookDeliveryTime }, { "PACK_COOKTIME", cCookTime }, { autoSwitchKey, cAutoSwitchCookTime } });
 }
 
 // The automatic-acceptance switch goes where the login reads it: under the
@@ -179,8 +201,8 @@ void prCopyAutoOrders(const TIniFile& ini, TJSONSetting& json)
         prCopyRows(ini, section, json,
             fnNode(json, QString::fromUtf8(cAutoNode.FLv1), QString::fromUtf8(cAutoOrderReceptionNode),
                 fnAutoOrderLoginId(section)),
-            { { "ORDER", cAutoOrderUse.FKey, vkBool, 1 },
-                { "ORDER_DELVAGENTCD", cAutoOrderDeliveryAgency.FKey, vkText } });
+            { { "ORDER", cAutoOrderUse },
+                { "ORDER_DELVAGENTCD", cAutoOrderDeliveryAgency } });
     }
 }
 
@@ -286,8 +308,8 @@ void prCopyLegacyIni(const TIniFile& ini, const QString& loginNode)
     TJSONSetting json(fnSettingsJsonFile());
     prCopyWidget(ini, json);
     prCopyLogin(ini, QStringLiteral("LOGIN"), json, loginNode);
-    prCopySounds(
-        ini, json, { "TABLING", "BOOKING" }, { "CYCLECOUNT_CC", "CYCLETIME_CC", "VOLUME_CC", "BOOK_CANCEL", "CHANGE_COOK" });
+    prCopySounds(ini, json, { "TABLING", "BOOKING" },
+        { "CYCLECOUNT_CC", "CYCLETIME_CC", "VOLUME_CC", "BOOK_CANCEL", "CHANGE_COOK" });
     prCopyCookTimes(ini, json, "AUTO_COOKTIME");
     json.SaveToFile();
 }
@@ -308,10 +330,10 @@ void prMigrateIniStep()
         return;
     TJSONSetting json(fnSettingsJsonFile());
     prCopyRows(*ini, QStringLiteral("UPDATE"), json, fnNode(json, cUpdateNode),
-        { { "MIGRATION_YN", cMigrationStep.FKey, vkInteger, 2 } });
+        { { "MIGRATION_YN", cMigrationStep } });
     prCopyWidget(*ini, json);
     const TJSONNode notifyNode = fnNode(json, cNotificationWindowNode);
-    prCopyRows(*ini, QStringLiteral("NOTICE_WINDOW"), json, notifyNode, { { "YN", cNotificationWindowOn.FKey, vkBool } });
+    prCopyRows(*ini, QStringLiteral("NOTICE_WINDOW"), json, notifyNode, { { "YN", cNotificationWindowOn } });
     for (const TIntSetting* setting : { &cNotificationWindowX, &cNotificationWindowY }) {
         const QString key = setting->fnKey();
         if (ini->fnValueExists(QStringLiteral("NOTIFY_WINDOW"), key))
@@ -324,40 +346,40 @@ void prMigrateIniStep()
         { "RESERVE_CYCLECOUNT", "RESERVE_CYCLETIME", "RESERVE_VOLUME", "RESERVE_CANCEL", "COOKING_START" });
     prCopyCookTimes(*ini, json, "AUTO_SWITCH_COOKTIME");
     prCopyRows(*ini, QStringLiteral("NETWORK"), json, fnNode(json, cNetworkNode),
-        { { "SOCKET_TEST_TIMEOUT", cSocketTestTimeOut.FKey, vkInteger, 10 },
-            { "HTTP_READ_TIMEOUT", cHttpReadTimeOut.FKey, vkInteger, 30 },
-            { "TCP_CONNECTION_TIMEOUT", cTcpConnectionTimeOut.FKey, vkInteger, 0 },
-            { "TCP_KEEP_ALIVE_ENABLE", cTcpKeepAliveEnable.FKey, vkBool, 0 },
-            { "TCP_KEEP_ALIVE_TIME", cTcpKeepAliveTime.FKey, vkInteger, 0 },
-            { "TCP_KEEP_ALIVE_INTERVAL", cTcpKeepAliveInterval.FKey, vkInteger, 0 },
-            { "TCP_WATCHDOG_ENABLE", cTcpWatchDogEnable.FKey, vkBool, 1 },
-            { "TCP_WATCHDOG_INTERVAL", cTcpWatchDogInterval.FKey, vkInteger, 10 },
-            { "TCP_WATCHDOG_ATTEMPTS", cTcpWatchDogAttempts.FKey, vkInteger, 100 },
-            { "STOMP_HEARTBEAT_ENABLE", cStompHeartBeatEnable.FKey, vkBool, 1 },
-            { "STOMP_HEARTBEAT_INCOMING", cStompHeartBeatIncoming.FKey, vkInteger, 350 },
-            { "STOMP_HEARTBEAT_OUTGOING", cStompHeartBeatOutgoing.FKey, vkInteger, 0 } });
+        { { "SOCKET_TEST_TIMEOUT", cSocketTestTimeOut },
+            { "HTTP_READ_TIMEOUT", cHttpReadTimeOut },
+            { "TCP_CONNECTION_TIMEOUT", cTcpConnectionTimeOut },
+            { "TCP_KEEP_ALIVE_ENABLE", cTcpKeepAliveEnable },
+            { "TCP_KEEP_ALIVE_TIME", cTcpKeepAliveTime },
+            { "TCP_KEEP_ALIVE_INTERVAL", cTcpKeepAliveInterval },
+            { "TCP_WATCHDOG_ENABLE", cTcpWatchDogEnable },
+            { "TCP_WATCHDOG_INTERVAL", cTcpWatchDogInterval },
+            { "TCP_WATCHDOG_ATTEMPTS", cTcpWatchDogAttempts },
+            { "STOMP_HEARTBEAT_ENABLE", cStompHeartBeatEnable },
+            { "STOMP_HEARTBEAT_INCOMING", cStompHeartBeatIncoming },
+            { "STOMP_HEARTBEAT_OUTGOING", cStompHeartBeatOutgoing } });
     prCopyRows(*ini, QStringLiteral("STOMPRabbitMQ"), json, fnNode(json, cRabbitMQNode),
-        { { "LastQueueName", cLastQueueName.FKey, vkText } });
+        { { "LastQueueName", cLastQueueName } });
     prCopyRows(*ini, QStringLiteral("OPCENTER"), json, fnNode(json, cServiceCenterNode),
-        { { "TEL", cServiceCenterTel.FKey, vkText }, { "TM", cServiceCenterTime.FKey, vkText } });
+        { { "TEL", cServiceCenterTel }, { "TM", cServiceCenterTime } });
     const TJSONNode screen = fnNode(json, cScreenNode);
     prCopyRows(*ini, QStringLiteral("SCREEN"), json, screen,
-        { { "X", cScreenX.FKey, vkInteger }, { "Y", cScreenY.FKey, vkInteger } });
+        { { "X", cScreenX }, { "Y", cScreenY } });
     prWriteSetting(json, cGdiScaling, screen, false);
     prCopyRows(*ini, QStringLiteral("Fonts"), json, fnNode(json, cFontsNode),
-        { { "UseBuiltInFont", cUseBuiltInFont.FKey, vkBool, 1 } });
+        { { "UseBuiltInFont", cUseBuiltInFont } });
     prCopyRows(*ini, QStringLiteral("ROBOT"), json, fnNode(json, cRobotNode),
-        { { "KMRobotTrayCount", cRobotTrayCount.FKey, vkInteger, 3 } });
+        { { "KMRobotTrayCount", cRobotTrayCount } });
     const TJSONNode print = fnNode(json, cPrintNode);
     prCopyRows(*ini, QStringLiteral("AUTO"), json, print,
-        { { "APPPRINT", cPrintReceiptOrderReceptionApp.FKey, vkBool, 1 } });
+        { { "APPPRINT", cPrintReceiptOrderReceptionApp } });
     prCopyRows(*ini, QStringLiteral("PRINTER"), json, print,
-        { { "PrintWaitngTime", cPrintWaitingTime.FKey, vkInteger, 1 } });
+        { { "PrintWaitngTime", cPrintWaitingTime } });
     for (int index = 0; index < cPrinterSlotCount; ++index)
         prWriteMigratedSlot(json, index, fnIniStepSlot(*ini, index));
     prCopyNotices(*ini, json);
     const TJSONNode autoNode = fnNode(json, cAutoNode);
-    prCopyRows(*ini, QStringLiteral("AUTORUN"), json, autoNode, { { "START", cAutoRun.FKey, vkBool, 1 } });
+    prCopyRows(*ini, QStringLiteral("AUTORUN"), json, autoNode, { { "START", cAutoRun } });
     prWriteSetting(json, cUseTaskScheduler, autoNode, false);
     prCopyAutoOrders(*ini, json);
     if (!json.SaveToFile())

@@ -71,7 +71,8 @@ TEST_F(RegistryTest, AWiderFileIsNarrowedWhenItIsOpened)
     };
     const TCase cases[] = {
         {"read", [] { fnReadRegValue(QStringLiteral("MacAddr"), QString()); }},
-        {"read at another key", [] { fnReadRegValueAt(QStringLiteral("Software\\QXAgentDev"), QStringLiteral("x"), {}); }},
+        {"read at another key",
+         [] { fnReadRegValueAt(QStringLiteral("Software\\QXAgentDev"), QStringLiteral("x"), {}); }},
         {"write", [] { prWriteRegValue(QStringLiteral("MacAddr"), QStringLiteral("y")); }},
         {"delete", [] { prDeleteRegValue(QStringLiteral("QXtoken")); }},
     };
