@@ -10,7 +10,7 @@ namespace {
 
 const QString cMask = QStringLiteral("***");
 
-// Each alternative keeps its prefix in a named group; the secret after it is
+// Each of these alternatives keeps its prefix in a named group; the secret is
 // what the match covers beyond the group. A JSON value is a string (with
 // escapes) or a bare number, word or null.
 const QString cFixedAlternatives = QStringLiteral(
