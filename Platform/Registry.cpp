@@ -5,13 +5,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace {
+#include "Platform/OwnerOnly.h"
 
-constexpr QFileDevice::Permissions cOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions cOwnerFolder = cOwnerFile | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions cOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+namespace {
 
 // "Software\QXAgent" + "MacAddr" -> "Software/QXAgent/MacAddr".
 QString fnSettingsKey(const QString& keyPath, const QString& name)
@@ -30,19 +26,19 @@ bool fnPrepareFile(const QString& fileName, QString* error)
     const QFileInfo info(fileName);
     if (!info.exists()) {
         const QString folder = info.absolutePath();
-        if (!QDir(folder).exists() && !(QDir().mkpath(folder) && QFile::setPermissions(folder, cOwnerFolder))) {
+        if (!QDir(folder).exists() && !(QDir().mkpath(folder) && QFile::setPermissions(folder, cOwnerOnlyFolder))) {
             if (error)
                 *error = QStringLiteral("cannot create folder %1").arg(folder);
             return false;
         }
         QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, cOwnerFile) && !file.exists()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, cOwnerOnlyFile) && !file.exists()) {
             if (error)
                 *error = QStringLiteral("cannot create %1: %2").arg(fileName, file.errorString());
             return false;
         }
     }
-    if ((QFile::permissions(fileName) & cOthers) && !QFile::setPermissions(fileName, cOwnerFile)) {
+    if (!fnRestrictToOwner(fileName)) {
         if (error)
             *error = QStringLiteral("cannot restrict %1").arg(fileName);
         return false;
@@ -67,6 +63,9 @@ QString fnRegistryRead(const QString& fileName, const QString& keyPath, const QS
 {
     if (!QFileInfo::exists(fileName))
         return defaultValue;
+    // A file left readable by others (copied in, or by an older version) is
+    // closed to them as soon as it is read, not only at the next write.
+    fnRestrictToOwner(fileName);
     const QSettings settings(fileName, QSettings::IniFormat);
     return settings.value(fnSettingsKey(keyPath, name), defaultValue).toString();
 }

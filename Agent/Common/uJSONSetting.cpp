@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
+#include "Agent/Common/uSettingKeys.h"
 
 std::unique_ptr<TJSONSetting> gSettings;
 std::unique_ptr<TJSONSetting> gPrinterSettings;
@@ -23,6 +25,7 @@ namespace {
 const QString cCreateTag = QStringLiteral("uJSONSetting.Create");
 const QString cSaveTag = QStringLiteral("uJSONSetting.SaveToFile");
 const std::string cRootKey = "pokaniPCA";
+const std::string cLastUpdateDateKey = "LastUpdateDate";
 const QString cSettingsFile = QStringLiteral("settings.json");
 const QString cSettingsBackupFile = QStringLiteral("settings_backup.json");
 const QString cSettingsIniFile = QStringLiteral("settings.ini");
@@ -178,7 +181,12 @@ bool TJSONSetting::SaveToFile()
 {
     if (QFileInfo::exists(FFileName)) {
         if (const std::optional<QByteArray> previous = fnReadFile(FFileName, cSaveTag)) {
-            if (!fnParseObject(*previous))
+            const std::optional<TJson> previousJson = fnParseObject(*previous);
+            // Every start saves the three files; one that already holds these
+            // bytes is neither rewritten nor copied to its backup.
+            if (previousJson && fnFileHoldsTree(*previous, *previousJson))
+                return true;
+            if (!previousJson)
                 prWriteLog(llError,
                     fnLogText(cSaveTag,
                         QStringLiteral("The format of the previous settings file is already broken.")));
@@ -203,9 +211,35 @@ bool TJSONSetting::SaveToFile()
     return true;
 }
 
+bool TJSONSetting::fnFileHoldsTree(const QByteArray& AFileBytes, const TJson& AFileJson)
+{
+    const auto fileRoot = AFileJson.find(cRootKey);
+    if (fileRoot == AFileJson.end() || !fileRoot->is_object())
+        return false;
+    const auto fileDate = fileRoot->find(cLastUpdateDateKey);
+    TJson& ownRoot = FFileJSON[cRootKey];
+    if (fileDate == fileRoot->end() || !ownRoot.contains(cLastUpdateDateKey))
+        return false;
+    // The time of the last save differs on every run: compare with the file's.
+    TJson& ownDate = ownRoot[cLastUpdateDateKey];
+    TJson loadedDate = std::exchange(ownDate, *fileDate);
+    bool same = false;
+    try {
+        // The size tells a file that starts with a byte-order mark, which the
+        // bytes read have lost and a save would drop.
+        same = QByteArray::fromStdString(FFileJSON.dump(4)) == AFileBytes
+            && QFileInfo(FFileName).size() == AFileBytes.size();
+    } catch (const std::exception&) {
+        // A text that is no valid UTF-8: the save itself reports it.
+    }
+    if (!same)
+        ownDate = std::move(loadedDate);
+    return same;
+}
+
 void TJSONSetting::prSetLastUpdateDate()
 {
-    AddKeyValue(FRootJSON, QStringLiteral("LastUpdateDate"),
+    AddKeyValue(FRootJSON, QString::fromStdString(cLastUpdateDateKey),
         fnGetCurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -434,9 +468,7 @@ bool fnIsPopUpNoticeOn(const QString& APopupId)
 {
     if (!gSettings || APopupId.trimmed().isEmpty())
         return false;
-    return gSettings->ReadBool(gSettings->AddChildNode(gSettings->rootJSON(), QStringLiteral("Notice"),
-                                   QStringLiteral("PopUpNotice")),
-        APopupId, false);
+    return gSettings->ReadBool(fnSettingNode(*gSettings, cPopUpNoticeNode), APopupId, false);
 }
 
 // Folders ------------------------------------------------------------------------------

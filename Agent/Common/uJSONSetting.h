@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -48,7 +49,8 @@ public:
     TJSONSetting(const TJSONSetting&) = delete;
     TJSONSetting& operator=(const TJSONSetting&) = delete;
 
-    // False when the file could not be written; the old file stays then.
+    // False when the file could not be written; the old file stays then. A
+    // file that already holds the tree (its save time aside) is left as it is.
     bool SaveToFile();
 
     // The node "pokaniPCA".
@@ -101,6 +103,9 @@ private:
     template <class T>
     std::optional<QString> fnReadText(const TJSONNode& ANode, const QString& AKey, const T& ADefault);
     void prSetLastUpdateDate();
+    // True when the file's bytes are this tree as a save would write it, the
+    // time of the last save aside; the tree then takes the file's time.
+    bool fnFileHoldsTree(const QByteArray& AFileBytes, const TJson& AFileJson);
 
     QString FFileName;
     QString FBackUpFileName;

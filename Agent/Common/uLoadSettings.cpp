@@ -1,7 +1,5 @@
 #include "uLoadSettings.h"
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 
 #include <QDir>
@@ -14,40 +12,10 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uPrintOutputFormat.h"
+#include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uSettingsMigration.h"
 
-const std::array<TSlotReceipt, 12> cSlotReceipts { {
-    { "DeliveryReceiptYN-Customer", &TPrinterSetting::DeliCheck_custom, "DeliveryReceiptCount-Customer",
-        &TPrinterSetting::DeliCount_custom, "DeliCheck_custom", "DeliCount_custom", true, false },
-    { "DeliveryReceiptYN-Shop", &TPrinterSetting::DeliCheck_shop, "DeliveryReceiptCount-Shop",
-        &TPrinterSetting::DeliCount_shop, "DeliCheck_shop", "DeliCount_shop", true, false },
-    { "DeliveryReceiptYN-Kitchen", &TPrinterSetting::DeliCheck_Kitchen, "DeliveryReceiptCount-Kitchen",
-        &TPrinterSetting::DeliCount_Kitchen, nullptr, nullptr, false, false },
-    { "DeliveryReceiptYN-Exchange", &TPrinterSetting::DeliCheck_Exchange, "DeliveryReceiptCount-Exchange",
-        &TPrinterSetting::DeliCount_Exchange, nullptr, nullptr, false, true },
-    { "PackagingReceiptYN-Customer", &TPrinterSetting::PackCheck_custom, "PackagingReceiptCount-Customer",
-        &TPrinterSetting::PackCount_custom, "PackCheck_custom", "PackCount_custom", true, false },
-    { "PackagingReceiptYN-Shop", &TPrinterSetting::PackCheck_shop, "PackagingReceiptCount-Shop",
-        &TPrinterSetting::PackCount_shop, "PackCheck_shop", "PackCount_shop", true, false },
-    { "PackagingReceiptYN-Kitchen", &TPrinterSetting::PackCheck_Kitchen, "PackagingReceiptCount-Kitchen",
-        &TPrinterSetting::PackCount_Kitchen, nullptr, nullptr, false, false },
-    { "PackagingReceiptYN-Exchange", &TPrinterSetting::PackCheck_Exchange, "PackagingReceiptCount-Exchange",
-        &TPrinterSetting::PackCount_Exchange, nullptr, nullptr, false, false },
-    { "ShopMealReceiptYN-Customer", &TPrinterSetting::RevCheck_custom, "ShopMealReceiptCount-Customer",
-        &TPrinterSetting::RevCount_custom, "RevCheck_custom", "RevCount_custom", true, false },
-    { "ShopMealReceiptYN-Shop", &TPrinterSetting::RevCheck_shop, "ShopMealReceiptCount-Shop",
-        &TPrinterSetting::RevCount_shop, "RevCheck_shop", "RevCount_shop", true, false },
-    { "ShopMealReceiptYN-Kitchen", &TPrinterSetting::RevCheck_Kitchen, "ShopMealReceiptCount-Kitchen",
-        &TPrinterSetting::RevCount_Kitchen, nullptr, nullptr, false, false },
-    { "ShopMealReceiptYN-Exchange", &TPrinterSetting::RevCheck_Exchange, "ShopMealReceiptCount-Exchange",
-        &TPrinterSetting::RevCount_Exchange, nullptr, nullptr, false, false },
-} };
-
 namespace {
-
-const QString cDefaultForm = QStringLiteral("기본양식");
-const QString cMealTicketPrinterName = QStringLiteral("식권 출력 프린터");
-constexpr int cSlotCount = 5;
 
 QString fnSettingsFile(const QString& name)
 {
@@ -60,25 +28,11 @@ bool fnPrinterFileExists()
         || QFileInfo::exists(fnSettingsFile(QStringLiteral("settings_printer_backup.json")));
 }
 
-// Seconds from the file as milliseconds; a value too large to hold stays at
-// the largest.
-int32_t fnMilliseconds(int32_t seconds)
-{
-    const int64_t ms = int64_t(seconds) * 1000;
-    return int32_t(std::clamp<int64_t>(
-        ms, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // An ordinal read back from the file, the default when out of range.
 template <class TEnum>
 TEnum fnOrdinal(int32_t value, TEnum last, TEnum defaultValue)
 {
     return value >= 0 && value <= int32_t(last) ? TEnum(value) : defaultValue;
-}
-
-QString fnSlotNode(int index)
-{
-    return QStringLiteral("Printer%1").arg(index, 2, 10, QLatin1Char('0'));
 }
 
 // The flags the output-format defaults take from the printer slots of an
@@ -108,6 +62,39 @@ public:
     {
         return F.AddChildNode(F.rootJSON(), lv1, lv2, lv3);
     }
+    TJSONNode fnNode(const TSettingNode& node) { return fnSettingNode(F, node); }
+    // A printer below "Print" / "Printers".
+    TJSONNode fnPrinterNode(const QString& name)
+    {
+        return F.AddChildNode(fnNode(cPrintersNode), name);
+    }
+    template <class T>
+    void prAdd(const TSetting<T>& setting)
+    {
+        prAddSettingDefault(F, setting);
+    }
+    template <class T>
+    auto fnRead(const TSetting<T>& setting)
+    {
+        return fnReadSetting(F, setting);
+    }
+    template <class T>
+    auto fnRead(const TSetting<T>& setting, const TJSONNode& node)
+    {
+        return fnReadSetting(F, setting, node);
+    }
+    // An integer in the unit the program uses.
+    int32_t fnReadInUse(const TIntSetting& setting) { return fnSettingInUse(setting, fnRead(setting)); }
+    template <class T, class V>
+    void prWrite(const TSetting<T>& setting, const V& value)
+    {
+        prWriteSetting(F, setting, value);
+    }
+    template <class T, class V>
+    void prWrite(const TSetting<T>& setting, const TJSONNode& node, const V& value)
+    {
+        prWriteSetting(F, setting, node, value);
+    }
     TJSONSetting& F;
 };
 
@@ -115,28 +102,27 @@ public:
 
 void prReadSystem(TSettingsFile s)
 {
-    const TJSONNode update = s.fnNode(QStringLiteral("Update"));
-    s.F.AddNotValueExists(update, QStringLiteral("MigrationStep"), 2);
-    if (s.F.ReadInteger(update, QStringLiteral("AppMode-MigrationStep-") + gChannel.fnGet(), 0) >= 1)
+    s.prAdd(cMigrationStep);
+    const TJSONNode update = s.fnNode(cUpdateNode);
+    if (fnReadSettingValue(s.F, update, cAppModeMigrationStep.fnKey() + gChannel.fnGet(),
+            cAppModeMigrationStep.FDefault)
+        >= 1)
         return;
-    const TJSONNode system = s.fnNode(QStringLiteral("System"));
-    gApplicationMode = fnOrdinal(s.F.ReadInteger(system, QStringLiteral("Application-Mode"), 0), amPCAPlusMTC, amPCA);
-    const TMealTicketScanMode scanMode
-        = fnOrdinal(s.F.ReadInteger(system, QStringLiteral("MealTicketScan-Mode"), 0), mtsESG, mtsUSE);
+    gApplicationMode = fnOrdinal(s.fnRead(cApplicationMode), amPCAPlusMTC, amPCA);
+    const TMealTicketScanMode scanMode = fnOrdinal(s.fnRead(cMealTicketScanMode), mtsESG, mtsUSE);
     if (gGlobalList)
         gGlobalList->SetMealTicketScanMode(scanMode);
 }
 
 void prReadAutoRun(TSettingsFile s)
 {
-    const TJSONNode node = s.fnNode(QStringLiteral("Auto"));
-    s.F.AddNotValueExists(node, QStringLiteral("Auto-Run"), true);
-    s.F.AddNotValueExists(node, QStringLiteral("IsUseTaskScheduler"), true);
-    gAutoRun = s.F.ReadBool(node, QStringLiteral("Auto-Run"), true);
-    gUseTaskScheduler = s.F.ReadBool(node, QStringLiteral("IsUseTaskScheduler"), true);
+    s.prAdd(cAutoRun);
+    s.prAdd(cUseTaskScheduler);
+    gAutoRun = s.fnRead(cAutoRun);
+    gUseTaskScheduler = s.fnRead(cUseTaskScheduler);
     if (!gAutoRun) {
         gUseTaskScheduler = false;
-        s.F.AddKeyValue(node, QStringLiteral("IsUseTaskScheduler"), false);
+        s.prWrite(cUseTaskScheduler, false);
     }
 }
 
@@ -144,29 +130,28 @@ void prReadAutoRun(TSettingsFile s)
 // belongs in settings.json.
 QPoint fnReadWidget(TSettingsFile s)
 {
-    const TJSONNode node = s.fnNode(QStringLiteral("Widget"));
-    s.F.AddNotValueExists(node, QStringLiteral("IsOn"), true);
-    s.F.AddNotValueExists(node, QStringLiteral("Alpha"), 155);
-    gWidgetOn = s.F.ReadBool(node, QStringLiteral("IsOn"), true);
-    const QPoint place(s.F.ReadInteger(node, QStringLiteral("X"), 0), s.F.ReadInteger(node, QStringLiteral("Y"), 0));
-    s.F.DeleteValue(node, QStringLiteral("X"));
-    s.F.DeleteValue(node, QStringLiteral("Y"));
-    const TJSONNode window = s.fnNode(QStringLiteral("Widget"), QStringLiteral("OrderNotificationWindow"));
-    s.F.AddNotValueExists(window, QStringLiteral("IsOn"), false);
-    gOrderNotificationWindowOn = s.F.ReadBool(window, QStringLiteral("IsOn"), false);
+    s.prAdd(cWidgetOn);
+    s.prAdd(cWidgetAlpha);
+    gWidgetOn = s.fnRead(cWidgetOn);
+    const QPoint place(s.fnRead(cWidgetX), s.fnRead(cWidgetY));
+    const TJSONNode node = s.fnNode(cWidgetNode);
+    s.F.DeleteValue(node, cWidgetX.fnKey());
+    s.F.DeleteValue(node, cWidgetY.fnKey());
+    s.prAdd(cNotificationWindowOn);
+    gOrderNotificationWindowOn = s.fnRead(cNotificationWindowOn);
     return place;
 }
 
 void prRemoveRetiredKeys(TSettingsFile s)
 {
-    const TJSONNode general = s.fnNode(QStringLiteral("Sound"), QStringLiteral("General"));
+    const TJSONNode general = s.fnNode(cGeneralSoundNode);
     for (const char* key : { "ScanSuccess", "ScanFailire", "Custom", "Cooking", "Error", "RiderNear",
              "RiderArrivingSoon" })
         s.F.DeleteValue(general, QString::fromUtf8(key));
-    const TJSONNode sound = s.fnNode(QStringLiteral("Sound"));
-    for (const char* key : { "Reservation", "RiderNotCallPlaback-Cycle1", "RiderNotCallPlaback-Cycle2" })
+    const TJSONNode sound = s.fnNode(cSoundNode);
+    for (const char* key : { cReservationSoundNode.FLv2, "RiderNotCallPlaback-Cycle1", "RiderNotCallPlaback-Cycle2" })
         s.F.DeleteValue(sound, QString::fromUtf8(key));
-    s.F.DeleteValue(s.F.rootJSON(), QStringLiteral("Cooking&DeliveryTime"));
+    s.F.DeleteValue(s.F.rootJSON(), QString::fromUtf8(cCookTimeNode.FLv1));
 }
 
 TMealTicketSoundOptionList fnReadMealTicketSounds(TSettingsFile s, const TJSONNode& menus)
@@ -177,12 +162,12 @@ TMealTicketSoundOptionList fnReadMealTicketSounds(TSettingsFile s, const TJSONNo
     for (std::size_t index = 0; index < count; ++index) {
         const TJSONNode item = menus.fnItem(index);
         TMealTicketSoundOption option;
-        option.PatStoNo = s.F.ReadString(item, QStringLiteral("PatStoNo"), QString());
-        option.MenuID = s.F.ReadString(item, QStringLiteral("MenuID"), QString());
-        option.ScanSuccessYN = s.F.ReadBool(item, QStringLiteral("ScanSuccess"), true);
-        option.ScanSuccessSoundType = s.F.ReadInteger(item, QStringLiteral("ScanSuccessType"), 1);
-        option.ScanFailureYN = s.F.ReadBool(item, QStringLiteral("ScanFailure"), true);
-        option.ScanFailureSoundType = s.F.ReadInteger(item, QStringLiteral("ScanFailureType"), 1);
+        option.PatStoNo = s.fnRead(cMenuSoundShop, item);
+        option.MenuID = s.fnRead(cMenuSoundMenu, item);
+        option.ScanSuccessYN = s.fnRead(cMenuScanSuccess, item);
+        option.ScanSuccessSoundType = s.fnRead(cMenuScanSuccessType, item);
+        option.ScanFailureYN = s.fnRead(cMenuScanFailure, item);
+        option.ScanFailureSoundType = s.fnRead(cMenuScanFailureType, item);
         list.append(option);
     }
     return list;
@@ -191,35 +176,34 @@ TMealTicketSoundOptionList fnReadMealTicketSounds(TSettingsFile s, const TJSONNo
 void prReadSound(TSettingsFile s)
 {
     TSoundOption sound = gSoundOption.fnGet();
-    const TJSONNode general = s.fnNode(QStringLiteral("Sound"), QStringLiteral("General"));
-    s.F.AddNotValueExists(general, QStringLiteral("CycleCount"), 0);
-    s.F.AddNotValueExists(general, QStringLiteral("CycleTime"), 3);
-    s.F.AddNotValueExists(general, QStringLiteral("Volume"), 10);
-    for (const char* key : { "Greeting", "OwnerDelivery", "Delivery", "Packaging", "ShopMeal", "Reservation" })
-        s.F.AddNotValueExists(general, QString::fromUtf8(key), true);
-    sound.CycleCnt = s.F.ReadInteger(general, QStringLiteral("CycleCount"), 0);
-    sound.CycleTime = s.F.ReadInteger(general, QStringLiteral("CycleTime"), 3);
+    s.prAdd(cSoundCycleCount);
+    s.prAdd(cSoundCycleTime);
+    s.prAdd(cSoundVolume);
+    for (const TBoolSetting* setting : { &cSoundGreeting, &cSoundOwnerDelivery, &cSoundDelivery, &cSoundPackaging,
+             &cSoundShopMeal, &cSoundReservation })
+        s.prAdd(*setting);
+    sound.CycleCnt = s.fnRead(cSoundCycleCount);
+    sound.CycleTime = s.fnRead(cSoundCycleTime);
     // The long pauses of older versions are no longer offered.
     if (sound.CycleTime == 10 || sound.CycleTime == 15) {
         sound.CycleTime = 5;
-        s.F.AddKeyValue(general, QStringLiteral("CycleTime"), 5);
+        s.prWrite(cSoundCycleTime, 5);
     }
-    sound.Volume = s.F.ReadInteger(general, QStringLiteral("Volume"), 10);
-    sound.GreetingYN = s.F.ReadBool(general, QStringLiteral("Greeting"), true);
-    sound.OwnerDeliveryYN = s.F.ReadBool(general, QStringLiteral("OwnerDelivery"), true);
-    sound.DeliveryYN = s.F.ReadBool(general, QStringLiteral("Delivery"), true);
-    sound.PackagingYN = s.F.ReadBool(general, QStringLiteral("Packaging"), true);
-    sound.ShopMealYN = s.F.ReadBool(general, QStringLiteral("ShopMeal"), true);
-    sound.ReservationYN = s.F.ReadBool(general, QStringLiteral("Reservation"), true);
-    sound.RiderNotCallYN = s.F.ReadBool(general, QStringLiteral("RiderNotCallYN"), true);
-    const TJSONNode soundNode = s.fnNode(QStringLiteral("Sound"));
-    sound.RiderNotCallPlayback1 = s.F.ReadInteger(soundNode, QStringLiteral("RiderNotCallPlayback-Cycle1"), 0);
-    sound.RiderNotCallPlayback2 = s.F.ReadInteger(soundNode, QStringLiteral("RiderNotCallPlayback-Cycle2"), 3);
-    sound.RiderNotCallPlayback3 = s.F.ReadInteger(soundNode, QStringLiteral("RiderNotCallPlayback-Cycle3"), 10);
-    const TJSONNode mealTicket = s.fnNode(QStringLiteral("Sound"), QStringLiteral("MealTicket"));
-    s.F.AddNotValueExists(mealTicket, QStringLiteral("Volume"), 10);
-    const TJSONNode menus = s.F.AddChildArray(mealTicket, QStringLiteral("Menus"));
-    sound.MealTicketVolume = s.F.ReadInteger(mealTicket, QStringLiteral("Volume"), 10);
+    sound.Volume = s.fnRead(cSoundVolume);
+    sound.GreetingYN = s.fnRead(cSoundGreeting);
+    sound.OwnerDeliveryYN = s.fnRead(cSoundOwnerDelivery);
+    sound.DeliveryYN = s.fnRead(cSoundDelivery);
+    sound.PackagingYN = s.fnRead(cSoundPackaging);
+    sound.ShopMealYN = s.fnRead(cSoundShopMeal);
+    sound.ReservationYN = s.fnRead(cSoundReservation);
+    sound.RiderNotCallYN = s.fnRead(cSoundRiderNotCall);
+    sound.RiderNotCallPlayback1 = s.fnRead(cRiderNotCallPlayback1);
+    sound.RiderNotCallPlayback2 = s.fnRead(cRiderNotCallPlayback2);
+    sound.RiderNotCallPlayback3 = s.fnRead(cRiderNotCallPlayback3);
+    s.prAdd(cMealTicketVolume);
+    const TJSONNode menus
+        = s.F.AddChildArray(s.fnNode(cMealTicketSoundNode), QString::fromUtf8(cMealTicketMenusKey));
+    sound.MealTicketVolume = s.fnRead(cMealTicketVolume);
     // These alerts have no switch of their own and always sound.
     sound.CookingStartYN = true;
     sound.ReserveCancelYN = true;
@@ -235,115 +219,97 @@ void prReadSound(TSettingsFile s)
 
 void prReadNetwork(TSettingsFile s)
 {
-    const TJSONNode center = s.fnNode(QStringLiteral("CustomerServiceCenter"));
-    gOpCenterTel.prSet(s.F.ReadString(center, QStringLiteral("Tel"), QString()));
-    gOpCenterTime.prSet(s.F.ReadString(center, QStringLiteral("OperationTime"), QString()));
+    gOpCenterTel.prSet(s.fnRead(cServiceCenterTel));
+    gOpCenterTime.prSet(s.fnRead(cServiceCenterTime));
 
-    const TJSONNode node = s.fnNode(QStringLiteral("Network"));
-    struct TIntKey
-    {
-        const char* FKey;
-        int32_t FAdded;
-    };
-    for (const TIntKey& key : { TIntKey { "SocketTestTimeOut", 10 }, TIntKey { "HttpReadTimeOut", 30 },
-             TIntKey { "TCPConnectionTimeOut", 0 } })
-        s.F.AddNotValueExists(node, QString::fromUtf8(key.FKey), key.FAdded);
-    s.F.AddNotValueExists(node, QStringLiteral("TCPKeepAliveEnable"), false);
-    for (const TIntKey& key : { TIntKey { "TCPKeepAliveTime", 0 }, TIntKey { "TCPKeepAliveInterval", 0 } })
-        s.F.AddNotValueExists(node, QString::fromUtf8(key.FKey), key.FAdded);
-    s.F.AddNotValueExists(node, QStringLiteral("TCPWatchDogEnable"), true);
-    for (const TIntKey& key : { TIntKey { "TCPWatchDogInterval", 10 }, TIntKey { "TCPWatchDogAttempts", 100 } })
-        s.F.AddNotValueExists(node, QString::fromUtf8(key.FKey), key.FAdded);
-    s.F.AddNotValueExists(node, QStringLiteral("STOMPHeartBeatEnable"), true);
-    for (const TIntKey& key : { TIntKey { "STOMPHeartBeatIncoming", 350 }, TIntKey { "STOMPHeartBeatOutgoing", 0 } })
-        s.F.AddNotValueExists(node, QString::fromUtf8(key.FKey), key.FAdded);
+    s.prAdd(cSocketTestTimeOut);
+    s.prAdd(cHttpReadTimeOut);
+    s.prAdd(cTcpConnectionTimeOut);
+    s.prAdd(cTcpKeepAliveEnable);
+    s.prAdd(cTcpKeepAliveTime);
+    s.prAdd(cTcpKeepAliveInterval);
+    s.prAdd(cTcpWatchDogEnable);
+    s.prAdd(cTcpWatchDogInterval);
+    s.prAdd(cTcpWatchDogAttempts);
+    s.prAdd(cStompHeartBeatEnable);
+    s.prAdd(cStompHeartBeatIncoming);
+    s.prAdd(cStompHeartBeatOutgoing);
 
-    const auto fnSeconds = [&](const QString& key, int32_t defaultValue) {
-        return fnMilliseconds(s.F.ReadInteger(node, key, defaultValue));
-    };
-    gSocketTestTimeout = fnSeconds(QStringLiteral("SocketTestTimeOut"), 10);
-    gHttpReadTimeout = fnSeconds(QStringLiteral("HttpReadTimeOut"), 30);
+    gSocketTestTimeout = s.fnReadInUse(cSocketTestTimeOut);
+    gHttpReadTimeout = s.fnReadInUse(cHttpReadTimeOut);
     gNetworkSettingsLoaded = true;
-    gTcpConnectTimeout = fnSeconds(QStringLiteral("TCPConnectionTimeOut"), 0);
-    gTcpKeepAliveEnable = s.F.ReadBool(node, QStringLiteral("TCPKeepAliveEnable"), false);
-    gTcpKeepAliveTime = fnSeconds(QStringLiteral("TCPKeepAliveTime"), 120);
-    gTcpKeepAliveInterval = fnSeconds(QStringLiteral("TCPKeepAliveInterval"), 10);
-    gTcpWatchDogEnable = s.F.ReadBool(node, QStringLiteral("TCPWatchDogEnable"), true);
-    gTcpWatchDogInterval = s.F.ReadInteger(node, QStringLiteral("TCPWatchDogInterval"), 10);
-    gTcpWatchDogAttempts = s.F.ReadInteger(node, QStringLiteral("TCPWatchDogAttempts"), 100);
-    gStompHeartBeatEnable = s.F.ReadBool(node, QStringLiteral("STOMPHeartBeatEnable"), true);
-    gStompHeartBeatIncoming = fnSeconds(QStringLiteral("STOMPHeartBeatIncoming"), 350);
-    gStompHeartBeatOutgoing = fnSeconds(QStringLiteral("STOMPHeartBeatOutgoing"), 0);
-    gLastQueueName.prSet(s.F.ReadString(
-        s.fnNode(QStringLiteral("Network"), QStringLiteral("STOMPRabbitMQ")), QStringLiteral("LastQueueName"), QString()));
-    // A private certificate authority trusted besides the system's (a test
-    // service), and the time server that seeds the running clock.
-    gHttpsCaFile.prSet(s.F.ReadString(node, QStringLiteral("HttpsCaFile"), QString()));
-    gSntpServer.prSet(s.F.ReadString(node, QStringLiteral("SntpServer"), QStringLiteral("pool.ntp.org")));
-    const int32_t sntpPort = s.F.ReadInteger(node, QStringLiteral("SntpPort"), 123);
-    gSntpPort = static_cast<uint16_t>(sntpPort > 0 && sntpPort <= 65535 ? sntpPort : 123);
+    gTcpConnectTimeout = s.fnReadInUse(cTcpConnectionTimeOut);
+    gTcpKeepAliveEnable = s.fnRead(cTcpKeepAliveEnable);
+    gTcpKeepAliveTime = s.fnReadInUse(cTcpKeepAliveTime);
+    gTcpKeepAliveInterval = s.fnReadInUse(cTcpKeepAliveInterval);
+    gTcpWatchDogEnable = s.fnRead(cTcpWatchDogEnable);
+    gTcpWatchDogInterval = s.fnReadInUse(cTcpWatchDogInterval);
+    gTcpWatchDogAttempts = s.fnReadInUse(cTcpWatchDogAttempts);
+    gStompHeartBeatEnable = s.fnRead(cStompHeartBeatEnable);
+    gStompHeartBeatIncoming = s.fnReadInUse(cStompHeartBeatIncoming);
+    gStompHeartBeatOutgoing = s.fnReadInUse(cStompHeartBeatOutgoing);
+    gLastQueueName.prSet(s.fnRead(cLastQueueName));
+    gHttpsCaFile.prSet(s.fnRead(cHttpsCaFile));
+    gSntpServer.prSet(s.fnRead(cSntpServer));
+    const int32_t sntpPort = s.fnRead(cSntpPort);
+    gSntpPort = static_cast<uint16_t>(sntpPort > 0 && sntpPort <= 65535 ? sntpPort : cSntpPort.FDefault);
 
     // A switched-off group keeps no values.
-    const auto prClear = [&](std::atomic<int32_t>& first, const char* firstKey, std::atomic<int32_t>& second,
-                             const char* secondKey) {
+    const auto prClear = [&](std::atomic<int32_t>& first, const TIntSetting& firstKey, std::atomic<int32_t>& second,
+                             const TIntSetting& secondKey) {
         first = 0;
         second = 0;
-        s.F.AddKeyValue(node, QString::fromUtf8(firstKey), 0);
-        s.F.AddKeyValue(node, QString::fromUtf8(secondKey), 0);
+        s.prWrite(firstKey, 0);
+        s.prWrite(secondKey, 0);
     };
     if (!gTcpKeepAliveEnable)
-        prClear(gTcpKeepAliveTime, "TCPKeepAliveTime", gTcpKeepAliveInterval, "TCPKeepAliveInterval");
+        prClear(gTcpKeepAliveTime, cTcpKeepAliveTime, gTcpKeepAliveInterval, cTcpKeepAliveInterval);
     if (!gTcpWatchDogEnable)
-        prClear(gTcpWatchDogInterval, "TCPWatchDogInterval", gTcpWatchDogAttempts, "TCPWatchDogAttempts");
+        prClear(gTcpWatchDogInterval, cTcpWatchDogInterval, gTcpWatchDogAttempts, cTcpWatchDogAttempts);
     if (!gStompHeartBeatEnable)
-        prClear(gStompHeartBeatIncoming, "STOMPHeartBeatIncoming", gStompHeartBeatOutgoing, "STOMPHeartBeatOutgoing");
+        prClear(gStompHeartBeatIncoming, cStompHeartBeatIncoming, gStompHeartBeatOutgoing, cStompHeartBeatOutgoing);
 }
 
 // Screen scaling is a Windows matter: the switch is kept in the file for the
 // installation and has no effect here.
 void prReadScreen(TSettingsFile s)
 {
-    const TJSONNode screen = s.fnNode(QStringLiteral("Screen"));
-    s.F.AddNotValueExists(screen, QStringLiteral("gdiScaling"), true);
-    gGdiScaling = s.F.ReadBool(screen, QStringLiteral("gdiScaling"), true);
-    const TJSONNode fonts = s.fnNode(QStringLiteral("Screen"), QStringLiteral("Fonts"));
-    s.F.AddNotValueExists(fonts, QStringLiteral("UseBuiltInFont"), true);
-    gUseBuiltInFont = s.F.ReadBool(fonts, QStringLiteral("UseBuiltInFont"), true);
+    s.prAdd(cGdiScaling);
+    gGdiScaling = s.fnRead(cGdiScaling);
+    s.prAdd(cUseBuiltInFont);
+    gUseBuiltInFont = s.fnRead(cUseBuiltInFont);
 }
 
 void prReadOthers(TSettingsFile s)
 {
-    const TJSONNode robot = s.fnNode(QStringLiteral("Robot"));
-    s.F.AddNotValueExists(robot, QStringLiteral("RobotTrayCount-KaKaoMobility"), 3);
-    gRobotTrayCount = s.F.ReadInteger(robot, QStringLiteral("RobotTrayCount-KaKaoMobility"), 3);
-    const TJSONNode print = s.fnNode(QStringLiteral("Print"));
-    s.F.AddNotValueExists(print, QStringLiteral("PrintWaitngTime"), 1);
-    gPrintWaitingTime = fnMilliseconds(s.F.ReadInteger(print, QStringLiteral("PrintWaitngTime"), 1));
-    gPrintReceiptOrderReceptionApp = s.F.ReadBool(print, QStringLiteral("PrintReceipt-OrderReceptionApp"), true);
-    const TJSONNode scanner = s.fnNode(QStringLiteral("Scanner"));
-    s.F.AddNotValueExists(scanner, QStringLiteral("BeepVolume"), 3);
-    gScannerBeepVolume = s.F.ReadInteger(scanner, QStringLiteral("BeepVolume"), 3);
+    s.prAdd(cRobotTrayCount);
+    gRobotTrayCount = s.fnRead(cRobotTrayCount);
+    s.prAdd(cPrintWaitingTime);
+    gPrintWaitingTime = s.fnReadInUse(cPrintWaitingTime);
+    gPrintReceiptOrderReceptionApp = s.fnRead(cPrintReceiptOrderReceptionApp);
+    s.prAdd(cScannerBeepVolume);
+    gScannerBeepVolume = s.fnRead(cScannerBeepVolume);
 }
 
 void prReadLogin(TSettingsFile s)
 {
     const TJSONNode node = s.fnNode(fnLoginNodeName(gChannel.fnGet()));
-    gAutoLogin = s.F.ReadBool(node, QStringLiteral("AutoLogin"), false);
-    gLoginType = s.F.ReadInteger(node, QStringLiteral("Type"), 0);
-    gLoginBizRegNo.prSet(s.F.ReadString(node, QStringLiteral("BusinessRegNo"), QString()));
-    gLoginAccessNo.prSet(s.F.ReadString(node, QStringLiteral("AccessNo"), QString()));
+    gAutoLogin = s.fnRead(cLoginAutoLogin, node);
+    gLoginType = s.fnRead(cLoginType, node);
+    gLoginBizRegNo.prSet(s.fnRead(cLoginBizRegNo, node));
+    gLoginAccessNo.prSet(s.fnRead(cLoginAccessNo, node));
     if (gAutoLogin && !gLoginBizRegNo.fnGet().isEmpty() && !gLoginAccessNo.fnGet().isEmpty())
         return;
     if (gAutoLogin) {
         gAutoLogin = false;
-        s.F.AddKeyValue(node, QStringLiteral("AutoLogin"), false);
+        s.prWrite(cLoginAutoLogin, node, false);
     }
     gLoginType = 0;
     gLoginBizRegNo.prSet(QString());
     gLoginAccessNo.prSet(QString());
-    s.F.AddKeyValue(node, QStringLiteral("Type"), 0);
-    s.F.AddKeyValue(node, QStringLiteral("BusinessRegNo"), QString());
-    s.F.AddKeyValue(node, QStringLiteral("AccessNo"), QString());
+    s.prWrite(cLoginType, node, 0);
+    s.prWrite(cLoginBizRegNo, node, QString());
+    s.prWrite(cLoginAccessNo, node, QString());
 }
 
 // Steps 4 and 6: printer slots of an older settings.json --------------------------
@@ -352,57 +318,58 @@ void prReadLogin(TSettingsFile s)
 // become "0", also in the file.
 QString fnReadOldForm(TSettingsFile s, const TJSONNode& node)
 {
-    const QString form = s.F.ReadString(node, QStringLiteral("PrinterForm"), cDefaultForm);
-    if (fnIsNumber(form) && form.compare(cDefaultForm, Qt::CaseInsensitive) != 0)
+    const QString form = s.fnRead(cSlotPrinterForm, node);
+    if (fnIsNumber(form) && form.compare(fnSettingValue(cSlotPrinterForm.FDefault), Qt::CaseInsensitive) != 0)
         return form;
-    s.F.AddKeyValue(node, QStringLiteral("PrinterForm"), QStringLiteral("0"));
-    return QStringLiteral("0");
+    const QString noForm = QString::fromUtf8(cNoPrinterForm);
+    s.prWrite(cSlotPrinterForm, node, noForm);
+    return noForm;
 }
 
 // The port fields every kind of receipt printer has.
 void prReadPort(TSettingsFile s, const TJSONNode& node, TPrinterSetting& slot)
 {
-    slot.UsePrinter = s.F.ReadBool(node, QStringLiteral("UsePrinter"), false);
-    slot.PrintType = s.F.ReadString(node, QStringLiteral("PrinterType"), QStringLiteral("COM"));
-    slot.ComPort = s.F.ReadString(node, QStringLiteral("ComPort"), QString());
-    slot.BaudRate = s.F.ReadString(node, QStringLiteral("BaudRate"), QStringLiteral("9600"));
-    slot.USBPrint = s.F.ReadString(node, QStringLiteral("DeviceName"), QString());
-    slot.Net_IP = s.F.ReadString(node, QStringLiteral("IPAddress"), QString());
-    slot.Net_Port = s.F.ReadInteger(node, QStringLiteral("Port"), 9100);
+    slot.UsePrinter = s.fnRead(cSlotUsePrinter, node);
+    slot.PrintType = s.fnRead(cSlotPrinterType, node);
+    slot.ComPort = s.fnRead(cSlotComPort, node);
+    slot.BaudRate = s.fnRead(cSlotBaudRate, node);
+    slot.USBPrint = s.fnRead(cSlotDeviceName, node);
+    slot.Net_IP = s.fnRead(cSlotIpAddress, node);
+    slot.Net_Port = s.fnRead(cSlotPort, node);
 }
 
-void prWritePort(TSettingsFile s, const TJSONNode& node, const TPrinterSetting& slot)
+// Line feeds are no longer set per printer.
+void prClearLineFeed(TSettingsFile s, const TJSONNode& node, TPrinterSetting& slot)
 {
-    s.F.AddKeyValue(node, QStringLiteral("PrinterType"), slot.PrintType);
-    s.F.AddKeyValue(node, QStringLiteral("ComPort"), slot.ComPort);
-    s.F.AddKeyValue(node, QStringLiteral("BaudRate"), slot.BaudRate);
-    s.F.AddKeyValue(node, QStringLiteral("DeviceName"), slot.USBPrint);
-    s.F.AddKeyValue(node, QStringLiteral("IPAddress"), slot.Net_IP);
-    s.F.AddKeyValue(node, QStringLiteral("Port"), slot.Net_Port);
+    slot.LineFeed = 0;
+    s.prWrite(cSlotLineFeed, node, 0);
+}
+
+QString fnSlotName(int index)
+{
+    return fnSettingValue(cSlotPrinterName.FDefault) + QString::number(index + 1);
 }
 
 TPrinterSlots fnReadOldPrinters(TSettingsFile s, TFormFlags& flags)
 {
     TPrinterSlots result;
-    for (int index = 0; index < cSlotCount; ++index) {
-        const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), fnSlotNode(index));
+    for (int index = 0; index < cPrinterSlotCount; ++index) {
+        const TJSONNode node = s.fnPrinterNode(fnPrinterSlotNode(index));
         TPrinterSetting slot;
-        slot.PrinterName = s.F.ReadString(node, QStringLiteral("PrinterName"),
-            QStringLiteral("프린터") + QString::number(index + 1));
-        slot.PrintLarge = s.F.ReadBool(node, QStringLiteral("PrintLarge"), true);
-        slot.PlaceOrigin = s.F.ReadBool(node, QStringLiteral("PlaceOrigin"), true);
+        slot.PrinterName = fnReadSettingValue(s.F, node, cSlotPrinterName.fnKey(), fnSlotName(index));
+        slot.PrintLarge = s.fnRead(cSlotPrintLarge, node);
+        slot.PlaceOrigin = s.fnRead(cSlotPlaceOrigin, node);
         prReadPort(s, node, slot);
         for (const TSlotReceipt& receipt : cSlotReceipts) {
             if (!receipt.FCustomerOrShop)
                 continue;
             slot.*receipt.FSwitch = s.F.ReadBool(node, QString::fromUtf8(receipt.FSwitchKey), true);
-            slot.*receipt.FCount = s.F.ReadInteger(node, QString::fromUtf8(receipt.FCountKey), 1);
+            slot.*receipt.FCount = s.F.ReadInteger(node, QString::fromUtf8(receipt.FCountKey), cSlotReceiptCopies);
         }
-        slot.LineFeed = 0;
-        s.F.AddKeyValue(node, QStringLiteral("LineFeed"), 0);
+        prClearLineFeed(s, node, slot);
         slot.PForm = fnReadOldForm(s, node);
-        slot.GenericPrinter = s.F.ReadBool(node, QStringLiteral("GenericPrinterYN"), false);
-        slot.BuzzerUseYN = s.F.ReadBool(node, QStringLiteral("BuzzerUseYN"), false);
+        slot.GenericPrinter = s.fnRead(cSlotGenericPrinter, node);
+        slot.BuzzerUseYN = s.fnRead(cSlotBuzzerUse, node);
         if (slot.UsePrinter) {
             flags.FLarge = flags.FLarge && slot.PrintLarge;
             flags.FOrigin = flags.FOrigin && slot.PlaceOrigin;
@@ -410,16 +377,14 @@ TPrinterSlots fnReadOldPrinters(TSettingsFile s, TFormFlags& flags)
         }
         result.FSlots.append(slot);
     }
-    const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), QStringLiteral("MealTicketPrinter"));
+    const TJSONNode node = s.fnPrinterNode(QString::fromUtf8(cMealTicketPrinterNode));
     TPrinterSetting& mealTicket = result.FMealTicket;
-    mealTicket.PrinterName = cMealTicketPrinterName;
-    mealTicket.PrintLarge = s.F.ReadBool(node, QStringLiteral("PrintLarge"), true);
-    // On the meal-ticket printer this field switches the barcode.
-    mealTicket.PlaceOrigin = s.F.ReadBool(node, QStringLiteral("PrintBarcode"), false);
+    mealTicket.PrinterName = fnSettingValue(cMealTicketPrinterName.FDefault);
+    mealTicket.PrintLarge = s.fnRead(cSlotPrintLarge, node);
+    mealTicket.PlaceOrigin = s.fnRead(cMealTicketPrintBarcode, node);
     prReadPort(s, node, mealTicket);
     mealTicket.PForm = fnReadOldForm(s, node);
-    mealTicket.LineFeed = 0;
-    s.F.AddKeyValue(node, QStringLiteral("LineFeed"), 0);
+    prClearLineFeed(s, node, mealTicket);
     return result;
 }
 
@@ -429,27 +394,27 @@ void prWritePrinterFile(const TPrinterSlots& printers)
     TSettingsFile s(file);
     for (int index = 0; index < printers.FSlots.size(); ++index) {
         const TPrinterSetting& slot = printers.FSlots[index];
-        const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), fnSlotNode(index));
-        s.F.AddKeyValue(node, QStringLiteral("PrinterName"), slot.PrinterName);
-        s.F.AddKeyValue(node, QStringLiteral("UsePrinter"), slot.UsePrinter);
+        const TJSONNode node = s.fnPrinterNode(fnPrinterSlotNode(index));
+        s.prWrite(cSlotPrinterName, node, slot.PrinterName);
+        s.prWrite(cSlotUsePrinter, node, slot.UsePrinter);
         for (const TSlotReceipt& receipt : cSlotReceipts)
             s.F.AddKeyValue(node, QString::fromUtf8(receipt.FSwitchKey), slot.*receipt.FSwitch);
         for (const TSlotReceipt& receipt : cSlotReceipts)
             s.F.AddKeyValue(node, QString::fromUtf8(receipt.FCountKey), slot.*receipt.FCount);
-        s.F.AddKeyValue(node, QStringLiteral("PackOutputTime"), int32_t(slot.PackOutputTime));
-        s.F.AddKeyValue(node, QStringLiteral("ShopMealOutputTime"), int32_t(slot.ShopMealOutputTime));
-        prWritePort(s, node, slot);
-        s.F.AddKeyValue(node, QStringLiteral("GenericPrinterYN"), slot.GenericPrinter);
-        s.F.AddKeyValue(node, QStringLiteral("BuzzerUseYN"), slot.BuzzerUseYN);
+        s.prWrite(cSlotPackOutputTime, node, int32_t(slot.PackOutputTime));
+        s.prWrite(cSlotShopMealOutputTime, node, int32_t(slot.ShopMealOutputTime));
+        prWritePrinterPort(file, node, slot);
+        s.prWrite(cSlotGenericPrinter, node, slot.GenericPrinter);
+        s.prWrite(cSlotBuzzerUse, node, slot.BuzzerUseYN);
     }
     const TPrinterSetting& mealTicket = printers.FMealTicket;
-    const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), QStringLiteral("MealTicketPrinter"));
-    s.F.AddKeyValue(node, QStringLiteral("PrinterName"), mealTicket.PrinterName);
-    s.F.AddKeyValue(node, QStringLiteral("PrintLarge"), mealTicket.PrintLarge);
-    s.F.AddKeyValue(node, QStringLiteral("PrintBarcode"), mealTicket.PlaceOrigin);
-    s.F.AddKeyValue(node, QStringLiteral("UsePrinter"), mealTicket.UsePrinter);
-    prWritePort(s, node, mealTicket);
-    s.F.AddKeyValue(node, QStringLiteral("PrinterForm"), mealTicket.PForm);
+    const TJSONNode node = s.fnPrinterNode(QString::fromUtf8(cMealTicketPrinterNode));
+    s.prWrite(cMealTicketPrinterName, node, mealTicket.PrinterName);
+    s.prWrite(cSlotPrintLarge, node, mealTicket.PrintLarge);
+    s.prWrite(cMealTicketPrintBarcode, node, mealTicket.PlaceOrigin);
+    s.prWrite(cSlotUsePrinter, node, mealTicket.UsePrinter);
+    prWritePrinterPort(file, node, mealTicket);
+    s.prWrite(cMealTicketPrinterForm, node, mealTicket.PForm);
     file.SaveToFile();
 }
 
@@ -457,10 +422,10 @@ void prWritePrinterFile(const TPrinterSlots& printers)
 
 TPrinterSetting fnReadSlot(TSettingsFile s, int index)
 {
-    const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), fnSlotNode(index));
+    const TJSONNode node = s.fnPrinterNode(fnPrinterSlotNode(index));
     TPrinterSetting slot;
-    slot.PrinterName = s.F.ReadString(node, QStringLiteral("PrinterName"), QStringLiteral("프린터") + QString::number(index + 1));
-    slot.UsePrinter = s.F.ReadBool(node, QStringLiteral("UsePrinter"), false);
+    slot.PrinterName = fnReadSettingValue(s.F, node, cSlotPrinterName.fnKey(), fnSlotName(index));
+    slot.UsePrinter = s.fnRead(cSlotUsePrinter, node);
     for (const TSlotReceipt& receipt : cSlotReceipts) {
         if (receipt.FDeliveryExchange)
             continue;
@@ -468,59 +433,57 @@ TPrinterSetting fnReadSlot(TSettingsFile s, int index)
     }
     for (const TSlotReceipt& receipt : cSlotReceipts) {
         if (!receipt.FDeliveryExchange)
-            slot.*receipt.FCount = s.F.ReadInteger(node, QString::fromUtf8(receipt.FCountKey), 1);
+            slot.*receipt.FCount = s.F.ReadInteger(node, QString::fromUtf8(receipt.FCountKey), cSlotReceiptCopies);
     }
-    slot.PackOutputTime = fnOrdinal(s.F.ReadInteger(node, QStringLiteral("PackOutputTime"), 0), ptFinish, ptAccept);
-    slot.ShopMealOutputTime
-        = fnOrdinal(s.F.ReadInteger(node, QStringLiteral("ShopMealOutputTime"), 0), ptFinish, ptAccept);
+    slot.PackOutputTime = fnOrdinal(s.fnRead(cSlotPackOutputTime, node), ptFinish, ptAccept);
+    slot.ShopMealOutputTime = fnOrdinal(s.fnRead(cSlotShopMealOutputTime, node), ptFinish, ptAccept);
     prReadPort(s, node, slot);
-    slot.GenericPrinter = s.F.ReadBool(node, QStringLiteral("GenericPrinterYN"), false);
-    slot.BuzzerUseYN = s.F.ReadBool(node, QStringLiteral("BuzzerUseYN"), false);
+    slot.GenericPrinter = s.fnRead(cSlotGenericPrinter, node);
+    slot.BuzzerUseYN = s.fnRead(cSlotBuzzerUse, node);
     return slot;
 }
 
 TPrinterSetting fnReadMealTicketPrinter(TSettingsFile s)
 {
-    const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), QStringLiteral("MealTicketPrinter"));
+    const TJSONNode node = s.fnPrinterNode(QString::fromUtf8(cMealTicketPrinterNode));
     TPrinterSetting printer;
-    printer.PrinterName = s.F.ReadString(node, QStringLiteral("PrinterName"), cMealTicketPrinterName);
-    printer.PrintLarge = s.F.ReadBool(node, QStringLiteral("PrintLarge"), true);
-    printer.PlaceOrigin = s.F.ReadBool(node, QStringLiteral("PrintBarcode"), false);
+    printer.PrinterName = s.fnRead(cMealTicketPrinterName, node);
+    printer.PrintLarge = s.fnRead(cSlotPrintLarge, node);
+    printer.PlaceOrigin = s.fnRead(cMealTicketPrintBarcode, node);
     prReadPort(s, node, printer);
-    printer.PForm = s.F.ReadString(node, QStringLiteral("PrinterForm"), QStringLiteral("0"));
-    printer.MealTickeMenuDispYN = s.F.ReadBool(node, QStringLiteral("MenuNameYN"), false);
+    printer.PForm = s.fnRead(cMealTicketPrinterForm, node);
+    printer.MealTickeMenuDispYN = s.fnRead(cMealTicketMenuName, node);
     return printer;
 }
 
 TLabelPrinterSetting fnReadLabelPrinter(TSettingsFile s)
 {
-    const TJSONNode node = s.fnNode(QStringLiteral("Print"), QStringLiteral("Printers"), QStringLiteral("LabelPrinter"));
+    const TJSONNode node = s.fnPrinterNode(QString::fromUtf8(cLabelPrinterNode));
     TLabelPrinterSetting printer;
-    printer.UsePrinter = s.F.ReadBool(node, QStringLiteral("UsePrinter"), false);
-    printer.VendorName = s.F.ReadString(node, QStringLiteral("VendorName"), QStringLiteral("BIXOLON"));
-    printer.PrintType = s.F.ReadString(node, QStringLiteral("PrinterType"), QStringLiteral("USB"));
-    printer.ComPort = s.F.ReadString(node, QStringLiteral("ComPort"), QString());
-    printer.BaudRate = s.F.ReadString(node, QStringLiteral("BaudRate"), QStringLiteral("9600"));
-    printer.USBPrint = s.F.ReadString(node, QStringLiteral("DeviceName"), QString());
-    printer.Net_IP = s.F.ReadString(node, QStringLiteral("IPAddress"), QString());
-    printer.Net_Port = s.F.ReadInteger(node, QStringLiteral("Port"), 9100);
-    const TJSONNode advanced = s.F.AddChildNode(node, QStringLiteral("AdvancedSettings"));
+    printer.UsePrinter = s.fnRead(cSlotUsePrinter, node);
+    printer.VendorName = s.fnRead(cLabelVendorName, node);
+    printer.PrintType = s.fnRead(cLabelPrinterType, node);
+    printer.ComPort = s.fnRead(cSlotComPort, node);
+    printer.BaudRate = s.fnRead(cSlotBaudRate, node);
+    printer.USBPrint = s.fnRead(cSlotDeviceName, node);
+    printer.Net_IP = s.fnRead(cSlotIpAddress, node);
+    printer.Net_Port = s.fnRead(cSlotPort, node);
+    const TJSONNode advanced = s.F.AddChildNode(node, QString::fromUtf8(cLabelAdvancedNode));
     TLabelPrinterConfig& config = printer.LabelPrinterConfig;
-    config.Speed = s.F.ReadInteger(advanced, QStringLiteral("Speed"), 13);
-    config.Density = s.F.ReadInteger(advanced, QStringLiteral("Density"), 20);
-    config.Orientation = s.F.ReadInteger(advanced, QStringLiteral("Orientation"), 1);
-    config.AutoCut = s.F.ReadBool(advanced, QStringLiteral("AutoCut"), false);
-    config.CuttingPeriod = s.F.ReadFloat(advanced, QStringLiteral("CuttingPeriod"), 0.0);
-    const TJSONNode paperNode = s.F.AddChildNode(node, QStringLiteral("PaperSettings"));
+    config.Speed = s.fnRead(cLabelSpeed, advanced);
+    config.Density = s.fnRead(cLabelDensity, advanced);
+    config.Orientation = s.fnRead(cLabelOrientation, advanced);
+    config.AutoCut = s.fnRead(cLabelAutoCut, advanced);
+    config.CuttingPeriod = s.fnRead(cLabelCuttingPeriod, advanced);
+    const TJSONNode paperNode = s.F.AddChildNode(node, QString::fromUtf8(cLabelPaperNode));
     TLabelPaperSetting& paper = printer.LabelPaper;
-    paper.HorizontalMargin = s.F.ReadFloat(paperNode, QStringLiteral("HorizontalMargin"), 5.0);
-    paper.VerticalMargin = s.F.ReadFloat(paperNode, QStringLiteral("VerticalMargin"), 4.0);
-    paper.PaperWidth = s.F.ReadFloat(paperNode, QStringLiteral("PaperWidth"), 70.1);
-    paper.PaperLength = s.F.ReadFloat(paperNode, QStringLiteral("PaperLength"), 40.8);
-    paper.MediaType = s.F.ReadInteger(paperNode, QStringLiteral("MediaType"), 0);
-    paper.OffSet = s.F.ReadFloat(paperNode, QStringLiteral("OffSet"), 1.5);
-    paper.GapLengthORThicknessOfBlackLine
-        = s.F.ReadFloat(paperNode, QStringLiteral("GapLengthORThicknessOfBlackLine"), 0.0);
+    paper.HorizontalMargin = s.fnRead(cLabelHorizontalMargin, paperNode);
+    paper.VerticalMargin = s.fnRead(cLabelVerticalMargin, paperNode);
+    paper.PaperWidth = s.fnRead(cLabelPaperWidth, paperNode);
+    paper.PaperLength = s.fnRead(cLabelPaperLength, paperNode);
+    paper.MediaType = s.fnRead(cLabelMediaType, paperNode);
+    paper.OffSet = s.fnRead(cLabelOffSet, paperNode);
+    paper.GapLengthORThicknessOfBlackLine = s.fnRead(cLabelGap, paperNode);
     return printer;
 }
 
@@ -608,13 +571,6 @@ TPrintOutFormat fnReadForm(TSettingsFile s, const TJSONNode& outputFormat, TPrin
 
 } // namespace
 
-QString fnLoginNodeName(const QString& AChannel)
-{
-    if (AChannel == QLatin1String("DEV") || AChannel == QLatin1String("TST"))
-        return QStringLiteral("Login-") + fnCapitalize(AChannel);
-    return QStringLiteral("Login");
-}
-
 void prReadRunMode(const QStringList& AArguments)
 {
     if (AArguments.size() < 2)
@@ -664,7 +620,7 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
     gPrinterSettings = std::make_unique<TJSONSetting>(fnSettingsFile(QStringLiteral("settings_printer.json")));
     TSettingsFile printer(*gPrinterSettings);
     QList<TPrinterSetting> printerSlots;
-    for (int index = 0; index < cSlotCount; ++index)
+    for (int index = 0; index < cPrinterSlotCount; ++index)
         printerSlots.append(fnReadSlot(printer, index));
     const TPrinterSetting mealTicket = fnReadMealTicketPrinter(printer);
     const TLabelPrinterSetting label = fnReadLabelPrinter(printer);
@@ -688,9 +644,8 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
     const QString widgetFile = fnSettingsFile(QStringLiteral("qxwidget_settings.json"));
     if (!QFileInfo::exists(widgetFile)) {
         TJSONSetting file(widgetFile);
-        const TJSONNode node = file.AddChildNode(file.rootJSON(), QStringLiteral("Widget"));
-        file.AddKeyValue(node, QStringLiteral("X"), int32_t(widget.x()));
-        file.AddKeyValue(node, QStringLiteral("Y"), int32_t(widget.y()));
+        prWriteSetting(file, cWidgetX, int32_t(widget.x()));
+        prWriteSetting(file, cWidgetY, int32_t(widget.y()));
         file.SaveToFile();
     }
 }

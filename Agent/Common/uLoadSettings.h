@@ -1,35 +1,10 @@
 #pragma once
 
-#include <array>
 #include <functional>
 
 #include <QString>
 #include <QStringList>
 
-#include "Agent/Common/uTypeDef.h"
-
-// One receipt kind of a printer slot: its switch and copy count with their
-// keys in the settings files and their names in the oldest settings.ini.
-struct TSlotReceipt
-{
-    const char* FSwitchKey;
-    bool TPrinterSetting::*FSwitch;
-    const char* FCountKey;
-    int32_t TPrinterSetting::*FCount;
-    const char* FIniSwitchKey;  // settings.ini [PrinterNN]; null where it had none
-    const char* FIniCountKey;
-    // Customer and shop slips; kitchen sheets and exchange vouchers otherwise.
-    bool FCustomerOrShop;
-    // Delivery orders have no exchange voucher: never read, always off.
-    bool FDeliveryExchange;
-};
-
-// Delivery, packaging and shop meal; customer, shop, kitchen and exchange.
-extern const std::array<TSlotReceipt, 12> cSlotReceipts;
-
-// The login node of settings.json: "Login", or "Login-Dev" / "Login-Tst" on
-// the development and test channels.
-QString fnLoginNodeName(const QString& AChannel);
 
 // What the start-up passes in from above this library.
 struct TLoadSettingsContext

@@ -9,6 +9,7 @@
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
+#include "Platform/OwnerOnly.h"
 
 namespace {
 
@@ -144,9 +145,11 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
         fnFlush();
         FFileStream.close();
     }
-    QDir().mkpath(sDir);
+    // Lines carry whole order bodies (names, addresses, phone numbers): only
+    // the owner may read the folder and its files, also those found wider.
+    fnMakeOwnerOnlyFolder(sDir);
     FFileStream.setFileName(fnJoinPath(sDir, sFileName));
-    if (!FFileStream.open(QIODevice::ReadWrite) || !FFileStream.seek(FFileStream.size())) {
+    if (!FFileStream.open(QIODevice::ReadWrite, cOwnerOnlyFile) || !FFileStream.seek(FFileStream.size())) {
         if (!FFailureReported)
             prReportOnStderr(QStringLiteral("cannot open %1: %2").arg(FFileStream.fileName(),
                                                                       FFileStream.errorString()));
@@ -154,6 +157,7 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
         FFileStream.close();
         return false;
     }
+    fnRestrictToOwner(FFileStream.fileName());
     FFailureReported = false;
     return true;
 }

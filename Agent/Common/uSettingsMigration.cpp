@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,15 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
-#include "Agent/Common/uLoadSettings.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uRegistry.h"
+#include "Agent/Common/uSettingKeys.h"
 #include "Platform/IniFile.h"
 
 namespace {
 
 const QString cTag = QStringLiteral("uSettingsMigration");
 const QString cSettingsIni = QStringLiteral("settings.ini");
-const QString cDefaultForm = QStringLiteral("기본양식");
 
 QString fnSettingsJsonFile()
 {
@@ -33,14 +33,43 @@ QString fnSettingsIniFile()
 
 QString fnSlotName(int number)
 {
-    return QStringLiteral("프린터") + QString::number(number);
+    return fnSettingValue(cSlotPrinterName.FDefault) + QString::number(number);
+}
+
+QString fnDefaultForm()
+{
+    return fnSettingValue(cSlotPrinterForm.FDefault);
 }
 
 enum TValueKind { vkInteger, vkBool, vkText };
 
-// One INI value and the settings.json key it goes to.
+// One INI value and the settings.json key it goes to. The INI file's default
+// is the key's own (its added value, else the default of its read) unless
+// the row names another.
 struct TIniCopyRow
 {
+    TIniCopyRow(const char* iniKey, const TIntSetting& key, std::optional<int32_t> iniDefault = {})
+        : FIniKey(iniKey)
+        , FJsonKey(key.FKey)
+        , FKind(vkInteger)
+        , FDefault(iniDefault.value_or(key.FAdded.value_or(key.FDefault)))
+    {
+    }
+    TIniCopyRow(const char* iniKey, const TBoolSetting& key)
+        : FIniKey(iniKey)
+        , FJsonKey(key.FKey)
+        , FKind(vkBool)
+        , FDefault(key.FAdded.value_or(key.FDefault) ? 1 : 0)
+    {
+    }
+    TIniCopyRow(const char* iniKey, const TTextSetting& key)
+        : FIniKey(iniKey)
+        , FJsonKey(key.FKey)
+        , FKind(vkText)
+        , FTextDefault(key.FAdded.value_or(key.FDefault))
+    {
+    }
+
     const char* FIniKey;
     const char* FJsonKey;
     TValueKind FKind;
@@ -73,6 +102,11 @@ TJSONNode fnNode(TJSONSetting& json, const QString& lv1, const QString& lv2 = {}
     return json.AddChildNode(json.rootJSON(), lv1, lv2, lv3);
 }
 
+TJSONNode fnNode(TJSONSetting& json, const TSettingNode& node)
+{
+    return fnSettingNode(json, node);
+}
+
 // Each "name=value" line of [NOTICE] but "OPEN" becomes a popup switch: the
 // number in the value, 1 when it is none; 0 is off.
 void prCopyNotices(const TIniFile& ini, TJSONSetting& json)
@@ -80,7 +114,7 @@ void prCopyNotices(const TIniFile& ini, TJSONSetting& json)
     const QString section = QStringLiteral("NOTICE");
     if (!ini.fnSectionExists(section))
         return;
-    const TJSONNode node = fnNode(json, QStringLiteral("Notice"), QStringLiteral("PopUpNotice"));
+    const TJSONNode node = fnNode(json, cPopUpNoticeNode);
     for (const auto& [name, value] : ini.fnSectionValues(section)) {
         if (name.compare(QLatin1String("OPEN"), Qt::CaseInsensitive) == 0)
             continue;
@@ -94,57 +128,61 @@ void prCopyNotices(const TIniFile& ini, TJSONSetting& json)
 // the default one, which the loader turns into "0".
 void prWriteMigratedSlot(TJSONSetting& json, int index, const TPrinterSetting& slot)
 {
-    const TJSONNode node = fnNode(json, QStringLiteral("Print"), QStringLiteral("Printers"),
-        QStringLiteral("Printer%1").arg(index, 2, 10, QLatin1Char('0')));
-    json.AddKeyValue(node, QStringLiteral("PrinterName"), slot.PrinterName);
-    json.AddKeyValue(node, QStringLiteral("PrintLarge"), slot.PrintLarge);
-    json.AddKeyValue(node, QStringLiteral("PlaceOrigin"), slot.PlaceOrigin);
-    json.AddKeyValue(node, QStringLiteral("UsePrinter"), slot.UsePrinter);
+    const TJSONNode node = json.AddChildNode(fnNode(json, cPrintersNode), fnPrinterSlotNode(index));
+    prWriteSetting(json, cSlotPrinterName, node, slot.PrinterName);
+    prWriteSetting(json, cSlotPrintLarge, node, slot.PrintLarge);
+    prWriteSetting(json, cSlotPlaceOrigin, node, slot.PlaceOrigin);
+    prWriteSetting(json, cSlotUsePrinter, node, slot.UsePrinter);
     for (const TSlotReceipt& receipt : cSlotReceipts)
         if (receipt.FCustomerOrShop)
             json.AddKeyValue(node, QString::fromUtf8(receipt.FSwitchKey), slot.*receipt.FSwitch);
     for (const TSlotReceipt& receipt : cSlotReceipts)
         if (receipt.FCustomerOrShop)
             json.AddKeyValue(node, QString::fromUtf8(receipt.FCountKey), slot.*receipt.FCount);
-    json.AddKeyValue(node, QStringLiteral("PrinterType"), slot.PrintType);
-    json.AddKeyValue(node, QStringLiteral("ComPort"), slot.ComPort);
-    json.AddKeyValue(node, QStringLiteral("BaudRate"), slot.BaudRate);
-    json.AddKeyValue(node, QStringLiteral("DeviceName"), slot.USBPrint);
-    json.AddKeyValue(node, QStringLiteral("IPAddress"), slot.Net_IP);
-    json.AddKeyValue(node, QStringLiteral("Port"), slot.Net_Port);
-    json.AddKeyValue(node, QStringLiteral("LineFeed"), slot.LineFeed);
-    json.AddKeyValue(node, QStringLiteral("PrinterForm"), cDefaultForm);
-    json.AddKeyValue(node, QStringLiteral("GenericPrinterYN"), slot.GenericPrinter);
+    prWritePrinterPort(json, node, slot);
+    prWriteSetting(json, cSlotLineFeed, node, slot.LineFeed);
+    prWriteSetting(json, cSlotPrinterForm, node, fnDefaultForm());
+    prWriteSetting(json, cSlotGenericPrinter, node, slot.GenericPrinter);
 }
 
 // Rows shared by both settings.ini layouts.
 void prCopyWidget(const TIniFile& ini, TJSONSetting& json)
 {
-    prCopyRows(ini, QStringLiteral("WIDGET"), json, fnNode(json, QStringLiteral("Widget")),
-        { { "YN", "IsOn", vkBool, 1 }, { "X", "X", vkInteger }, { "Y", "Y", vkInteger },
-            { "ALPHA", "Alpha", vkInteger, 155 } });
+    prCopyRows(ini, QStringLiteral("WIDGET"), json, fnNode(json, cWidgetNode),
+        { { "YN", cWidgetOn }, { "X", cWidgetX }, { "Y", cWidgetY }, { "ALPHA", cWidgetAlpha } });
 }
 
 void prCopyLogin(const TIniFile& ini, const QString& section, TJSONSetting& json, const QString& node)
 {
     prCopyRows(ini, section, json, fnNode(json, node),
-        { { "AUTO", "AutoLogin", vkBool }, { "TYPE", "Type", vkInteger }, { "ID", "BusinessRegNo", vkText },
-            { "PW", "AccessNo", vkText } });
+        { { "AUTO", cLoginAutoLogin }, { "TYPE", cLoginType }, { "ID", cLoginBizRegNo },
+            { "PW", cLoginAccessNo } });
 }
 
-TJSONNode fnGeneralSoundNode(TJSONSetting& json)
+// Older versions paused one second between rounds of an alert by default.
+constexpr int32_t cIniCycleTime = 1;
+
+// The sound options of both settings.ini layouts, which name some of them
+// differently: the shop-meal and reservation switches, and the five options
+// of reservations.
+void prCopySounds(const TIniFile& ini, TJSONSetting& json, const std::array<const char*, 2>& general,
+    const std::array<const char*, 5>& reservation)
 {
-    return fnNode(json, QStringLiteral("Sound"), QStringLiteral("General"));
+    const QString section = QStringLiteral("OPTION");
+    prCopyRows(ini, section, json, fnNode(json, cGeneralSoundNode),
+        { { "CYCLECOUNT", cSoundCycleCount }, { "CYCLETIME", cSoundCycleTime, cIniCycleTime },
+            { "VOLUME", cSoundVolume }, { "GREETING", cSoundGreeting }, { "DELIVERY", cSoundDelivery },
+            { "PACKAGING", cSoundPackaging }, { general[0], cSoundShopMeal }, { general[1], cSoundReservation } });
+    prCopyRows(ini, section, json, fnNode(json, cReservationSoundNode),
+        { { reservation[0], cReservationCycleCount }, { reservation[1], cReservationCycleTime },
+            { reservation[2], cReservationVolume }, { reservation[3], cReservationCancel },
+            { reservation[4], cReservationStartCooking } });
 }
 
-TJSONNode fnReservationSoundNode(TJSONSetting& json)
+void prCopyCookTimes(const TIniFile& ini, TJSONSetting& json, const char* autoSwitchKey)
 {
-    return fnNode(json, QStringLiteral("Sound"), QStringLiteral("Reservation"));
-}
-
-TJSONNode fnCookTimeNode(TJSONSetting& json)
-{
-    return fnNode(json, QStringLiteral("Cooking&DeliveryTime"));
+    prCopyRows(ini, QStringLiteral("COOK"), json, fnNode(json, cCookTimeNode),
+        { { "COOKTIME", cCookDeliveryTime }, { "PACK_COOKTIME", cCookTime }, { autoSwitchKey, cAutoSwitchCookTime } });
 }
 
 // The automatic-acceptance switch goes where the login reads it: under the
@@ -161,9 +199,10 @@ void prCopyAutoOrders(const TIniFile& ini, TJSONSetting& json)
         if (!fnIsNumber(section))
             continue;
         prCopyRows(ini, section, json,
-            fnNode(json, QStringLiteral("Auto"), QStringLiteral("AutomaticOrderReception"),
+            fnNode(json, QString::fromUtf8(cAutoNode.FLv1), QString::fromUtf8(cAutoOrderReceptionNode),
                 fnAutoOrderLoginId(section)),
-            { { "ORDER", "IsUse", vkBool, 1 }, { "ORDER_DELVAGENTCD", "DeliveryAgencyCode", vkText } });
+            { { "ORDER", cAutoOrderUse },
+                { "ORDER_DELVAGENTCD", cAutoOrderDeliveryAgency } });
     }
 }
 
@@ -179,7 +218,7 @@ TPrinterSetting fnIniStepSlot(const TIniFile& ini, int index)
         if (!receipt.FCustomerOrShop)
             continue;
         slot.*receipt.FSwitch = ini.fnReadBool(section, QString::fromUtf8(receipt.FIniSwitchKey), true);
-        slot.*receipt.FCount = ini.fnReadInteger(section, QString::fromUtf8(receipt.FIniCountKey), 1);
+        slot.*receipt.FCount = ini.fnReadInteger(section, QString::fromUtf8(receipt.FIniCountKey), cSlotReceiptCopies);
     }
     slot.PrintType = ini.fnReadString(section, QStringLiteral("PrintType"), QStringLiteral("COM"));
     slot.ComPort = ini.fnReadString(section, QStringLiteral("ComPort"), QString());
@@ -243,7 +282,7 @@ TPrinterSetting fnLegacySlot(const TIniFile& ini, int number)
         && !ini.fnReadString(section, QString::fromUtf8(cLegacyPorts[port].FPortKey), QString()).isEmpty();
     if (!inUse) {
         slot.UsePrinter = false;
-        slot.PForm = cDefaultForm;
+        slot.PForm = fnDefaultForm();
         return slot;
     }
     slot.UsePrinter = true;
@@ -260,7 +299,7 @@ TPrinterSetting fnLegacySlot(const TIniFile& ini, int number)
     slot.USBPrint = ini.fnReadString(section, QStringLiteral("PRT_U"), QString());
     slot.Net_IP = ini.fnReadString(section, QStringLiteral("PRT_N"), QString());
     slot.Net_Port = ini.fnReadInteger(section, QStringLiteral("PRT_NP"), 9100);
-    slot.PForm = ini.fnReadString(section, QStringLiteral("COM"), cDefaultForm);
+    slot.PForm = ini.fnReadString(section, QStringLiteral("COM"), fnDefaultForm());
     return slot;
 }
 
@@ -269,18 +308,9 @@ void prCopyLegacyIni(const TIniFile& ini, const QString& loginNode)
     TJSONSetting json(fnSettingsJsonFile());
     prCopyWidget(ini, json);
     prCopyLogin(ini, QStringLiteral("LOGIN"), json, loginNode);
-    prCopyRows(ini, QStringLiteral("OPTION"), json, fnGeneralSoundNode(json),
-        { { "CYCLECOUNT", "CycleCount", vkInteger }, { "CYCLETIME", "CycleTime", vkInteger, 1 },
-            { "VOLUME", "Volume", vkInteger, 10 }, { "GREETING", "Greeting", vkBool, 1 },
-            { "DELIVERY", "Delivery", vkBool, 1 }, { "PACKAGING", "Packaging", vkBool, 1 },
-            { "TABLING", "ShopMeal", vkBool, 1 }, { "BOOKING", "Reservation", vkBool, 1 } });
-    prCopyRows(ini, QStringLiteral("OPTION"), json, fnReservationSoundNode(json),
-        { { "CYCLECOUNT_CC", "CycleCount", vkInteger, 1 }, { "CYCLETIME_CC", "CycleTime", vkInteger, 1 },
-            { "VOLUME_CC", "Volume", vkInteger, 10 }, { "BOOK_CANCEL", "CancelReservation", vkBool, 1 },
-            { "CHANGE_COOK", "StartCooking", vkBool, 1 } });
-    prCopyRows(ini, QStringLiteral("COOK"), json, fnCookTimeNode(json),
-        { { "COOKTIME", "Cooking+DeliveryTime", vkInteger, 40 }, { "PACK_COOKTIME", "CookingTime", vkInteger, 20 },
-            { "AUTO_COOKTIME", "AutomaticCookingSwitchingTime", vkInteger, 30 } });
+    prCopySounds(ini, json, { "TABLING", "BOOKING" },
+        { "CYCLECOUNT_CC", "CYCLETIME_CC", "VOLUME_CC", "BOOK_CANCEL", "CHANGE_COOK" });
+    prCopyCookTimes(ini, json, "AUTO_COOKTIME");
     json.SaveToFile();
 }
 
@@ -299,64 +329,58 @@ void prMigrateIniStep()
     if (!ini)
         return;
     TJSONSetting json(fnSettingsJsonFile());
-    prCopyRows(*ini, QStringLiteral("UPDATE"), json, fnNode(json, QStringLiteral("Update")),
-        { { "MIGRATION_YN", "MigrationStep", vkInteger, 2 } });
+    prCopyRows(*ini, QStringLiteral("UPDATE"), json, fnNode(json, cUpdateNode),
+        { { "MIGRATION_YN", cMigrationStep } });
     prCopyWidget(*ini, json);
-    const TJSONNode notifyNode = fnNode(json, QStringLiteral("Widget"), QStringLiteral("OrderNotificationWindow"));
-    prCopyRows(*ini, QStringLiteral("NOTICE_WINDOW"), json, notifyNode, { { "YN", "IsOn", vkBool } });
-    for (const QString& key : { QStringLiteral("X"), QStringLiteral("Y") })
+    const TJSONNode notifyNode = fnNode(json, cNotificationWindowNode);
+    prCopyRows(*ini, QStringLiteral("NOTICE_WINDOW"), json, notifyNode, { { "YN", cNotificationWindowOn } });
+    for (const TIntSetting* setting : { &cNotificationWindowX, &cNotificationWindowY }) {
+        const QString key = setting->fnKey();
         if (ini->fnValueExists(QStringLiteral("NOTIFY_WINDOW"), key))
-            json.AddKeyValue(notifyNode, key, ini->fnReadInteger(QStringLiteral("NOTIFY_WINDOW"), key, 0));
-    prCopyLogin(*ini, QStringLiteral("LOGIN_DEV"), json, QStringLiteral("Login-Dev"));
-    prCopyLogin(*ini, QStringLiteral("LOGIN_TST"), json, QStringLiteral("Login-Tst"));
-    prCopyLogin(*ini, QStringLiteral("LOGIN"), json, QStringLiteral("Login"));
-    prCopyRows(*ini, QStringLiteral("OPTION"), json, fnGeneralSoundNode(json),
-        { { "CYCLECOUNT", "CycleCount", vkInteger }, { "CYCLETIME", "CycleTime", vkInteger, 1 },
-            { "VOLUME", "Volume", vkInteger, 10 }, { "GREETING", "Greeting", vkBool, 1 },
-            { "DELIVERY", "Delivery", vkBool, 1 }, { "PACKAGING", "Packaging", vkBool, 1 },
-            { "SHOPMEAL", "ShopMeal", vkBool, 1 }, { "RESERVATION", "Reservation", vkBool, 1 } });
-    prCopyRows(*ini, QStringLiteral("OPTION"), json, fnReservationSoundNode(json),
-        { { "RESERVE_CYCLECOUNT", "CycleCount", vkInteger, 1 }, { "RESERVE_CYCLETIME", "CycleTime", vkInteger, 1 },
-            { "RESERVE_VOLUME", "Volume", vkInteger, 10 }, { "RESERVE_CANCEL", "CancelReservation", vkBool, 1 },
-            { "COOKING_START", "StartCooking", vkBool, 1 } });
-    prCopyRows(*ini, QStringLiteral("COOK"), json, fnCookTimeNode(json),
-        { { "COOKTIME", "Cooking+DeliveryTime", vkInteger, 40 }, { "PACK_COOKTIME", "CookingTime", vkInteger, 20 },
-            { "AUTO_SWITCH_COOKTIME", "AutomaticCookingSwitchingTime", vkInteger, 30 } });
-    prCopyRows(*ini, QStringLiteral("NETWORK"), json, fnNode(json, QStringLiteral("Network")),
-        { { "SOCKET_TEST_TIMEOUT", "SocketTestTimeOut", vkInteger, 10 },
-            { "HTTP_READ_TIMEOUT", "HttpReadTimeOut", vkInteger, 30 },
-            { "TCP_CONNECTION_TIMEOUT", "TCPConnectionTimeOut", vkInteger, 0 },
-            { "TCP_KEEP_ALIVE_ENABLE", "TCPKeepAliveEnable", vkBool, 0 },
-            { "TCP_KEEP_ALIVE_TIME", "TCPKeepAliveTime", vkInteger, 0 },
-            { "TCP_KEEP_ALIVE_INTERVAL", "TCPKeepAliveInterval", vkInteger, 0 },
-            { "TCP_WATCHDOG_ENABLE", "TCPWatchDogEnable", vkBool, 1 },
-            { "TCP_WATCHDOG_INTERVAL", "TCPWatchDogInterval", vkInteger, 10 },
-            { "TCP_WATCHDOG_ATTEMPTS", "TCPWatchDogAttempts", vkInteger, 100 },
-            { "STOMP_HEARTBEAT_ENABLE", "STOMPHeartBeatEnable", vkBool, 1 },
-            { "STOMP_HEARTBEAT_INCOMING", "STOMPHeartBeatIncoming", vkInteger, 350 },
-            { "STOMP_HEARTBEAT_OUTGOING", "STOMPHeartBeatOutgoing", vkInteger, 0 } });
-    prCopyRows(*ini, QStringLiteral("STOMPRabbitMQ"), json,
-        fnNode(json, QStringLiteral("Network"), QStringLiteral("STOMPRabbitMQ")),
-        { { "LastQueueName", "LastQueueName", vkText } });
-    prCopyRows(*ini, QStringLiteral("OPCENTER"), json, fnNode(json, QStringLiteral("CustomerServiceCenter")),
-        { { "TEL", "Tel", vkText }, { "TM", "OperationTime", vkText } });
-    const TJSONNode screen = fnNode(json, QStringLiteral("Screen"));
-    prCopyRows(*ini, QStringLiteral("SCREEN"), json, screen, { { "X", "X", vkInteger }, { "Y", "Y", vkInteger } });
-    json.AddKeyValue(screen, QStringLiteral("gdiScaling"), false);
-    prCopyRows(*ini, QStringLiteral("Fonts"), json, fnNode(json, QStringLiteral("Screen"), QStringLiteral("Fonts")),
-        { { "UseBuiltInFont", "UseBuiltInFont", vkBool, 1 } });
-    prCopyRows(*ini, QStringLiteral("ROBOT"), json, fnNode(json, QStringLiteral("Robot")),
-        { { "KMRobotTrayCount", "RobotTrayCount-KaKaoMobility", vkInteger, 3 } });
-    const TJSONNode print = fnNode(json, QStringLiteral("Print"));
+            prWriteSetting(json, *setting, notifyNode, ini->fnReadInteger(QStringLiteral("NOTIFY_WINDOW"), key, 0));
+    }
+    prCopyLogin(*ini, QStringLiteral("LOGIN_DEV"), json, fnLoginNodeName(QStringLiteral("DEV")));
+    prCopyLogin(*ini, QStringLiteral("LOGIN_TST"), json, fnLoginNodeName(QStringLiteral("TST")));
+    prCopyLogin(*ini, QStringLiteral("LOGIN"), json, fnLoginNodeName(QString()));
+    prCopySounds(*ini, json, { "SHOPMEAL", "RESERVATION" },
+        { "RESERVE_CYCLECOUNT", "RESERVE_CYCLETIME", "RESERVE_VOLUME", "RESERVE_CANCEL", "COOKING_START" });
+    prCopyCookTimes(*ini, json, "AUTO_SWITCH_COOKTIME");
+    prCopyRows(*ini, QStringLiteral("NETWORK"), json, fnNode(json, cNetworkNode),
+        { { "SOCKET_TEST_TIMEOUT", cSocketTestTimeOut },
+            { "HTTP_READ_TIMEOUT", cHttpReadTimeOut },
+            { "TCP_CONNECTION_TIMEOUT", cTcpConnectionTimeOut },
+            { "TCP_KEEP_ALIVE_ENABLE", cTcpKeepAliveEnable },
+            { "TCP_KEEP_ALIVE_TIME", cTcpKeepAliveTime },
+            { "TCP_KEEP_ALIVE_INTERVAL", cTcpKeepAliveInterval },
+            { "TCP_WATCHDOG_ENABLE", cTcpWatchDogEnable },
+            { "TCP_WATCHDOG_INTERVAL", cTcpWatchDogInterval },
+            { "TCP_WATCHDOG_ATTEMPTS", cTcpWatchDogAttempts },
+            { "STOMP_HEARTBEAT_ENABLE", cStompHeartBeatEnable },
+            { "STOMP_HEARTBEAT_INCOMING", cStompHeartBeatIncoming },
+            { "STOMP_HEARTBEAT_OUTGOING", cStompHeartBeatOutgoing } });
+    prCopyRows(*ini, QStringLiteral("STOMPRabbitMQ"), json, fnNode(json, cRabbitMQNode),
+        { { "LastQueueName", cLastQueueName } });
+    prCopyRows(*ini, QStringLiteral("OPCENTER"), json, fnNode(json, cServiceCenterNode),
+        { { "TEL", cServiceCenterTel }, { "TM", cServiceCenterTime } });
+    const TJSONNode screen = fnNode(json, cScreenNode);
+    prCopyRows(*ini, QStringLiteral("SCREEN"), json, screen,
+        { { "X", cScreenX }, { "Y", cScreenY } });
+    prWriteSetting(json, cGdiScaling, screen, false);
+    prCopyRows(*ini, QStringLiteral("Fonts"), json, fnNode(json, cFontsNode),
+        { { "UseBuiltInFont", cUseBuiltInFont } });
+    prCopyRows(*ini, QStringLiteral("ROBOT"), json, fnNode(json, cRobotNode),
+        { { "KMRobotTrayCount", cRobotTrayCount } });
+    const TJSONNode print = fnNode(json, cPrintNode);
     prCopyRows(*ini, QStringLiteral("AUTO"), json, print,
-        { { "APPPRINT", "PrintReceipt-OrderReceptionApp", vkBool, 1 } });
-    prCopyRows(*ini, QStringLiteral("PRINTER"), json, print, { { "PrintWaitngTime", "PrintWaitngTime", vkInteger, 1 } });
-    for (int index = 0; index < 5; ++index)
+        { { "APPPRINT", cPrintReceiptOrderReceptionApp } });
+    prCopyRows(*ini, QStringLiteral("PRINTER"), json, print,
+        { { "PrintWaitngTime", cPrintWaitingTime } });
+    for (int index = 0; index < cPrinterSlotCount; ++index)
         prWriteMigratedSlot(json, index, fnIniStepSlot(*ini, index));
     prCopyNotices(*ini, json);
-    const TJSONNode autoNode = fnNode(json, QStringLiteral("Auto"));
-    prCopyRows(*ini, QStringLiteral("AUTORUN"), json, autoNode, { { "START", "Auto-Run", vkBool, 1 } });
-    json.AddKeyValue(autoNode, QStringLiteral("IsUseTaskScheduler"), false);
+    const TJSONNode autoNode = fnNode(json, cAutoNode);
+    prCopyRows(*ini, QStringLiteral("AUTORUN"), json, autoNode, { { "START", cAutoRun } });
+    prWriteSetting(json, cUseTaskScheduler, autoNode, false);
     prCopyAutoOrders(*ini, json);
     if (!json.SaveToFile())
         return;
@@ -408,13 +432,13 @@ void prMigrateLegacyPrinters()
     gLegacyAutoOrder = ini->fnReadBool(QStringLiteral("AUTO"), QStringLiteral("ORDER"), false);
     const bool appPrint = ini->fnReadBool(QStringLiteral("AUTO"), QStringLiteral("APPPRINT"), true);
     QList<TPrinterSetting> printerSlots;
-    for (int number = 1; number <= 5; ++number)
+    for (int number = 1; number <= cPrinterSlotCount; ++number)
         printerSlots.append(fnLegacySlot(*ini, number));
     if (gGlobalList)
         gGlobalList->SetPrinterList(printerSlots);
 
     TJSONSetting json(fnSettingsJsonFile());
-    json.AddKeyValue(fnNode(json, QStringLiteral("Print")), QStringLiteral("PrintReceipt-OrderReceptionApp"), appPrint);
+    prWriteSetting(json, cPrintReceiptOrderReceptionApp, appPrint);
     for (int index = 0; index < printerSlots.size(); ++index)
         prWriteMigratedSlot(json, index, printerSlots[index]);
     prCopyNotices(*ini, json);

@@ -13,6 +13,7 @@
 #include "Agent/Common/uMainWindowLink.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uSecretMask.h"
+#include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uSystem.h"
 #include "Agent/Server/uEnvironment.h"
@@ -342,9 +343,9 @@ bool TdmCommon::ForeceReconnectWebSocket()
         gStompHeartBeatEnable = true;
         gStompHeartBeatOutgoing = cRescueHeartBeatOutgoingMs;
         if (gSettings) {
-            prSaveSettingBool(QStringLiteral("Network"), {}, {}, QStringLiteral("STOMPHeartBeatEnable"), true);
-            prSaveSettingInt(QStringLiteral("Network"), {}, {}, QStringLiteral("STOMPHeartBeatOutgoing"),
-                             cRescueHeartBeatOutgoingMs / 1000);
+            prSaveSettingBool(cStompHeartBeatEnable, true);
+            prSaveSettingInt(cStompHeartBeatOutgoing,
+                             fnSettingToStore(cStompHeartBeatOutgoing, cRescueHeartBeatOutgoingMs));
         }
     }
     prConfigureClient(gWebSocketUrl.fnGet(), gWebSocketPort.fnGet().toInt());
@@ -438,8 +439,7 @@ void TdmCommon::STOMPRabbitMQConnected()
         FSubscriptionId = identity;
         prLog(llComplete, "STOMPRabbitMQConnected", QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
         gLastQueueName.prSet(queueName);
-        prSaveSettingStr(QStringLiteral("Network"), QStringLiteral("STOMPRabbitMQ"), {},
-                         QStringLiteral("LastQueueName"), queueName);
+        prSaveSettingStr(cLastQueueName, queueName);
         if (FStomp.fnOutgoingHeartBeat() > 0)
             StartHeartBeat();
     } else {
@@ -566,8 +566,7 @@ void TdmCommon::STOMPRabbitMQMessage(const QString& text)
             TSoundOption option = gSoundOption.fnGet();
             option.RiderNotCallYN = *message.FRiderCallNoti;
             gSoundOption.prSet(option);
-            prSaveSettingBool(QStringLiteral("Sound"), QStringLiteral("General"), {},
-                              QStringLiteral("RiderNotCallYN"), option.RiderNotCallYN);
+            prSaveSettingBool(cSoundRiderNotCall, option.RiderNotCallYN);
         }
         break;
     case paOrder:

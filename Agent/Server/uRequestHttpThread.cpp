@@ -4,6 +4,7 @@
 
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
+#include "Agent/Common/uSecretMask.h"
 #include "Agent/Server/uSendJSon.h"
 
 namespace {
@@ -59,7 +60,8 @@ void TRequestHttpThread::prHandle(TMessageEvent& request)
             fnPostMessage(record->Target, record->Msg, 0, 0, fnMakePayload(reply));
     } else {
         prWriteLog(llFailure, QStringLiteral("%1 | %2 (%3)")
-                                  .arg(cTag, QStringLiteral("웹서버에 전문 전송이 실패했습니다."), record->Url));
+                                  .arg(cTag, QStringLiteral("웹서버에 전문 전송이 실패했습니다."),
+                                       fnMaskSecrets(record->Url)));
         if (record->Target != cNoHandle)
             fnPostMessage(record->Target, WM_RESPONSEERROR, 0, record->Msg);
     }

@@ -144,6 +144,46 @@ TEST_F(JSONSettingTest, SaveMakesTheOldValidFileTheBackupAndKeepsBothPrivate)
     }
 }
 
+TEST_F(JSONSettingTest, ASaveThatWouldWriteTheSameBytesLeavesFileAndBackupAlone)
+{
+    {
+        TJSONSetting first(fnSettingsFile());
+        first.AddKeyValue(first.rootJSON(), QStringLiteral("Step"), 1);
+        ASSERT_TRUE(first.SaveToFile());
+    }
+    const QByteArray saved = fnReadAll(fnSettingsFile());
+    const uint64_t inode = fnFileInode(fnSettingsFile());
+    const QDateTime modified = QFileInfo(fnSettingsFile()).lastModified();
+
+    // A later run reads the same values (its own save time in memory) and saves.
+    FClock.prSetNow(QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)));
+    TJSONSetting settings(fnSettingsFile());
+    EXPECT_EQ(settings.ReadInteger(settings.rootJSON(), QStringLiteral("Step"), 0), 1);
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_EQ(fnReadAll(fnSettingsFile()), saved);
+    EXPECT_EQ(fnFileInode(fnSettingsFile()), inode);
+    EXPECT_EQ(QFileInfo(fnSettingsFile()).lastModified(), modified);
+    EXPECT_FALSE(QFileInfo::exists(fnBackupFile()));
+
+    // A real change is saved with the new time, the old file becoming the backup.
+    settings.AddKeyValue(settings.rootJSON(), QStringLiteral("Step"), 2);
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_EQ(fnReadAll(fnBackupFile()), saved);
+    const TJson changed = fnParse(fnReadAll(fnSettingsFile()));
+    EXPECT_EQ(changed["pokaniPCA"]["Step"], 2);
+    EXPECT_EQ(changed["pokaniPCA"]["LastUpdateDate"], "2026-12-14 08:00:00");
+}
+
+TEST_F(JSONSettingTest, AFileWithAByteOrderMarkIsRewrittenWithoutIt)
+{
+    TJSONSetting first(fnSettingsFile());
+    ASSERT_TRUE(first.SaveToFile());
+    prWriteAll(fnSettingsFile(), "\xEF\xBB\xBF" + fnReadAll(fnSettingsFile()));
+    TJSONSetting settings(fnSettingsFile());
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_FALSE(fnReadAll(fnSettingsFile()).startsWith("\xEF\xBB\xBF"));
+}
+
 TEST_F(JSONSettingTest, ARewriteKeepsKeyOrderAndIndentsByFourWithoutBom)
 {
     prWriteAll(fnSettingsFile(),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Agent/Common/uLoadSettings.h"
+#include "Agent/Common/uSettingKeys.h"
 #include "tests/Common/SettingsTestEnv.h"
 
 namespace {
@@ -52,6 +53,31 @@ TEST(LoadSettingsTest, FirstStartWritesTheDefaultFiles)
     EXPECT_FALSE(printers[4].UsePrinter);
     EXPECT_EQ(gGlobalList->LabelPrinter().LabelPaper.VerticalMargin, 4.0);
     EXPECT_EQ(gGlobalList->PackagingExchangeForm().MenuNm().ContentType, 1);
+}
+
+TEST(LoadSettingsTest, AStartThatChangesNothingRewritesNoFile)
+{
+    TSettingsTestEnv env;
+    prLoadSettings(fnContext());
+    const QStringList names { QStringLiteral("settings.json"), QStringLiteral("settings_backup.json"),
+        QStringLiteral("settings_printer.json"), QStringLiteral("settings_printer_backup.json"),
+        QStringLiteral("settings_receipt_form.json"), QStringLiteral("settings_receipt_form_backup.json"),
+        QStringLiteral("qxwidget_settings.json") };
+    const auto fnInodes = [&] {
+        QList<uint64_t> inodes;
+        for (const QString& name : names)
+            inodes.append(fnFileInode(env.fnSettingsFile(name)));
+        return inodes;
+    };
+    const QList<uint64_t> before = fnInodes();
+    ASSERT_NE(before.first(), 0u);
+
+    gSettings.reset();
+    gPrinterSettings.reset();
+    gReceiptFormSettings.reset();
+    const TFakeClock nextDay(QDateTime(QDate(2026, 3, 3), QTime(9, 0, 0)));
+    prLoadSettings(fnContext());
+    EXPECT_EQ(fnInodes(), before);
 }
 
 // One stored file before the start, and what the start makes of it.
@@ -105,6 +131,20 @@ TEST(LoadSettingsTest, RulesAppliedWhileReading)
                 EXPECT_EQ(gTcpKeepAliveTime, 60000);
                 EXPECT_EQ(gTcpKeepAliveInterval, 5000);
                 EXPECT_EQ(fnSettingsRoot(env)["Network"]["TCPKeepAliveTime"], 60);
+            } },
+        { "KeepAliveOnWithoutTimesIsAddedAsZero", "PRD", "settings.json",
+            R"({"pokaniPCA":{"Network":{"TCPKeepAliveEnable":true}}})",
+            [](const TSettingsTestEnv& env) {
+                EXPECT_EQ(gTcpKeepAliveTime, 0);
+                EXPECT_EQ(gTcpKeepAliveInterval, 0);
+                EXPECT_EQ(fnSettingsRoot(env)["Network"]["TCPKeepAliveTime"], 0);
+            } },
+        { "KeepAliveTimesThatAreNoNumberReadTheirDefaults", "PRD", "settings.json",
+            R"({"pokaniPCA":{"Network":{"TCPKeepAliveEnable":true,"TCPKeepAliveTime":"x","TCPKeepAliveInterval":"y"}}})",
+            [](const TSettingsTestEnv& env) {
+                EXPECT_EQ(gTcpKeepAliveTime, 120000);
+                EXPECT_EQ(gTcpKeepAliveInterval, 10000);
+                EXPECT_EQ(fnSettingsRoot(env)["Network"]["TCPKeepAliveTime"], "x");
             } },
         { "AutoLoginWithoutAccessNumberIsCleared", "PRD", "settings.json",
             R"({"pokaniPCA":{"Login":{"AutoLogin":true,"Type":1,"BusinessRegNo":"1234567890","AccessNo":""}}})",

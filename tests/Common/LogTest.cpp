@@ -136,6 +136,26 @@ TEST_F(LogTest, ThreadsLoggingTheirFirstLinesTogetherShareOneFileWithWholeLines)
         ASSERT_TRUE(lines[i].startsWith("[2026-12-13") && lines[i].endsWith("\"\r")) << lines[i].constData();
 }
 
+TEST_F(LogTest, OnlyTheOwnerMayReadTheLogs)
+{
+    // A folder and a file left open to others by an older version are closed
+    // when the writer opens them.
+    QDir().mkpath(FDir.fnFile(QStringLiteral("logs")));
+    QFile::setPermissions(FDir.fnFile(QStringLiteral("logs")), QFile::Permissions(0x7755));
+    prTouch(fnLogFile(QStringLiteral("ws_20261213.log")));
+    QFile::setPermissions(fnLogFile(QStringLiteral("ws_20261213.log")), QFile::Permissions(0x6644));
+    ASSERT_EQ(fnFileMode(FDir.fnFile(QStringLiteral("logs"))), 0755);
+    ASSERT_EQ(fnFileMode(fnLogFile(QStringLiteral("ws_20261213.log"))), 0644);
+
+    prWriteLog(llNotice, QStringLiteral("order body"));
+    EXPECT_EQ(fnFileMode(FDir.fnFile(QStringLiteral("logs"))), 0700);
+    EXPECT_EQ(fnFileMode(fnLogFile(gLogFileName.fnGet())), 0600);
+
+    TLog log(FDir.fnFile(QStringLiteral("logs")), QStringLiteral("ws_20261213.log"), 0);
+    log.Log(QStringLiteral("frame"));
+    EXPECT_EQ(fnFileMode(fnLogFile(QStringLiteral("ws_20261213.log"))), 0600);
+}
+
 TEST_F(LogTest, AFolderThatCannotBeWrittenLosesNoLineAndThrowsNothing)
 {
     prTouch(FDir.fnFile(QStringLiteral("logs")));  // a file where the folder should be

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -36,22 +38,6 @@ TNetworkAdapter fnAdapter(const char* description, const char* ip, const QByteAr
     return TNetworkAdapter{QString::fromUtf8(description), QString::fromLatin1(ip), hardware};
 }
 
-// The rights as "chmod" shows them.
-int fnMode(const QString& path)
-{
-    const QFile::Permissions permissions = QFile::permissions(path);
-    int mode = 0;
-    const QPair<QFile::Permission, int> bits[] = {
-        {QFile::ReadOwner, 0400}, {QFile::WriteOwner, 0200}, {QFile::ExeOwner, 0100},
-        {QFile::ReadGroup, 040},  {QFile::WriteGroup, 020},  {QFile::ExeGroup, 010},
-        {QFile::ReadOther, 04},   {QFile::WriteOther, 02},   {QFile::ExeOther, 01}};
-    for (const auto& [permission, bit] : bits) {
-        if (permissions.testFlag(permission))
-            mode |= bit;
-    }
-    return mode;
-}
-
 const QRegularExpression cRandomMac(QStringLiteral("^[0-9A-F]{12}$"));
 
 }  // namespace
@@ -71,16 +57,33 @@ TEST_F(RegistryTest, ValuesRoundTripInAnOwnerOnlyFile)
     EXPECT_EQ(fnReadRegValue(QStringLiteral("QXtoken_Auto"), QString()), QStringLiteral("1"));
 
     // The token lies in this file: only its owner may read it, also after rewrites.
-    EXPECT_EQ(fnMode(fnRegistryFile()), 0600);
-    EXPECT_EQ(fnMode(FDir.fnFile(QStringLiteral("config/QXAgent"))), 0700);
+    EXPECT_EQ(fnFileMode(fnRegistryFile()), 0600);
+    EXPECT_EQ(fnFileMode(FDir.fnFile(QStringLiteral("config/QXAgent"))), 0700);
 }
 
-TEST_F(RegistryTest, AWiderFileIsNarrowedAtTheNextWrite)
+TEST_F(RegistryTest, AWiderFileIsNarrowedWhenItIsOpened)
 {
+    const QFile::Permissions wider = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    struct TCase
+    {
+        const char* FName;
+        std::function<void()> FOpen;
+    };
+    const TCase cases[] = {
+        {"read", [] { fnReadRegValue(QStringLiteral("MacAddr"), QString()); }},
+        {"read at another key",
+         [] { fnReadRegValueAt(QStringLiteral("Software\\QXAgentDev"), QStringLiteral("x"), {}); }},
+        {"write", [] { prWriteRegValue(QStringLiteral("MacAddr"), QStringLiteral("y")); }},
+        {"delete", [] { prDeleteRegValue(QStringLiteral("QXtoken")); }},
+    };
     prWriteRegValue(QStringLiteral("MacAddr"), QStringLiteral("x"));
-    QFile::setPermissions(fnRegistryFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    prWriteRegValue(QStringLiteral("MacAddr"), QStringLiteral("y"));
-    EXPECT_EQ(fnMode(fnRegistryFile()), 0600);
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.FName);
+        QFile::setPermissions(fnRegistryFile(), wider);
+        ASSERT_EQ(fnFileMode(fnRegistryFile()), 0644);
+        row.FOpen();
+        EXPECT_EQ(fnFileMode(fnRegistryFile()), 0600);
+    }
 }
 
 TEST_F(RegistryTest, DeviceIdIsCreatedOnceAndReused)

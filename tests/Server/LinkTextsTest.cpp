@@ -1,33 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Agent/Common/uSecretMask.h"
 #include "Agent/Common/uServicePaths.h"
-
-TEST(SecretMask, SecretsNeverReachALogLine)
-{
-    gAccessToken.prSet(QStringLiteral("tokXYZ"));
-    struct TCase
-    {
-        const char* FName;
-        QString FText;
-        QString FMasked;
-    };
-    const TCase cases[] = {
-        {"JSON keys", QStringLiteral(R"({"cert_no":"C-1","ots_access_token": "a\"b","file_enc_key":"k","x":"1"})"),
-         QStringLiteral(R"({"cert_no":"***","ots_access_token": "***","file_enc_key":"***","x":"1"})")},
-        {"number value", QStringLiteral(R"({"cert_no":12345,"y":2})"), QStringLiteral(R"({"cert_no":"***","y":2})")},
-        {"bearer header", QStringLiteral("Authorization:Bearer abc.def"), QStringLiteral("Authorization:Bearer ***")},
-        {"owner-site link", QStringLiteral("https://h/?home=Y&otsAccessToken=abc&z=1"),
-         QStringLiteral("https://h/?home=Y&otsAccessToken=***&z=1")},
-        {"token anywhere", QStringLiteral("reply tokXYZ end"), QStringLiteral("reply *** end")},
-        {"nothing secret", QStringLiteral(R"({"resultCode":"0000"})"), QStringLiteral(R"({"resultCode":"0000"})")},
-    };
-    for (const TCase& row : cases) {
-        SCOPED_TRACE(row.FName);
-        EXPECT_EQ(fnMaskSecrets(row.FText), row.FMasked);
-    }
-    gAccessToken.prSet(QString());
-}
 
 TEST(ServicePaths, AddressesAreBuiltFromTheConnectionFile)
 {

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 bool fnWaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
@@ -43,4 +46,25 @@ TScopedEnv::~TScopedEnv()
         qputenv(FName, FOldValue);
     else
         qunsetenv(FName);
+}
+
+int fnFileMode(const QString& path)
+{
+    const QFile::Permissions permissions = QFile::permissions(path);
+    const QPair<QFile::Permission, int> bits[] = {
+        {QFile::ReadOwner, 0400}, {QFile::WriteOwner, 0200}, {QFile::ExeOwner, 0100},
+        {QFile::ReadGroup, 040},  {QFile::WriteGroup, 020},  {QFile::ExeGroup, 010},
+        {QFile::ReadOther, 04},   {QFile::WriteOther, 02},   {QFile::ExeOther, 01}};
+    int mode = 0;
+    for (const auto& [permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
+}
+
+uint64_t fnFileInode(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }

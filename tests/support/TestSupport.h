@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include <QString>
@@ -25,6 +26,12 @@ private:
     const bool FWasSet;
     const QByteArray FOldValue;
 };
+
+// The rights of a file or folder as "chmod" writes them (0600, 0755, ...).
+int fnFileMode(const QString& path);
+// The file's inode number, 0 when it does not exist: a file replaced by a
+// rename (every save) gets a new one.
+uint64_t fnFileInode(const QString& path);
 
 // A temporary folder of the test's own, removed afterwards.
 class TTestDir
