@@ -3,42 +3,16 @@
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Order/uOrder.h"
+#include "Agent/Order/uOrderDetail.h"
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Server/uServiceReply.h"
 
 namespace {
 
 const QString cTag = QStringLiteral("uCommon.fnAcceptOrder");
-
-bool fnIsNormal(const QString& workIntensity)
-{
-    return workIntensity.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
-}
-
-struct TCompletionMinutes
-{
-    int32_t FCook;
-    int32_t FDelivery;
-};
-
-TCompletionMinutes fnCompletionMinutes(const TOrder& order, const TCookDeliveryTime& cookDeliveryTime,
-                                       const TCookTime& cookTime)
-{
-    if (order.FOrdTpCd == QLatin1String("01") && !order.OwnerDelvYN()) {
-        const bool normal = fnIsNormal(cookDeliveryTime.WorkIntensity);
-        const int32_t cook = normal ? cookDeliveryTime.NormalCookTime : cookDeliveryTime.BusyCookTime;
-        const int32_t delivery = normal ? cookDeliveryTime.NormalDeliveryTime : cookDeliveryTime.BusyDeliveryTime;
-        return {cook, cook + delivery};
-    }
-    const int32_t cook = fnIsNormal(cookTime.WorkIntensity) ? cookTime.NormalCookTime : cookTime.BusyCookTime;
-    // Shop meals of a shop-meal store always get an hour.
-    const bool shopMealStore = gShopMealSpclStoYN.load() && order.FOrdTpCd == QLatin1String("04");
-    return {shopMealStore ? 60 : cook, cook};
-}
 
 void prMarkAccepted(TOrder& order, const QString& resultCode, const QString& deliveryId,
                     const QString& delvCmptExptTm, int8_t autoSwitchTime)
@@ -63,16 +37,12 @@ void prMarkAccepted(TOrder& order, const QString& resultCode, const QString& del
 
 TApiResult fnAcceptOrder(TOrder& order)
 {
-    TCookDeliveryTime cookDeliveryTime;
-    TCookTime cookTime;
-    int8_t autoSwitchTime = 30;
-    if (gGlobalList) {
-        cookDeliveryTime = gGlobalList->CookDeliveryTime();
-        cookTime = gGlobalList->CookTime();
-        autoSwitchTime = gGlobalList->AutoSwitchTime();
-    }
-    const TCompletionMinutes minutes = fnCompletionMinutes(order, cookDeliveryTime, cookTime);
-    order.FCookCmptExptTm = QString::number(minutes.FCook);
+    const TPrepareTimes times = fnStorePrepareTimes();
+    const int8_t autoSwitchTime = times.FAutoSwitchTime;
+    const TCompletionMinutes minutes = fnCompletionMinutes(order, times);
+    // Shop meals of a shop-meal store always get an hour.
+    const bool shopMealStore = gShopMealSpclStoYN.load() && order.FOrdTpCd == QLatin1String("04");
+    order.FCookCmptExptTm = QString::number(shopMealStore ? 60 : minutes.FCook);
     order.FDelvCmptExptTm = QString::number(minutes.FDelivery);
 
     const TJson request = fnMakeEnvelope(QStringLiteral("OTSIFFMT0005"),
@@ -91,11 +61,9 @@ TApiResult fnAcceptOrder(TOrder& order)
     TJson reply;
     if (!fnSendJSonObject(url, fnJsonToText(request), replyText) || !fnParseReply(cTag, replyText, reply))
         return {};
-    const std::optional<TReplyHead> head = fnReadHead(reply, false);
-    if (!head) {
-        prWriteLog(llError, fnLogText(cTag, QStringLiteral("응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다.")));
+    const std::optional<TReplyHead> head = fnReadHeadLogged(cTag, reply, false);
+    if (!head)
         return {};
-    }
     const TApiResult result{head->FResultCode, head->FResultMsg};
     const auto body = reply.find("body");
     if (body == reply.end() || !body->is_object()) {

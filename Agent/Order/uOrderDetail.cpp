@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString cHeadText = QStringLiteral("응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다.");
 const QString cBodyText = QStringLiteral("응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다.");
 const QString cMenuLineText = QStringLiteral("주문 상세 정보를 구문 분석하는 동안 오류가 발생했습니다.");
 const QString cCouponText = QStringLiteral("주문의 쿠폰 상세정보를 구문 분석하는 동안  오류가 발생했습니다.");
@@ -239,13 +238,7 @@ TFieldsResult fnReadFields(const TJson& baseInfo, TOrder* order, TOrderReader re
     return frsRead;
 }
 
-bool fnIsNormal(const QString& workIntensity)
-{
-    return workIntensity.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
-}
-
-// A menu line with its options, as both details read it; grouped tells the
-// failure texts apart.
+// A menu line's own values, as both details read them.
 bool fnReadMenuLine(const TJson& element, qsizetype number, bool testOrder, TOrderDetail& line, QString& error)
 {
     TReadValue value;
@@ -299,25 +292,31 @@ QString fnListKey(int number)
     return QStringLiteral("list%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// A flat menu line fails as a whole: its options' own reasons give way to
+// the line's text.
+bool fnReadFlatMenuLine(const TJson& element, qsizetype number, bool testOrder, TOrderDetail& line)
+{
+    QString inner;
+    const TJson* options = nullptr;
+    if (!fnReadMenuLine(element, number, testOrder, line, inner)
+        || (options = fnArray(element, "options", inner)) == nullptr)
+        return false;
+    qsizetype optionNumber = 0;
+    for (const TJson& optionElement : *options) {
+        const std::optional<TMenuOption> option = fnReadOption(optionElement, ++optionNumber, testOrder, inner);
+        if (!option)
+            return false;
+        line.MenuOptions.append(*option);
+    }
+    return true;
+}
+
 bool fnReadFlatMenuLines(const TJson& list, TOrder& order, QString& error)
 {
     qsizetype number = 0;
     for (const TJson& element : list) {
-        ++number;
         TOrderDetail line;
-        QString inner;
-        const TJson* options = nullptr;
-        bool ok = fnReadMenuLine(element, number, order.FTestOrderYN, line, inner)
-            && (options = fnArray(element, "options", inner)) != nullptr;
-        qsizetype optionNumber = 0;
-        for (qsizetype i = 0; ok && i < static_cast<qsizetype>(options->size()); ++i) {
-            const std::optional<TMenuOption> option = fnReadOption((*options)[static_cast<size_t>(i)], ++optionNumber,
-                                                                   order.FTestOrderYN, inner);
-            ok = option.has_value();
-            if (ok)
-                line.MenuOptions.append(*option);
-        }
-        if (!ok) {
+        if (!fnReadFlatMenuLine(element, ++number, order.FTestOrderYN, line)) {
             error = cMenuLineText;
             return false;
         }
@@ -420,8 +419,7 @@ bool fnReadDcSums(const TJson& list, TOrder& order, QString& error)
 
 // The shop's preparation times as the reply carries them; false when a
 // number does not convert.
-bool fnRefreshPrepareTimes(const TJson& body, TCookDeliveryTime& cookDeliveryTime, TCookTime& cookTime,
-                           int8_t& autoSwitchTime, QString& error)
+bool fnRefreshPrepareTimes(const TJson& body, TPrepareTimes& times, QString& error)
 {
     const auto info = body.find("prepareTimeInfo");
     if (info == body.end())
@@ -429,7 +427,7 @@ bool fnRefreshPrepareTimes(const TJson& body, TCookDeliveryTime& cookDeliveryTim
     const std::optional<TPrepareTimeValues> values = fnReadPrepareTimeValues(*info);
     if (!values)
         return true;
-    switch (fnApplyPrepareTimeValues(*values, cookDeliveryTime, cookTime, autoSwitchTime)) {
+    switch (fnApplyPrepareTimeValues(*values, times)) {
     case ptoUnchanged:
         return true;
     case ptoChanged:
@@ -449,25 +447,15 @@ bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, 
     TJson reply;
     if (!fnParseReply(tag, replyText, reply))
         return false;
-    const std::optional<TReplyHead> head = fnReadHead(reply, true);
-    if (!head) {
-        prWriteLog(llError, fnLogText(tag, cHeadText));
+    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, true);
+    if (!head)
         return false;
-    }
     if (head->FResultCode != QLatin1String("0000")) {
         prWriteLog(llFailure, QStringLiteral("%1 | %2, %3").arg(tag, head->FResultCode, head->FResultMsg));
         return false;
     }
 
-    TCookDeliveryTime cookDeliveryTime;
-    TCookTime cookTime;
-    int8_t autoSwitchTime = 30;
-    if (gGlobalList) {
-        cookDeliveryTime = gGlobalList->CookDeliveryTime();
-        cookTime = gGlobalList->CookTime();
-        autoSwitchTime = gGlobalList->AutoSwitchTime();
-    }
-
+    TPrepareTimes times = fnStorePrepareTimes();
     QString error;
     const auto failBody = [&tag, &error] {
         prWriteLog(llError, QStringLiteral("%1 | %2, %3").arg(tag, cBodyText, error));
@@ -490,14 +478,14 @@ bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, 
     case frsEnded: return false;
     case frsFailed: return failBody();
     }
-    if (!grouped && gGlobalList && !fnRefreshPrepareTimes(*body, cookDeliveryTime, cookTime, autoSwitchTime, error))
+    if (!grouped && gGlobalList && !fnRefreshPrepareTimes(*body, times, error))
         return failBody();
     switch (fnReadOrderFields(*baseInfo, order, orDetail, error)) {
     case frsRead: break;
     case frsEnded: return false;
     case frsFailed: return failBody();
     }
-    prFillFallbackMinutes(order, cookDeliveryTime, cookTime);
+    prFillFallbackMinutes(order, times);
 
     const TJson* menuLines = fnArray(*body, fnListKey(1).toLatin1().constData(), error);
     if (!menuLines)
@@ -620,11 +608,6 @@ bool fnReadValue(const TJson& object, const char* key, TReadKind kind, TReadValu
     return fail();
 }
 
-std::span<const TOrderField> fnOrderFields()
-{
-    return cOrderFieldTable;
-}
-
 TFieldsResult fnCheckSettlement(const TJson& baseInfo, QString& error)
 {
     return fnReadFields(baseInfo, nullptr, orDetail, error);
@@ -635,22 +618,29 @@ TFieldsResult fnReadOrderFields(const TJson& baseInfo, TOrder& order, TOrderRead
     return fnReadFields(baseInfo, &order, reader, error);
 }
 
-void prFillFallbackMinutes(TOrder& order, const TCookDeliveryTime& cookDeliveryTime, const TCookTime& cookTime)
+TCompletionMinutes fnCompletionMinutes(const TOrder& order, const TPrepareTimes& times)
 {
-    int32_t cook = 0;
-    int32_t delivery = 0;
+    const auto isNormal = [](const QString& workIntensity) {
+        return workIntensity.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
+    };
     if (order.FOrdTpCd == QLatin1String("01") && !order.OwnerDelvYN()) {
-        const bool normal = fnIsNormal(cookDeliveryTime.WorkIntensity);
-        cook = normal ? cookDeliveryTime.NormalCookTime : cookDeliveryTime.BusyCookTime;
-        delivery = cook + (normal ? cookDeliveryTime.NormalDeliveryTime : cookDeliveryTime.BusyDeliveryTime);
-    } else {
-        cook = fnIsNormal(cookTime.WorkIntensity) ? cookTime.NormalCookTime : cookTime.BusyCookTime;
-        delivery = cook;
+        const TCookDeliveryTime& delivery = times.FCookDeliveryTime;
+        const bool normal = isNormal(delivery.WorkIntensity);
+        const int32_t cook = normal ? delivery.NormalCookTime : delivery.BusyCookTime;
+        return {cook, cook + (normal ? delivery.NormalDeliveryTime : delivery.BusyDeliveryTime)};
     }
+    const int32_t cook = isNormal(times.FCookTime.WorkIntensity) ? times.FCookTime.NormalCookTime
+                                                                 : times.FCookTime.BusyCookTime;
+    return {cook, cook};
+}
+
+void prFillFallbackMinutes(TOrder& order, const TPrepareTimes& times)
+{
+    const TCompletionMinutes minutes = fnCompletionMinutes(order, times);
     if (order.FCookCmptExptTm.isEmpty())
-        order.FCookCmptExptTm = QString::number(cook);
+        order.FCookCmptExptTm = QString::number(minutes.FCook);
     if (order.FDelvCmptExptTm.isEmpty())
-        order.FDelvCmptExptTm = QString::number(delivery);
+        order.FDelvCmptExptTm = QString::number(minutes.FDelivery);
 }
 
 bool fnRequestOrderDetailProcess(TOrder& order)

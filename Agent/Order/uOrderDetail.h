@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include <QString>
 
@@ -65,9 +64,6 @@ struct TOrderField
     uint8_t FSkippedBy;  // TOrderReader bits of the readers that skip it
 };
 
-// The order fields of "baseInfo" in reading order; the order matters.
-std::span<const TOrderField> fnOrderFields();
-
 enum TFieldsResult : uint8_t { frsRead, frsEnded, frsFailed };
 
 // Only the settlement checks at the head of the table.
@@ -75,9 +71,21 @@ TFieldsResult fnCheckSettlement(const TJson& baseInfo, QString& error);
 // Every field of the table the reader does not skip, in table order.
 TFieldsResult fnReadOrderFields(const TJson& baseInfo, TOrder& order, TOrderReader reader, QString& error);
 
-// Fills an empty cooking or delivery completion time from the preparation
-// times: shop deliveries by CookDeliveryTime, every other order by CookTime.
-void prFillFallbackMinutes(TOrder& order, const TCookDeliveryTime& cookDeliveryTime, const TCookTime& cookTime);
+struct TPrepareTimes;
+
+// Cooking and delivery completion minutes by the preparation times: shop
+// deliveries (type "01", not the service's own fleet) cook and deliver by
+// CookDeliveryTime, every other order completes both when CookTime's cook
+// is done. "NORMAL" in any case is normal, any other intensity busy.
+struct TCompletionMinutes
+{
+    int32_t FCook;
+    int32_t FDelivery;
+};
+TCompletionMinutes fnCompletionMinutes(const TOrder& order, const TPrepareTimes& times);
+
+// Fills an empty cooking or delivery completion time with those minutes.
+void prFillFallbackMinutes(TOrder& order, const TPrepareTimes& times);
 
 // The flat detail: order fields, menu lines, coupons, discount lines; a
 // reply with the shop's preparation times also refreshes them.

@@ -45,18 +45,10 @@ bool fnExchange(const QString& tag, const QString& url, const TJson& request, co
     return fnParseReply(tag, replyText, reply);
 }
 
-std::optional<TReplyHead> fnLoggedHead(const QString& tag, const TJson& reply)
-{
-    std::optional<TReplyHead> head = fnReadHead(reply, false);
-    if (!head)
-        prWriteLog(llError, fnLogText(tag, cHeadText));
-    return head;
-}
-
 // The shop-settings dialect and the "SUCCESS" replies judge the head alone.
 bool fnHeadIs(const QString& tag, const TJson& reply, const QString& result, const QString& resultCode)
 {
-    const std::optional<TReplyHead> head = fnLoggedHead(tag, reply);
+    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, false);
     return head && (result.isEmpty() || head->FResult == result) && head->FResultCode == resultCode;
 }
 
@@ -157,7 +149,7 @@ TApiResult fnOrderCancel(const QString& patstoNo, const QString& ordDt, const QS
     TJson reply;
     if (!fnExchange(tag, gUrlRequestOrderCancel.fnGet(), request, QString(), reply))
         return {};
-    const std::optional<TReplyHead> head = fnLoggedHead(tag, reply);
+    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, false);
     if (!head)
         return {};
     return {head->FResultCode, head->FResultMsg};
@@ -199,7 +191,7 @@ bool fnGetMealTicketMenuList(TMealTicketMenuList& menuList)
     if (!fnExchange(tag, gUrlRequestCafeteriaQrUseTcktList.fnGet(), request,
                     QStringLiteral("식권 메뉴 목록을 가져오지 못했습니다."), reply))
         return false;
-    const std::optional<TReplyHead> head = fnLoggedHead(tag, reply);
+    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, false);
     if (!head)
         return false;
     if (head->FResultCode != QLatin1String("0000"))
@@ -317,16 +309,9 @@ bool fnGetOrderPrepareTimeInfo()
         prWriteLog(llError, fnLogText(tag, cBodyText));
         return false;
     }
-    TCookDeliveryTime cookDeliveryTime;
-    TCookTime cookTime;
-    int8_t autoSwitchTime = 30;
-    if (gGlobalList) {
-        cookDeliveryTime = gGlobalList->CookDeliveryTime();
-        cookTime = gGlobalList->CookTime();
-        autoSwitchTime = gGlobalList->AutoSwitchTime();
-    }
+    TPrepareTimes times = fnStorePrepareTimes();
     if (const std::optional<TPrepareTimeValues> values = fnReadPrepareTimeValues(*body)) {
-        if (fnApplyPrepareTimeValues(*values, cookDeliveryTime, cookTime, autoSwitchTime) == ptoBadNumber) {
+        if (fnApplyPrepareTimeValues(*values, times) == ptoBadNumber) {
             prWriteLog(llError, fnLogText(tag, cBodyText));
             return false;
         }

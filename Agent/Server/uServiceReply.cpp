@@ -11,6 +11,7 @@
 namespace {
 
 const QString cNotJsonText = QStringLiteral("응답 전문을 파싱하는 동안 오류가 발생했습니다.");
+const QString cHeadText = QStringLiteral("응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다.");
 const QString cNormal = QStringLiteral("NORMAL");
 const QString cBusy = QStringLiteral("BUSY");
 
@@ -88,6 +89,14 @@ std::optional<TReplyHead> fnReadHead(const TJson& reply, bool requireAll)
                       fnNullToEmpty(resultMsg.value_or(QString()))};
 }
 
+std::optional<TReplyHead> fnReadHeadLogged(const QString& tag, const TJson& reply, bool requireAll)
+{
+    std::optional<TReplyHead> head = fnReadHead(reply, requireAll);
+    if (!head)
+        prWriteLog(llError, fnLogText(tag, cHeadText));
+    return head;
+}
+
 std::optional<int64_t> fnToInteger(const QString& text, int64_t minimum, int64_t maximum)
 {
     bool ok = false;
@@ -125,9 +134,22 @@ std::optional<TPrepareTimeValues> fnReadPrepareTimeValues(const TJson& info)
                               texts[5], texts[6], texts[7], texts[8]};
 }
 
-TPrepareTimeOutcome fnApplyPrepareTimeValues(const TPrepareTimeValues& values, TCookDeliveryTime& cookDeliveryTime,
-                                             TCookTime& cookTime, int8_t& autoSwitchTime)
+TPrepareTimes fnStorePrepareTimes()
 {
+    TPrepareTimes times;
+    if (gGlobalList) {
+        times.FCookDeliveryTime = gGlobalList->CookDeliveryTime();
+        times.FCookTime = gGlobalList->CookTime();
+        times.FAutoSwitchTime = gGlobalList->AutoSwitchTime();
+    }
+    return times;
+}
+
+TPrepareTimeOutcome fnApplyPrepareTimeValues(const TPrepareTimeValues& values, TPrepareTimes& times)
+{
+    TCookDeliveryTime& cookDeliveryTime = times.FCookDeliveryTime;
+    TCookTime& cookTime = times.FCookTime;
+    int8_t& autoSwitchTime = times.FAutoSwitchTime;
     const std::array<QString, 9> all{values.FDelvWorkStatCd, values.FNormalCook,     values.FNormalDelv,
                                      values.FBusyCook,       values.FBusyDelv,       values.FPckgWorkStatCd,
                                      values.FNormalPckgCook, values.FBusyPckgCook,   values.FRsrvCookSwitTm};

@@ -34,6 +34,8 @@ struct TReplyHead
     QString FResultMsg;
 };
 std::optional<TReplyHead> fnReadHead(const TJson& reply, bool requireAll);
+// The same, logging a missing head at ERROR under the tag.
+std::optional<TReplyHead> fnReadHeadLogged(const QString& tag, const TJson& reply, bool requireAll);
 
 // Whole numbers that must fit their field: a decimal text (or number) out
 // of range counts as not converting rather than being wrapped.
@@ -58,9 +60,18 @@ struct TPrepareTimeValues
 // missing or null or one of the keys is missing or null.
 std::optional<TPrepareTimeValues> fnReadPrepareTimeValues(const TJson& info);
 
+// Copies of the settings store's preparation times, or their defaults
+// without a store.
+struct TPrepareTimes
+{
+    TCookDeliveryTime FCookDeliveryTime;
+    TCookTime FCookTime;
+    int8_t FAutoSwitchTime = 30;
+};
+TPrepareTimes fnStorePrepareTimes();
+
 enum TPrepareTimeOutcome { ptoUnchanged, ptoChanged, ptoBadNumber };
 // Compares the values with the copies and, when one differs, writes the
 // copies and the settings store; an empty value leaves both unchanged.
 // Work codes "00" and "01" read "NORMAL" and "BUSY".
-TPrepareTimeOutcome fnApplyPrepareTimeValues(const TPrepareTimeValues& values, TCookDeliveryTime& cookDeliveryTime,
-                                             TCookTime& cookTime, int8_t& autoSwitchTime);
+TPrepareTimeOutcome fnApplyPrepareTimeValues(const TPrepareTimeValues& values, TPrepareTimes& times);
