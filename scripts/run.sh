@@ -21,7 +21,8 @@ bash scripts/testca.sh "$DEMO_DIR/ca"
 CA_FILE=$(cd "$DEMO_DIR/ca" && pwd)/ca.crt
 
 "$BUILD_DIR/tools/simulator/qxsimulator" --cert-dir "$DEMO_DIR/ca" --https-port "$HTTPS_PORT" \
-    --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" > "$DEMO_DIR/simulator.out" 2>&1 &
+    --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" --fixtures tools/simulator/fixtures \
+    > "$DEMO_DIR/simulator.out" 2>&1 &
 SIM_PID=$!
 trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do

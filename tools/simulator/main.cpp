@@ -6,7 +6,7 @@
 #include "tools/simulator/uServiceSimulator.h"
 
 // qxsimulator --cert-dir <folder> [--https-port n] [--control-port n] [--sntp-port n]
-//             [--broker-host h] [--broker-stomp-port n]
+//             [--broker-host h] [--broker-stomp-port n] [--fixtures <folder>]
 // Prints the bound ports on one line and serves until it is ended.
 int main(int argc, char* argv[])
 {
@@ -26,7 +26,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption brokerStompPort(QStringLiteral("broker-stomp-port"),
                                              QStringLiteral("broker's plain STOMP port (0: no broker)"),
                                              QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort});
+    const QCommandLineOption fixtures(QStringLiteral("fixtures"), QStringLiteral("folder of orders for the order book"),
+                                      QStringLiteral("folder"));
+    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort, fixtures});
     parser.process(application);
     if (!parser.isSet(certDir)) {
         std::fprintf(stderr, "qxsimulator: --cert-dir is required\n");
@@ -40,6 +42,7 @@ int main(int argc, char* argv[])
     options.FSntpPort = static_cast<quint16>(parser.value(sntpPort).toUInt());
     options.FBrokerHost = parser.value(brokerHost);
     options.FBrokerStompPort = static_cast<quint16>(parser.value(brokerStompPort).toUInt());
+    options.FFixturesDir = parser.value(fixtures);
     TServiceSimulator simulator;
     QString error;
     if (!simulator.fnStart(options, error)) {

@@ -24,6 +24,7 @@
 #include <QtEndian>
 
 #include "Platform/StompFrame.h"
+#include "tools/simulator/uSimOrderBook.h"
 
 // Replies ----------------------------------------------------------------------------
 
@@ -157,6 +158,7 @@ public:
         FRequests.clear();
     }
 
+    TSimOrderBook FOrderBook;
     std::atomic<qint64> FSntpOffsetMs = 0;
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
@@ -398,6 +400,58 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
         .toJson(QJsonDocument::Compact);
 }
 
+// The order book's commands: POST /orders (one order, or {"orders":[…]}),
+// POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
+// for /script), GET /orders/<ord_no>, POST /shop (values merged), GET /shop.
+bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimRequest& request)
+{
+    const QJsonObject body = request.FJson.object();
+    const bool post = request.FMethod == QLatin1String("POST");
+    const QString ordersPrefix = QStringLiteral("/orders/");
+    if (post && request.FPath == QLatin1String("/orders")) {
+        const QJsonArray orders =
+            body.contains(QStringLiteral("orders")) ? body.value(QStringLiteral("orders")).toArray() : QJsonArray{body};
+        QString error;
+        for (const QJsonValue& order : orders)
+            if (!book.fnAddOrder(order.toObject(), error)) {
+                prWriteReply(socket, 400, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false},
+                                                                    {QStringLiteral("error"), error}})
+                                              .toJson(QJsonDocument::Compact));
+                return true;
+            }
+        prWriteReply(socket, 200, R"({"ok":true})");
+        return true;
+    }
+    if (post && request.FPath == QLatin1String("/orders/result")) {
+        TSimReply reply;
+        const QString ordNo = body.value(QStringLiteral("ord_no")).toString();
+        const QString action = body.value(QStringLiteral("action")).toString();
+        if (ordNo.isEmpty() || (action != QLatin1String("accept") && action != QLatin1String("cancel"))
+            || !fnReplyFromJson(body, reply)) {
+            prWriteReply(socket, 400, R"({"ok":false})");
+            return true;
+        }
+        book.prScriptResult(ordNo, action, reply);
+        prWriteReply(socket, 200, R"({"ok":true})");
+        return true;
+    }
+    if (!post && request.FPath.startsWith(ordersPrefix)) {
+        const std::optional<QJsonObject> order = book.fnOrder(request.FPath.mid(ordersPrefix.size()));
+        if (order)
+            prWriteReply(socket, 200, QJsonDocument(*order).toJson(QJsonDocument::Compact));
+        else
+            prWriteReply(socket, 404, R"({"ok":false})");
+        return true;
+    }
+    if (request.FPath == QLatin1String("/shop")) {
+        if (post)
+            book.prSetShop(body);
+        prWriteReply(socket, 200, QJsonDocument(book.fnShop()).toJson(QJsonDocument::Compact));
+        return true;
+    }
+    return false;
+}
+
 constexpr qint64 cNtpToUnixSeconds = 2208988800LL;
 
 void prPutNtpStamp(QByteArray& packet, int offset, qint64 unixMs)
@@ -435,6 +489,13 @@ protected:
             FState->FContext = &context;
         FState->FBrokerHost = FOptions.FBrokerHost;
         FState->FBrokerStompPort = FOptions.FBrokerStompPort;
+        QString fixtureError;
+        if (error.isEmpty() && !FOptions.FFixturesDir.isEmpty()
+            && !FState->FOrderBook.fnLoadFixtures(FOptions.FFixturesDir, fixtureError)) {
+            FState->FContext = nullptr;
+            FReady.set_value(QStringLiteral("fixtures: ") + fixtureError);
+            return;
+        }
         FReady.set_value(error);
         if (!error.isEmpty())
             return;
@@ -491,7 +552,11 @@ private:
             prAnswerSocketTest(state, socket, header, request.FJson.object().value(QStringLiteral("dataBody")).toObject());
             return;
         }
-        const TSimReply reply = state.fnNextReply(request.FPath);
+        // A script for the path comes before the order book.
+        std::optional<TSimReply> bookReply;
+        if (!state.fnIsScripted(request.FPath))
+            bookReply = state.FOrderBook.fnAnswer(request);
+        const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
             switch (reply.FKind) {
             case TSimReply::rkReset:
@@ -579,6 +644,8 @@ private:
                       });
             return;
         }
+        if (fnAnswerOrderBook(state.FOrderBook, socket, request))
+            return;
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/sntp")) {
             state.FSntpOffsetMs = static_cast<qint64>(body.value(QStringLiteral("offsetMs")).toDouble());
             prWriteReply(socket, 200, R"({"ok":true})");
@@ -669,6 +736,7 @@ QList<TSimRequest> TServiceSimulator::fnRequests(const QString& path) const
 
 void TServiceSimulator::prClear() { FState->prClear(); }
 void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FSntpOffsetMs = offsetMs; }
+TSimOrderBook& TServiceSimulator::fnOrderBook() { return FState->FOrderBook; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

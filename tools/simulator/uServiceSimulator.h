@@ -63,7 +63,11 @@ struct TSimOptions
     // socket-test echo go; 0: no broker.
     QString FBrokerHost = QStringLiteral("127.0.0.1");
     quint16 FBrokerStompPort = 0;
+    // Orders loaded into the order book at start (every "*.json"); empty: none.
+    QString FFixturesDir;
 };
+
+class TSimOrderBook;
 
 class TServiceSimulator
 {
@@ -93,6 +97,9 @@ public:
     void prClear();
     // The SNTP answer's distance from the simulator's own clock.
     void prSetSntpOffset(qint64 offsetMs);
+    // The service's orders and shop settings, which answer the order and shop
+    // paths that no script answers.
+    TSimOrderBook& fnOrderBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

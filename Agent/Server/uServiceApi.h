@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include "Agent/Common/uGlobalList.h"
+#include "Agent/Common/uTypeDef.h"
+
+// Requests that several places of the agent send, each built, sent
+// synchronously and judged here. They run on the calling thread, hold no
+// lock of their own and raise nothing: a failure is a false (or empty)
+// result and a log line under "uCommon.<routine>".
+
+// What a request's "head" answered; the code stays empty when no reply
+// parsed, so a caller never reads the code of an earlier request.
+struct TApiResult
+{
+    QString FCode;
+    QString FMessage;
+};
+
+bool fnSendJSonLogout();
+
+// The login token for the business number and sub-number; nullopt when the
+// service gave none. With showErrors a malformed reply also opens the
+// message popup.
+std::optional<QString> fnGetLoginToken(const QString& bizRegNo, const QString& subBizNo, bool showErrors,
+                                       int32_t connectTimeoutMs, const QString& deviceUUID);
+
+// "0000" and "9983" count as cancelled; the caller judges.
+TApiResult fnOrderCancel(const QString& patstoNo, const QString& ordDt, const QString& ordNo,
+                         const QString& cnclMessage, const QString& cnclReason, const QString& ordTpCd);
+
+// Shop number to shop name of the signed-in business; the list is emptied first.
+bool fnGetPatstoList(QMap<QString, QString>& patstoList);
+
+// The meal-ticket menus of the business; the list is emptied first and
+// stays empty when the service answers another code than "0000".
+bool fnGetMealTicketMenuList(TMealTicketMenuList& menuList);
+
+// Tells the service which printer slots are in use; nothing is sent
+// without a slot.
+bool fnSendPrinterInto(const QList<TPrinterSetting>& printerList);
+
+bool fnChangeBizStat(const TShopSaleInfo& shopSaleInfo);
+
+// Reads the shop's preparation times into the settings store when they differ.
+bool fnGetOrderPrepareTimeInfo();
+
+// Sends the shop's preparation times; the settings store is left alone.
+bool fnSetOrderPrepareTimeInfo(const TCookDeliveryTime& cookDeliveryTime, const TCookTime& cookTime,
+                               int8_t autoSwitchTime);

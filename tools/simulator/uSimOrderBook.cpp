@@ -1,0 +1,406 @@
+#include "uSimOrderBook.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+const QString cDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetail");
+const QString cGroupedDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetailForSpclSto");
+const QString cAcceptPath = QStringLiteral("/o2o/shop/pu/requestOrderAccept");
+const QString cFleetAcceptPath = QStringLiteral("/o2o/shop/pu/requestPokaDelvOrderAccept");
+const QString cCancelPath = QStringLiteral("/o2o/shop/pu/requestOrderCancel");
+const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
+const QString cLoginCertPath = QStringLiteral("/login/cert");
+const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
+const QString cMealMenuPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktList");
+const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo");
+const QString cBizStatPath = QStringLiteral("/o2o/shop/sh/requestChgBizStatListPca");
+const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
+const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
+
+const QString cOk = QStringLiteral("0000");
+const QString cBadRequest = QStringLiteral("9000");
+const QString cUnknownOrder = QStringLiteral("8001");
+
+QString fnKey(const QString& ordNo, const QString& action)
+{
+    return ordNo + QLatin1Char('/') + action;
+}
+
+TSimReply fnHeadReply(const QString& code, const QString& message, const QJsonObject& body = QJsonObject(),
+                      const QString& result = QString())
+{
+    const QString resultText = result.isEmpty() ? (code == cOk ? QStringLiteral("SUCCESS") : QStringLiteral("FAIL"))
+                                                : result;
+    const QJsonObject head{{QStringLiteral("result"), resultText},
+                           {QStringLiteral("resultCode"), code},
+                           {QStringLiteral("resultMsg"), message}};
+    return TSimReply::fnRaw(
+        QJsonDocument(QJsonObject{{QStringLiteral("head"), head}, {QStringLiteral("body"), body}})
+            .toJson(QJsonDocument::Compact));
+}
+
+bool fnIsGrouped(const QJsonArray& list)
+{
+    return !list.isEmpty() && list.first().toObject().contains(QStringLiteral("menus"));
+}
+
+// The flat menu lines of either form.
+QJsonArray fnFlatLines(const QJsonArray& list)
+{
+    if (!fnIsGrouped(list))
+        return list;
+    QJsonArray lines;
+    for (const QJsonValue& group : list)
+        for (const QJsonValue& menu : group.toObject().value(QStringLiteral("menus")).toArray())
+            lines.append(menu);
+    return lines;
+}
+
+// The menu groups of either form; flat lines make one group.
+QJsonArray fnGroups(const QJsonArray& list)
+{
+    if (fnIsGrouped(list))
+        return list;
+    QJsonArray menus;
+    int serialNumber = 0;
+    for (const QJsonValue& line : list) {
+        QJsonObject menu = line.toObject();
+        if (!menu.contains(QStringLiteral("menu_ser_no")))
+            menu.insert(QStringLiteral("menu_ser_no"), ++serialNumber);
+        menus.append(menu);
+    }
+    return QJsonArray{QJsonObject{{QStringLiteral("menu_grp_id"), QStringLiteral("G01")},
+                                  {QStringLiteral("menu_grp_nm"), QStringLiteral("기본")},
+                                  {QStringLiteral("menus"), menus}}};
+}
+
+bool fnEnvelopeIs(const QJsonObject& header, const QString& serviceCode)
+{
+    return header.value(QStringLiteral("QXVType")).toString() == QLatin1String("1")
+        && header.value(QStringLiteral("serviceCode")).toString() == serviceCode;
+}
+
+bool fnHasTexts(const QJsonObject& body, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        if (!body.value(QLatin1String(key)).isString())
+            return false;
+    return true;
+}
+
+QJsonObject fnDefaultShop()
+{
+    const QJsonArray shops{QJsonObject{{QStringLiteral("patsto_no"), QStringLiteral("P0001")},
+                                       {QStringLiteral("patsto_nm"), QStringLiteral("포카니 본점")}},
+                           QJsonObject{{QStringLiteral("patsto_no"), QStringLiteral("P0002")},
+                                       {QStringLiteral("patsto_nm"), QStringLiteral("포카니 2호점")}}};
+    const QJsonArray menus{QJsonObject{{QStringLiteral("biz_reg_no"), QStringLiteral("1234567890")},
+                                       {QStringLiteral("sotid"), QStringLiteral("0001")},
+                                       {QStringLiteral("patsto_no"), QStringLiteral("P0001")},
+                                       {QStringLiteral("menu_id"), QStringLiteral("M01")},
+                                       {QStringLiteral("menu_nm"), QStringLiteral("점심 식권")},
+                                       {QStringLiteral("sto_menu_unitprc"), 6500},
+                                       {QStringLiteral("device_uuid"), QString()},
+                                       {QStringLiteral("menu_chan_div_cd"), QStringLiteral("01")},
+                                       {QStringLiteral("use_yn"), QStringLiteral("1")},
+                                       {QStringLiteral("meal_tckt_use_sta_tm"), QStringLiteral("1130")},
+                                       {QStringLiteral("meal_tckt_use_end_tm"), QStringLiteral("1400")}}};
+    const QJsonObject prepare{{QStringLiteral("set_delv_work_stat_cd"), QStringLiteral("00")},
+                              {QStringLiteral("normal_cook_cmpt_expt_tm"), QStringLiteral("20")},
+                              {QStringLiteral("normal_delv_cmpt_expt_tm"), QStringLiteral("15")},
+                              {QStringLiteral("busy_cook_cmpt_expt_tm"), QStringLiteral("30")},
+                              {QStringLiteral("busy_delv_cmpt_expt_tm"), QStringLiteral("30")},
+                              {QStringLiteral("set_pckg_work_stat_cd"), QStringLiteral("00")},
+                              {QStringLiteral("normal_pckg_cook_cmpt_expt_tm"), QStringLiteral("20")},
+                              {QStringLiteral("busy_pckg_cook_cmpt_expt_tm"), QStringLiteral("30")},
+                              {QStringLiteral("rsrv_cook_swit_tm"), QStringLiteral("30")}};
+    return QJsonObject{{QStringLiteral("shops"), shops},
+                       {QStringLiteral("mealTicketMenus"), menus},
+                       {QStringLiteral("prepareTimeInfo"), prepare},
+                       {QStringLiteral("bizStatus"), QJsonObject()},
+                       {QStringLiteral("printers"), QJsonArray()}};
+}
+
+} // namespace
+
+TSimOrderBook::TSimOrderBook()
+    : FShop(fnDefaultShop())
+{
+}
+
+bool TSimOrderBook::fnAddOrder(const QJsonObject& order, QString& error)
+{
+    const QString ordNo = order.value(QStringLiteral("baseInfo")).toObject().value(QStringLiteral("ord_no")).toString();
+    if (ordNo.isEmpty()) {
+        error = QStringLiteral("the order needs \"baseInfo\" with \"ord_no\"");
+        return false;
+    }
+    QJsonObject stored = order;
+    for (const QString& list : {QStringLiteral("list01"), QStringLiteral("list02"), QStringLiteral("list03")})
+        if (!stored.value(list).isArray())
+            stored.insert(list, QJsonArray());
+    std::lock_guard lock(FMutex);
+    FOrders[ordNo] = stored;
+    return true;
+}
+
+bool TSimOrderBook::fnLoadFixtures(const QString& folder, QString& error)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = name + QStringLiteral(": ") + file.errorString();
+            return false;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        const QJsonArray orders = document.isArray() ? document.array() : QJsonArray{document.object()};
+        for (const QJsonValue& order : orders)
+            if (!fnAddOrder(order.toObject(), error)) {
+                error = name + QStringLiteral(": ") + error;
+                return false;
+            }
+    }
+    return true;
+}
+
+void TSimOrderBook::prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply)
+{
+    std::lock_guard lock(FMutex);
+    FResultScripts[fnKey(ordNo, action)] = reply;
+}
+
+std::optional<QJsonObject> TSimOrderBook::fnOrder(const QString& ordNo) const
+{
+    std::lock_guard lock(FMutex);
+    const auto found = FOrders.find(ordNo);
+    if (found == FOrders.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void TSimOrderBook::prSetShop(const QJsonObject& shop)
+{
+    std::lock_guard lock(FMutex);
+    for (auto it = shop.begin(); it != shop.end(); ++it)
+        FShop.insert(it.key(), it.value());
+}
+
+QJsonObject TSimOrderBook::fnShop() const
+{
+    std::lock_guard lock(FMutex);
+    return FShop;
+}
+
+void TSimOrderBook::prClear()
+{
+    std::lock_guard lock(FMutex);
+    FOrders.clear();
+    FResultScripts.clear();
+    FShop = fnDefaultShop();
+}
+
+std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
+{
+    const QJsonObject json = request.FJson.object();
+    const QJsonObject header = json.value(QStringLiteral("dataHeader")).toObject();
+    const QJsonObject body = json.value(QStringLiteral("dataBody")).toObject();
+    const QString& path = request.FPath;
+    if (path == cDetailPath || path == cGroupedDetailPath) {
+        if (!fnEnvelopeIs(header, QStringLiteral("PU02")) || !fnHasTexts(body, {"patsto_no", "ord_no"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        return fnDetail(body, path == cGroupedDetailPath);
+    }
+    if (path == cAcceptPath || path == cFleetAcceptPath)
+        return fnAccept(path, header, body);
+    if (path == cCancelPath)
+        return fnCancel(header, body);
+    if (path == cLogOutPath) {
+        if (!fnEnvelopeIs(header, QStringLiteral("LO04"))
+            || !fnHasTexts(body, {"biz_reg_no", "rpsnt_patsto_no", "device_uuid", "device_tp_cd"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        return fnHeadReply(cOk, QStringLiteral("로그아웃 되었습니다."));
+    }
+    if (path == cLoginCertPath)
+        return fnLoginCert(body);
+    if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath || path == cBizStatPath
+        || path == cPrepareGetPath || path == cPrepareSetPath)
+        return fnShopSettingsReply(json, path);
+    return std::nullopt;
+}
+
+std::optional<TSimReply> TSimOrderBook::fnTakeScript(const QString& ordNo, const QString& action)
+{
+    const auto found = FResultScripts.find(fnKey(ordNo, action));
+    if (found == FResultScripts.end())
+        return std::nullopt;
+    TSimReply reply = found->second;
+    FResultScripts.erase(found);
+    return reply;
+}
+
+TSimReply TSimOrderBook::fnDetail(const QJsonObject& body, bool grouped)
+{
+    std::lock_guard lock(FMutex);
+    const auto found = FOrders.find(body.value(QStringLiteral("ord_no")).toString());
+    if (found == FOrders.end()
+        || found->second.value(QStringLiteral("baseInfo")).toObject().value(QStringLiteral("patsto_no"))
+               != body.value(QStringLiteral("patsto_no")))
+        return fnHeadReply(cUnknownOrder, QStringLiteral("주문 정보가 없습니다."));
+    const QJsonObject& order = found->second;
+    QJsonObject detail{{QStringLiteral("baseInfo"), order.value(QStringLiteral("baseInfo"))}};
+    if (!grouped && order.contains(QStringLiteral("prepareTimeInfo")))
+        detail.insert(QStringLiteral("prepareTimeInfo"), order.value(QStringLiteral("prepareTimeInfo")));
+    const QJsonArray menus = order.value(QStringLiteral("list01")).toArray();
+    detail.insert(QStringLiteral("list01"), grouped ? fnGroups(menus) : fnFlatLines(menus));
+    detail.insert(QStringLiteral("list02"), order.value(QStringLiteral("list02")));
+    detail.insert(QStringLiteral("list03"), order.value(QStringLiteral("list03")));
+    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), detail);
+}
+
+TSimReply TSimOrderBook::fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body)
+{
+    if (!fnEnvelopeIs(header, QStringLiteral("OTSIFFMT0005"))
+        || !fnHasTexts(body, {"patsto_no", "ord_dt", "ord_no", "ord_tp_cd", "cook_cmpt_expt_tm", "delv_cmpt_expt_tm",
+                              "delv_agnt_cd"})
+        || body.value(QStringLiteral("cncl_yn")).toString() != QLatin1String("0")
+        || body.value(QStringLiteral("acpt_chan_div_cd")).toString() != QLatin1String("03")
+        || !body.value(QStringLiteral("rsrv_cook_swit_tm")).isDouble())
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+
+    std::lock_guard lock(FMutex);
+    const QString ordNo = body.value(QStringLiteral("ord_no")).toString();
+    const auto found = FOrders.find(ordNo);
+    if (found == FOrders.end())
+        return fnHeadReply(cUnknownOrder, QStringLiteral("주문 정보가 없습니다."));
+    QJsonObject baseInfo = found->second.value(QStringLiteral("baseInfo")).toObject();
+    const bool ownFleet = baseInfo.value(QStringLiteral("ord_tp_cd")).toString() == QLatin1String("01")
+        && baseInfo.value(QStringLiteral("delv_tp_cd")).toString() == QLatin1String("02");
+    if (ownFleet != (path == cFleetAcceptPath))
+        return fnHeadReply(cBadRequest, QStringLiteral("주문의 배달 유형과 요청 경로가 다릅니다."));
+
+    QString code = cOk;
+    if (const std::optional<TSimReply> script = fnTakeScript(ordNo, QStringLiteral("accept"))) {
+        const QJsonObject scripted = QJsonDocument::fromJson(script->FBody).object();
+        code = scripted.value(QStringLiteral("head")).toObject().value(QStringLiteral("resultCode")).toString();
+        if (script->FKind != TSimReply::rkBody || script->FStatus != 200
+            || (code != cOk && code != QLatin1String("9986")))
+            return *script;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString deliveryId = QStringLiteral("D") + ordNo;
+    const QString delvMinutes = body.value(QStringLiteral("delv_cmpt_expt_tm")).toString();
+    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("20"));
+    baseInfo.insert(QStringLiteral("ord_prog_stat_nm"), QStringLiteral("접수"));
+    baseInfo.insert(QStringLiteral("acpt_dt"), now.toString(QStringLiteral("yyyyMMdd")));
+    baseInfo.insert(QStringLiteral("acpt_tm"), now.toString(QStringLiteral("HHmmss")));
+    baseInfo.insert(QStringLiteral("delivery_id"), deliveryId);
+    baseInfo.insert(QStringLiteral("delv_agnt_cd"), body.value(QStringLiteral("delv_agnt_cd")));
+    baseInfo.insert(QStringLiteral("cook_cmpt_expt_tm"), body.value(QStringLiteral("cook_cmpt_expt_tm")));
+    baseInfo.insert(QStringLiteral("delv_cmpt_expt_tm"), delvMinutes);
+    found->second.insert(QStringLiteral("baseInfo"), baseInfo);
+    return fnHeadReply(code, QStringLiteral("접수 처리되었습니다."),
+                       QJsonObject{{QStringLiteral("delivery_id"), deliveryId},
+                                   {QStringLiteral("delv_cmpt_expt_tm"), delvMinutes}});
+}
+
+TSimReply TSimOrderBook::fnCancel(const QJsonObject& header, const QJsonObject& body)
+{
+    if (!fnEnvelopeIs(header, QStringLiteral("OTSIFFMT0007"))
+        || !fnHasTexts(body, {"bizid_macaddress", "patsto_no", "ord_dt", "ord_no", "ord_tp_cd", "cncl_reason",
+                              "cncl_message"})
+        || body.value(QStringLiteral("cncl_yn")).toString() != QLatin1String("1")
+        || body.value(QStringLiteral("cncl_req_chan_cd")).toString() != QLatin1String("03"))
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+
+    std::lock_guard lock(FMutex);
+    const QString ordNo = body.value(QStringLiteral("ord_no")).toString();
+    const auto found = FOrders.find(ordNo);
+    if (found == FOrders.end())
+        return fnHeadReply(cUnknownOrder, QStringLiteral("주문 정보가 없습니다."));
+    QString code = cOk;
+    if (const std::optional<TSimReply> script = fnTakeScript(ordNo, QStringLiteral("cancel"))) {
+        code = QJsonDocument::fromJson(script->FBody).object().value(QStringLiteral("head")).toObject()
+                   .value(QStringLiteral("resultCode")).toString();
+        if (script->FKind != TSimReply::rkBody || script->FStatus != 200
+            || (code != cOk && code != QLatin1String("9983")))
+            return *script;
+    }
+    QJsonObject baseInfo = found->second.value(QStringLiteral("baseInfo")).toObject();
+    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("90"));
+    baseInfo.insert(QStringLiteral("ord_prog_stat_nm"), QStringLiteral("취소"));
+    baseInfo.insert(QStringLiteral("ord_cncl_rsn"), body.value(QStringLiteral("cncl_message")));
+    baseInfo.insert(QStringLiteral("cncl_dttm"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    found->second.insert(QStringLiteral("baseInfo"), baseInfo);
+    return fnHeadReply(code, code == cOk ? QStringLiteral("취소 처리되었습니다.") : QStringLiteral("이미 취소된 주문입니다."));
+}
+
+TSimReply TSimOrderBook::fnLoginCert(const QJsonObject& body)
+{
+    if (!fnHasTexts(body, {"biz_reg_no", "sotid", "device_tp_cd", "device_uuid", "patsto_mbr_id"}))
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+    std::lock_guard lock(FMutex);
+    const QString token = QStringLiteral("sim-token-%1").arg(++FTokenCount);
+    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."),
+                       QJsonObject{{QStringLiteral("ots_access_token"), QStringLiteral(" ") + token + QStringLiteral(" ")}});
+}
+
+TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const QString& path)
+{
+    const QJsonObject header = request.value(QStringLiteral("dataHeader")).toObject();
+    const QJsonObject body = request.value(QStringLiteral("dataBody")).toObject();
+    std::lock_guard lock(FMutex);
+    if (path == cShopInfoPath) {
+        if (!fnHasTexts(request.value(QStringLiteral("dma_para")).toObject(), {"biz_reg_no", "sotid"}))
+            return TSimReply::fnRaw(R"({"dma_error":{"result":"FAIL","resultCode":"900","resultMsg":"bad"}})");
+        const QJsonObject reply{{QStringLiteral("dma_error"),
+                                 QJsonObject{{QStringLiteral("result"), QStringLiteral("SUCCESS")},
+                                             {QStringLiteral("resultCode"), QStringLiteral("000")},
+                                             {QStringLiteral("resultMsg"), QString()}}},
+                                {QStringLiteral("dlt_patstoMbrId"), FShop.value(QStringLiteral("shops"))}};
+        return TSimReply::fnRaw(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    }
+    if (path == cMealMenuPath) {
+        if (!fnEnvelopeIs(header, QString()) || !fnHasTexts(body, {"biz_reg_no"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        return fnHeadReply(cOk, QString(),
+                           QJsonObject{{QStringLiteral("setup_list"), FShop.value(QStringLiteral("mealTicketMenus"))}});
+    }
+    if (path == cPrinterPath) {
+        if (!fnEnvelopeIs(header, QString()) || !fnHasTexts(body, {"biz_reg_no", "sotid", "device_uuid"})
+            || !body.value(QStringLiteral("prt_list")).isArray())
+            return fnHeadReply(QStringLiteral("900"), QStringLiteral("잘못된 요청입니다."));
+        FShop.insert(QStringLiteral("printers"), body.value(QStringLiteral("prt_list")));
+        return fnHeadReply(QStringLiteral("000"), QString(), QJsonObject(), QStringLiteral("SUCCESS"));
+    }
+    if (path == cBizStatPath) {
+        const QJsonArray list = body.value(QStringLiteral("bizStat_list")).toArray();
+        if (!fnEnvelopeIs(header, QStringLiteral("OTSIFFMT1001")) || list.isEmpty()
+            || !header.value(QStringLiteral("bizid_MacAddress")).isString())
+            return fnHeadReply(QStringLiteral("900"), QStringLiteral("잘못된 요청입니다."));
+        QJsonObject status = FShop.value(QStringLiteral("bizStatus")).toObject();
+        for (const QJsonValue& shop : list)
+            status.insert(shop.toObject().value(QStringLiteral("patsto_no")).toString(), shop);
+        FShop.insert(QStringLiteral("bizStatus"), status);
+        return fnHeadReply(QStringLiteral("000"), QString(), QJsonObject(), QStringLiteral("SUCCESS"));
+    }
+    if (path == cPrepareGetPath) {
+        if (!fnEnvelopeIs(header, QString()) || !fnHasTexts(body, {"biz_reg_no", "sotid"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        return fnHeadReply(cOk, QString(), FShop.value(QStringLiteral("prepareTimeInfo")).toObject());
+    }
+    // Preparation times set: the values a later get returns.
+    if (!fnEnvelopeIs(header, QStringLiteral("OTSIFFMT7001")) || !fnHasTexts(body, {"biz_reg_no", "sotid", "patsto_no"}))
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+    QJsonObject prepare = FShop.value(QStringLiteral("prepareTimeInfo")).toObject();
+    for (auto it = prepare.begin(); it != prepare.end(); ++it)
+        if (body.contains(it.key()))
+            it.value() = body.value(it.key());
+    FShop.insert(QStringLiteral("prepareTimeInfo"), prepare);
+    return fnHeadReply(cOk, QString());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <QJsonObject>
+#include <QString>
+
+#include "tools/simulator/uServiceSimulator.h"
+
+// The service's orders and the shop's settings as the simulator keeps them,
+// and the answers of the paths that read or change them. Written from the
+// service's side: what it checks in a request is what the service expects.
+// Thread-safe: the control port and the API are served on one thread, tests
+// read from another.
+class TSimOrderBook
+{
+public:
+    TSimOrderBook();
+
+    // One order: {"baseInfo":{…},"list01":[…],"list02":[…],"list03":[…],
+    // "prepareTimeInfo":{…}}; "list01" holds menu lines, or menu groups with
+    // "menus". Replaces an order of the same "ord_no". False with the reason
+    // when the order has no "baseInfo" with an "ord_no".
+    bool fnAddOrder(const QJsonObject& order, QString& error);
+    // Every "*.json" file of the folder, each one order or an array of them.
+    bool fnLoadFixtures(const QString& folder, QString& error);
+    // The next acceptance or cancellation of the order answers with this
+    // reply kind instead ("resultCode" with a code, or a transport fault).
+    void prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply);
+    // The order as the book holds it now; nullopt when unknown.
+    std::optional<QJsonObject> fnOrder(const QString& ordNo) const;
+    // Shops, meal-ticket menus, preparation times: keys "shops" (array of
+    // {"patsto_no","patsto_nm"}), "mealTicketMenus" (rows), "prepareTimeInfo".
+    void prSetShop(const QJsonObject& shop);
+    QJsonObject fnShop() const;
+
+    // The answer of a path the book serves; nullopt for other paths.
+    std::optional<TSimReply> fnAnswer(const TSimRequest& request);
+    void prClear();
+
+private:
+    TSimReply fnDetail(const QJsonObject& body, bool grouped);
+    TSimReply fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body);
+    TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
+    TSimReply fnLoginCert(const QJsonObject& body);
+    TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
+    std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
+
+    mutable std::mutex FMutex;
+    std::map<QString, QJsonObject> FOrders;
+    std::map<QString, TSimReply> FResultScripts;  // "<ord_no>/<action>"
+    QJsonObject FShop;
+    int FTokenCount = 0;
+};
