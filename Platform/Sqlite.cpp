@@ -115,13 +115,18 @@ TSqliteResult TSqliteStatement::fnStep(bool& row)
     if (!FStatement)
         return fnMisuse("statement not prepared");
     sqlite3_stmt* statement = FStatement.get();
+    sqlite3* database = sqlite3_db_handle(statement);
+    if (sqlite3_stmt_busy(statement) == 0)
+        FTotalChangesBefore = sqlite3_total_changes64(database);
     const int code = sqlite3_step(statement);
     if (code == SQLITE_ROW) {
         row = true;
         return {};
     }
     if (code == SQLITE_DONE) {
-        FChanges = sqlite3_changes64(sqlite3_db_handle(statement));
+        // sqlite3_changes keeps the count of an earlier statement when this
+        // one changed no row (a definition, an update matching nothing).
+        FChanges = sqlite3_total_changes64(database) != FTotalChangesBefore ? sqlite3_changes64(database) : 0;
         return {};
     }
     TSqliteResult result = fnResultOf(sqlite3_db_handle(statement), code);
@@ -326,31 +331,4 @@ void TSqliteTransaction::prRollback()
     if (FOpen && FConnection.fnInTransaction())
         FConnection.fnExecute(QStringLiteral("ROLLBACK"));
     FOpen = false;
-}
-
-TSqliteSavepoint::~TSqliteSavepoint()
-{
-    if (FOpen)
-        fnRollback();
-}
-
-TSqliteResult TSqliteSavepoint::fnBegin()
-{
-    TSqliteResult result = FConnection.fnExecute(QStringLiteral("SAVEPOINT ") + FName);
-    FOpen = static_cast<bool>(result);
-    return result;
-}
-
-TSqliteResult TSqliteSavepoint::fnRelease()
-{
-    FOpen = false;
-    return FConnection.fnExecute(QStringLiteral("RELEASE ") + FName);
-}
-
-TSqliteResult TSqliteSavepoint::fnRollback()
-{
-    FOpen = false;
-    if (TSqliteResult rolledBack = FConnection.fnExecute(QStringLiteral("ROLLBACK TO ") + FName); !rolledBack)
-        return rolledBack;
-    return FConnection.fnExecute(QStringLiteral("RELEASE ") + FName);
 }

@@ -13,8 +13,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A thin owner of the SQLite C API: connections, prepared statements and
-// transaction guards. Nothing throws; a failure is a result that keeps the
+// A thin owner of the SQLite C API: connections, prepared statements and a
+// transaction guard. Nothing throws; a failure is a result that keeps the
 // extended error code and SQLite's message. A connection has one owner
 // thread, and its statements end before it does.
 
@@ -88,6 +88,7 @@ private:
     QString FSql;
     std::vector<std::optional<TSqliteValue>> FBound;
     int64_t FChanges = 0;
+    int64_t FTotalChangesBefore = 0;
 };
 
 class TSqliteConnection
@@ -139,25 +140,5 @@ public:
 
 private:
     TSqliteConnection& FConnection;
-    bool FOpen = false;
-};
-
-// SAVEPOINT on start; when it ends still open, rolled back to and released.
-class TSqliteSavepoint
-{
-public:
-    TSqliteSavepoint(TSqliteConnection& connection, const QString& name) : FConnection(connection), FName(name) {}
-    ~TSqliteSavepoint();
-    TSqliteSavepoint(const TSqliteSavepoint&) = delete;
-    TSqliteSavepoint& operator=(const TSqliteSavepoint&) = delete;
-
-    TSqliteResult fnBegin();
-    TSqliteResult fnRelease();
-    // ROLLBACK TO, then RELEASE: the changes since the start are undone.
-    TSqliteResult fnRollback();
-
-private:
-    TSqliteConnection& FConnection;
-    const QString FName;
     bool FOpen = false;
 };
