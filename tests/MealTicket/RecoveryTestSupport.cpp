@@ -20,7 +20,9 @@ TFaultDecision TFaultTrace::fnDecide(TFaultStep step, const QString& detail)
 {
     static const char* const cNames[] = {"write", "fsync", "truncate", "rename", "folder-fsync", "phase"};
     QString relative = detail;
-    if (relative.startsWith(FFolder))
+    if (relative + QLatin1Char('/') == FFolder)
+        relative = QStringLiteral(".");
+    else if (relative.startsWith(FFolder))
         relative = relative.mid(FFolder.size());
     // Temporaries carry a fresh token; the trace names them by their target.
     static const QRegularExpression cToken(QStringLiteral("\\.[0-9A-F-]{36}\\.tmp$"));
