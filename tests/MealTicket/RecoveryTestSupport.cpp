@@ -11,9 +11,7 @@ TFaultTrace::TFaultTrace(const QString& folder)
 void TFaultTrace::prFailAt(const QString& step, int occurrence, int error)
 {
     std::lock_guard<std::mutex> guard(FLock);
-    FFailStep = step;
-    FFailOccurrence = occurrence;
-    FFailErrno = error;
+    FFailures.push_back({step, occurrence, error});
 }
 
 TFaultDecision TFaultTrace::fnDecide(TFaultStep step, const QString& detail)
@@ -30,8 +28,10 @@ TFaultDecision TFaultTrace::fnDecide(TFaultStep step, const QString& detail)
     const QString text = QLatin1String(cNames[step]) + QLatin1Char(' ') + relative;
     std::lock_guard<std::mutex> guard(FLock);
     FSteps.append(text);
-    if (text == FFailStep && --FFailOccurrence == 0)
-        return {faFail, FFailErrno};
+    for (TFailure& failure : FFailures) {
+        if (text == failure.FStep && --failure.FOccurrence == 0)
+            return {faFail, failure.FErrno};
+    }
     return {};
 }
 

@@ -37,7 +37,8 @@ class TFaultTrace
 {
 public:
     explicit TFaultTrace(const QString& folder);
-    // The n-th (1-based) step whose text equals the given one fails with the errno.
+    // The n-th (1-based) step whose text equals the given one fails with the
+    // errno; each call adds one more such failure.
     void prFailAt(const QString& step, int occurrence = 1, int error = 5);
     QStringList fnSteps() const;
     // Only the steps whose text starts with one of the prefixes.
@@ -49,9 +50,13 @@ private:
     const QString FFolder;
     mutable std::mutex FLock;
     QStringList FSteps;
-    QString FFailStep;
-    int FFailOccurrence = 0;
-    int FFailErrno = 0;
+    struct TFailure
+    {
+        QString FStep;
+        int FOccurrence;
+        int FErrno;
+    };
+    std::vector<TFailure> FFailures;
     TScopedFaultHook FHook;
 };
 
