@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform/FaultPoint.h"
@@ -162,15 +161,6 @@ TFileResult TDurableFile::fnTruncate(int64_t size)
     return fnRetry([&] { return ::ftruncate(FFd, static_cast<off_t>(size)); }) == 0
                ? TFileResult{}
                : TFileResult::fnError("truncate", FPath, errno);
-}
-
-TFileResult TDurableFile::fnSize(int64_t& size)
-{
-    struct stat info {};
-    if (::fstat(FFd, &info) != 0)
-        return TFileResult::fnError("stat", FPath, errno);
-    size = info.st_size;
-    return {};
 }
 
 TFileResult fnSyncFolder(const QString& folder)

@@ -46,7 +46,6 @@ public:
     TFileResult fnReadAt(int64_t offset, int64_t count, QByteArray& bytes);
     TFileResult fnSync();
     TFileResult fnTruncate(int64_t size);
-    TFileResult fnSize(int64_t& size);
     void prClose();
     bool fnIsOpen() const { return FFd >= 0; }
 

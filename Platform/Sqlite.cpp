@@ -301,11 +301,6 @@ bool TSqliteConnection::fnInTransaction() const
     return FDatabase && sqlite3_get_autocommit(FDatabase.get()) == 0;
 }
 
-TSqliteResult TSqliteConnection::fnLastError() const
-{
-    return fnResultOf(FDatabase.get(), sqlite3_errcode(FDatabase.get()));
-}
-
 TSqliteTransaction::~TSqliteTransaction()
 {
     prRollback();

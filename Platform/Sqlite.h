@@ -113,9 +113,6 @@ public:
     // Inside an explicit transaction.
     bool fnInTransaction() const;
 
-    sqlite3* fnHandle() const { return FDatabase.get(); }
-    TSqliteResult fnLastError() const;
-
 private:
     struct TCloser
     {

@@ -129,17 +129,6 @@ bool TRecoveryResult::fnIsCorrupt() const
     return FKind == rkDatabase && (primary == 11 || primary == 26);
 }
 
-QString TRecoveryResult::fnClassName() const
-{
-    switch (FKind) {
-    case rkRecovery: return QStringLiteral("ESQLiteRecovery");
-    case rkDatabase: return QStringLiteral("ESQLiteNativeException");
-    case rkSystem: return QStringLiteral("EOSError");
-    case rkOk: break;
-    }
-    return {};
-}
-
 QString NewRecoveryToken()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -291,10 +280,12 @@ TRecoveryResult TSQLiteRecovery::LoadBackup(const QString& path, TBackupPayload&
         return TRecoveryResult::fnRecovery(QStringLiteral("Invalid recovery payload"));
     if (!fnIsFormatOne(object))
         return TRecoveryResult::fnRecovery(QStringLiteral("Unsupported recovery format; migration required"));
+    if (TRecoveryResult read = ReadJSONInt64(object, "sequence", payload.FSequence); !read)
+        return read;
+    if (TRecoveryResult read = ReadJSONString(object, "token", payload.FToken); !read)
+        return read;
     const auto statements = object.find("statements");
-    if (!ReadJSONInt64(object, "sequence", payload.FSequence) || payload.FSequence < 0 ||
-        !ReadJSONString(object, "token", payload.FToken) || payload.FToken.size() != 36 ||
-        statements == object.end() || !statements->is_array())
+    if (payload.FSequence < 0 || payload.FToken.size() != 36 || statements == object.end() || !statements->is_array())
         return TRecoveryResult::fnRecovery(QStringLiteral("Invalid recovery sequence/schema"));
     for (const auto& [name, value] : {std::pair{"user_version", &payload.FUserVersion},
                                       std::pair{"application_id", &payload.FApplicationId}}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,8 +34,6 @@ public:
     int fnCode() const { return FCode; }
     // A native SQLite error with primary code 11 or 26.
     bool fnIsCorrupt() const;
-    // The class name the log lines carry.
-    QString fnClassName() const;
 
 private:
     TKind FKind = rkOk;
@@ -189,7 +188,8 @@ protected:
     QString FInstall;
     QString FPending;
     QString FJournal;
-    bool FReady = false;
+    // Read by other threads for the status display.
+    std::atomic<bool> FReady{false};
     TSqliteConnection* FBatchConnection = nullptr;
     bool FBatchFailed = false;
     TJournalStatements FBatchStatements;
