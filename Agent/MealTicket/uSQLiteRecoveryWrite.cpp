@@ -49,7 +49,9 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
             TSqliteResult result = literal.fnBind(1, *value);
             if (result)
                 result = literal.fnStep(row);
-            if (!result || !row) {
+            if (result && !row)
+                result = TSqliteResult{1, QStringLiteral("a bound value has no literal")};
+            if (!result) {
                 failure = TRecoveryResult::fnFrom(result);
                 return std::nullopt;
             }
