@@ -1,0 +1,217 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Platform/DurableFile.h"
+#include "Platform/Sqlite.h"
+
+// The outcome of a recovery routine. A refusal of the layer itself carries
+// one of its English messages (logged as ESQLiteRecovery); database and
+// file errors pass through with SQLite's extended code or the errno.
+class TRecoveryResult
+{
+public:
+    enum TKind { rkOk, rkRecovery, rkDatabase, rkSystem };
+
+    TRecoveryResult() = default;
+    static TRecoveryResult fnRecovery(const QString& message);
+    static TRecoveryResult fnFrom(const TSqliteResult& result);
+    static TRecoveryResult fnFrom(const TFileResult& result);
+
+    explicit operator bool() const { return FKind == rkOk; }
+    TKind fnKind() const { return FKind; }
+    const QString& fnMessage() const { return FMessage; }
+    // SQLite's extended code for a database error, the errno for a file error.
+    int fnCode() const { return FCode; }
+    // A native SQLite error with primary code 11 or 26.
+    bool fnIsCorrupt() const;
+
+private:
+    TKind FKind = rkOk;
+    QString FMessage;
+    int FCode = 0;
+};
+
+// One statement of a protected write: its SQL with every value written in
+// place, and the number of rows it changed.
+struct TJournalStatement
+{
+    QString FSql;
+    int64_t FRows = 0;
+};
+using TJournalStatements = std::vector<TJournalStatement>;
+
+// One verified journal line.
+struct TJournalEntry
+{
+    int64_t FSequence = 0;
+    QString FParent;
+    QString FDigest;  // the "sha256" of its line
+    TJournalStatements FStatements;
+};
+using TJournalEntries = std::vector<TJournalEntry>;
+
+// The payload of a verified backup.
+struct TBackupPayload
+{
+    int64_t FSequence = 0;
+    QString FToken;
+    QString FParent;
+    int64_t FUserVersion = 0;
+    int64_t FApplicationId = 0;
+    QString FEncoding;
+    QStringList FStatements;
+    bool FStatementsAreTexts = true;  // false when an element was not a JSON string
+};
+
+// What LoadJournal found.
+struct TJournalLoad
+{
+    TJournalEntries FEntries;
+    bool FTruncated = false;
+    int64_t FValidSize = 0;
+    QString FLastParent;
+    QString FHeadDigest;
+    int64_t FHeadSequence = 0;
+};
+
+// Unit routines.
+QString NewRecoveryToken();
+QString QuoteIdentifier(const QString& name);
+// An SQL string literal: single quotes, inner ones doubled.
+QString QuoteSqlString(const QString& text);
+// The member must be a JSON string; ReadJSONInt64 then reads it as a decimal 64-bit number.
+TRecoveryResult ReadJSONString(const nlohmann::ordered_json& object, const char* name, QString& value);
+TRecoveryResult ReadJSONInt64(const nlohmann::ordered_json& object, const char* name, int64_t& value);
+TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes);
+TRecoveryResult WriteTextAtomic(const QString& path, const QString& text);
+TRecoveryResult MoveFileDurable(const QString& from, const QString& to);
+TRecoveryResult FlushFile(const QString& path);
+bool FileHasData(const QString& path);
+TRecoveryResult QueryScalar(TSqliteConnection& connection, const QString& sql, QString& value);
+TRecoveryResult StateTableExists(TSqliteConnection& connection, bool& exists);
+TRecoveryResult WriteRecoveryState(TSqliteConnection& connection, const TBackupPayload& payload, const QString& digest);
+TRecoveryResult RecoveryStateMatches(TSqliteConnection& connection, const QString& token, const QString& digest,
+                                     int64_t sequence, bool& matches);
+TRecoveryResult RecoveryStateMatchesPayload(TSqliteConnection& connection, const TBackupPayload& payload,
+                                            const QString& digest, bool& matches);
+// A named step of the recovery, where a fault hook may stop it.
+TRecoveryResult RecoveryPhase(const QString& phase);
+// The SQL expression that renders the value of q as the text of an SQL
+// literal: a text as a hexadecimal blob of its stored bytes cast back to text,
+// a blob as a blob literal, a real by quote() with infinities as ±9.0e999.
+QString fnDumpValueExpression(const QString& q);
+// The "sql" of a journal statement: the text as its lines, each ended by CR LF.
+QString fnJournalSqlText(const QString& sql);
+
+// The crash-safe write and recovery layer over one SQLite database file: a
+// verified JSON backup of its whole content, a chained journal of every
+// protected write since, a state row inside the database naming the head of
+// that history, and quarantine folders for files set aside. One object owns a
+// database at a time, across processes, through its lock file.
+class TSQLiteRecovery
+{
+public:
+    // Locks the database's recovery files; null with the refusal when another
+    // owner holds them or the folder cannot be used.
+    static std::unique_ptr<TSQLiteRecovery> Create(const QString& database, const QStringList& agentSchema,
+                                                   TRecoveryResult& result);
+    ~TSQLiteRecovery();
+    TSQLiteRecovery(const TSQLiteRecovery&) = delete;
+    TSQLiteRecovery& operator=(const TSQLiteRecovery&) = delete;
+
+    bool Ready() const { return FReady; }
+    bool HistoryReset() const { return FHistoryReset; }
+    const QString& WarningText() const { return FWarningText; }
+    const QString& fnPath() const { return FPath; }
+
+    // Files and journal.
+    TRecoveryResult LoadBackup(const QString& path, TBackupPayload& payload, QString& digest) const;
+    TRecoveryResult LoadJournal(const TBackupPayload& payload, const QString& backupDigest, bool allowTruncation,
+                                TJournalLoad& load) const;
+    TRecoveryResult AppendJournalLine(const QString& line);
+    static TRecoveryResult OpenDirect(const QString& path, bool create, TSqliteConnection& connection);
+
+    // Quarantines.
+    QString NewQuarantineName() const;
+    bool IsQuarantineName(const QString& name) const;
+    QStringList ListQuarantines() const;
+    void KeepQuarantine(const QString& path);
+    TRecoveryResult CreateQuarantine(const QString& path);
+    void PruneQuarantines();
+
+    // Dump, checks and publication.
+    static TRecoveryResult BuildPayload(TSqliteConnection& connection, const QString& token, const QString& parent,
+                                        int64_t sequence, QString& payloadText);
+    TRecoveryResult PublishBackup(TSqliteConnection& connection);
+    TRecoveryResult Rebaseline(bool dropState);
+    static TRecoveryResult ReplayJournalEntry(TSqliteConnection& connection, const TJournalEntry& entry);
+    static TRecoveryResult ReplayJournalEntries(TSqliteConnection& connection, const TJournalEntries& entries);
+    static TJournalEntries CopyJournalPrefix(const TJournalEntries& entries, size_t count);
+    static void AddJournalStatement(TJournalStatements& statements, const QString& sql, int64_t rows);
+    static bool MatchesBackup(TSqliteConnection& connection, const TBackupPayload& payload,
+                              const TJournalEntries& entries, const QString& backupDigest);
+    static TRecoveryResult VerifyDatabase(TSqliteConnection& connection);
+
+    // Protected writes. Execute runs a prepared statement with its values
+    // bound, then the second statement when not empty, as one protected write
+    // or as one step of the open batch.
+    void Enter() { FLock.lock(); }
+    void Leave() { FLock.unlock(); }
+    void Stop() { FReady = false; }
+    TRecoveryResult CheckReady() const;
+    TRecoveryResult Execute(TSqliteStatement& query, const QString& secondSql = {});
+    TRecoveryResult BeginBatch(TSqliteConnection* connection);
+    TRecoveryResult CommitBatch();
+    void RollbackBatch();
+    TRecoveryResult JournalStatements(TSqliteConnection& connection, const TJournalStatements& statements);
+    static bool RollbackBatchStatement(TSqliteConnection& connection);
+
+protected:
+    explicit TSQLiteRecovery(const QString& database);
+    // Takes the lock file and keeps the agent schema; the second half of Create.
+    TRecoveryResult fnOwn(const QStringList& agentSchema);
+
+    std::recursive_mutex FLock;
+    TFileLock FOwner;
+    QString FPath;
+    QString FBackup;
+    QString FInstall;
+    QString FPending;
+    QString FJournal;
+    // Read by other threads for the status display.
+    std::atomic<bool> FReady{false};
+    TSqliteConnection* FBatchConnection = nullptr;
+    bool FBatchFailed = false;
+    TJournalStatements FBatchStatements;
+    int64_t FJournalSize = -1;
+    int32_t FJournalCount = 0;
+    QStringList FAgentSchema;
+    bool FHistoryReset = false;
+    QString FWarningText;
+    QString FResetMarker;
+    QStringList FKeepQuarantine;
+
+private:
+    QString fnFolder() const;
+    QString fnFileName() const;
+    TRecoveryResult fnCutJournal(TDurableFile& journal);
+    TRecoveryResult fnRecordStatement(TSqliteStatement& query, TJournalStatements& statements);
+    TRecoveryResult fnRecordSecond(TSqliteConnection& connection, const QString& secondSql,
+                                   TJournalStatements& statements);
+    TRecoveryResult fnWriteSingle(TSqliteStatement& query, const QString& secondSql);
+    TRecoveryResult fnWriteBatchStep(TSqliteStatement& query, const QString& secondSql);
+    TRecoveryResult fnCommitOpenBatch();
+    TRecoveryResult fnSavePreviousGeneration(const QString& parent);
+    // The state row's head: format must read "1" and the sequence must not be exhausted.
+    static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);
+};

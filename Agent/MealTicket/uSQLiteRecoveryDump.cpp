@@ -1,0 +1,514 @@
+// Canonical dump of the database, database checks and backup publication.
+#include "Agent/MealTicket/uSQLiteRecovery.h"
+
+#include <limits>
+
+#include <QFileInfo>
+
+#include "Agent/MealTicket/uRecoveryJson.h"
+
+namespace {
+
+const QLatin1String cStateTable("__pca_recovery_state");
+
+TRecoveryResult fnRecovery(const char* message)
+{
+    return TRecoveryResult::fnRecovery(QString::fromLatin1(message));
+}
+
+// Runs a query and hands each row to the visitor.
+TRecoveryResult fnForEachRow(TSqliteConnection& connection, const QString& sql,
+                             const std::function<TRecoveryResult(const TSqliteStatement&)>& visit)
+{
+    TSqliteStatement query;
+    if (TSqliteResult prepared = connection.fnPrepare(sql, query); !prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    for (;;) {
+        bool row = false;
+        if (TSqliteResult stepped = query.fnStep(row); !stepped)
+            return TRecoveryResult::fnFrom(stepped);
+        if (!row)
+            return {};
+        if (TRecoveryResult visited = visit(query); !visited)
+            return visited;
+    }
+}
+
+TRecoveryResult fnExecute(TSqliteConnection& connection, const QString& sql)
+{
+    return TRecoveryResult::fnFrom(connection.fnExecute(sql));
+}
+
+bool fnParseInt64(const QString& text, int64_t& value)
+{
+    bool ok = false;
+    value = text.toLongLong(&ok);
+    return ok && !text.isEmpty() && text.trimmed() == text;
+}
+
+// The column names of a table, in order.
+TRecoveryResult fnTableColumns(TSqliteConnection& connection, const QString& table, QStringList& names,
+                               std::vector<int>* keyPositions = nullptr)
+{
+    names.clear();
+    return fnForEachRow(connection, QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table) + QLatin1Char(')'),
+                        [&](const TSqliteStatement& row) {
+                            names.append(row.fnColumnText(1));
+                            if (keyPositions != nullptr)
+                                keyPositions->push_back(static_cast<int>(row.fnColumnInt64(5)));
+                            return TRecoveryResult{};
+                        });
+}
+
+TRecoveryResult fnAppendRows(TSqliteConnection& connection, const QString& table, const QString& tableSql,
+                             TRecoveryJsonWriter& writer)
+{
+    QStringList names;
+    if (TRecoveryResult read = fnTableColumns(connection, table, names); !read)
+        return read;
+    QStringList columns;
+    QStringList values;
+    if (!tableSql.toUpper().contains(QLatin1String("WITHOUT ROWID"))) {
+        QString alias;
+        for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+            if (!names.contains(QLatin1String(candidate), Qt::CaseInsensitive)) {
+                alias = QLatin1String(candidate);
+                break;
+            }
+        }
+        if (alias.isEmpty())
+            return fnRecovery("All SQLite rowid aliases are shadowed");
+        columns.append(QuoteIdentifier(alias));
+        values.append(QStringLiteral("quote(") + QuoteIdentifier(alias) + QLatin1Char(')'));
+    }
+    for (const QString& name : names) {
+        columns.append(QuoteIdentifier(name));
+        values.append(fnDumpValueExpression(QuoteIdentifier(name)));
+    }
+    QStringList order;
+    for (qsizetype i = 1; i <= values.size(); ++i)
+        order.append(QString::number(i));
+    const QString quotedTable = QuoteIdentifier(table);
+    const QString insertStart = QStringLiteral("INSERT INTO ") + quotedTable + QLatin1Char('(') +
+                                columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (");
+    return fnForEachRow(connection,
+                        QStringLiteral("SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                            quotedTable + QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(',')),
+                        [&](const TSqliteStatement& row) {
+                            QStringList literals;
+                            for (int i = 0; i < row.fnColumnCount(); ++i)
+                                literals.append(row.fnColumnText(i));
+                            writer.prString(insertStart + literals.join(QLatin1Char(',')) + QLatin1Char(')'));
+                            return TRecoveryResult{};
+                        });
+}
+
+TRecoveryResult fnCheckMealTicketTable(TSqliteConnection& connection, const QString& table,
+                                       const QStringList& requiredColumns, const char* missingMessage)
+{
+    QStringList names;
+    std::vector<int> keys;
+    if (TRecoveryResult read = fnTableColumns(connection, table, names, &keys); !read)
+        return read;
+    if (names.isEmpty())
+        return {};
+    static const char* const cKeyNames[] = {"biz_reg_no", "patsto_no", "meal_tckt_no"};
+    int keyCount = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const int position = keys[static_cast<size_t>(i)];
+        if (position < 1)
+            continue;
+        if (position > 3 || names[i] != QLatin1String(cKeyNames[position - 1]))
+            return fnRecovery("Incompatible meal-ticket primary key");
+        ++keyCount;
+    }
+    if (keyCount < 3)
+        return fnRecovery("Missing meal-ticket primary key");
+    for (const QString& column : requiredColumns) {
+        if (!names.contains(column, Qt::CaseInsensitive))
+            return TRecoveryResult::fnRecovery(missingMessage != nullptr ? QString::fromLatin1(missingMessage)
+                                                                         : QStringLiteral("Missing meal-ticket column: ") + column);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString fnDumpValueExpression(const QString& q)
+{
+    return QStringLiteral("CASE typeof(") + q + QStringLiteral(") WHEN 'text' THEN 'CAST(X'''||hex(CAST(") + q +
+           QStringLiteral(" AS BLOB))||''' AS TEXT)' WHEN 'blob' THEN 'X'''||hex(") + q +
+           QStringLiteral(")||'''' WHEN 'real' THEN CASE WHEN ") + q +
+           QStringLiteral(">1.7976931348623157e308 THEN '9.0e999' WHEN ") + q +
+           QStringLiteral("<-1.7976931348623157e308 THEN '-9.0e999' ELSE quote(") + q +
+           QStringLiteral(") END ELSE quote(") + q + QStringLiteral(") END");
+}
+
+TRecoveryResult QueryScalar(TSqliteConnection& connection, const QString& sql, QString& value)
+{
+    value.clear();
+    TSqliteStatement query;
+    if (TSqliteResult prepared = connection.fnPrepare(sql, query); !prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    bool row = false;
+    if (TSqliteResult stepped = query.fnStep(row); !stepped)
+        return TRecoveryResult::fnFrom(stepped);
+    if (row && query.fnColumnCount() > 0)
+        value = query.fnColumnText(0);
+    return {};
+}
+
+TRecoveryResult StateTableExists(TSqliteConnection& connection, bool& exists)
+{
+    QString count;
+    TRecoveryResult result =
+        QueryScalar(connection,
+                    QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=") +
+                        QuoteSqlString(cStateTable),
+                    count);
+    exists = count == QLatin1String("1");
+    return result;
+}
+
+TRecoveryResult WriteRecoveryState(TSqliteConnection& connection, const TBackupPayload& payload, const QString& digest)
+{
+    bool exists = false;
+    if (TRecoveryResult checked = StateTableExists(connection, exists); !checked)
+        return checked;
+    if (!exists) {
+        if (TRecoveryResult created = fnExecute(
+                connection, QStringLiteral("CREATE TABLE __pca_recovery_state (id INTEGER PRIMARY KEY CHECK(id=1), "
+                                           "format INTEGER NOT NULL, sequence INTEGER NOT NULL, token TEXT NOT NULL, "
+                                           "digest TEXT NOT NULL)"));
+            !created)
+            return created;
+    }
+    TSqliteStatement insert;
+    TSqliteResult result = connection.fnPrepare(
+        QStringLiteral("INSERT OR REPLACE INTO __pca_recovery_state(id,format,sequence,token,digest) "
+                       "VALUES (1,:f,:s,:t,:d)"),
+        insert);
+    if (result)
+        result = insert.fnBind(QStringLiteral(":f"), int64_t{1});
+    if (result)
+        result = insert.fnBind(QStringLiteral(":s"), payload.FSequence);
+    if (result)
+        result = insert.fnBind(QStringLiteral(":t"), payload.FToken);
+    if (result)
+        result = insert.fnBind(QStringLiteral(":d"), digest);
+    if (result)
+        result = insert.fnRun();
+    return TRecoveryResult::fnFrom(result);
+}
+
+TRecoveryResult RecoveryStateMatches(TSqliteConnection& connection, const QString& token, const QString& digest,
+                                     int64_t sequence, bool& matches)
+{
+    matches = false;
+    bool exists = false;
+    if (TRecoveryResult checked = StateTableExists(connection, exists); !checked || !exists)
+        return checked;
+    QString count;
+    if (TRecoveryResult counted = QueryScalar(connection, QStringLiteral("SELECT count(*) FROM __pca_recovery_state"),
+                                              count);
+        !counted || count != QLatin1String("1"))
+        return counted;
+    return fnForEachRow(connection,
+                        QStringLiteral("SELECT format,sequence,token,digest FROM __pca_recovery_state WHERE id=1"),
+                        [&](const TSqliteStatement& row) {
+                            matches = row.fnColumnText(0) == QLatin1String("1") &&
+                                      row.fnColumnText(1) == QString::number(sequence) &&
+                                      row.fnColumnText(2) == token && row.fnColumnText(3) == digest;
+                            return TRecoveryResult{};
+                        });
+}
+
+TRecoveryResult RecoveryStateMatchesPayload(TSqliteConnection& connection, const TBackupPayload& payload,
+                                            const QString& digest, bool& matches)
+{
+    return RecoveryStateMatches(connection, payload.FToken, digest, payload.FSequence, matches);
+}
+
+TRecoveryResult TSQLiteRecovery::fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest)
+{
+    QString format;
+    QString sequenceText;
+    TRecoveryResult result = fnForEachRow(
+        connection, QStringLiteral("SELECT format,sequence,digest FROM __pca_recovery_state WHERE id=1"),
+        [&](const TSqliteStatement& row) {
+            format = row.fnColumnText(0);
+            sequenceText = row.fnColumnText(1);
+            digest = row.fnColumnText(2);
+            return TRecoveryResult{};
+        });
+    if (!result)
+        return result;
+    if (format != QLatin1String("1") || !fnParseInt64(sequenceText, sequence))
+        return fnRecovery("Unsupported database recovery state");
+    if (sequence == std::numeric_limits<int64_t>::max())
+        return fnRecovery("Recovery sequence exhausted");
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::BuildPayload(TSqliteConnection& connection, const QString& token,
+                                              const QString& parent, int64_t sequence, QString& payloadText)
+{
+    TRecoveryJsonWriter writer;
+    writer.prBeginObject();
+    writer.prKey(QStringLiteral("format"));
+    writer.prNumber(1);
+    writer.prKey(QStringLiteral("sequence"));
+    writer.prString(QString::number(sequence));
+    writer.prKey(QStringLiteral("token"));
+    writer.prString(token);
+    writer.prKey(QStringLiteral("parent"));
+    writer.prString(parent);
+    for (const char* pragma : {"user_version", "application_id", "encoding"}) {
+        QString value;
+        if (TRecoveryResult read = QueryScalar(connection, QStringLiteral("PRAGMA ") + QLatin1String(pragma), value);
+            !read)
+            return read;
+        writer.prKey(QLatin1String(pragma));
+        writer.prString(value);
+    }
+    writer.prKey(QStringLiteral("statements"));
+    writer.prBeginArray();
+
+    QList<std::pair<QString, QString>> tables;
+    TRecoveryResult result = fnForEachRow(
+        connection,
+        QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type='table' AND substr(name,1,7)<>'sqlite_' AND "
+                       "name<>") +
+            QuoteSqlString(cStateTable) + QStringLiteral(" ORDER BY name"),
+        [&](const TSqliteStatement& row) {
+            tables.append({row.fnColumnText(0), row.fnColumnText(1)});
+            if (row.fnColumnText(1).toUpper().contains(QLatin1String("CREATE VIRTUAL")))
+                return fnRecovery("Virtual tables need an explicit recovery adapter");
+            writer.prString(row.fnColumnText(1));
+            return TRecoveryResult{};
+        });
+    for (qsizetype i = 0; result && i < tables.size(); ++i)
+        result = fnAppendRows(connection, tables[i].first, tables[i].second, writer);
+    QString sequenceTable;
+    if (result)
+        result = QueryScalar(connection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='sqlite_sequence'"),
+                             sequenceTable);
+    if (result && sequenceTable == QLatin1String("1")) {
+        writer.prString(QStringLiteral("DELETE FROM sqlite_sequence"));
+        result = fnForEachRow(connection, QStringLiteral("SELECT name,seq FROM sqlite_sequence ORDER BY name"),
+                              [&](const TSqliteStatement& row) {
+                                  writer.prString(QStringLiteral("INSERT INTO sqlite_sequence(name,seq) VALUES (") +
+                                                  QuoteSqlString(row.fnColumnText(0)) + QLatin1Char(',') +
+                                                  row.fnColumnText(1) + QLatin1Char(')'));
+                                  return TRecoveryResult{};
+                              });
+    }
+    if (result)
+        result = fnForEachRow(connection,
+                              QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index','view','trigger') "
+                                             "AND sql IS NOT NULL ORDER BY type,name"),
+                              [&](const TSqliteStatement& row) {
+                                  writer.prString(row.fnColumnText(0));
+                                  return TRecoveryResult{};
+                              });
+    if (!result)
+        return result;
+    writer.prEndArray();
+    writer.prEndObject();
+    payloadText = writer.fnText();
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::fnSavePreviousGeneration(const QString& parent)
+{
+    if (!QFileInfo::exists(FBackup))
+        return {};
+    TBackupPayload payload;
+    QString digest;
+    if (TRecoveryResult loaded = LoadBackup(FBackup, payload, digest); !loaded)
+        return loaded;
+    TJournalLoad journal;
+    if (TRecoveryResult loaded = LoadJournal(payload, digest, false, journal); !loaded)
+        return loaded;
+    if (journal.FHeadDigest != parent)
+        return fnRecovery("Recovery backup changed outside protected writes");
+    QByteArray backupText;
+    if (TFileResult read = fnReadWholeFile(FBackup, backupText); !read)
+        return TRecoveryResult::fnFrom(read);
+    QByteArray journalBytes;
+    if (QFileInfo::exists(FJournal)) {
+        if (TFileResult read = fnReadWholeFile(FJournal, journalBytes); !read)
+            return TRecoveryResult::fnFrom(read);
+    }
+    if (TRecoveryResult written = WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.json"), backupText);
+        !written)
+        return written;
+    return WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.journal"), journalBytes);
+}
+
+TRecoveryResult TSQLiteRecovery::PublishBackup(TSqliteConnection& connection)
+{
+    QString parent;
+    int64_t sequence = 0;
+    bool exists = false;
+    if (TRecoveryResult checked = StateTableExists(connection, exists); !checked)
+        return checked;
+    if (exists) {
+        if (TRecoveryResult head = fnReadHead(connection, sequence, parent); !head)
+            return head;
+        ++sequence;
+    }
+    TBackupPayload payload;
+    payload.FSequence = sequence;
+    payload.FToken = NewRecoveryToken();
+    QString payloadText;
+    if (TRecoveryResult built = BuildPayload(connection, payload.FToken, parent, sequence, payloadText); !built)
+        return built;
+    const QString digest = fnRecoveryDigest(payloadText);
+    if (TRecoveryResult written = WriteRecoveryState(connection, payload, digest); !written)
+        return written;
+    if (TRecoveryResult saved = fnSavePreviousGeneration(parent); !saved)
+        return saved;
+    if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("before-publish")); !phase)
+        return phase;
+    if (TRecoveryResult written = WriteTextAtomic(FBackup, fnRecoveryEnvelope(payloadText, digest)); !written)
+        return written;
+    FReady = false;
+    if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("after-publish")); !phase)
+        return phase;
+    TBackupPayload reread;
+    QString rereadDigest;
+    if (TRecoveryResult loaded = LoadBackup(FBackup, reread, rereadDigest); !loaded)
+        return loaded;
+    if (rereadDigest != digest)
+        return fnRecovery("Recovery publication verification failed");
+    if (TRecoveryResult emptied = WriteTextAtomic(FJournal, QString()); !emptied)
+        return emptied;
+    FJournalSize = 0;
+    FJournalCount = 0;
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::Rebaseline(bool dropState)
+{
+    TSqliteConnection connection;
+    if (TRecoveryResult opened = OpenDirect(FPath, false, connection); !opened)
+        return opened;
+    TSqliteTransaction transaction(connection);
+    TRecoveryResult result = TRecoveryResult::fnFrom(transaction.fnBegin());
+    if (result && dropState)
+        result = fnExecute(connection, QStringLiteral("DROP TABLE IF EXISTS __pca_recovery_state"));
+    if (result)
+        result = PublishBackup(connection);
+    if (result)
+        result = TRecoveryResult::fnFrom(transaction.fnCommit());
+    return result;
+}
+
+TRecoveryResult TSQLiteRecovery::ReplayJournalEntry(TSqliteConnection& connection, const TJournalEntry& entry)
+{
+    for (const TJournalStatement& statement : entry.FStatements) {
+        TSqliteStatement query;
+        TSqliteResult result = connection.fnPrepare(statement.FSql, query);
+        if (result)
+            result = query.fnRun();
+        if (!result)
+            return TRecoveryResult::fnFrom(result);
+        if (query.fnChanges() != statement.FRows)
+            return fnRecovery("Recovery journal replay differs from the original write");
+    }
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::ReplayJournalEntries(TSqliteConnection& connection, const TJournalEntries& entries)
+{
+    for (const TJournalEntry& entry : entries) {
+        if (TRecoveryResult replayed = ReplayJournalEntry(connection, entry); !replayed)
+            return replayed;
+    }
+    return {};
+}
+
+TJournalEntries TSQLiteRecovery::CopyJournalPrefix(const TJournalEntries& entries, size_t count)
+{
+    return TJournalEntries(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(std::min(count, entries.size())));
+}
+
+void TSQLiteRecovery::AddJournalStatement(TJournalStatements& statements, const QString& sql, int64_t rows)
+{
+    statements.push_back(TJournalStatement{sql, rows});
+}
+
+bool TSQLiteRecovery::MatchesBackup(TSqliteConnection& connection, const TBackupPayload& payload,
+                                    const TJournalEntries& entries, const QString& backupDigest)
+{
+    QString live;
+    if (!BuildPayload(connection, payload.FToken, payload.FParent, payload.FSequence, live))
+        return false;
+    if (entries.empty())
+        return fnRecoveryDigest(live) == backupDigest;
+    if (!payload.FStatementsAreTexts)
+        return false;
+    TSqliteConnection memory;
+    if (!OpenDirect(QStringLiteral(":memory:"), true, memory))
+        return false;
+    TSqliteTransaction transaction(memory);
+    TRecoveryResult result = fnExecute(memory, QStringLiteral("PRAGMA encoding=") + QuoteSqlString(payload.FEncoding));
+    if (result)
+        result = fnExecute(memory, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    if (result)
+        result = TRecoveryResult::fnFrom(transaction.fnBegin());
+    for (qsizetype i = 0; result && i < payload.FStatements.size(); ++i)
+        result = fnExecute(memory, payload.FStatements[i]);
+    if (result)
+        result = ReplayJournalEntries(memory, entries);
+    if (result)
+        result = fnExecute(memory, QStringLiteral("PRAGMA user_version=") + QString::number(payload.FUserVersion));
+    if (result)
+        result = fnExecute(memory, QStringLiteral("PRAGMA application_id=") + QString::number(payload.FApplicationId));
+    if (result)
+        result = TRecoveryResult::fnFrom(transaction.fnCommit());
+    QString rebuilt;
+    if (!result || !BuildPayload(memory, payload.FToken, payload.FParent, payload.FSequence, rebuilt))
+        return false;
+    return fnRecoveryDigest(live) == fnRecoveryDigest(rebuilt);
+}
+
+TRecoveryResult TSQLiteRecovery::VerifyDatabase(TSqliteConnection& connection)
+{
+    int rows = 0;
+    QString first;
+    TRecoveryResult result = fnForEachRow(connection, QStringLiteral("PRAGMA integrity_check"),
+                                          [&](const TSqliteStatement& row) {
+                                              if (++rows == 1)
+                                                  first = row.fnColumnText(0);
+                                              return TRecoveryResult{};
+                                          });
+    if (!result)
+        return result;
+    if (rows == 0 || first != QLatin1String("ok"))
+        return fnRecovery("SQLite integrity_check failed");
+    if (rows > 1)
+        return fnRecovery("SQLite integrity_check reported multiple errors");
+    bool foreignKeyRow = false;
+    result = fnForEachRow(connection, QStringLiteral("PRAGMA foreign_key_check"), [&](const TSqliteStatement&) {
+        foreignKeyRow = true;
+        return TRecoveryResult{};
+    });
+    if (!result)
+        return result;
+    if (foreignKeyRow)
+        return fnRecovery("SQLite foreign_key_check failed");
+    static const QStringList cTicketColumns = {
+        QStringLiteral("biz_reg_no"), QStringLiteral("patsto_no"), QStringLiteral("meal_tckt_no"),
+        QStringLiteral("ord_id"), QStringLiteral("ord_no"), QStringLiteral("meal_tckt_use_vld_term"),
+        QStringLiteral("menu_amt"), QStringLiteral("menu_id"), QStringLiteral("menu_nm"),
+        QStringLiteral("qr_checksum"), QStringLiteral("scandata_yn"), QStringLiteral("use_yn"),
+        QStringLiteral("use_dt"), QStringLiteral("use_tm"), QStringLiteral("proc_yn"), QStringLiteral("proc_dt"),
+        QStringLiteral("proc_tm"), QStringLiteral("result_code"), QStringLiteral("result_message")};
+    if (result = fnCheckMealTicketTable(connection, QStringLiteral("tbl_meal_ticket_info"), cTicketColumns, nullptr);
+        !result)
+        return result;
+    return fnCheckMealTicketTable(connection, QStringLiteral("tbl_meal_ticket_esg_scan_info"),
+                                  {QStringLiteral("scan_dt"), QStringLiteral("scan_tm")}, "Missing ESG scan columns");
+}

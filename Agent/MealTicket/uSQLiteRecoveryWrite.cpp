@@ -1,0 +1,306 @@
+// Protected statements and batches: every change is journaled and verified
+// on disk before the database commits it.
+#include "Agent/MealTicket/uSQLiteRecovery.h"
+
+#include <optional>
+
+#include "Agent/MealTicket/uRecoveryJson.h"
+
+namespace {
+
+// A batch commit publishes a whole backup instead of a journal line at these sizes.
+constexpr int32_t cJournalEntryLimit = 500;
+constexpr int64_t cJournalByteLimit = 8388608;
+
+const QLatin1String cBatchSavepoint("pca_batch_statement");
+
+TRecoveryResult fnRecovery(const char* message)
+{
+    return TRecoveryResult::fnRecovery(QString::fromLatin1(message));
+}
+
+TRecoveryResult fnParametersRefused()
+{
+    return fnRecovery("Protected writes must not use SQL parameters");
+}
+
+// The statement's text with each bound value written in place as the dump
+// writes it, so that a replay stores the very same bytes.
+TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
+{
+    if (query.fnParameterCount() == 0) {
+        sql = query.fnSql();
+        return {};
+    }
+    TSqliteStatement literal;
+    if (TSqliteResult prepared =
+            query.fnConnection()->fnPrepare(QStringLiteral("SELECT ") + fnDumpValueExpression(QStringLiteral("?1")),
+                                            literal);
+        !prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    TRecoveryResult failure = fnParametersRefused();
+    const bool rendered = query.fnRenderSql(
+        [&](int index) -> std::optional<QString> {
+            const std::optional<TSqliteValue> value = query.fnBoundValue(index);
+            if (!value)
+                return std::nullopt;
+            literal.prReset();
+            bool row = false;
+            TSqliteResult result = literal.fnBind(1, *value);
+            if (result)
+                result = literal.fnStep(row);
+            if (result && !row)
+                result = TSqliteResult{1, QStringLiteral("a bound value has no literal")};
+            if (!result) {
+                failure = TRecoveryResult::fnFrom(result);
+                return std::nullopt;
+            }
+            return literal.fnColumnText(0);
+        },
+        sql);
+    return rendered ? TRecoveryResult{} : failure;
+}
+
+// Runs a statement and records it in the journal's form.
+TRecoveryResult fnRunAndRecord(TSqliteStatement& statement, const QString& sql, TJournalStatements& statements)
+{
+    if (TSqliteResult run = statement.fnRun(); !run)
+        return TRecoveryResult::fnFrom(run);
+    TSQLiteRecovery::AddJournalStatement(statements, fnJournalSqlText(sql), statement.fnChanges());
+    return {};
+}
+
+TRecoveryResult fnExecute(TSqliteConnection& connection, const QString& sql)
+{
+    return TRecoveryResult::fnFrom(connection.fnExecute(sql));
+}
+
+}  // namespace
+
+TRecoveryResult TSQLiteRecovery::CheckReady() const
+{
+    return FReady ? TRecoveryResult{}
+                  : fnRecovery("Local database recovery is required; restart and check recovery files");
+}
+
+TRecoveryResult TSQLiteRecovery::fnRecordStatement(TSqliteStatement& query, TJournalStatements& statements)
+{
+    query.prReset();
+    QString sql;
+    if (TRecoveryResult rendered = fnRenderQuery(query, sql); !rendered)
+        return rendered;
+    return fnRunAndRecord(query, sql, statements);
+}
+
+TRecoveryResult TSQLiteRecovery::fnRecordSecond(TSqliteConnection& connection, const QString& secondSql,
+                                                TJournalStatements& statements)
+{
+    if (secondSql.isEmpty())
+        return {};
+    TSqliteStatement second;
+    if (TSqliteResult prepared = connection.fnPrepare(secondSql, second); !prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    if (second.fnParameterCount() > 0)
+        return fnParametersRefused();
+    return fnRunAndRecord(second, secondSql, statements);
+}
+
+TRecoveryResult TSQLiteRecovery::Execute(TSqliteStatement& query, const QString& secondSql)
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (TRecoveryResult ready = CheckReady(); !ready)
+        return ready;
+    if (!query.fnIsPrepared() || query.fnConnection() == nullptr)
+        return TRecoveryResult::fnFrom(TSqliteResult{21, QStringLiteral("statement not prepared")});
+    return FBatchConnection != nullptr ? fnWriteBatchStep(query, secondSql) : fnWriteSingle(query, secondSql);
+}
+
+TRecoveryResult TSQLiteRecovery::fnWriteSingle(TSqliteStatement& query, const QString& secondSql)
+{
+    TSqliteConnection& connection = *query.fnConnection();
+    if (connection.fnInTransaction())
+        return fnRecovery("Nested unprotected SQLite transaction");
+    query.prReset();
+    QString sql;
+    if (TRecoveryResult rendered = fnRenderQuery(query, sql); !rendered)
+        return rendered;
+    TSqliteTransaction transaction(connection);
+    if (TSqliteResult begun = transaction.fnBegin(); !begun)
+        return TRecoveryResult::fnFrom(begun);
+    TJournalStatements recorded;
+    TRecoveryResult result = fnRunAndRecord(query, sql, recorded);
+    if (result)
+        result = fnRecordSecond(connection, secondSql, recorded);
+    if (result)
+        result = JournalStatements(connection, recorded);
+    if (result)
+        result = RecoveryPhase(QStringLiteral("before-db-commit"));
+    if (result)
+        result = TRecoveryResult::fnFrom(transaction.fnCommit());
+    if (result)
+        result = RecoveryPhase(QStringLiteral("after-db-commit"));
+    if (!result) {
+        if (result.fnIsCorrupt())
+            FReady = false;
+        transaction.prRollback();
+        return result;
+    }
+    FReady = true;
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::fnWriteBatchStep(TSqliteStatement& query, const QString& secondSql)
+{
+    if (query.fnConnection() != FBatchConnection)
+        return fnRecovery("SQLite batch connection changed");
+    TSqliteConnection& connection = *FBatchConnection;
+    if (FBatchFailed || !connection.fnInTransaction()) {
+        FBatchFailed = true;
+        return fnRecovery("SQLite batch transaction was rolled back");
+    }
+    const size_t mark = FBatchStatements.size();
+    TRecoveryResult result = fnExecute(connection, QStringLiteral("SAVEPOINT ") + cBatchSavepoint);
+    if (result)
+        result = fnRecordStatement(query, FBatchStatements);
+    if (result)
+        result = fnRecordSecond(connection, secondSql, FBatchStatements);
+    if (result)
+        result = fnExecute(connection, QStringLiteral("RELEASE ") + cBatchSavepoint);
+    if (!result) {
+        FBatchStatements.resize(mark);
+        if (result.fnIsCorrupt() || !RollbackBatchStatement(connection))
+            FBatchFailed = true;
+    }
+    return result;
+}
+
+bool TSQLiteRecovery::RollbackBatchStatement(TSqliteConnection& connection)
+{
+    return fnExecute(connection, QStringLiteral("ROLLBACK TO ") + cBatchSavepoint) &&
+           fnExecute(connection, QStringLiteral("RELEASE ") + cBatchSavepoint);
+}
+
+TRecoveryResult TSQLiteRecovery::BeginBatch(TSqliteConnection* connection)
+{
+    Enter();
+    TRecoveryResult result = CheckReady();
+    if (result && (FBatchConnection != nullptr || connection == nullptr || connection->fnInTransaction()))
+        result = fnRecovery("Invalid/nested SQLite batch");
+    if (result)
+        result = fnExecute(*connection, QStringLiteral("BEGIN"));
+    if (!result) {
+        Leave();
+        return result;
+    }
+    FBatchConnection = connection;
+    FBatchFailed = false;
+    FBatchStatements.clear();
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::CommitBatch()
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (FBatchConnection == nullptr)
+        return fnRecovery("No SQLite batch");
+    const TRecoveryResult result = fnCommitOpenBatch();
+    FBatchConnection = nullptr;
+    FBatchStatements.clear();
+    Leave();
+    return result;
+}
+
+TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
+{
+    TSqliteConnection& connection = *FBatchConnection;
+    TRecoveryResult result = CheckReady();
+    if (result && FBatchFailed)
+        result = fnRecovery("SQLite batch rolled back after a failed statement");
+    if (result && !FBatchStatements.empty()) {
+        // An unknown size counts as below the limit; the append then refuses it.
+        if (FJournalCount < cJournalEntryLimit && FJournalSize < cJournalByteLimit)
+            result = JournalStatements(connection, FBatchStatements);
+        else
+            result = PublishBackup(connection);
+    }
+    if (result)
+        result = RecoveryPhase(QStringLiteral("before-db-commit"));
+    if (result)
+        result = fnExecute(connection, QStringLiteral("COMMIT"));
+    if (result)
+        result = RecoveryPhase(QStringLiteral("after-db-commit"));
+    if (!result) {
+        if (result.fnIsCorrupt())
+            FReady = false;
+        if (connection.fnInTransaction())
+            fnExecute(connection, QStringLiteral("ROLLBACK"));
+        return result;
+    }
+    FReady = true;
+    return {};
+}
+
+void TSQLiteRecovery::RollbackBatch()
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (FBatchConnection == nullptr)
+        return;
+    if (FBatchConnection->fnInTransaction())
+        fnExecute(*FBatchConnection, QStringLiteral("ROLLBACK"));
+    FBatchConnection = nullptr;
+    FBatchStatements.clear();
+    Leave();
+}
+
+TRecoveryResult TSQLiteRecovery::JournalStatements(TSqliteConnection& connection,
+                                                   const TJournalStatements& statements)
+{
+    bool exists = false;
+    if (TRecoveryResult checked = StateTableExists(connection, exists); !checked)
+        return checked;
+    if (!exists)
+        return fnRecovery("Unsupported database recovery state");
+    int64_t sequence = 0;
+    QString parent;
+    if (TRecoveryResult head = fnReadHead(connection, sequence, parent); !head)
+        return head;
+    ++sequence;
+    TRecoveryJsonWriter writer;
+    writer.prBeginObject();
+    writer.prKey(QStringLiteral("format"));
+    writer.prNumber(1);
+    writer.prKey(QStringLiteral("sequence"));
+    writer.prString(QString::number(sequence));
+    writer.prKey(QStringLiteral("parent"));
+    writer.prString(parent);
+    writer.prKey(QStringLiteral("statements"));
+    writer.prBeginArray();
+    for (const TJournalStatement& statement : statements) {
+        writer.prBeginObject();
+        writer.prKey(QStringLiteral("sql"));
+        writer.prString(statement.FSql);
+        writer.prKey(QStringLiteral("rows"));
+        writer.prString(QString::number(statement.FRows));
+        writer.prEndObject();
+    }
+    writer.prEndArray();
+    writer.prEndObject();
+    const QString digest = fnRecoveryDigest(writer.fnText());
+
+    TSqliteStatement update;
+    TSqliteResult updated = connection.fnPrepare(
+        QStringLiteral("UPDATE __pca_recovery_state SET sequence=:s,digest=:d WHERE id=1"), update);
+    if (updated)
+        updated = update.fnBind(QStringLiteral(":s"), sequence);
+    if (updated)
+        updated = update.fnBind(QStringLiteral(":d"), digest);
+    if (updated)
+        updated = update.fnRun();
+    if (!updated)
+        return TRecoveryResult::fnFrom(updated);
+    if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("before-publish")); !phase)
+        return phase;
+    if (TRecoveryResult appended = AppendJournalLine(fnRecoveryEnvelope(writer.fnText(), digest)); !appended)
+        return appended;
+    return RecoveryPhase(QStringLiteral("after-publish"));
+}

@@ -1,0 +1,262 @@
+#include "Platform/DurableFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "Platform/FaultPoint.h"
+
+namespace {
+
+QByteArray fnNative(const QString& path)
+{
+    return path.toUtf8();
+}
+
+QString fnFolderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Interrupted system calls start again; every other result stands.
+template <typename TCall>
+auto fnRetry(TCall call)
+{
+    decltype(call()) result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+TFileResult fnAsk(TFaultStep step, const char* name, const QString& path)
+{
+    const int error = fnFaultPoint(step, path);
+    return error == 0 ? TFileResult{} : TFileResult::fnError(name, path, error);
+}
+
+}  // namespace
+
+TFileResult TFileResult::fnError(const char* step, const QString& path, int error)
+{
+    TFileResult result;
+    result.FErrno = error;
+    result.FMessage = QString::fromLatin1(step) + QStringLiteral(" ") + path + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(std::strerror(error));
+    return result;
+}
+
+TDurableFile::~TDurableFile()
+{
+    prClose();
+}
+
+TDurableFile::TDurableFile(TDurableFile&& other) noexcept
+    : FFd(std::exchange(other.FFd, -1)), FPath(std::move(other.FPath))
+{
+}
+
+TDurableFile& TDurableFile::operator=(TDurableFile&& other) noexcept
+{
+    if (this != &other) {
+        prClose();
+        FFd = std::exchange(other.FFd, -1);
+        FPath = std::move(other.FPath);
+    }
+    return *this;
+}
+
+void TDurableFile::prClose()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+}
+
+TFileResult TDurableFile::fnOpen(const QString& path, int flags)
+{
+    prClose();
+    FPath = path;
+    const QByteArray native = fnNative(path);
+    FFd = fnRetry([&] { return ::open(native.constData(), flags | O_CLOEXEC, 0644); });
+    return FFd >= 0 ? TFileResult{} : TFileResult::fnError("open", path, errno);
+}
+
+TFileResult TDurableFile::fnCreateExclusive(const QString& path)
+{
+    return fnOpen(path, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+TFileResult TDurableFile::fnOpenReadWrite(const QString& path, bool create)
+{
+    return fnOpen(path, O_RDWR | (create ? O_CREAT : 0));
+}
+
+TFileResult TDurableFile::fnOpenWrite(const QString& path)
+{
+    return fnOpen(path, O_WRONLY);
+}
+
+TFileResult TDurableFile::fnWriteFully(const QByteArray& bytes, int64_t offset)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        if (TFileResult asked = fnAsk(fsWrite, "write", FPath); !asked)
+            return asked;
+        const ssize_t written = fnRetry([&] {
+            return ::pwrite(FFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done),
+                            static_cast<off_t>(offset + done));
+        });
+        if (written < 0)
+            return TFileResult::fnError("write", FPath, errno);
+        if (written == 0) {
+            TFileResult result;
+            result.FShortWrite = true;
+            result.FMessage = QStringLiteral("write ") + FPath + QStringLiteral(": nothing written");
+            return result;
+        }
+        done += written;
+    }
+    return {};
+}
+
+TFileResult TDurableFile::fnReadAt(int64_t offset, int64_t count, QByteArray& bytes)
+{
+    bytes.resize(static_cast<qsizetype>(count));
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t read = fnRetry([&] {
+            return ::pread(FFd, bytes.data() + done, static_cast<size_t>(count - done),
+                           static_cast<off_t>(offset + done));
+        });
+        if (read < 0)
+            return TFileResult::fnError("read", FPath, errno);
+        if (read == 0)
+            break;
+        done += read;
+    }
+    bytes.resize(static_cast<qsizetype>(done));
+    return {};
+}
+
+TFileResult TDurableFile::fnSync()
+{
+    if (TFileResult asked = fnAsk(fsSync, "fsync", FPath); !asked)
+        return asked;
+    return fnRetry([&] { return ::fsync(FFd); }) == 0 ? TFileResult{} : TFileResult::fnError("fsync", FPath, errno);
+}
+
+TFileResult TDurableFile::fnTruncate(int64_t size)
+{
+    if (TFileResult asked = fnAsk(fsTruncate, "truncate", FPath); !asked)
+        return asked;
+    return fnRetry([&] { return ::ftruncate(FFd, static_cast<off_t>(size)); }) == 0
+               ? TFileResult{}
+               : TFileResult::fnError("truncate", FPath, errno);
+}
+
+TFileResult fnSyncFolder(const QString& folder)
+{
+    if (TFileResult asked = fnAsk(fsFolderSync, "fsync", folder); !asked)
+        return asked;
+    const QByteArray native = fnNative(folder);
+    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd < 0)
+        return TFileResult::fnError("open", folder, errno);
+    const int synced = fnRetry([&] { return ::fsync(fd); });
+    const int error = errno;
+    ::close(fd);
+    return synced == 0 ? TFileResult{} : TFileResult::fnError("fsync", folder, error);
+}
+
+TFileResult fnReplaceFile(const QString& from, const QString& to)
+{
+    if (TFileResult asked = fnAsk(fsRename, "rename", to); !asked)
+        return asked;
+    if (::rename(fnNative(from).constData(), fnNative(to).constData()) != 0)
+        return TFileResult::fnError("rename", from, errno);
+    return fnSyncFolder(fnFolderOf(to));
+}
+
+TFileResult fnMoveFileNoReplace(const QString& from, const QString& to)
+{
+    if (TFileResult asked = fnAsk(fsRename, "rename", to); !asked)
+        return asked;
+    const QByteArray nativeFrom = fnNative(from);
+    const QByteArray nativeTo = fnNative(to);
+    if (::renameat2(AT_FDCWD, nativeFrom.constData(), AT_FDCWD, nativeTo.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return TFileResult::fnError("rename", from, errno);
+        if (::link(nativeFrom.constData(), nativeTo.constData()) != 0)
+            return TFileResult::fnError("link", from, errno);
+        if (::unlink(nativeFrom.constData()) != 0)
+            return TFileResult::fnError("unlink", from, errno);
+    }
+    if (TFileResult synced = fnSyncFolder(fnFolderOf(to)); !synced)
+        return synced;
+    if (fnFolderOf(from) == fnFolderOf(to))
+        return {};
+    return fnSyncFolder(fnFolderOf(from));
+}
+
+TFileResult fnFlushFile(const QString& path)
+{
+    TDurableFile file;
+    if (TFileResult opened = file.fnOpenWrite(path); !opened)
+        return opened;
+    return file.fnSync();
+}
+
+TFileResult fnReadWholeFile(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    const QByteArray native = fnNative(path);
+    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0)
+        return TFileResult::fnError("open", path, errno);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t read = fnRetry([&] { return ::read(fd, buffer, sizeof buffer); });
+        if (read < 0) {
+            const int error = errno;
+            ::close(fd);
+            return TFileResult::fnError("read", path, error);
+        }
+        if (read == 0)
+            break;
+        bytes.append(buffer, static_cast<qsizetype>(read));
+    }
+    ::close(fd);
+    return {};
+}
+
+TFileLock::~TFileLock()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+TFileResult TFileLock::fnAcquire(const QString& path)
+{
+    const QByteArray native = fnNative(path);
+    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
+    if (fd < 0)
+        return TFileResult::fnError("open", path, errno);
+    if (fnRetry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return TFileResult::fnError("lock", path, error);
+    }
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = fd;
+    return {};
+}

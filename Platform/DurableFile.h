@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+// Files that must survive a crash: exclusive creation, complete writes,
+// flushes to disk, renames followed by a flush of the folder. Every
+// descriptor is close-on-exec, so started programs inherit none of them.
+// Each step asks the fault hook first (Platform/FaultPoint).
+
+// The outcome of a file step: errno 0 on success, else the errno and a log
+// text naming the step and the path.
+struct TFileResult
+{
+    int FErrno = 0;
+    bool FShortWrite = false;  // a write wrote nothing and gave no error
+    QString FMessage;
+
+    explicit operator bool() const { return FErrno == 0 && !FShortWrite; }
+    static TFileResult fnError(const char* step, const QString& path, int error);
+};
+
+// One open descriptor, closed when the object ends.
+class TDurableFile
+{
+public:
+    TDurableFile() = default;
+    ~TDurableFile();
+    TDurableFile(TDurableFile&& other) noexcept;
+    TDurableFile& operator=(TDurableFile&& other) noexcept;
+    TDurableFile(const TDurableFile&) = delete;
+    TDurableFile& operator=(const TDurableFile&) = delete;
+
+    // A new file for writing only; fails when the path exists.
+    TFileResult fnCreateExclusive(const QString& path);
+    // An existing file (or a new one with create) for reading and writing.
+    TFileResult fnOpenReadWrite(const QString& path, bool create);
+    // An existing file for writing, so that it can be flushed.
+    TFileResult fnOpenWrite(const QString& path);
+
+    // Writes all bytes at the offset; a write that writes nothing is a short write.
+    TFileResult fnWriteFully(const QByteArray& bytes, int64_t offset);
+    // Reads up to count bytes at the offset; fewer only at the end of the file.
+    TFileResult fnReadAt(int64_t offset, int64_t count, QByteArray& bytes);
+    TFileResult fnSync();
+    TFileResult fnTruncate(int64_t size);
+    void prClose();
+    bool fnIsOpen() const { return FFd >= 0; }
+
+private:
+    TFileResult fnOpen(const QString& path, int flags);
+
+    int FFd = -1;
+    QString FPath;
+};
+
+// Flushes the folder itself, so that a rename or a new name in it is on disk.
+TFileResult fnSyncFolder(const QString& folder);
+// Renames over the target (replacing it), then flushes the folder.
+TFileResult fnReplaceFile(const QString& from, const QString& to);
+// Moves without ever replacing an existing target (EEXIST then), then flushes
+// both folders. Where the file system cannot rename without replacing, a hard
+// link and an unlink of the old name do the same.
+TFileResult fnMoveFileNoReplace(const QString& from, const QString& to);
+// Opens an existing file for writing, flushes it and closes it.
+TFileResult fnFlushFile(const QString& path);
+// Reads a whole file; a missing file is ENOENT.
+TFileResult fnReadWholeFile(const QString& path, QByteArray& bytes);
+
+// An exclusive advisory lock on a file, held while the object lives. It binds
+// the open file description: a second lock on the same file fails, in this
+// process or in another, and the kernel frees it when the holder ends.
+class TFileLock
+{
+public:
+    TFileLock() = default;
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+    // Opens (creating when missing) and locks without waiting.
+    TFileResult fnAcquire(const QString& path);
+    bool fnIsHeld() const { return FFd >= 0; }
+
+private:
+    int FFd = -1;
+};

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A thin owner of the SQLite C API: connections, prepared statements and a
+// transaction guard. Nothing throws; a failure is a result that keeps the
+// extended error code and SQLite's message. A connection has one owner
+// thread, and its statements end before it does.
+
+struct TSqliteResult
+{
+    int FCode = 0;  // sqlite3_extended_errcode; 0 is SQLITE_OK
+    QString FMessage;
+
+    explicit operator bool() const { return FCode == 0; }
+    int fnPrimaryCode() const { return FCode & 0xFF; }
+    // SQLITE_CORRUPT or SQLITE_NOTADB: the file itself is damaged.
+    bool fnIsCorrupt() const { return fnPrimaryCode() == 11 || fnPrimaryCode() == 26; }
+};
+
+// A value bound to a statement parameter.
+using TSqliteValue = std::variant<std::nullptr_t, int64_t, double, QString, QByteArray>;
+
+enum TSqliteType { stInteger = 1, stFloat = 2, stText = 3, stBlob = 4, stNull = 5 };
+
+class TSqliteConnection;
+
+class TSqliteStatement
+{
+public:
+    TSqliteStatement() = default;
+    TSqliteStatement(TSqliteStatement&&) noexcept = default;
+    TSqliteStatement& operator=(TSqliteStatement&&) noexcept = default;
+
+    bool fnIsPrepared() const { return FStatement != nullptr; }
+    TSqliteConnection* fnConnection() const { return FConnection; }
+    // The text as prepared, placeholders included.
+    const QString& fnSql() const { return FSql; }
+
+    int fnParameterCount() const;
+    // 1-based; 0 when the name is unknown.
+    int fnParameterIndex(const QString& name) const;
+    TSqliteResult fnBind(int index, const TSqliteValue& value);
+    TSqliteResult fnBind(const QString& name, const TSqliteValue& value);
+    // The value bound at the 1-based index, none when the parameter has none.
+    std::optional<TSqliteValue> fnBoundValue(int index) const;
+
+    // One step: row is true while a result row is ready.
+    TSqliteResult fnStep(bool& row);
+    // Steps to the end, discarding rows.
+    TSqliteResult fnRun();
+    // Back to the start, keeping the bound values.
+    void prReset();
+    // Rows changed by the last completed run.
+    int64_t fnChanges() const { return FChanges; }
+
+    int fnColumnCount() const;
+    TSqliteType fnColumnType(int column) const;
+    int64_t fnColumnInt64(int column) const;
+    double fnColumnDouble(int column) const;
+    QString fnColumnText(int column) const;
+    QByteArray fnColumnBlob(int column) const;
+
+    // The text with each placeholder replaced by render(its 1-based index);
+    // quotes, quoted names and comments are copied untouched. False when a
+    // renderer gives no text.
+    bool fnRenderSql(const std::function<std::optional<QString>(int index)>& render, QString& sql) const;
+
+private:
+    friend class TSqliteConnection;
+    struct TFinalizer
+    {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::unique_ptr<sqlite3_stmt, TFinalizer> FStatement;
+    TSqliteConnection* FConnection = nullptr;
+    QString FSql;
+    std::vector<std::optional<TSqliteValue>> FBound;
+    int64_t FChanges = 0;
+    int64_t FTotalChangesBefore = 0;
+};
+
+class TSqliteConnection
+{
+public:
+    enum TOpenMode { omReadWrite, omCreate };
+
+    TSqliteConnection() = default;
+    TSqliteConnection(TSqliteConnection&&) noexcept = default;
+    TSqliteConnection& operator=(TSqliteConnection&&) noexcept = default;
+
+    // Opens with full synchronous writes, normal locking and a busy time-out;
+    // ":memory:" opens an in-memory database.
+    TSqliteResult fnOpen(const QString& path, TOpenMode mode, int busyTimeoutMs = 5000);
+    bool fnIsOpen() const { return FDatabase != nullptr; }
+    void prClose() { FDatabase.reset(); }
+
+    // Prepares exactly one statement; a text holding a second one is refused.
+    TSqliteResult fnPrepare(const QString& sql, TSqliteStatement& statement);
+    // Prepares and runs one statement without parameters.
+    TSqliteResult fnExecute(const QString& sql);
+    // Inside an explicit transaction.
+    bool fnInTransaction() const;
+
+private:
+    struct TCloser
+    {
+        void operator()(sqlite3* database) const;
+    };
+    std::unique_ptr<sqlite3, TCloser> FDatabase;
+};
+
+// BEGIN on start, ROLLBACK when it ends still open.
+class TSqliteTransaction
+{
+public:
+    explicit TSqliteTransaction(TSqliteConnection& connection) : FConnection(connection) {}
+    ~TSqliteTransaction();
+    TSqliteTransaction(const TSqliteTransaction&) = delete;
+    TSqliteTransaction& operator=(const TSqliteTransaction&) = delete;
+
+    TSqliteResult fnBegin();
+    TSqliteResult fnCommit();
+    // Rolls back when the connection is still inside the transaction.
+    void prRollback();
+
+private:
+    TSqliteConnection& FConnection;
+    bool FOpen = false;
+};

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "RecoveryTestSupport.h"
+
+namespace {
+
+const QString cNotReady = QStringLiteral("Local database recovery is required; restart and check recovery files");
+
+// The journal's statements as recorded on disk, with the history loaded.
+class ProtectedWriteTest : public RecoveryTest
+{
+protected:
+    TJournalLoad fnJournalNow()
+    {
+        TBackupPayload payload;
+        QString digest;
+        TJournalLoad load;
+        prLoadHistory(payload, digest, load);
+        return load;
+    }
+    bool fnMatches()
+    {
+        TBackupPayload payload;
+        QString digest;
+        TJournalLoad load;
+        prLoadHistory(payload, digest, load);
+        return TSQLiteRecovery::MatchesBackup(FConnection, payload, load.FEntries, digest);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProtectedWriteTest, AHostileBoundValueIsJournaledAsALiteralAndReplaysIdentically)
+{
+    const QString hostile = QStringLiteral("x'); DROP TABLE t; --\n?:a $b") + QChar(0) + QStringLiteral("식권😀");
+    TSqliteStatement statement;
+    ASSERT_TRUE(FConnection.fnPrepare(
+        QStringLiteral("INSERT INTO t(k,v) VALUES (:key, '?:not a parameter' || /* ? */ :value) -- ?"), statement));
+    ASSERT_TRUE(statement.fnBind(QStringLiteral(":key"), hostile));
+    ASSERT_TRUE(statement.fnBind(QStringLiteral(":value"), QByteArray("\x00\xFF'", 3)));
+    const TRecoveryResult written = FRecovery->Execute(statement);
+    ASSERT_TRUE(written) << written.fnMessage().toStdString();
+
+    TSqliteStatement more;
+    ASSERT_TRUE(FConnection.fnPrepare(QStringLiteral("INSERT INTO t(k,v) VALUES (?2,?1)"), more));
+    ASSERT_TRUE(more.fnBind(1, 1e308 * 10));
+    ASSERT_TRUE(more.fnBind(2, QStringLiteral("inf")));
+    ASSERT_TRUE(FRecovery->Execute(more, QStringLiteral("UPDATE t SET v=v||'' WHERE k='none'")));
+    TSqliteStatement numbers;
+    ASSERT_TRUE(FConnection.fnPrepare(QStringLiteral("INSERT INTO t(k,v) VALUES (?,?)"), numbers));
+    ASSERT_TRUE(numbers.fnBind(1, int64_t{-9223372036854775807LL - 1}));
+    ASSERT_TRUE(numbers.fnBind(2, 0.1));
+    ASSERT_TRUE(FRecovery->Execute(numbers));
+    TSqliteStatement nothing = fnInsert(QStringLiteral("null"), nullptr);
+    ASSERT_TRUE(FRecovery->Execute(nothing));
+
+    const TJournalLoad load = fnJournalNow();
+    ASSERT_EQ(load.FEntries.size(), 4u);
+    const QString first = load.FEntries[0].FStatements.at(0).FSql;
+    EXPECT_EQ(first.toStdString(),
+              "INSERT INTO t(k,v) VALUES (CAST(X'" + hostile.toUtf8().toHex().toUpper().toStdString() +
+                  "' AS TEXT), '?:not a parameter' || /* ? */ X'00FF27') -- ?\r\n");
+    const TJournalStatements& second = load.FEntries[1].FStatements;
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].FSql, QStringLiteral("INSERT INTO t(k,v) VALUES (CAST(X'696E66' AS TEXT),9.0e999)\r\n"));
+    EXPECT_EQ(second[0].FRows, 1);
+    EXPECT_EQ(second[1].FRows, 0);
+    EXPECT_EQ(load.FEntries[2].FStatements.at(0).FSql,
+              QStringLiteral("INSERT INTO t(k,v) VALUES (-9223372036854775808,0.1)\r\n"));
+    EXPECT_EQ(load.FEntries[3].FStatements.at(0).FSql,
+              QStringLiteral("INSERT INTO t(k,v) VALUES (CAST(X'6E756C6C' AS TEXT),NULL)\r\n"));
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("4"));
+    EXPECT_TRUE(fnMatches());
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT sequence FROM __pca_recovery_state")), QStringLiteral("4"));
+}
+
+TEST_F(ProtectedWriteTest, RefusalsLeaveNoTransactionOpen)
+{
+    TSqliteStatement unbound;
+    ASSERT_TRUE(FConnection.fnPrepare(QStringLiteral("INSERT INTO t(k,v) VALUES (?,?)"), unbound));
+    ASSERT_TRUE(unbound.fnBind(1, QStringLiteral("k")));
+    EXPECT_EQ(FRecovery->Execute(unbound).fnMessage(), QStringLiteral("Protected writes must not use SQL parameters"));
+    EXPECT_FALSE(FConnection.fnInTransaction());
+
+    TSqliteStatement plain = fnInsert(QStringLiteral("k"), int64_t{1});
+    EXPECT_EQ(FRecovery->Execute(plain, QStringLiteral("DELETE FROM t WHERE k=?")).fnMessage(),
+              QStringLiteral("Protected writes must not use SQL parameters"));
+    EXPECT_FALSE(FConnection.fnInTransaction());
+
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("BEGIN")));
+    EXPECT_EQ(FRecovery->Execute(plain).fnMessage(), QStringLiteral("Nested unprotected SQLite transaction"));
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("ROLLBACK")));
+
+    EXPECT_TRUE(fnJournalNow().FEntries.empty());
+    EXPECT_TRUE(FRecovery->Ready());
+}
+
+TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoFlushedHalvesThenTheCommit)
+{
+    TFaultTrace trace(FDir.fnPath());
+    TSqliteStatement statement = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(statement));
+    const QString journal = QStringLiteral("QXMTChecker.db3_1.recovery.journal");
+    EXPECT_EQ(trace.fnSteps({QStringLiteral("phase"), QStringLiteral("write ") + journal,
+                             QStringLiteral("fsync ") + journal, QStringLiteral("truncate")}),
+              QStringList({QStringLiteral("phase before-publish"), QStringLiteral("truncate ") + journal,
+                           QStringLiteral("write ") + journal, QStringLiteral("fsync ") + journal,
+                           QStringLiteral("phase journal-partial"), QStringLiteral("write ") + journal,
+                           QStringLiteral("fsync ") + journal, QStringLiteral("phase after-publish"),
+                           QStringLiteral("phase before-db-commit"), QStringLiteral("phase after-db-commit")}));
+    EXPECT_EQ(FRecovery->fnJournalCount(), 1);
+    EXPECT_EQ(FRecovery->fnJournalSize(), fnRead(fnJournal()).size());
+}
+
+TEST_F(ProtectedWriteTest, AFailedCommitLeavesTheObjectNotReadyAndTheLineForRollForward)
+{
+    TFaultTrace trace(FDir.fnPath());
+    trace.prFailAt(QStringLiteral("phase before-db-commit"));
+    TSqliteStatement statement = fnInsert(QStringLiteral("a"), int64_t{1});
+    EXPECT_FALSE(FRecovery->Execute(statement));
+    EXPECT_FALSE(FRecovery->Ready());
+    EXPECT_FALSE(FConnection.fnInTransaction());
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("0"));
+    EXPECT_EQ(fnJournalNow().FEntries.size(), 1u);
+    TSqliteStatement next = fnInsert(QStringLiteral("b"), int64_t{2});
+    EXPECT_EQ(FRecovery->Execute(next).fnMessage(), cNotReady);
+    EXPECT_EQ(FRecovery->BeginBatch(&FConnection).fnMessage(), cNotReady);
+}
+
+TEST_F(ProtectedWriteTest, AFailedAppendIsCutBackSoNoRefusedWriteRollsForward)
+{
+    TSqliteStatement first = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(first));
+    const QByteArray before = fnRead(fnJournal());
+
+    TFaultTrace trace(FDir.fnPath());
+    trace.prFailAt(QStringLiteral("fsync QXMTChecker.db3_1.recovery.journal"), 2);
+    TSqliteStatement second = fnInsert(QStringLiteral("b"), int64_t{2});
+    EXPECT_EQ(FRecovery->Execute(second).fnCode(), 5);
+    EXPECT_EQ(fnRead(fnJournal()), before);
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("1"));
+    EXPECT_TRUE(FRecovery->Ready());
+    EXPECT_TRUE(fnMatches());
+
+    TSqliteStatement third = fnInsert(QStringLiteral("c"), int64_t{3});
+    ASSERT_TRUE(FRecovery->Execute(third));
+    EXPECT_EQ(fnJournalNow().FEntries.size(), 2u);
+    EXPECT_TRUE(fnMatches());
+}
+
+TEST_F(ProtectedWriteTest, AFailedCutBackLeavesTheObjectNotReady)
+{
+    TFaultTrace trace(FDir.fnPath());
+    const QString journal = QStringLiteral("QXMTChecker.db3_1.recovery.journal");
+    trace.prFailAt(QStringLiteral("fsync ") + journal, 2);
+    // The second flush fails, and so does the cut back after it.
+    trace.prFailAt(QStringLiteral("truncate ") + journal, 2);
+    TSqliteStatement first = fnInsert(QStringLiteral("a"), int64_t{1});
+    EXPECT_FALSE(FRecovery->Execute(first));
+    EXPECT_FALSE(FRecovery->Ready());
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("0"));
+    TSqliteStatement next = fnInsert(QStringLiteral("b"), int64_t{2});
+    EXPECT_EQ(FRecovery->Execute(next).fnMessage(), cNotReady);
+}
+
+TEST_F(ProtectedWriteTest, ABatchUndoesAFailedStatementAndJournalsTheRest)
+{
+    ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+    TSqliteStatement a = fnInsert(QStringLiteral("a"), int64_t{1});
+    TSqliteStatement duplicate = fnInsert(QStringLiteral("a"), int64_t{2});
+    TSqliteStatement b = fnInsert(QStringLiteral("b"), int64_t{3});
+    EXPECT_TRUE(FRecovery->Execute(a));
+    const TRecoveryResult failed = FRecovery->Execute(duplicate);
+    EXPECT_EQ(failed.fnKind(), TRecoveryResult::rkDatabase);
+    EXPECT_EQ(failed.fnCode(), 1555);  // SQLITE_CONSTRAINT_PRIMARYKEY
+    EXPECT_TRUE(FRecovery->Execute(b, QStringLiteral("UPDATE t SET v=v+10")));
+    const TRecoveryResult committed = FRecovery->CommitBatch();
+    ASSERT_TRUE(committed) << committed.fnMessage().toStdString();
+
+    const TJournalLoad load = fnJournalNow();
+    ASSERT_EQ(load.FEntries.size(), 1u);
+    const TJournalStatements& statements = load.FEntries[0].FStatements;
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(statements[2].FRows, 2);
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k||v) FROM (SELECT k,v FROM t ORDER BY k)")),
+              QStringLiteral("a11,b13"));
+    EXPECT_TRUE(fnMatches());
+
+    EXPECT_EQ(FRecovery->CommitBatch().fnMessage(), QStringLiteral("No SQLite batch"));
+    FRecovery->RollbackBatch();
+    EXPECT_TRUE(FRecovery->Ready());
+}
+
+TEST_F(ProtectedWriteTest, ABatchWhoseTransactionWentAwayIsSpoilt)
+{
+    ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+    EXPECT_EQ(FRecovery->BeginBatch(&FConnection).fnMessage(), QStringLiteral("Invalid/nested SQLite batch"));
+    TSqliteConnection other;
+    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, other));
+    TSqliteStatement elsewhere;
+    ASSERT_TRUE(other.fnPrepare(QStringLiteral("DELETE FROM t"), elsewhere));
+    EXPECT_EQ(FRecovery->Execute(elsewhere).fnMessage(), QStringLiteral("SQLite batch connection changed"));
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("ROLLBACK")));
+    TSqliteStatement a = fnInsert(QStringLiteral("a"), int64_t{1});
+    EXPECT_EQ(FRecovery->Execute(a).fnMessage(), QStringLiteral("SQLite batch transaction was rolled back"));
+    EXPECT_EQ(FRecovery->CommitBatch().fnMessage(), QStringLiteral("SQLite batch rolled back after a failed statement"));
+    EXPECT_TRUE(FRecovery->BeginBatch(&FConnection)) << "the spoilt batch has ended";
+    FRecovery->RollbackBatch();
+}
+
+TEST_F(ProtectedWriteTest, AFullJournalMakesTheBatchCommitPublish)
+{
+    const int64_t size = fnRead(fnJournal()).size();
+    FRecovery->prSetJournal(size, 500);
+    TSqliteStatement single = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(single));
+    EXPECT_EQ(FRecovery->fnJournalCount(), 501);
+
+    TFaultTrace trace(FDir.fnPath());
+    ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+    TSqliteStatement b = fnInsert(QStringLiteral("b"), int64_t{2});
+    ASSERT_TRUE(FRecovery->Execute(b));
+    const TRecoveryResult committed = FRecovery->CommitBatch();
+    ASSERT_TRUE(committed) << committed.fnMessage().toStdString();
+
+    const QString base = QStringLiteral("QXMTChecker.db3_1");
+    EXPECT_EQ(trace.fnSteps({QStringLiteral("rename"), QStringLiteral("phase before"), QStringLiteral("phase after")}),
+              QStringList({QStringLiteral("rename ") + base + QStringLiteral(".recovery.previous.json"),
+                           QStringLiteral("rename ") + base + QStringLiteral(".recovery.previous.journal"),
+                           QStringLiteral("phase before-publish"),
+                           QStringLiteral("rename ") + base + QStringLiteral(".recovery.json"),
+                           QStringLiteral("phase after-publish"),
+                           QStringLiteral("rename ") + base + QStringLiteral(".recovery.journal"),
+                           QStringLiteral("phase before-db-commit"), QStringLiteral("phase after-db-commit")}));
+    EXPECT_EQ(FRecovery->fnJournalCount(), 0);
+    EXPECT_TRUE(fnRead(fnJournal()).isEmpty());
+    EXPECT_FALSE(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.journal")).isEmpty());
+    TBackupPayload payload;
+    QString digest;
+    TJournalLoad load;
+    prLoadHistory(payload, digest, load);
+    EXPECT_EQ(payload.FSequence, 2);
+    EXPECT_TRUE(TSQLiteRecovery::MatchesBackup(FConnection, payload, {}, digest));
+    bool matches = false;
+    ASSERT_TRUE(RecoveryStateMatchesPayload(FConnection, payload, digest, matches));
+    EXPECT_TRUE(matches);
+    EXPECT_TRUE(FRecovery->Ready());
+}
+
+TEST_F(ProtectedWriteTest, PublishingTwiceChainsTheGenerations)
+{
+    TBackupPayload first;
+    QString firstDigest;
+    TJournalLoad load;
+    prLoadHistory(first, firstDigest, load);
+    ASSERT_TRUE(FRecovery->Rebaseline(false));
+    TBackupPayload second;
+    QString secondDigest;
+    prLoadHistory(second, secondDigest, load);
+    EXPECT_EQ(second.FSequence, first.FSequence + 1);
+    EXPECT_EQ(second.FParent, firstDigest);
+    TBackupPayload previous;
+    QString previousDigest;
+    ASSERT_TRUE(FRecovery->LoadBackup(fnDatabase() + QStringLiteral(".recovery.previous.json"), previous,
+                                      previousDigest));
+    EXPECT_EQ(previousDigest, firstDigest);
+    EXPECT_TRUE(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.journal")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(fnDatabase() + QStringLiteral(".recovery.previous.journal")));
+}

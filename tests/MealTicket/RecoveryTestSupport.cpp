@@ -1,0 +1,97 @@
+#include "RecoveryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TFaultTrace::TFaultTrace(const QString& folder)
+    : FFolder(folder),
+      FHook([this](TFaultStep step, const QString& detail) { return fnDecide(step, detail); })
+{
+}
+
+void TFaultTrace::prFailAt(const QString& step, int occurrence, int error)
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    FFailures.push_back({step, occurrence, error});
+}
+
+TFaultDecision TFaultTrace::fnDecide(TFaultStep step, const QString& detail)
+{
+    static const char* const cNames[] = {"write", "fsync", "truncate", "rename", "folder-fsync", "phase"};
+    QString relative = detail;
+    if (relative + QLatin1Char('/') == FFolder)
+        relative = QStringLiteral(".");
+    else if (relative.startsWith(FFolder))
+        relative = relative.mid(FFolder.size());
+    // Temporaries carry a fresh token; the trace names them by their target.
+    static const QRegularExpression cToken(QStringLiteral("\\.[0-9A-F-]{36}\\.tmp$"));
+    relative.replace(cToken, QStringLiteral(".tmp"));
+    const QString text = QLatin1String(cNames[step]) + QLatin1Char(' ') + relative;
+    std::lock_guard<std::mutex> guard(FLock);
+    FSteps.append(text);
+    for (TFailure& failure : FFailures) {
+        if (text == failure.FStep && --failure.FOccurrence == 0)
+            return {faFail, failure.FErrno};
+    }
+    return {};
+}
+
+QStringList TFaultTrace::fnSteps() const
+{
+    std::lock_guard<std::mutex> guard(FLock);
+    return FSteps;
+}
+
+QStringList TFaultTrace::fnSteps(const QStringList& prefixes) const
+{
+    QStringList kept;
+    for (const QString& step : fnSteps()) {
+        for (const QString& prefix : prefixes) {
+            if (step.startsWith(prefix)) {
+                kept.append(step);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+void RecoveryTest::SetUp()
+{
+    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), true, FConnection));
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("CREATE TABLE t(k TEXT PRIMARY KEY, v)")));
+    FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
+    ASSERT_TRUE(FRecovery->fnOwnLock());
+    const TRecoveryResult rebased = FRecovery->Rebaseline(false);
+    ASSERT_TRUE(rebased) << rebased.fnMessage().toStdString();
+    FRecovery->prSetReady(true);
+}
+
+QByteArray RecoveryTest::fnRead(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TSqliteStatement RecoveryTest::fnInsert(const TSqliteValue& key, const TSqliteValue& value)
+{
+    TSqliteStatement statement;
+    EXPECT_TRUE(FConnection.fnPrepare(QStringLiteral("INSERT INTO t(k,v) VALUES (?,?)"), statement));
+    EXPECT_TRUE(statement.fnBind(1, key));
+    EXPECT_TRUE(statement.fnBind(2, value));
+    return statement;
+}
+
+QString RecoveryTest::fnScalar(const QString& sql)
+{
+    QString value;
+    EXPECT_TRUE(QueryScalar(FConnection, sql, value));
+    return value;
+}
+
+void RecoveryTest::prLoadHistory(TBackupPayload& payload, QString& digest, TJournalLoad& journal)
+{
+    const TRecoveryResult loaded = FRecovery->LoadBackup(fnBackup(), payload, digest);
+    ASSERT_TRUE(loaded) << loaded.fnMessage().toStdString();
+    const TRecoveryResult read = FRecovery->LoadJournal(payload, digest, false, journal);
+    ASSERT_TRUE(read) << read.fnMessage().toStdString();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "Agent/MealTicket/uSQLiteRecovery.h"
+#include "Platform/FaultPoint.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+// The recovery object with the start-up decisions left out: a test sets the
+// state they would leave behind.
+class TRecoveryUnderTest : public TSQLiteRecovery
+{
+public:
+    explicit TRecoveryUnderTest(const QString& database) : TSQLiteRecovery(database) {}
+    TRecoveryResult fnOwnLock() { return fnOwn({}); }
+    void prSetReady(bool ready) { FReady = ready; }
+    void prSetJournal(int64_t size, int32_t count)
+    {
+        FJournalSize = size;
+        FJournalCount = count;
+    }
+    int64_t fnJournalSize() const { return FJournalSize; }
+    int32_t fnJournalCount() const { return FJournalCount; }
+};
+
+// Records every step the fault hook is asked about, as "step name", file
+// steps with the path relative to the test folder; fails or ends at a chosen step.
+class TFaultTrace
+{
+public:
+    explicit TFaultTrace(const QString& folder);
+    // The n-th (1-based) step whose text equals the given one fails with the
+    // errno; each call adds one more such failure.
+    void prFailAt(const QString& step, int occurrence = 1, int error = 5);
+    QStringList fnSteps() const;
+    // Only the steps whose text starts with one of the prefixes.
+    QStringList fnSteps(const QStringList& prefixes) const;
+
+private:
+    TFaultDecision fnDecide(TFaultStep step, const QString& detail);
+
+    const QString FFolder;
+    mutable std::mutex FLock;
+    QStringList FSteps;
+    struct TFailure
+    {
+        QString FStep;
+        int FOccurrence;
+        int FErrno;
+    };
+    std::vector<TFailure> FFailures;
+    TScopedFaultHook FHook;
+};
+
+// A database in its own folder with one table for meal-ticket-like rows, a
+// first backup published and the object ready, as a clean start leaves it.
+class RecoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    QString fnDatabase() const { return FDir.fnFile(QStringLiteral("QXMTChecker.db3_1")); }
+    QString fnBackup() const { return fnDatabase() + QStringLiteral(".recovery.json"); }
+    QString fnJournal() const { return fnDatabase() + QStringLiteral(".recovery.journal"); }
+    QByteArray fnRead(const QString& path) const;
+    // Prepares "INSERT INTO t(k,v) VALUES (?,?)" with the two values bound.
+    TSqliteStatement fnInsert(const TSqliteValue& key, const TSqliteValue& value);
+    QString fnScalar(const QString& sql);
+    // The backup and journal as loaded from disk.
+    void prLoadHistory(TBackupPayload& payload, QString& digest, TJournalLoad& journal);
+
+    TTestDir FDir;
+    std::unique_ptr<TRecoveryUnderTest> FRecovery;
+    TSqliteConnection FConnection;
+};
