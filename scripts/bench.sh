@@ -54,5 +54,5 @@ echo
 echo "| figure | project | reference | ratio |"
 echo "|---|---|---|---|"
 for name in push log codec orderstore start idle; do
-    grep '^| ' "$RESULTS/$name.txt" || echo "| $name | no figure | | |"
+    sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | |"
 done

@@ -21,6 +21,12 @@ struct TMedian
 class TMedianReporter final : public benchmark::ConsoleReporter
 {
 public:
+    // Plain text: the output goes to a file that scripts/bench.sh reads.
+    TMedianReporter()
+        : ConsoleReporter(OO_None)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
@@ -116,7 +122,7 @@ double fnPercentile(std::vector<double> samples, double fraction)
 int fnRunBenchmarkTable(int argc, char** argv, const std::vector<TBenchPair>& pairs)
 {
     std::vector<std::string> defaults{"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
-                                      "--benchmark_report_aggregates_only=true", "--benchmark_color=false"};
+                                      "--benchmark_report_aggregates_only=true"};
     std::vector<char*> arguments(argv, argv + argc);
     // Later flags win, so the command line's own come after the defaults.
     arguments.insert(arguments.begin() + 1, defaults.size(), nullptr);
