@@ -1,6 +1,8 @@
 #include "Platform/Cipher.h"
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 #include <openssl/evp.h>
@@ -24,47 +26,113 @@ struct TCipherContextFree
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 
-// Runs one OpenSSL cipher over whole input without padding. Every length
-// passed here suits its mode, so a failure means the library itself failed;
-// the result is then empty, like undecipherable input.
-QByteArray fnRunCipher(const EVP_CIPHER* cipher, const QByteArray& key, const QByteArray& iv,
-                       const QByteArray& input, bool encrypt)
+const unsigned char* fnBytes(const QByteArray& bytes)
 {
-    if (input.isEmpty())
-        return {};
-    std::unique_ptr<EVP_CIPHER_CTX, TCipherContextFree> context(EVP_CIPHER_CTX_new());
-    if (!context)
-        return {};
-    const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
-    const auto* ivBytes = iv.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(iv.constData());
-    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) != 1)
-        return {};
-    EVP_CIPHER_CTX_set_padding(context.get(), 0);
-    QByteArray output(input.size() + cBlockSize, Qt::Uninitialized);
-    int written = 0;
-    if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(output.data()), &written,
-                         reinterpret_cast<const unsigned char*>(input.constData()),
-                         static_cast<int>(input.size())) != 1)
-        return {};
-    int finalWritten = 0;
-    if (EVP_CipherFinal_ex(context.get(), reinterpret_cast<unsigned char*>(output.data()) + written,
-                           &finalWritten) != 1)
-        return {};
-    output.truncate(written + finalWritten);
-    return output;
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
 }
 
-QByteArray fnXor(const QByteArray& left, const QByteArray& right)
+// One OpenSSL cipher run without padding, keyed once: every block of a call
+// goes through the same context. Every length passed here suits its mode, so
+// a failure means the library itself failed; the caller then returns empty,
+// as for undecipherable input.
+class TAesRun
 {
-    QByteArray result(left);
-    for (qsizetype i = 0; i < result.size(); ++i)
-        result[i] = static_cast<char>(result[i] ^ right[i]);
-    return result;
+public:
+    TAesRun(const EVP_CIPHER* cipher, const QByteArray& key, const unsigned char* iv, bool encrypt)
+        : FContext(EVP_CIPHER_CTX_new())
+    {
+        FOk = FContext
+              && EVP_CipherInit_ex(FContext.get(), cipher, nullptr, fnBytes(key), iv, encrypt ? 1 : 0) == 1
+              && EVP_CIPHER_CTX_set_padding(FContext.get(), 0) == 1;
+    }
+
+    // Runs length bytes on from where the last call stopped (the chaining
+    // value carries over); output may not overlap input.
+    bool fnUpdate(const unsigned char* input, qsizetype length, unsigned char* output)
+    {
+        int written = 0;
+        FOk = FOk && (length == 0
+                      || (EVP_CipherUpdate(FContext.get(), output, &written, input, static_cast<int>(length)) == 1
+                          && written == length));
+        return FOk;
+    }
+
+private:
+    std::unique_ptr<EVP_CIPHER_CTX, TCipherContextFree> FContext;
+    bool FOk = false;
+};
+
+void prXor(unsigned char* target, const unsigned char* other)
+{
+    for (int i = 0; i < cBlockSize; ++i)
+        target[i] ^= other[i];
 }
 
-QByteArray fnAesBlock(const QByteArray& key, const QByteArray& block, bool encrypt)
+// Bodies of an enciphering (encrypt) or deciphering (decrypt) run, written
+// to output (as long as the input). In the stolen form the last full block B
+// and the r-byte tail T become X = AES((T || E[r..15]) xor cv) followed by
+// E[0..r-1], E = AES(B xor cv), cv being the chaining value before B for
+// both blocks. One CBC context does it all: its own chaining gives E, and
+// folding cv xor E into the next input turns the chain back to cv for X.
+bool fnEncryptBody(const QByteArray& key, const unsigned char* iv, const unsigned char* plain, qsizetype length,
+                   unsigned char* output)
 {
-    return fnRunCipher(EVP_aes_256_ecb(), key, {}, block, encrypt);
+    if (length < cBlockSize)
+        return TAesRun(EVP_aes_256_cfb8(), key, iv, true).fnUpdate(plain, length, output);
+    TAesRun run(EVP_aes_256_cbc(), key, iv, true);
+    const qsizetype tail = length % cBlockSize;
+    if (tail == 0)
+        return run.fnUpdate(plain, length, output);
+
+    const qsizetype lastBlock = length - tail - cBlockSize;
+    unsigned char chain[cBlockSize];
+    unsigned char stolen[cBlockSize];
+    unsigned char last[cBlockSize];
+    if (!run.fnUpdate(plain, lastBlock, output))
+        return false;
+    std::memcpy(chain, lastBlock == 0 ? iv : output + lastBlock - cBlockSize, cBlockSize);
+    if (!run.fnUpdate(plain + lastBlock, cBlockSize, stolen))
+        return false;
+    unsigned char next[cBlockSize];
+    std::memcpy(next, plain + lastBlock + cBlockSize, static_cast<size_t>(tail));
+    std::memcpy(next + tail, stolen + tail, static_cast<size_t>(cBlockSize - tail));
+    prXor(next, chain);
+    prXor(next, stolen);
+    if (!run.fnUpdate(next, cBlockSize, last))
+        return false;
+    std::memcpy(output + lastBlock, last, cBlockSize);
+    std::memcpy(output + lastBlock + cBlockSize, stolen, static_cast<size_t>(tail));
+    return true;
+}
+
+bool fnDecryptBody(const QByteArray& key, const unsigned char* iv, const unsigned char* body, qsizetype length,
+                   unsigned char* output)
+{
+    if (length < cBlockSize)
+        return TAesRun(EVP_aes_256_cfb8(), key, iv, false).fnUpdate(body, length, output);
+    TAesRun run(EVP_aes_256_cbc(), key, iv, false);
+    const qsizetype tail = length % cBlockSize;
+    if (tail == 0)
+        return run.fnUpdate(body, length, output);
+
+    // CBC deciphering xors with the previous ciphertext block: first cv
+    // (giving T || E[r..15] for X), then X, which is undone by hand.
+    const qsizetype lastBlock = length - tail - cBlockSize;
+    const unsigned char* chain = lastBlock == 0 ? iv : body + lastBlock - cBlockSize;
+    const unsigned char* stolenBlock = body + lastBlock;
+    unsigned char opened[cBlockSize];
+    if (!run.fnUpdate(body, lastBlock, output) || !run.fnUpdate(stolenBlock, cBlockSize, opened))
+        return false;
+    unsigned char stolen[cBlockSize];
+    std::memcpy(stolen, body + lastBlock + cBlockSize, static_cast<size_t>(tail));
+    std::memcpy(stolen + tail, opened + tail, static_cast<size_t>(cBlockSize - tail));
+    unsigned char* block = output + lastBlock;
+    if (!run.fnUpdate(stolen, cBlockSize, block))
+        return false;
+    prXor(block, stolenBlock);
+    prXor(block, chain);
+    std::memcpy(output + lastBlock + cBlockSize, opened, static_cast<size_t>(tail));
+    return true;
 }
 
 QByteArray fnPasswordBytes(const QString& password, TPasswordHashing hashing)
@@ -81,54 +149,14 @@ QByteArray fnPasswordBytes(const QString& password, TPasswordHashing hashing)
     return fnToCp949(password);
 }
 
-// Body of an enciphering (encrypt) or deciphering (decrypt) run. In the
-// stolen form the last full block B and the r-byte tail T become
-// X = AES((T || E[r..15]) xor cv) followed by E[0..r-1], E = AES(B xor cv),
-// cv being the chaining value before B for both blocks.
-QByteArray fnEncryptBody(const QByteArray& key, const QByteArray& iv, const QByteArray& plain)
+using TIv = std::array<unsigned char, cBlockSize>;
+
+// The nonce, then zeros.
+TIv fnIvOf(const unsigned char* nonce)
 {
-    const qsizetype length = plain.size();
-    if (length < cBlockSize)
-        return fnRunCipher(EVP_aes_256_cfb8(), key, iv, plain, true);
-    const qsizetype tail = length % cBlockSize;
-    if (tail == 0)
-        return fnRunCipher(EVP_aes_256_cbc(), key, iv, plain, true);
-
-    const qsizetype lastBlock = length - tail - cBlockSize;
-    QByteArray output = fnRunCipher(EVP_aes_256_cbc(), key, iv, plain.left(lastBlock), true);
-    const QByteArray chain = lastBlock == 0 ? iv : output.right(cBlockSize);
-    const QByteArray stolen = fnAesBlock(key, fnXor(plain.mid(lastBlock, cBlockSize), chain), true);
-    const QByteArray last = fnAesBlock(key, fnXor(plain.right(tail) + stolen.mid(tail), chain), true);
-    if (stolen.size() != cBlockSize || last.size() != cBlockSize)
-        return {};
-    return output + last + stolen.left(tail);
-}
-
-QByteArray fnDecryptBody(const QByteArray& key, const QByteArray& iv, const QByteArray& body)
-{
-    const qsizetype length = body.size();
-    if (length < cBlockSize)
-        return fnRunCipher(EVP_aes_256_cfb8(), key, iv, body, false);
-    const qsizetype tail = length % cBlockSize;
-    if (tail == 0)
-        return fnRunCipher(EVP_aes_256_cbc(), key, iv, body, false);
-
-    const qsizetype lastBlock = length - tail - cBlockSize;
-    QByteArray output = fnRunCipher(EVP_aes_256_cbc(), key, iv, body.left(lastBlock), false);
-    const QByteArray chain = lastBlock == 0 ? iv : body.mid(lastBlock - cBlockSize, cBlockSize);
-    const QByteArray opened = fnXor(fnAesBlock(key, body.mid(lastBlock, cBlockSize), false), chain);
-    if (opened.size() != cBlockSize)
-        return {};
-    const QByteArray stolen = body.right(tail) + opened.mid(tail);
-    const QByteArray block = fnXor(fnAesBlock(key, stolen, false), chain);
-    if (block.size() != cBlockSize)
-        return {};
-    return output + block + opened.left(tail);
-}
-
-QByteArray fnIvOf(const QByteArray& nonce)
-{
-    return nonce + QByteArray(cBlockSize - cNonceSize, '\0');
+    TIv iv{};
+    std::memcpy(iv.data(), nonce, cNonceSize);
+    return iv;
 }
 
 }  // namespace
@@ -173,18 +201,25 @@ QByteArray TCipher::fnEncryptWithNonce(const QByteArray& plain, const QByteArray
 {
     if (!fnIsValid() || plain.isEmpty() || nonce.size() != cNonceSize)
         return {};
-    const QByteArray body = fnEncryptBody(FKey, fnIvOf(nonce), plain);
-    if (body.size() != plain.size())
+    QByteArray result(cNonceSize + plain.size(), Qt::Uninitialized);
+    auto* bytes = reinterpret_cast<unsigned char*>(result.data());
+    std::memcpy(bytes, nonce.constData(), cNonceSize);
+    const TIv iv = fnIvOf(fnBytes(nonce));
+    if (!fnEncryptBody(FKey, iv.data(), fnBytes(plain), plain.size(), bytes + cNonceSize))
         return {};
-    return nonce + body;
+    return result;
 }
 
 QByteArray TCipher::fnDecrypt(const QByteArray& cipher) const
 {
     if (!fnIsValid() || cipher.size() <= cNonceSize)
         return {};
-    const QByteArray nonce = cipher.left(cNonceSize);
-    return fnDecryptBody(FKey, fnIvOf(nonce), cipher.mid(cNonceSize));
+    QByteArray plain(cipher.size() - cNonceSize, Qt::Uninitialized);
+    const TIv iv = fnIvOf(fnBytes(cipher));
+    if (!fnDecryptBody(FKey, iv.data(), fnBytes(cipher) + cNonceSize, plain.size(),
+                       reinterpret_cast<unsigned char*>(plain.data())))
+        return {};
+    return plain;
 }
 
 QString TCipher::fnEncryptText(const QString& plain) const

@@ -24,6 +24,23 @@ const QString cLineEnd = QStringLiteral("\r\n");
 std::mutex gWriteLogMutex;
 std::unique_ptr<TLog> gLog;
 
+// Listing the logs folder and creating it cost more than the line itself,
+// and only the cut-off date decides what the clean-up deletes: the folder is
+// cleaned when that date (or the folder) changes, and created again only
+// after a line could not be written. Guarded by gWriteLogMutex.
+struct TLogFolderState
+{
+    QString FFolder;
+    QDate FCutOff;
+    bool FExists = false;
+};
+TLogFolderState gLogFolder;
+
+QDate fnCutOffDate(const QDateTime& now)
+{
+    return now.date().addDays(-cLogKeepDays);
+}
+
 QString fnLevelWord(uint8_t level)
 {
     static const char* const cLevelWords[] = {"ERROR", "SUCCESS", "FAILURE", "COMPLETE", "WARNING", "NOTICE"};
@@ -209,8 +226,13 @@ void prWriteLog(uint8_t level, const QString& text)
     const QString today = now.toString(QStringLiteral("yyyyMMdd"));
 
     std::lock_guard lock(gWriteLogMutex);
-    prCleanOldLogs(logDir);
-    QDir().mkpath(logDir);
+    const QDate cutOff = fnCutOffDate(now);
+    if (gLogFolder.FFolder != logDir || gLogFolder.FCutOff != cutOff) {
+        prCleanOldLogs(logDir);
+        gLogFolder = {logDir, cutOff, false};
+    }
+    if (!gLogFolder.FExists)
+        gLogFolder.FExists = QDir().mkpath(logDir);
     QString fileName = gLogFileName.fnGet();
     if (fileName.isEmpty() || fileName.left(8) != today) {
         fileName = fnFreeLogFileName(logDir, today);
@@ -218,13 +240,15 @@ void prWriteLog(uint8_t level, const QString& text)
     }
     if (!gLog)
         gLog = std::make_unique<TLog>(logDir, fileName, 0);
-    gLog->Log(logDir, fileName, fnFormatLogLine(level, now, text));
+    if (!gLog->Log(logDir, fileName, fnFormatLogLine(level, now, text)))
+        gLogFolder.FExists = false;
 }
 
 void prFreeLog()
 {
     std::lock_guard lock(gWriteLogMutex);
     gLog.reset();
+    gLogFolder = {};
 }
 
 void prCleanOldLogs(const QString& folder)
@@ -234,7 +258,7 @@ void prCleanOldLogs(const QString& folder)
         return;
     static const QStringList cPrefixes{QStringLiteral("ws_"), QStringLiteral("qxdownloader_"),
                                        QStringLiteral("qxwidget_"), QStringLiteral("qxpatcher_")};
-    const QString cutOff = fnGetCurrentDateTime().addDays(-cLogKeepDays).toString(QStringLiteral("yyyyMMdd"));
+    const QString cutOff = fnCutOffDate(fnGetCurrentDateTime()).toString(QStringLiteral("yyyyMMdd"));
     for (const QString& name : dir.entryList(QDir::Files)) {
         const QString lower = name.toLower();
         if (!lower.endsWith(QStringLiteral(".log")))

@@ -115,6 +115,25 @@ TEST_F(LogTest, CleanUpKeepsFourteenDaysAndMatchesPrefixesWithoutCase)
         EXPECT_EQ(QFileInfo::exists(fnLogFile(QString::fromLatin1(c.name))), c.kept) << c.name;
 }
 
+TEST_F(LogTest, TheCleanUpRunsOnceADayAndAgainWhenTheDateChangesWithinARun)
+{
+    prWriteLog(llNone, QStringLiteral("first"));
+    // Put there after the day's clean-up: one turns fifteen days old at
+    // midnight, one is too old already and waits for the next day's.
+    prTouch(fnLogFile(QStringLiteral("20261129.log")));
+    prTouch(fnLogFile(QStringLiteral("ws_20261120.log")));
+    prWriteLog(llNone, QStringLiteral("same day"));
+    EXPECT_TRUE(QFileInfo::exists(fnLogFile(QStringLiteral("20261129.log"))));
+    EXPECT_TRUE(QFileInfo::exists(fnLogFile(QStringLiteral("ws_20261120.log"))));
+
+    FClock.prSetNow(QDateTime(QDate(2026, 12, 14), QTime(0, 0, 0, 5)));
+    prWriteLog(llNone, QStringLiteral("next day"));
+    EXPECT_FALSE(QFileInfo::exists(fnLogFile(QStringLiteral("20261129.log"))));
+    EXPECT_FALSE(QFileInfo::exists(fnLogFile(QStringLiteral("ws_20261120.log"))));
+    EXPECT_TRUE(fnReadAll(fnLogFile(QStringLiteral("20261213.log"))).contains("same day"));
+    EXPECT_TRUE(fnReadAll(fnLogFile(QStringLiteral("20261214.log"))).contains("next day"));
+}
+
 TEST_F(LogTest, ThreadsLoggingTheirFirstLinesTogetherShareOneFileWithWholeLines)
 {
     constexpr int cThreads = 8;
