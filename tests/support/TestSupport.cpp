@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 bool fnWaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
@@ -15,6 +16,13 @@ bool fnWaitUntil(const std::function<bool()>& condition, std::chrono::millisecon
         QThread::msleep(1);
     }
     return true;
+}
+
+bool fnWriteExecutable(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TTestDir::TTestDir() = default;

@@ -26,6 +26,10 @@ private:
     const QByteArray FOldValue;
 };
 
+// Writes a file that its owner may run (a script standing in for a program);
+// true when written.
+bool fnWriteExecutable(const QString& path, const QByteArray& text);
+
 // A temporary folder of the test's own, removed afterwards.
 class TTestDir
 {
