@@ -115,6 +115,12 @@ QStringList fnExecToCommand(const QString& exec)
     QString word;
     bool inWord = false;
     bool quoted = false;
+    const auto prEndWord = [&] {
+        if (inWord)
+            command << word.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        word.clear();
+        inWord = false;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
@@ -125,10 +131,7 @@ QStringList fnExecToCommand(const QString& exec)
             else
                 word += c;
         } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
-            if (inWord)
-                command << word.replace(QStringLiteral("%%"), QStringLiteral("%"));
-            word.clear();
-            inWord = false;
+            prEndWord();
         } else {
             inWord = true;
             if (c == QLatin1Char('"'))
@@ -137,8 +140,7 @@ QStringList fnExecToCommand(const QString& exec)
                 word += c;
         }
     }
-    if (inWord)
-        command << word.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    prEndWord();
     return command;
 }
 

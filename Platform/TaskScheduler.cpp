@@ -14,8 +14,6 @@
 namespace {
 
 const QString cSessionTarget = QStringLiteral("graphical-session.target");
-// Earlier registrations enabled the task unit in the session target.
-const QString cWantsDir = cSessionTarget + QStringLiteral(".wants");
 constexpr int cSystemctlTimeoutMs = 10000;
 
 bool fnIsUnitNamePart(const QString& text)
@@ -66,6 +64,15 @@ QStringList fnLogonCommand(const QString& unit, const QStringList& program)
         "systemctl --user import-environment DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP "
         "XDG_SESSION_TYPE 2>/dev/null; systemctl --user start %1 || exec \"$0\" \"$@\"").arg(unit);
     return QStringList { QStringLiteral("/bin/sh"), QStringLiteral("-c"), script } + program;
+}
+
+// Earlier registrations enabled the task unit in the session target; that
+// link would start the unit a second way.
+void prRemoveWantsLink(const QString& unitDir, const QString& unit)
+{
+    const QString wantsDir = unitDir + QLatin1Char('/') + cSessionTarget + QStringLiteral(".wants");
+    QFile::remove(wantsDir + QLatin1Char('/') + unit);
+    QDir().rmdir(wantsDir); // only when nothing else is left in it
 }
 
 // Unit values are single lines.
@@ -250,7 +257,7 @@ bool TWinTaskScheduler::DeleteTask(const QString& name)
         return fnFail(QStringLiteral("no such task"));
     const QString task = Tasks().at(index);
     const QString unit = fnTaskUnitName(task);
-    QFile::remove(FUnitDir + QLatin1Char('/') + cWantsDir + QLatin1Char('/') + unit);
+    prRemoveWantsLink(FUnitDir, unit);
     if (!fnDeleteAutostartEntry(fnTaskBaseName(task)))
         return fnFail(QStringLiteral("cannot delete the task's logon entry"));
     if (!QFile::remove(fnUnitPath(unit)))
@@ -344,12 +351,12 @@ int TWinTaskScheduler::RegisterTask(const QString& name, const TWinTask& task)
         return -1;
     }
 
-    QFile::remove(FUnitDir + QLatin1Char('/') + cWantsDir + QLatin1Char('/') + unit);
+    prRemoveWantsLink(FUnitDir, unit);
     const QString entry = fnTaskBaseName(name);
-    const bool triggerWritten = task.HasLogonTrigger ? fnWriteAutostartEntry(entry, fnLogonCommand(unit, program))
-                                                     : fnDeleteAutostartEntry(entry);
-    if (!triggerWritten) {
-        fnFail(QStringLiteral("cannot write the task's logon entry"));
+    const bool triggerSet = task.HasLogonTrigger ? fnWriteAutostartEntry(entry, fnLogonCommand(unit, program))
+                                                 : fnDeleteAutostartEntry(entry);
+    if (!triggerSet) {
+        fnFail(QStringLiteral("cannot set the task's logon entry"));
         return -1;
     }
     prReloadManager();

@@ -83,9 +83,7 @@ TEST_F(AutoRunTest, OffRemovesEveryTrace)
     // The settings loader turns the task scheduler off with autostart.
     prSetAutoRun(false, false);
     EXPECT_TRUE(QDir(fnAutostartDir()).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(QDir(fnUnit(QString())).entryList({QStringLiteral("QXAgent*")}, QDir::AllEntries | QDir::System).isEmpty());
-    EXPECT_TRUE(QDir(fnUnit(QStringLiteral("graphical-session.target.wants")))
-                    .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QDir(fnUnit(QString())).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(AutoRunTest, RunEntryWithoutTheSchedulerHoldsTheFullPath)
