@@ -53,16 +53,16 @@ protected:
 // Each row: the two switches, whether the user's service manager runs, and
 // what the desktop's autostart entry starts at the next logon.
 struct TLogonCase {
-    const char* name;
-    bool useTaskScheduler;
-    bool managerRunning;
-    const char* entry;
-    bool startsTheUnit; // else the program itself
+    const char* FName;
+    bool FUseTaskScheduler;
+    bool FManagerRunning;
+    const char* FEntry;
+    bool FStartsTheUnit; // else the program itself
 };
 
 void PrintTo(const TLogonCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.FName;
 }
 
 class AutoRunLogon : public AutoRunTest, public ::testing::WithParamInterface<TLogonCase>
@@ -120,7 +120,7 @@ TEST_F(AutoRunTest, LogonTaskIsAUserUnitStartedByAnAutostartEntry)
     const auto task = scheduler->GetTask(QStringLiteral("qxagent"));
     ASSERT_TRUE(task.has_value());
     EXPECT_TRUE(task->HighestRunLevel);
-    EXPECT_EQ(task->GroupId, "Administrators");
+    EXPECT_EQ(task->GroupId, QStringLiteral("Administrators"));
     EXPECT_FALSE(task->AllowHardTerminate);
     EXPECT_FALSE(task->StartBoundary.isValid());
     EXPECT_TRUE(task->HasLogonTrigger);
@@ -129,18 +129,18 @@ TEST_F(AutoRunTest, LogonTaskIsAUserUnitStartedByAnAutostartEntry)
 TEST_P(AutoRunLogon, TheAgentStartsAtTheNextLogon)
 {
     const TLogonCase& c = GetParam();
-    FSystemctl.prSetManagerRunning(c.managerRunning);
+    FSystemctl.prSetManagerRunning(c.FManagerRunning);
     const QString started = FProgram.fnFile(QStringLiteral("started"));
     ASSERT_TRUE(fnWriteExecutable(FProgram.fnFile(QStringLiteral("QXAgent")),
                                   "#!/bin/sh\necho started >> '" + started.toUtf8() + "'\n"));
 
-    prSetAutoRun(true, c.useTaskScheduler);
+    prSetAutoRun(true, c.FUseTaskScheduler);
     EXPECT_FALSE(fnLogText().contains(QStringLiteral("[ERROR]")));
-    EXPECT_EQ(QDir(fnAutostartDir()).entryList(QDir::Files), QStringList{QLatin1String(c.entry)});
+    EXPECT_EQ(QDir(fnAutostartDir()).entryList(QDir::Files), QStringList{QLatin1String(c.FEntry)});
 
-    ASSERT_EQ(fnRunAutostartEntry(QLatin1String(c.entry).chopped(8)), 0);
-    EXPECT_EQ(FSystemctl.fnCalls().contains(QStringLiteral("--user start QXAgent-QXAgent.service")), c.useTaskScheduler);
-    EXPECT_EQ(QString::fromUtf8(fnRead(started)), c.startsTheUnit ? QString() : QStringLiteral("started\n"));
+    ASSERT_EQ(fnRunAutostartEntry(QLatin1String(c.FEntry).chopped(8)), 0);
+    EXPECT_EQ(FSystemctl.fnCalls().contains(QStringLiteral("--user start QXAgent-QXAgent.service")), c.FUseTaskScheduler);
+    EXPECT_EQ(QString::fromUtf8(fnRead(started)), c.FStartsTheUnit ? QString() : QStringLiteral("started\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, AutoRunLogon,
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, AutoRunLogon,
         TLogonCase{"TaskWithoutUserManager", true, false, "QXAgent-QXAgent.desktop", false},
         TLogonCase{"RunValueWithUserManager", false, true, "QXAgent.desktop", false},
         TLogonCase{"RunValueWithoutUserManager", false, false, "QXAgent.desktop", false}),
-    [](const ::testing::TestParamInfo<TLogonCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TLogonCase>& row) { return std::string(row.param.FName); });
 
 TEST_F(AutoRunTest, AnUnusedTaskSchedulerIsLeftAlone)
 {

@@ -9,14 +9,14 @@
 namespace {
 
 struct TExecCase {
-    const char* name;
-    QStringList command;
-    const char* exec; // as written in the entry
+    const char* FName;
+    QStringList FCommand;
+    const char* FExec; // as written in the entry
 };
 
 void PrintTo(const TExecCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.FName;
 }
 
 class ExecQuoting : public ::testing::TestWithParam<TExecCase>
@@ -28,8 +28,8 @@ class ExecQuoting : public ::testing::TestWithParam<TExecCase>
 TEST_P(ExecQuoting, WrittenAsTheDesktopEntryFormatAsksAndReadBack)
 {
     const TExecCase& c = GetParam();
-    EXPECT_EQ(fnCommandToExec(c.command), QString::fromUtf8(c.exec));
-    EXPECT_EQ(fnExecToCommand(QString::fromUtf8(c.exec)), c.command);
+    EXPECT_EQ(fnCommandToExec(c.FCommand), QString::fromUtf8(c.FExec));
+    EXPECT_EQ(fnExecToCommand(QString::fromUtf8(c.FExec)), c.FCommand);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ExecQuoting,
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ExecQuoting,
         TExecCase{"ShellScript",
                   {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\""), QStringLiteral("/x")},
                   "/bin/sh -c \"exec \\\\\"\\\\$0\\\\\"\" /x"}),
-    [](const ::testing::TestParamInfo<TExecCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TExecCase>& row) { return std::string(row.param.FName); });
 
 TEST(ExecParsing, EntriesOfOtherWritersReadAsTheirCommand)
 {

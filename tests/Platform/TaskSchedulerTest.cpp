@@ -93,8 +93,8 @@ TEST_P(TaskSchedulerLogon, TheEntryStartsTheUnitWhereAManagerRunsElseTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(UserManager, TaskSchedulerLogon, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& info) {
-        return std::string(info.param ? "Running" : "Absent");
+    [](const ::testing::TestParamInfo<bool>& row) {
+        return std::string(row.param ? "Running" : "Absent");
     });
 
 TEST_F(TaskSchedulerTest, TheUnitStartsTheProgramWithItsPathQuoted)
