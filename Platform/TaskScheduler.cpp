@@ -9,10 +9,12 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include "Platform/Autostart.h"
+
 namespace {
 
 const QString cSessionTarget = QStringLiteral("graphical-session.target");
-const QString cWantsDir = cSessionTarget + QStringLiteral(".wants");
+constexpr int cSystemctlTimeoutMs = 10000;
 
 bool fnIsUnitNamePart(const QString& text)
 {
@@ -26,19 +28,51 @@ QString fnDefaultUnitDir()
         + QStringLiteral("/systemd/user");
 }
 
-bool fnUserManagerRunning()
+// True when the folder exists or could be made: its nearest existing
+// ancestor is a folder we may write to.
+bool fnCanHoldFiles(const QString& folder)
 {
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/systemd/private"));
+    QFileInfo info(folder);
+    while (!info.exists()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return false;
+        info.setFile(parent);
+    }
+    return info.isDir() && info.isWritable();
 }
 
-// systemd's quoting of one word of ExecStart.
+// systemd's quoting of one word of ExecStart; "%" and "$" would otherwise
+// expand as specifiers and variables.
 QString fnQuoteWord(const QString& word)
 {
     QString escaped = word;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        .replace(QLatin1Char('"'), QStringLiteral("\\\""))
+        .replace(QLatin1Char('%'), QStringLiteral("%%"))
+        .replace(QLatin1Char('$'), QStringLiteral("$$"));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The logon entry's command: hand the display of the new session to the
+// service manager, whose environment many desktops leave without it, then
+// start the unit, and the program itself (given as the shell's $0 and
+// arguments, so no path is ever parsed as shell text) when that fails.
+QStringList fnLogonCommand(const QString& unit, const QStringList& program)
+{
+    const QString script = QStringLiteral(
+        "systemctl --user import-environment DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_CURRENT_DESKTOP "
+        "XDG_SESSION_TYPE 2>/dev/null; systemctl --user start %1 || exec \"$0\" \"$@\"").arg(unit);
+    return QStringList { QStringLiteral("/bin/sh"), QStringLiteral("-c"), script } + program;
+}
+
+// Earlier registrations enabled the task unit in the session target; that
+// link would start the unit a second way.
+void prRemoveWantsLink(const QString& unitDir, const QString& unit)
+{
+    const QString wantsDir = unitDir + QLatin1Char('/') + cSessionTarget + QStringLiteral(".wants");
+    QFile::remove(wantsDir + QLatin1Char('/') + unit);
+    QDir().rmdir(wantsDir); // only when nothing else is left in it
 }
 
 // Unit values are single lines.
@@ -94,9 +128,10 @@ QString fnBool(bool value)
 uint32_t TWinTaskScheduler::fnCreateWinTaskScheduler(std::unique_ptr<TWinTaskScheduler>& scheduler)
 {
     scheduler.reset();
-    if (!fnUserManagerRunning())
+    const QString unitDir = fnDefaultUnitDir();
+    if (!fnCanHoldFiles(unitDir))
         return cErrServiceNotRunning;
-    scheduler.reset(new TWinTaskScheduler(fnDefaultUnitDir()));
+    scheduler.reset(new TWinTaskScheduler(unitDir));
     return 0;
 }
 
@@ -120,9 +155,14 @@ QString TWinTaskScheduler::fnUnitPath(const QString& unitName) const
     return FUnitDir + QLatin1Char('/') + unitName;
 }
 
+QString TWinTaskScheduler::fnTaskBaseName(const QString& task) const
+{
+    return fnFolderName() + QLatin1Char('-') + task;
+}
+
 QString TWinTaskScheduler::fnTaskUnitName(const QString& task) const
 {
-    return fnFolderName() + QLatin1Char('-') + task + QStringLiteral(".service");
+    return fnTaskBaseName(task) + QStringLiteral(".service");
 }
 
 bool TWinTaskScheduler::fnFail(const QString& message)
@@ -131,10 +171,13 @@ bool TWinTaskScheduler::fnFail(const QString& message)
     return false;
 }
 
+// Where no user manager runs this fails, and the manager that starts with
+// the next session reads the units afresh anyway.
 void TWinTaskScheduler::prReloadManager() const
 {
-    QProcess::execute(
-        QStringLiteral("systemctl"), { QStringLiteral("--user"), QStringLiteral("daemon-reload") });
+    QProcess systemctl;
+    systemctl.start(QStringLiteral("systemctl"), { QStringLiteral("--user"), QStringLiteral("daemon-reload") });
+    systemctl.waitForFinished(cSystemctlTimeoutMs);
 }
 
 QStringList TWinTaskScheduler::Folders() const
@@ -212,8 +255,11 @@ bool TWinTaskScheduler::DeleteTask(const QString& name)
     const int index = IndexOfTask(name);
     if (index < 0)
         return fnFail(QStringLiteral("no such task"));
-    const QString unit = fnTaskUnitName(Tasks().at(index));
-    QFile::remove(FUnitDir + QLatin1Char('/') + cWantsDir + QLatin1Char('/') + unit);
+    const QString task = Tasks().at(index);
+    const QString unit = fnTaskUnitName(task);
+    prRemoveWantsLink(FUnitDir, unit);
+    if (!fnDeleteAutostartEntry(fnTaskBaseName(task)))
+        return fnFail(QStringLiteral("cannot delete the task's logon entry"));
     if (!QFile::remove(fnUnitPath(unit)))
         return fnFail(QStringLiteral("cannot delete the task unit"));
     prReloadManager();
@@ -230,7 +276,8 @@ std::optional<TWinTask> TWinTaskScheduler::GetTask(const QString& name) const
     const int index = IndexOfTask(name);
     if (index < 0)
         return std::nullopt;
-    const auto keys = fnReadUnitKeys(fnUnitPath(fnTaskUnitName(Tasks().at(index))));
+    const QString taskName = Tasks().at(index);
+    const auto keys = fnReadUnitKeys(fnUnitPath(fnTaskUnitName(taskName)));
     TWinTask task;
     task.Description = keys.value(QStringLiteral("Description"));
     task.Date = fnTaskTextToDateTime(keys.value(QStringLiteral("X-RegistrationDate")));
@@ -245,7 +292,7 @@ std::optional<TWinTask> TWinTaskScheduler::GetTask(const QString& name) const
     task.Path = keys.value(QStringLiteral("X-Path"));
     task.Arguments = keys.value(QStringLiteral("X-Arguments"));
     task.WorkingDirectory = keys.value(QStringLiteral("WorkingDirectory"));
-    task.HasLogonTrigger = keys.value(QStringLiteral("WantedBy")) == cSessionTarget;
+    task.HasLogonTrigger = fnReadAutostartEntry(fnTaskBaseName(taskName));
     task.LogonUserId = keys.value(QStringLiteral("X-LogonUserId"));
     task.StartBoundary = fnTaskTextToDateTime(keys.value(QStringLiteral("X-StartBoundary")));
     return task;
@@ -268,9 +315,10 @@ int TWinTaskScheduler::RegisterTask(const QString& name, const TWinTask& task)
     }
 
     const QString unit = fnTaskUnitName(name);
-    QString execStart = fnQuoteWord(task.Path);
-    if (!task.Arguments.isEmpty())
-        execStart += QLatin1Char(' ') + fnOneLine(task.Arguments);
+    const QStringList program = QStringList { task.Path } + QProcess::splitCommand(task.Arguments);
+    QStringList execStart;
+    for (const QString& word : program)
+        execStart << fnQuoteWord(word);
     QStringList lines {
         QStringLiteral("[Unit]"),
         QStringLiteral("Description=") + fnOneLine(task.Description),
@@ -291,29 +339,25 @@ int TWinTaskScheduler::RegisterTask(const QString& name, const TWinTask& task)
         QString(),
         QStringLiteral("[Service]"),
         QStringLiteral("Type=simple"),
-        QStringLiteral("ExecStart=") + execStart,
+        QStringLiteral("ExecStart=") + execStart.join(QLatin1Char(' ')),
         // The agent restarts itself; ending the unit's main process must not
         // take the new instance with it.
         QStringLiteral("KillMode=process"),
     };
     if (!task.WorkingDirectory.isEmpty())
         lines << QStringLiteral("WorkingDirectory=") + fnOneLine(task.WorkingDirectory);
-    if (task.HasLogonTrigger)
-        lines << QString() << QStringLiteral("[Install]") << QStringLiteral("WantedBy=") + cSessionTarget;
     if (!fnWriteUnit(fnUnitPath(unit), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'))) {
         fnFail(QStringLiteral("cannot write the task unit"));
         return -1;
     }
 
-    // Enabling is the wants link of the session target.
-    const QString wantsLink = FUnitDir + QLatin1Char('/') + cWantsDir + QLatin1Char('/') + unit;
-    QFile::remove(wantsLink);
-    if (task.HasLogonTrigger) {
-        QDir().mkpath(FUnitDir + QLatin1Char('/') + cWantsDir);
-        if (!QFile::link(fnUnitPath(unit), wantsLink)) {
-            fnFail(QStringLiteral("cannot enable the task unit"));
-            return -1;
-        }
+    prRemoveWantsLink(FUnitDir, unit);
+    const QString entry = fnTaskBaseName(name);
+    const bool triggerSet = task.HasLogonTrigger ? fnWriteAutostartEntry(entry, fnLogonCommand(unit, program))
+                                                 : fnDeleteAutostartEntry(entry);
+    if (!triggerSet) {
+        fnFail(QStringLiteral("cannot set the task's logon entry"));
+        return -1;
     }
     prReloadManager();
     return IndexOfTask(name);

@@ -10,9 +10,12 @@
 
 // Scheduled tasks started at logon, kept as systemd user units: a task
 // folder is a target unit "<folder>.target", a task inside it a service unit
-// "<folder>-<task>.service" that is part of that target and is wanted by the
-// graphical session. Unit files live in the user's systemd folder
-// ($XDG_CONFIG_HOME/systemd/user).
+// "<folder>-<task>.service" that is part of that target. Unit files live in
+// the user's systemd folder ($XDG_CONFIG_HOME/systemd/user). A task's logon
+// trigger is an XDG autostart entry of the unit's name, as every XDG desktop
+// runs those while not every session reaches systemd's graphical-session
+// target: it starts the unit through the user's service manager, and the
+// program itself where no manager answers.
 
 enum TLogonType { ltNone, ltPassword, ltS4U, ltToken, ltGroup, ltService, ltTokenPassword };
 
@@ -44,8 +47,8 @@ public:
     static constexpr uint32_t cErrTaskScheduler2Missing = 0xA0001322u;
     static constexpr uint32_t cErrServiceNotRunning = 0x80041315u;
 
-    // Connects to the user's service manager (found through XDG_RUNTIME_DIR);
-    // 0 and a scheduler, or an error code and none.
+    // 0 and a scheduler over the user's unit folder, or an error code and
+    // none when that folder can neither be found nor made.
     static uint32_t fnCreateWinTaskScheduler(std::unique_ptr<TWinTaskScheduler>& scheduler);
 
     // The current folder: "\" (the root) or "\<name>".
@@ -73,6 +76,7 @@ private:
     explicit TWinTaskScheduler(const QString& unitDir);
     QString fnFolderName() const;
     QString fnUnitPath(const QString& unitName) const;
+    QString fnTaskBaseName(const QString& task) const;
     QString fnTaskUnitName(const QString& task) const;
     bool fnFail(const QString& message);
     void prReloadManager() const;

@@ -5,6 +5,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Whatever ends this script (Ctrl+C, SIGTERM, an error) ends the agent and
+# the simulator it started, by their ids, the agent first.
+SIM_PID=
+AGENT_PID=
+prStopChildren() {
+    if [ -n "$AGENT_PID" ] && kill "$AGENT_PID" 2>/dev/null; then
+        # The agent logs out and flushes its log; it gets 10 s for that.
+        for _ in $(seq 1 100); do
+            kill -0 "$AGENT_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$AGENT_PID" 2>/dev/null || true
+    fi
+    if [ -n "$SIM_PID" ]; then
+        kill "$SIM_PID" 2>/dev/null || true
+        wait "$SIM_PID" 2>/dev/null || true
+    fi
+}
+trap prStopChildren EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 bash scripts/setup.sh
 
 BUILD_DIR=${QX_RUN_BUILD_DIR:-build/run}
@@ -24,7 +46,6 @@ CA_FILE=$(cd "$DEMO_DIR/ca" && pwd)/ca.crt
     --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" --fixtures tools/simulator/fixtures \
     > "$DEMO_DIR/simulator.out" 2>&1 &
 SIM_PID=$!
-trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do
     grep -q '^https=' "$DEMO_DIR/simulator.out" 2>/dev/null && break
     kill -0 "$SIM_PID" 2>/dev/null || { cat "$DEMO_DIR/simulator.out" >&2; exit 1; }
@@ -56,4 +77,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
 echo "run.sh: starting $AGENT_DIR/QXAgent (logs in $AGENT_DIR/logs; Ctrl+C ends it)"
-"$AGENT_DIR/QXAgent" "$@"
+# In the background, so that the traps run as soon as a signal arrives.
+"$AGENT_DIR/QXAgent" "$@" &
+AGENT_PID=$!
+STATUS=0
+wait "$AGENT_PID" || STATUS=$?
+AGENT_PID=
+exit "$STATUS"

@@ -34,6 +34,14 @@ std::unique_ptr<TWinTaskScheduler> fnCreateScheduler(const QString& tag)
     return scheduler;
 }
 
+// Asks quietly whether the program's task folder is there.
+bool fnHasWinTaskSchedulerJob()
+{
+    std::unique_ptr<TWinTaskScheduler> scheduler;
+    return TWinTaskScheduler::fnCreateWinTaskScheduler(scheduler) == 0
+           && scheduler->IndexOfFolder(gAppName.fnGet()) >= 0;
+}
+
 } // namespace
 
 void prRemoveLegacyAutoRun()
@@ -52,7 +60,10 @@ void prRemoveLegacyAutoRun()
 void prSetAutoRun(bool autoRun, bool useTaskScheduler)
 {
     fnDeleteRunValue(gAppName.fnGet());
-    fnDelWinTaskSchedulerJob();
+    // The scheduler is touched only while it is chosen or still holds the
+    // task of an earlier choice; a start without it logs nothing of it.
+    if (useTaskScheduler || fnHasWinTaskSchedulerJob())
+        fnDelWinTaskSchedulerJob();
     if (!autoRun)
         return;
     if (useTaskScheduler)

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "Agent/Common/uAutoRun.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Platform/Autostart.h"
 #include "Platform/TaskScheduler.h"
+#include "tests/support/SystemctlFake.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -16,8 +18,7 @@ namespace {
 QByteArray fnRead(const QString& path)
 {
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class AutoRunTest : public ::testing::Test
@@ -25,7 +26,6 @@ class AutoRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        prSetUserManagerRunning(true);
         gAppDir.prSet(FProgram.fnPath());
         gExeFileName.prSet(QStringLiteral("QXAgent"));
         gAppName.prSet(QStringLiteral("QXAgent"));
@@ -39,41 +39,51 @@ protected:
         gLogFileName.prSet(QString());
     }
 
-    // The user's service manager shows itself by its private socket.
-    void prSetUserManagerRunning(bool running)
-    {
-        const QString socket = FRuntime.fnFile(QStringLiteral("systemd/private"));
-        if (running) {
-            QDir().mkpath(FRuntime.fnFile(QStringLiteral("systemd")));
-            QFile(socket).open(QIODevice::WriteOnly);
-        } else {
-            QFile::remove(socket);
-        }
-    }
-
     QString fnUnit(const QString& name) const { return FConfig.fnFile(QStringLiteral("systemd/user/") + name); }
     QString fnLogText() const
     {
         return QString::fromUtf8(fnRead(FProgram.fnFile(QStringLiteral("logs/")) + gLogFileName.fnGet()));
     }
 
-    TTestDir FConfig, FRuntime, FProgram;
+    TTestDir FConfig, FProgram;
     TScopedEnv FConfigHome{"XDG_CONFIG_HOME", FConfig.fnPath().toUtf8()};
-    TScopedEnv FRuntimeDir{"XDG_RUNTIME_DIR", FRuntime.fnPath().toUtf8()};
+    TSystemctlFake FSystemctl{true};
+};
+
+// Each row: the two switches, whether the user's service manager runs, and
+// what the desktop's autostart entry starts at the next logon.
+struct TLogonCase {
+    const char* FName;
+    bool FUseTaskScheduler;
+    bool FManagerRunning;
+    const char* FEntry;
+    bool FStartsTheUnit; // else the program itself
+};
+
+void PrintTo(const TLogonCase& c, std::ostream* os)
+{
+    *os << c.FName;
+}
+
+class AutoRunLogon : public AutoRunTest, public ::testing::WithParamInterface<TLogonCase>
+{
 };
 
 } // namespace
 
-TEST_F(AutoRunTest, OffRemovesBothEntries)
+TEST_F(AutoRunTest, OffRemovesEveryTrace)
 {
     prSetAutoRun(true, true);
     fnWriteRunValue(QStringLiteral("QXAgent"), QStringLiteral("/old/QXAgent"));
-    ASSERT_TRUE(QFileInfo::exists(fnUnit(QStringLiteral("QXAgent-QXAgent.service"))));
+    // An earlier version enabled the task unit in the session target.
+    QDir().mkpath(fnUnit(QStringLiteral("graphical-session.target.wants")));
+    ASSERT_TRUE(QFile::link(fnUnit(QStringLiteral("QXAgent-QXAgent.service")),
+                            fnUnit(QStringLiteral("graphical-session.target.wants/QXAgent-QXAgent.service"))));
 
-    prSetAutoRun(false, true);
-    EXPECT_FALSE(fnReadRunValue(QStringLiteral("QXAgent")));
-    EXPECT_FALSE(QFileInfo::exists(fnUnit(QStringLiteral("QXAgent-QXAgent.service"))));
-    EXPECT_FALSE(QFileInfo::exists(fnUnit(QStringLiteral("QXAgent.target"))));
+    // The settings loader turns the task scheduler off with autostart.
+    prSetAutoRun(false, false);
+    EXPECT_TRUE(QDir(fnAutostartDir()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(fnUnit(QString())).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(AutoRunTest, RunEntryWithoutTheSchedulerHoldsTheFullPath)
@@ -83,10 +93,11 @@ TEST_F(AutoRunTest, RunEntryWithoutTheSchedulerHoldsTheFullPath)
     QString path;
     ASSERT_TRUE(fnReadRunValue(QStringLiteral("QXAgent"), &path));
     EXPECT_EQ(path, FProgram.fnFile(QStringLiteral("QXAgent")));
+    EXPECT_EQ(QDir(fnAutostartDir()).entryList(QDir::Files), QStringList{QStringLiteral("QXAgent.desktop")});
     EXPECT_FALSE(QFileInfo::exists(fnUnit(QStringLiteral("QXAgent.target"))));
 }
 
-TEST_F(AutoRunTest, LogonTaskIsAUserUnitOfTheGraphicalSession)
+TEST_F(AutoRunTest, LogonTaskIsAUserUnitStartedByAnAutostartEntry)
 {
     prSetAutoRun(true, true);
     EXPECT_FALSE(fnReadRunValue(QStringLiteral("QXAgent")));
@@ -94,8 +105,11 @@ TEST_F(AutoRunTest, LogonTaskIsAUserUnitOfTheGraphicalSession)
     EXPECT_TRUE(unit.contains(QStringLiteral("ExecStart=\"%1\"").arg(FProgram.fnFile(QStringLiteral("QXAgent")))));
     EXPECT_TRUE(unit.contains(QStringLiteral("KillMode=process")));
     EXPECT_TRUE(unit.contains(QStringLiteral("Description=Pokani 주문접수 POS 자동시작")));
-    EXPECT_TRUE(unit.contains(QStringLiteral("WantedBy=graphical-session.target")));
-    EXPECT_TRUE(QFileInfo(fnUnit(QStringLiteral("graphical-session.target.wants/QXAgent-QXAgent.service"))).isSymLink());
+    QStringList command;
+    ASSERT_TRUE(fnReadAutostartEntry(QStringLiteral("QXAgent-QXAgent"), &command));
+    EXPECT_EQ(command.value(0), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(command.value(2).contains(QStringLiteral("systemctl --user start QXAgent-QXAgent.service")));
+    EXPECT_EQ(command.value(3), FProgram.fnFile(QStringLiteral("QXAgent")));
 
     // Registering again updates the one task.
     prSetAutoRun(true, true);
@@ -106,17 +120,55 @@ TEST_F(AutoRunTest, LogonTaskIsAUserUnitOfTheGraphicalSession)
     const auto task = scheduler->GetTask(QStringLiteral("qxagent"));
     ASSERT_TRUE(task.has_value());
     EXPECT_TRUE(task->HighestRunLevel);
-    EXPECT_EQ(task->GroupId, "Administrators");
+    EXPECT_EQ(task->GroupId, QStringLiteral("Administrators"));
     EXPECT_FALSE(task->AllowHardTerminate);
     EXPECT_FALSE(task->StartBoundary.isValid());
+    EXPECT_TRUE(task->HasLogonTrigger);
 }
 
-TEST_F(AutoRunTest, WithoutAServiceManagerTheErrorIsLoggedAndNoEntryWritten)
+TEST_P(AutoRunLogon, TheAgentStartsAtTheNextLogon)
 {
-    prSetUserManagerRunning(false);
+    const TLogonCase& c = GetParam();
+    FSystemctl.prSetManagerRunning(c.FManagerRunning);
+    const QString started = FProgram.fnFile(QStringLiteral("started"));
+    ASSERT_TRUE(fnWriteExecutable(FProgram.fnFile(QStringLiteral("QXAgent")),
+                                  "#!/bin/sh\necho started >> '" + started.toUtf8() + "'\n"));
+
+    prSetAutoRun(true, c.FUseTaskScheduler);
+    EXPECT_FALSE(fnLogText().contains(QStringLiteral("[ERROR]")));
+    EXPECT_EQ(QDir(fnAutostartDir()).entryList(QDir::Files), QStringList{QLatin1String(c.FEntry)});
+
+    ASSERT_EQ(fnRunAutostartEntry(QLatin1String(c.FEntry).chopped(8)), 0);
+    EXPECT_EQ(FSystemctl.fnCalls().contains(QStringLiteral("--user start QXAgent-QXAgent.service")), c.FUseTaskScheduler);
+    EXPECT_EQ(QString::fromUtf8(fnRead(started)), c.FStartsTheUnit ? QString() : QStringLiteral("started\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, AutoRunLogon,
+    ::testing::Values(
+        TLogonCase{"TaskWithUserManager", true, true, "QXAgent-QXAgent.desktop", true},
+        TLogonCase{"TaskWithoutUserManager", true, false, "QXAgent-QXAgent.desktop", false},
+        TLogonCase{"RunValueWithUserManager", false, true, "QXAgent.desktop", false},
+        TLogonCase{"RunValueWithoutUserManager", false, false, "QXAgent.desktop", false}),
+    [](const ::testing::TestParamInfo<TLogonCase>& row) { return std::string(row.param.FName); });
+
+TEST_F(AutoRunTest, AnUnusedTaskSchedulerIsLeftAlone)
+{
+    prSetAutoRun(true, false);
+    prSetAutoRun(false, false);
+    EXPECT_FALSE(fnLogText().contains(QStringLiteral("TWinTaskScheduler")));
+    EXPECT_FALSE(fnLogText().contains(QStringLiteral("WinTaskSchedulerJob")));
+    EXPECT_TRUE(FSystemctl.fnCalls().isEmpty());
+
+    prSetAutoRun(true, true);
+    EXPECT_TRUE(fnLogText().contains(QStringLiteral("uCommon.fnAddWinTaskSchedulerJob | Create TWinTaskScheduler")));
+}
+
+TEST_F(AutoRunTest, WithoutAUnitFolderTheErrorIsLoggedAndNoEntryWritten)
+{
+    QFile(FConfig.fnFile(QStringLiteral("file"))).open(QIODevice::WriteOnly);
+    TScopedEnv unusable("XDG_CONFIG_HOME", FConfig.fnFile(QStringLiteral("file/config")).toUtf8());
     prSetAutoRun(true, true);
     EXPECT_FALSE(fnReadRunValue(QStringLiteral("QXAgent")));
-    EXPECT_FALSE(QDir(FConfig.fnFile(QStringLiteral("systemd/user"))).exists());
     EXPECT_TRUE(fnLogText().contains(
         QStringLiteral("[ERROR]      - \"uCommon.fnAddWinTaskSchedulerJob | An error occurred while initializing TWinTaskScheduler.\"")));
 }

@@ -20,6 +20,13 @@ bool fnWaitUntil(const std::function<bool()>& condition, std::chrono::millisecon
     return true;
 }
 
+bool fnWriteExecutable(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TTestDir::TTestDir() = default;
 
 QString TTestDir::fnPath() const

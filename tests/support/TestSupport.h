@@ -33,6 +33,10 @@ int fnFileMode(const QString& path);
 // rename (every save) gets a new one.
 uint64_t fnFileInode(const QString& path);
 
+// Writes a file that its owner may run (a script standing in for a program);
+// true when written.
+bool fnWriteExecutable(const QString& path, const QByteArray& text);
+
 // A temporary folder of the test's own, removed afterwards.
 class TTestDir
 {
