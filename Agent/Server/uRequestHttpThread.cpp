@@ -66,7 +66,7 @@ void TRequestHttpThread::prSendRequest(const TRequestHttp& record)
 {
     prWriteLog(llNotice, fnLogText(cTag, QStringLiteral("사용자 요청으로 웹서버에 전문을 전송합니다.")));
     QString reply;
-    if (fnSendJSonObject(record.Url, record.RequestStr, reply)) {
+    if (fnSendJSonObject(record.Url, record.RequestStr, reply, FTerminated)) {
         if (record.Target != cNoHandle)
             fnPostMessage(record.Target, record.Msg, 0, 0, fnMakePayload(reply));
     } else {

@@ -29,7 +29,8 @@ public:
 
     // Starts the thread and makes it the one prPostRequestHttp feeds.
     void prStart();
-    // Stops feeding it, wakes it from its pause and joins it.
+    // Stops feeding it, gives up the request in flight, wakes it from its
+    // pause and joins it.
     void prStop();
     // The handle to which other threads post this thread's messages.
     THandle fnHandle() const { return FThread.fnHandle(); }
@@ -39,7 +40,8 @@ private:
     void prSendRequest(const TRequestHttp& record);
 
     const uint32_t FPauseMs;
-    // Set by the stop: requests still queued are dropped unsent.
+    // Set by the stop: the request in flight is given up and requests still
+    // queued are dropped unsent.
     std::atomic<bool> FTerminated = false;
     TEvent FWaitForTerminateEvent;
     TMessageThread FThread;
