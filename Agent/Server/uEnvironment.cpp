@@ -175,8 +175,6 @@ void prFreeGlobalObjects()
         prWriteLog(llNone, QStringLiteral("#### 영업시간정보 삭제! ####"));
         gNoticeList.prSet({});
         prWriteLog(llNone, QStringLiteral("#### 팝업공지 내역 삭제! ####"));
-        // The settings store comes after the sound and print managers: their
-        // workers read it until they are joined.
         gPatstoList.prSet({});
         gLoginListsCreated = false;
     }
@@ -193,6 +191,8 @@ void prFreeGlobalObjects()
         gPrintManagerHooks.FFree();
         gPrintManagerCreated = false;
     }
+    // The settings store goes only now: the workers of the sound and print
+    // managers read it until they are joined.
     if (gGlobalList) {
         gGlobalList.reset();
         prWriteLog(llNone, QStringLiteral("#### 전역 리스트 삭제! ####"));
