@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <QByteArray>
@@ -18,6 +19,9 @@ struct THttpRequest
     int32_t FConnectTimeoutMs = 0; // 0: the transport's default
     int32_t FReadTimeoutMs = 0;    // longest silence once connected; 0: no limit
     QString FCaFile;               // extra trusted CA (PEM), besides the system store
+    // When set, the exchange ends (ekAborted) soon after the flag turns
+    // true, also while it waits for the peer; it must outlive the call.
+    const std::atomic<bool>* FAbort = nullptr;
 };
 
 enum THttpErrorKind {
@@ -26,7 +30,8 @@ enum THttpErrorKind {
     ekTimeout,
     ekTls,      // handshake or certificate check failed
     ekStatus,   // a reply with status 300 or more
-    ekTransfer  // connection reset, broken reply, anything else
+    ekTransfer, // connection reset, broken reply, anything else
+    ekAborted   // ended by the request's abort flag
 };
 
 struct THttpResult

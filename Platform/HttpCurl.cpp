@@ -35,22 +35,34 @@ CURLcode fnAddCaFile(CURL*, void* sslContext, void* caFile)
     return CURLE_OK;
 }
 
-// The read time-out: the exchange ends when, once the TLS connection
-// stands, no byte has gone out or come in for that long. It runs on the
-// steady clock, never on a clock that tests move.
-struct TReadWatch
+// Watches a running exchange from curl's progress calls, which come also
+// while nothing moves (about once a second then). The exchange ends when its
+// abort flag turns true, or by the read time-out: when, once the TLS
+// connection stands, no byte has gone out or come in for that long. The
+// time-out runs on the steady clock, never on a clock that tests move.
+struct TTransferWatch
 {
     CURL* FCurl;
-    int64_t FTimeoutMs;
+    int64_t FTimeoutMs;  // 0: no read time-out
+    const std::atomic<bool>* FAbort;
     curl_off_t FLastDown = -1;
     curl_off_t FLastUp = -1;
     std::chrono::steady_clock::time_point FLastActivity = std::chrono::steady_clock::now();
     bool FTimedOut = false;
+    bool FAborted = false;
+
+    bool fnNeeded() const { return FTimeoutMs > 0 || FAbort != nullptr; }
 };
 
-int fnWatchRead(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
+int fnWatchTransfer(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
 {
-    auto& watch = *static_cast<TReadWatch*>(data);
+    auto& watch = *static_cast<TTransferWatch*>(data);
+    if (watch.FAbort && watch.FAbort->load()) {
+        watch.FAborted = true;
+        return 1;
+    }
+    if (watch.FTimeoutMs <= 0)
+        return 0;
     const auto now = std::chrono::steady_clock::now();
     curl_off_t connected = 0;
     curl_easy_getinfo(watch.FCurl, CURLINFO_APPCONNECT_TIME_T, &connected);
@@ -125,11 +137,11 @@ public:
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.FBody);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
-        TReadWatch readWatch{curl, request.FReadTimeoutMs};
-        if (request.FReadTimeoutMs > 0) {
+        TTransferWatch watch{curl, request.FReadTimeoutMs, request.FAbort};
+        if (watch.fnNeeded()) {
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, fnWatchRead);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &readWatch);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, fnWatchTransfer);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
         }
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -143,7 +155,11 @@ public:
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         result.FStatus = static_cast<int>(status);
-        if (code != CURLE_OK && readWatch.FTimedOut) {
+        if (code != CURLE_OK && watch.FAborted) {
+            result.FErrorKind = ekAborted;
+            result.FError = QStringLiteral("aborted while in flight");
+            result.FBody.clear();
+        } else if (code != CURLE_OK && watch.FTimedOut) {
             result.FErrorKind = ekTimeout;
             result.FError = QStringLiteral("no data for %1 ms").arg(request.FReadTimeoutMs);
         } else if (code != CURLE_OK) {
@@ -186,6 +202,7 @@ QString fnHttpErrorKindName(THttpErrorKind kind)
     case ekTls: return QStringLiteral("Tls");
     case ekStatus: return QStringLiteral("HttpStatus");
     case ekTransfer: return QStringLiteral("Transfer");
+    case ekAborted: return QStringLiteral("Aborted");
     }
     return QString();
 }

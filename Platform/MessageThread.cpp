@@ -7,7 +7,7 @@
 class TMessageThread::TWorker final : public QObject
 {
 public:
-    explicit TWorker(TRequestHandler handler)
+    explicit TWorker(TMessageHandler handler)
         : FHandler(std::move(handler))
         , FReceiver(this)
     {
@@ -20,18 +20,18 @@ public:
         const int msg = static_cast<int>(event->type());
         if (msg < WM_THREADREQUEST || msg > WM_THREADQUIT)
             return QObject::event(event);
-        // Requests already queued behind the quit are dropped, not run.
+        // Messages already queued behind the quit are dropped, not handled.
         if (msg == WM_THREADQUIT) {
             FQuitting = true;
             QThread::currentThread()->quit();
-        } else if (msg == WM_THREADREQUEST && !FQuitting) {
+        } else if (!FQuitting) {
             FHandler(*static_cast<TMessageEvent*>(event));
         }
         return true;
     }
 
 private:
-    TRequestHandler FHandler;
+    TMessageHandler FHandler;
     bool FQuitting = false;
     TMessageReceiver FReceiver;
 };
@@ -58,7 +58,7 @@ private:
     TWorker* FWorker;
 };
 
-TMessageThread::TMessageThread(const QString& name, TRequestHandler handler)
+TMessageThread::TMessageThread(const QString& name, TMessageHandler handler)
     : FWorker(std::make_unique<TWorker>(std::move(handler)))
     , FLoop(std::make_unique<TLoop>(FWorker.get()))
 {

@@ -10,16 +10,18 @@
 
 class QThread;
 
-// A thread with its own message loop. It takes work as WM_THREADREQUEST and
-// leaves its loop on WM_THREADQUIT; other message numbers are dropped. The
-// handler runs on the thread; whatever it uses must outlive this object,
-// whose destructor quits and joins the thread.
+// A thread with its own message loop. It reads the message numbers from
+// WM_THREADREQUEST to WM_THREADQUIT: every one of them but the quit goes to
+// the handler, which tells work (WM_THREADREQUEST) from the others by its
+// number; WM_THREADQUIT leaves the loop. Numbers outside the range are
+// dropped. The handler runs on the thread; whatever it uses must outlive
+// this object, whose destructor quits and joins the thread.
 class TMessageThread
 {
 public:
-    using TRequestHandler = std::function<void(TMessageEvent& request)>;
+    using TMessageHandler = std::function<void(TMessageEvent& message)>;
 
-    TMessageThread(const QString& name, TRequestHandler handler);
+    TMessageThread(const QString& name, TMessageHandler handler);
     ~TMessageThread();
     TMessageThread(const TMessageThread&) = delete;
     TMessageThread& operator=(const TMessageThread&) = delete;

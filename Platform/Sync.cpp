@@ -1,6 +1,16 @@
 #include "Sync.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include "Platform/Clock.h"
+
+namespace {
+
+// How soon a wait on the tick counter notices that the counter has moved.
+constexpr uint32_t cTickWaitStepMs = 10;
+
+} // namespace
 
 TEvent::TEvent(TResetMode mode, bool initialState)
     : FMode(mode)
@@ -37,4 +47,16 @@ TWaitResult TEvent::fnWaitFor(uint32_t timeoutMs)
     if (FMode == rmAuto)
         FSignaled = false;
     return wrSignaled;
+}
+
+TWaitResult TEvent::fnWaitForTicks(uint32_t timeoutMs)
+{
+    const uint32_t start = fnGetTickCount();
+    for (;;) {
+        const uint32_t elapsed = fnTicksSince(start);
+        if (elapsed >= timeoutMs)
+            return wrTimeout;
+        if (fnWaitFor(std::min(timeoutMs - elapsed, cTickWaitStepMs)) == wrSignaled)
+            return wrSignaled;
+    }
 }

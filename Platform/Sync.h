@@ -22,6 +22,9 @@ public:
     void prSet();
     void prReset();
     TWaitResult fnWaitFor(uint32_t timeoutMs = cInfinite);
+    // The same, the time measured on the process's tick counter
+    // (fnGetTickCount), the clock that tests move by hand.
+    TWaitResult fnWaitForTicks(uint32_t timeoutMs);
 
 private:
     const TResetMode FMode;

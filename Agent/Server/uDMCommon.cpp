@@ -135,7 +135,8 @@ TdmCommon::~TdmCommon()
 {
     // Every worker is joined before what it calls back into goes away: the
     // order queue before its list, the socket test before the echo list and
-    // every order thread before the store.
+    // every order thread, the polling among them, before the store. The
+    // socket test starts and stops the polling, so the polling follows it.
     prStopWorker(wsOrderQueThread);
     {
         std::unique_ptr<std::mutex> lock = std::move(FOrderQueCS);
@@ -148,6 +149,7 @@ TdmCommon::~TdmCommon()
     }
     prStopWorker(wsRequestAllOrderOnceTimeThread);
     prStopWorker(wsCheckAllOrderThread);
+    prStopOrderPolling();
     prStopWorker(wsRequestAllOrderThread);
     prStopWorker(wsRequestOrderDetailThread);
     prStopWorker(wsAutoOrderAcceptThread);
@@ -236,6 +238,17 @@ std::shared_ptr<TOrderPolling> TdmCommon::fnOrderPolling() const
 {
     std::lock_guard guard(FPollingCS);
     return FOrderPolling;
+}
+
+void TdmCommon::prStopOrderPolling()
+{
+    std::shared_ptr<TOrderPolling> polling;
+    {
+        std::lock_guard guard(FPollingCS);
+        polling = std::move(FOrderPolling);
+    }
+    if (polling)
+        polling->prStopOrderListThread();
 }
 
 void TdmCommon::StartOrderListThread(THandle target, int32_t reason)

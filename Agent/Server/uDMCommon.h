@@ -136,6 +136,8 @@ private:
     // Address, trust, time-outs, watchdog, heart-beat and CONNECT headers.
     void prConfigureClient(const QString& host, int32_t port);
     std::shared_ptr<TOrderPolling> fnOrderPolling() const;
+    // Ends the polling for good: later starts find none to start.
+    void prStopOrderPolling();
     void prStartPollingOnFailure();
 
     void WSClientConnect();

@@ -32,6 +32,9 @@ std::function<std::unique_ptr<TNetworkProbe>()> gNetworkProbeFactory;
 // The probe the network watch looks through; freed after the watch.
 std::unique_ptr<TNetworkProbe> gNetworkProbe;
 bool gPrintManagerCreated = false;
+// The business-hours, popup-notice and shop lists hold the login's answers:
+// made once and kept until the program ends.
+bool gLoginListsCreated = false;
 
 void prLogEnvironment(const QString& text)
 {
@@ -145,9 +148,7 @@ void prCreateGlobalObjects()
         gCalCurrentDateTimeThread = std::make_unique<TCalCurrentDateTimeThread>(fnGetUTCDateTime());
         gCalCurrentDateTimeThread->prStart();
     }
-    gOperateTimeList.prSet({});
-    gNoticeList.prSet({});
-    gPatstoList.prSet({});
+    gLoginListsCreated = true;
     if (!gSoundManager.load())
         gSoundManager.store(new TSoundManager());
     if (!gPrintManagerCreated && gPrintManagerHooks.FCreate) {
@@ -169,15 +170,14 @@ void prCreateGlobalObjects()
 void prFreeGlobalObjects()
 {
     prWriteLog(llNone, QStringLiteral("QXAgent가 종료되었습니다."));
-    gOperateTimeList.prSet({});
-    prWriteLog(llNone, QStringLiteral("#### 영업시간정보 삭제! ####"));
-    gNoticeList.prSet({});
-    prWriteLog(llNone, QStringLiteral("#### 팝업공지 내역 삭제! ####"));
-    if (gGlobalList) {
-        gGlobalList.reset();
-        prWriteLog(llNone, QStringLiteral("#### 전역 리스트 삭제! ####"));
+    if (gLoginListsCreated) {
+        gOperateTimeList.prSet({});
+        prWriteLog(llNone, QStringLiteral("#### 영업시간정보 삭제! ####"));
+        gNoticeList.prSet({});
+        prWriteLog(llNone, QStringLiteral("#### 팝업공지 내역 삭제! ####"));
+        gPatstoList.prSet({});
+        gLoginListsCreated = false;
     }
-    gPatstoList.prSet({});
 
     // Each thread is stopped and joined before anything it uses goes away:
     // the request thread asks the network watch and the clock, so they follow.
@@ -190,6 +190,12 @@ void prFreeGlobalObjects()
     if (gPrintManagerCreated) {
         gPrintManagerHooks.FFree();
         gPrintManagerCreated = false;
+    }
+    // The settings store goes only now: the workers of the sound and print
+    // managers read it until they are joined.
+    if (gGlobalList) {
+        gGlobalList.reset();
+        prWriteLog(llNone, QStringLiteral("#### 전역 리스트 삭제! ####"));
     }
     gSettings.reset();
     gPrinterSettings.reset();

@@ -19,7 +19,7 @@ const QString cTag = QStringLiteral("uRequestHttpThread.Execute");
 
 TRequestHttpThread::TRequestHttpThread(uint32_t pauseMs)
     : FPauseMs(pauseMs)
-    , FThread(QStringLiteral("RequestHttpThread"), [this](TMessageEvent& request) { prHandle(request); })
+    , FThread(QStringLiteral("RequestHttpThread"), [this](TMessageEvent& message) { prHandle(message); })
 {
 }
 
@@ -48,26 +48,35 @@ void TRequestHttpThread::prStop()
     FThread.fnWait();
 }
 
-void TRequestHttpThread::prHandle(TMessageEvent& request)
+void TRequestHttpThread::prHandle(TMessageEvent& message)
 {
-    const TRequestHttp* record = request.fnPayload<TRequestHttp>();
-    if (!record || FTerminated)
+    if (FTerminated)
         return;
+    // Other messages of the range have no receiver here: handling them is
+    // taking them from the queue.
+    if (message.fnMsg() == WM_THREADREQUEST) {
+        if (const TRequestHttp* record = message.fnPayload<TRequestHttp>())
+            prSendRequest(*record);
+    }
+    // The pause after every message; a stop cuts it short.
+    if (!FTerminated)
+        FWaitForTerminateEvent.fnWaitForTicks(FPauseMs);
+}
+
+void TRequestHttpThread::prSendRequest(const TRequestHttp& record)
+{
     prWriteLog(llNotice, fnLogText(cTag, QStringLiteral("사용자 요청으로 웹서버에 전문을 전송합니다.")));
     QString reply;
-    if (fnSendJSonObject(record->Url, record->RequestStr, reply)) {
-        if (record->Target != cNoHandle)
-            fnPostMessage(record->Target, record->Msg, 0, 0, fnMakePayload(reply));
+    if (fnSendJSonObject(record.Url, record.RequestStr, reply, FTerminated)) {
+        if (record.Target != cNoHandle)
+            fnPostMessage(record.Target, record.Msg, 0, 0, fnMakePayload(reply));
     } else {
         prWriteLog(llFailure, QStringLiteral("%1 | %2 (%3)")
                                   .arg(cTag, QStringLiteral("웹서버에 전문 전송이 실패했습니다."),
-                                       fnMaskSecrets(record->Url)));
-        if (record->Target != cNoHandle)
-            fnPostMessage(record->Target, WM_RESPONSEERROR, 0, record->Msg);
+                                       fnMaskSecrets(record.Url)));
+        if (record.Target != cNoHandle)
+            fnPostMessage(record.Target, WM_RESPONSEERROR, 0, record.Msg);
     }
-    // The pause between two requests; a stop cuts it short.
-    if (!FTerminated)
-        FWaitForTerminateEvent.fnWaitFor(FPauseMs);
 }
 
 void prPostRequestHttp(std::unique_ptr<TRequestHttp>& record)

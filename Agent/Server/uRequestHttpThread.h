@@ -13,7 +13,9 @@
 // reply goes back to the asking window as the record's message with the
 // reply text as TPayload<QString>; a failure comes back as WM_RESPONSEERROR
 // with the record's message number in lParam. A window that has closed
-// meanwhile simply does not get it.
+// meanwhile simply does not get it. Every message the thread handles, a
+// request or another of its range, is followed by a pause measured on the
+// process's tick counter.
 class TRequestHttpThread
 {
 public:
@@ -27,14 +29,19 @@ public:
 
     // Starts the thread and makes it the one prPostRequestHttp feeds.
     void prStart();
-    // Stops feeding it, wakes it from its pause and joins it.
+    // Stops feeding it, gives up the request in flight, wakes it from its
+    // pause and joins it.
     void prStop();
+    // The handle to which other threads post this thread's messages.
+    THandle fnHandle() const { return FThread.fnHandle(); }
 
 private:
-    void prHandle(TMessageEvent& request);
+    void prHandle(TMessageEvent& message);
+    void prSendRequest(const TRequestHttp& record);
 
     const uint32_t FPauseMs;
-    // Set by the stop: requests still queued are dropped unsent.
+    // Set by the stop: the request in flight is given up and requests still
+    // queued are dropped unsent.
     std::atomic<bool> FTerminated = false;
     TEvent FWaitForTerminateEvent;
     TMessageThread FThread;

@@ -37,20 +37,15 @@ void prReportServiceFailure()
     fnPostToMainWindow(WM_SERVICEFAILURE);
 }
 
-} // namespace
-
-bool fnSendJSonObject(const QString& url, const QString& request, QString& reply)
-{
-    return fnSendJSonObject(url, request, gHttpReadTimeout.load(), reply);
-}
-
-bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTimeoutMs, QString& reply)
+bool fnSendJSon(const QString& url, const QString& request, int32_t readTimeoutMs, const std::atomic<bool>* abort,
+                QString& reply)
 {
     if (!fnIsNetworkAlive())
         return false;
 
     THttpRequest httpRequest = fnMakeRequest(url, request, readTimeoutMs);
     httpRequest.FHeaders.append("Authorization:Bearer " + gAccessToken.fnGet().toUtf8());
+    httpRequest.FAbort = abort;
     const THttpResult result = fnHttpPost(httpRequest);
 
     if (!result.FOk) {
@@ -77,6 +72,23 @@ bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTi
         fnPostToMainWindow(WM_OTSCONNECTED);
     }
     return true;
+}
+
+} // namespace
+
+bool fnSendJSonObject(const QString& url, const QString& request, QString& reply)
+{
+    return fnSendJSon(url, request, gHttpReadTimeout.load(), nullptr, reply);
+}
+
+bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTimeoutMs, QString& reply)
+{
+    return fnSendJSon(url, request, readTimeoutMs, nullptr, reply);
+}
+
+bool fnSendJSonObject(const QString& url, const QString& request, QString& reply, const std::atomic<bool>& abort)
+{
+    return fnSendJSon(url, request, gHttpReadTimeout.load(), &abort, reply);
 }
 
 bool fnSendJSonLogin(const QString& url, const QString& request, QString& reply, int32_t connectTimeoutMs)

@@ -91,3 +91,22 @@ TEST(TMessageThread, OtherMessageNumbersAreIgnored)
     EXPECT_TRUE(thread.fnWait(10'000));
     EXPECT_EQ(runs, 1);
 }
+
+TEST(TMessageThread, MessagesBetweenRequestAndQuitReachTheHandlerAndKeepTheLoop)
+{
+    std::mutex mutex;
+    QList<int> handled;
+    TMessageThread thread(QStringLiteral("test"), [&](TMessageEvent& message) {
+        std::lock_guard lock(mutex);
+        handled.append(message.fnMsg());
+    });
+    thread.prStart();
+    fnPostMessage(thread.fnHandle(), WM_THREADREQUEST + 1);
+    fnPostMessage(thread.fnHandle(), WM_THREADQUIT - 1, 0, 0, fnMakePayload(TWork(7)));
+    thread.fnPostRequest();
+    thread.prQuit();
+    EXPECT_TRUE(thread.fnWait(10'000));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(handled, (QList<int>{WM_THREADREQUEST + 1, WM_THREADQUIT - 1, WM_THREADREQUEST}));
+    EXPECT_EQ(TWork::FAlive, 0);
+}

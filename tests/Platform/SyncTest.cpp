@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "Platform/Clock.h"
 #include "tests/support/ClockFake.h"
 #include "Platform/Sync.h"
+#include "tests/support/TestSupport.h"
 
 TEST(TEvent, AutoResetWakesOnceThenClears)
 {
@@ -56,4 +58,35 @@ TEST(TickCount, FakeClockDrivesTicksAndWallClockAcrossTheWrap)
     EXPECT_LT(fnGetTickCount(), before);  // the counter wrapped
     EXPECT_EQ(fnTicksSince(before), 1000u);
     EXPECT_EQ(fnLocalDateTime(), start.addSecs(1));
+}
+
+TEST(TEvent, AWaitOnTheTickCounterEndsWhenTheClockHasMovedOrTheEventIsSet)
+{
+    TFakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), 0xFFFFFFC0u);
+    TEvent event(TEvent::rmAuto);
+    std::atomic<bool> done = false;
+    TWaitResult result = wrSignaled;
+    std::thread waiter([&] {
+        result = event.fnWaitForTicks(100);
+        done = true;
+    });
+    ASSERT_TRUE(fnWaitUntil([&] { return clock.fnTickReads() > 0; }));
+    // Just short of the time, across the wrap: still waiting once the
+    // waiter has seen it.
+    clock.prAdvance(99);
+    uint64_t reads = clock.fnTickReads();
+    ASSERT_TRUE(fnWaitUntil([&] { return clock.fnTickReads() > reads; }));
+    EXPECT_FALSE(done);
+    clock.prAdvance(1);
+    ASSERT_TRUE(fnWaitUntil([&] { return done.load(); }));
+    waiter.join();
+    EXPECT_EQ(result, wrTimeout);
+
+    // Set while the clock stands: the wait ends at once.
+    std::thread signalled([&] { result = event.fnWaitForTicks(100); });
+    reads = clock.fnTickReads();
+    ASSERT_TRUE(fnWaitUntil([&] { return clock.fnTickReads() > reads; }));
+    event.prSet();
+    signalled.join();
+    EXPECT_EQ(result, wrSignaled);
 }

@@ -69,6 +69,21 @@ private:
     QStringList FCalls;
 };
 
+// Notes its stop in a list shared with the workers, to show the order.
+class TPollingStopRecorder final : public TOrderPolling
+{
+public:
+    explicit TPollingStopRecorder(QStringList& stops)
+        : FStops(stops)
+    {
+    }
+    void prStartOrderListThread(THandle, int32_t) override {}
+    void prStopOrderListThread() override { FStops << QStringLiteral("order list polling"); }
+
+private:
+    QStringList& FStops;
+};
+
 class TWakeRecorder final : public TBizStatusWaker
 {
 public:
@@ -148,7 +163,11 @@ protected:
         context.FSettings.FArguments = {context.FProgramPath, QStringLiteral("RERUN")};
         context.FCreateOrderStore = [this] {
             ++FStoresMade;
-            return std::shared_ptr<TOrderStore>();
+            // No store, but its release is noted where a test asks for it.
+            return std::shared_ptr<TOrderStore>(static_cast<TOrderStore*>(nullptr), [this](TOrderStore*) {
+                if (FStoreReleases)
+                    *FStoreReleases << QStringLiteral("store");
+            });
         };
         context.FCloseProgram = [this] { ++FCloseCalls; };
         return context;
@@ -201,6 +220,7 @@ protected:
     std::shared_ptr<TWakeRecorder> FWaker = std::make_shared<TWakeRecorder>();
     std::unique_ptr<TdmCommon> FModule;
     int FStoresMade = 0;
+    QStringList* FStoreReleases = nullptr;
     int FCloseCalls = 0;
     int FForceUpdates = 0;
 };
@@ -238,14 +258,20 @@ TEST_F(DataModuleTest, CreationStartsTheProcessAndTheEndStopsWorkersInOrderThenF
     EXPECT_NE(gRequestHttpThread, nullptr);
     EXPECT_NE(gGlobalList, nullptr);
     QStringList stops;
+    FStoreReleases = &stops;
     // Set out of order: the module keeps its own order.
     for (const auto& [slot, name] : {std::pair{TdmCommon::wsSendNotProcMealTicketThread, "mealticket"},
                                      std::pair{TdmCommon::wsRequestAllOrderThread, "polling"},
                                      std::pair{TdmCommon::wsOrderQueThread, "orderque"},
+                                     std::pair{TdmCommon::wsCheckAllOrderThread, "checkall"},
                                      std::pair{TdmCommon::wsAutoOrderAcceptThread, "autoaccept"}})
         FModule->prSetWorker(slot, std::make_unique<TRecordingWorker>(stops, QString::fromLatin1(name)));
+    FModule->prSetOrderPolling(std::make_shared<TPollingStopRecorder>(stops));
     FModule.reset();
-    EXPECT_EQ(stops, (QStringList{"orderque", "polling", "autoaccept", "mealticket"}));
+    FStoreReleases = nullptr;
+    // The polling is stopped where the polling thread is, before the store.
+    EXPECT_EQ(stops, (QStringList{"orderque", "checkall", "order list polling", "polling", "autoaccept", "store",
+                                  "mealticket"}));
     EXPECT_EQ(dmCommon, nullptr);
     EXPECT_EQ(gRequestHttpThread, nullptr);
     EXPECT_EQ(gGlobalList, nullptr);

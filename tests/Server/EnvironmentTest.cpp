@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +24,50 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString cKey = QStringLiteral("environment-test-key");
+
+// A worker of the print manager's kind: it reads the settings store on its
+// own thread until its owner joins it.
+class TStoreReader
+{
+public:
+    void prStart()
+    {
+        FThread = std::thread([this] { prRead(); });
+    }
+
+    // Lets one more pass run while the caller is inside the release, so a
+    // store freed earlier is met for sure; then joins.
+    void prStop()
+    {
+        const int passes = FPasses;
+        EXPECT_TRUE(fnWaitUntil([&] { return FPasses > passes; }, 10s));
+        FStop = true;
+        FThread.join();
+    }
+
+    bool fnSawStoreGone() const { return FSawStoreGone; }
+
+private:
+    void prRead()
+    {
+        while (!FStop) {
+            if (const TGlobalList* store = gGlobalList.get())
+                store->PrinterList();
+            else
+                FSawStoreGone = true;
+            ++FPasses;
+            std::this_thread::yield();
+        }
+    }
+
+    std::atomic<bool> FStop = false;
+    std::atomic<bool> FSawStoreGone = false;
+    std::atomic<int> FPasses = 0;
+    std::thread FThread;
+};
 
 class EnvironmentTest : public ::testing::Test
 {
@@ -34,6 +81,7 @@ protected:
     void TearDown() override
     {
         prFreeGlobalObjects();
+        gRunModeRerun = false;
         prSetMessagePopUpProc(nullptr);
         prSetNetworkProbeFactory(nullptr);
     }
@@ -56,6 +104,19 @@ protected:
                 { QStringLiteral("PATSTO_REPRN_URL"), QStringLiteral("https://boss.example.test") } },
             error))
             << error.toStdString();
+    }
+
+    // The lines of the day's log so far, without their time stamps.
+    QStringList fnLogTexts() const
+    {
+        prFreeLog();
+        QFile file(FEnv.fnApp() + QStringLiteral("/logs/") + gLogFileName.fnGet());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList texts;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            texts << line.mid(line.indexOf(u'"'));
+        return texts;
     }
 
     TSettingsTestEnv FEnv;
@@ -137,6 +198,12 @@ TEST_F(EnvironmentTest, GlobalObjectsAreCreatedOnceAndFreedCleanlyTwice)
     prSetPrintManagerHooks({ [&] { ++printManagers; }, [&] { --printManagers; } });
 
     prCreateGlobalObjects();
+    // What the login put in the lists survives a second creation.
+    gOperateTimeList.prSet({ TOperateTime { QStringLiteral("01"), QStringLiteral("0900"), QStringLiteral("2100"), {} } });
+    TNoticeData notice;
+    notice.PopupId = QStringLiteral("N1");
+    gNoticeList.prSet({ notice });
+    gPatstoList.prSet({ { QStringLiteral("100"), QStringLiteral("본점") } });
     TSoundManager* soundManager = gSoundManager.load();
     TRequestHttpThread* requestThread = gRequestHttpThread.get();
     ASSERT_NE(soundManager, nullptr);
@@ -148,6 +215,9 @@ TEST_F(EnvironmentTest, GlobalObjectsAreCreatedOnceAndFreedCleanlyTwice)
     EXPECT_EQ(gSoundManager.load(), soundManager);
     EXPECT_EQ(gRequestHttpThread.get(), requestThread);
     EXPECT_EQ(printManagers, 1);
+    EXPECT_EQ(gOperateTimeList.fnGet().size(), 1);
+    EXPECT_EQ(gNoticeList.fnGet().size(), 1);
+    EXPECT_EQ(gPatstoList.fnGet().value(QStringLiteral("100")), QStringLiteral("본점"));
 
     prFreeGlobalObjects();
     EXPECT_EQ(gSoundManager.load(), nullptr);
@@ -157,7 +227,31 @@ TEST_F(EnvironmentTest, GlobalObjectsAreCreatedOnceAndFreedCleanlyTwice)
     EXPECT_EQ(gGlobalList, nullptr);
     EXPECT_FALSE(fnIsNetworkAlive());
     EXPECT_EQ(printManagers, 0);
+    EXPECT_TRUE(gOperateTimeList.fnGet().isEmpty());
+    EXPECT_TRUE(gNoticeList.fnGet().isEmpty());
+    EXPECT_TRUE(gPatstoList.fnGet().isEmpty());
+    const QStringList freed = fnLogTexts();
+    EXPECT_TRUE(freed.contains(QStringLiteral("\"#### 영업시간정보 삭제! ####\"")));
+    EXPECT_TRUE(freed.contains(QStringLiteral("\"#### 전역 리스트 삭제! ####\"")));
+
+    // With nothing left a second release says only that it began and ended.
     prFreeGlobalObjects();
     EXPECT_EQ(printManagers, 0);
+    EXPECT_EQ(fnLogTexts().mid(freed.size()),
+        (QStringList { QStringLiteral("\"QXAgent가 종료되었습니다.\""), QStringLiteral("\"생성된 객체가 전부 해제되었습니다.\"") }));
     prSetPrintManagerHooks({});
+}
+
+TEST_F(EnvironmentTest, TheSettingsStoreOutlivesTheWorkersThatStillReadIt)
+{
+    prWriteConnectionFile(QStringLiteral("QXAgent"));
+    ASSERT_TRUE(fnInitEnvironment(fnProgram()));
+    gRunModeRerun = true;
+    TStoreReader reader;
+    prSetPrintManagerHooks({ [&] { reader.prStart(); }, [&] { reader.prStop(); } });
+    prCreateGlobalObjects();
+    prFreeGlobalObjects();
+    prSetPrintManagerHooks({});
+    EXPECT_FALSE(reader.fnSawStoreGone());
+    EXPECT_EQ(gGlobalList, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "Agent/Common/uMessages.h"
 #include "Agent/Server/uRequestHttpThread.h"
+#include "tests/support/ClockFake.h"
 #include "tests/support/HttpFake.h"
 #include "ServerTestSupport.h"
 
@@ -109,4 +110,32 @@ TEST_F(RequestHttpThreadTest, StopCutsThePauseShortAndFreesQueuedRecords)
     ASSERT_TRUE(fnWaitUntil([&] { return FScreen.FMessages.size() == 1; }));
     thread.prStop();
     EXPECT_EQ(FHttp.fnRequests().size(), 1);
+}
+
+TEST_F(RequestHttpThreadTest, EveryHandledMessageIsFollowedByThePauseOnTheProcessClock)
+{
+    TFakeClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), 5000);
+    TRequestHttpThread thread;
+    thread.prStart();
+    auto first = fnRecord(QStringLiteral("first"), WM_TESTREPLYA, FScreen.fnHandle());
+    prPostRequestHttp(first);
+    // A message of the range that is neither request nor quit: taken from
+    // the queue, then paused after like a request.
+    ASSERT_TRUE(fnPostMessage(thread.fnHandle(), WM_THREADREQUEST + 1));
+    auto second = fnRecord(QStringLiteral("second"), WM_TESTREPLYB, FScreen.fnHandle());
+    prPostRequestHttp(second);
+    ASSERT_TRUE(fnWaitUntil([&] { return FHttp.fnRequests().size() == 1; }));
+
+    // The clock moves 20 ms at a time, each step once the thread has seen
+    // the one before.
+    for (int step = 0; step < 100 && FHttp.fnRequests().size() < 2; ++step) {
+        clock.prAdvance(20);
+        const uint64_t reads = clock.fnTickReads();
+        ASSERT_TRUE(fnWaitUntil([&] { return clock.fnTickReads() > reads; }));
+    }
+    const QList<uint32_t> ticks = FHttp.fnRequestTicks();
+    ASSERT_EQ(ticks.size(), 2);
+    EXPECT_GE(fnTicksBetween(ticks[0], ticks[1]), 2 * TRequestHttpThread::cPauseBetweenRequestsMs);
+    ASSERT_TRUE(fnWaitUntil([&] { return FScreen.FMessages.size() == 2; }));
+    EXPECT_EQ(FScreen.FMessages[1].FMsg, WM_TESTREPLYB);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QProcess>
 
 #include "Agent/Common/uMessages.h"
 #include "Agent/Server/uCalCurrentDateTimeThread.h"
+#include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Server/uSendJSon.h"
 #include "ServerTestSupport.h"
 #include "tools/simulator/uServiceSimulator.h"
@@ -170,4 +173,29 @@ TEST_F(SimulatorTest, TimeServerSilenceFallsBackToLocalTime)
     const QDateTime started = fnGetUTCDateTime();
     EXPECT_GE(started, before);
     EXPECT_LE(started, QDateTime::currentDateTime());
+}
+
+TEST_F(SimulatorTest, StoppingTheRequestThreadGivesUpTheRequestInFlight)
+{
+    using namespace std::chrono_literals;
+    gHttpReadTimeout = 60000;
+    FSimulator.prScript(cPath, TSimReply::fnDelayed(TSimReply::fnSuccess(), 60000));
+    TMessageSink screen;
+    TRequestHttpThread thread;
+    thread.prStart();
+    auto record = std::make_unique<TRequestHttp>();
+    record->Url = FUrl;
+    record->RequestStr = QStringLiteral("{}");
+    record->Msg = WM_USER + 900;
+    record->Target = screen.fnHandle();
+    prPostRequestHttp(record);
+    ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cPath).size() == 1; }));
+
+    const auto stopStart = std::chrono::steady_clock::now();
+    thread.prStop();
+    // Far below the reply's delay and the read time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 30s);
+    ASSERT_TRUE(fnWaitUntil([&] { return !screen.FMessages.isEmpty(); }));
+    EXPECT_EQ(screen.FMessages[0].FMsg, WM_RESPONSEERROR);
+    EXPECT_EQ(screen.FMessages[0].FLParam, WM_USER + 900);
 }

@@ -21,6 +21,7 @@ QDateTime TFakeClock::fnNow() const
 uint32_t TFakeClock::fnTicks() const
 {
     std::lock_guard lock(FMutex);
+    ++FTickReads;
     return FTicks;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "Platform/Clock.h"
@@ -18,9 +19,13 @@ public:
     void prAdvance(int64_t ms);
     void prSetNow(const QDateTime& now);
     void prSetTicks(uint32_t ticks);
+    // How often the tick counter was read: a test that waits for the next
+    // read after a move knows the new time has been seen.
+    uint64_t fnTickReads() const { return FTickReads; }
 
 private:
     mutable std::mutex FMutex;
+    mutable std::atomic<uint64_t> FTickReads = 0;
     QDateTime FNow;
     uint32_t FTicks;
 };

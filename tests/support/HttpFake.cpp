@@ -1,5 +1,7 @@
 #include "HttpFake.h"
 
+#include "Platform/Clock.h"
+
 THttpFake::THttpFake()
     : FDefault(fnReply(QByteArrayLiteral("{}")))
 {
@@ -13,8 +15,10 @@ THttpFake::~THttpFake()
 
 THttpResult THttpFake::fnPost(const THttpRequest& request)
 {
+    const uint32_t ticks = fnGetTickCount();
     std::lock_guard lock(FMutex);
     FRequests.append(request);
+    FRequestTicks.append(ticks);
     if (FScript.empty())
         return FDefault;
     THttpResult reply = FScript.front();
@@ -38,6 +42,12 @@ QList<THttpRequest> THttpFake::fnRequests() const
 {
     std::lock_guard lock(FMutex);
     return FRequests;
+}
+
+QList<uint32_t> THttpFake::fnRequestTicks() const
+{
+    std::lock_guard lock(FMutex);
+    return FRequestTicks;
 }
 
 THttpResult THttpFake::fnReply(const QByteArray& body, int status)

@@ -21,6 +21,8 @@ public:
     void prQueue(const THttpResult& reply);
     void prSetDefault(const THttpResult& reply);
     QList<THttpRequest> fnRequests() const;
+    // The tick count (fnGetTickCount) at which each request came.
+    QList<uint32_t> fnRequestTicks() const;
 
     // Ready-made replies.
     static THttpResult fnReply(const QByteArray& body, int status = 200);
@@ -31,4 +33,5 @@ private:
     std::deque<THttpResult> FScript;
     THttpResult FDefault;
     QList<THttpRequest> FRequests;
+    QList<uint32_t> FRequestTicks;
 };
