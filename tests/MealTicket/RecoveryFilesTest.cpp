@@ -208,6 +208,10 @@ TEST(RecoveryLockTest, AStartedProgramDoesNotInheritTheLock)
     char seconds[] = "60";
     char* arguments[] = {program, seconds, nullptr};
     ASSERT_EQ(::posix_spawn(&child, program, nullptr, nullptr, arguments, environ), 0);
+    // Between its start and its exec the child still holds copies of every
+    // descriptor; only the exec closes them.
+    const QString childProgram = QStringLiteral("/proc/%1/exe").arg(child);
+    EXPECT_TRUE(fnWaitUntil([&] { return QFileInfo(childProgram).canonicalFilePath().endsWith(QStringLiteral("sleep")); }));
     owner.reset();
     EXPECT_TRUE(TSQLiteRecovery::Create(database, {}, result)) << "the started program kept the lock";
     ::kill(child, SIGKILL);
