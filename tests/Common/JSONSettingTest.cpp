@@ -145,6 +145,41 @@ TEST_F(JSONSettingTest, AFileNestedPastTheLimitCountsAsBrokenAndNeverReplacesThe
     EXPECT_TRUE(atLimit.ValueExists(atLimit.rootJSON(), QStringLiteral("a")));
 }
 
+struct TDeepFileCase
+{
+    const char* FName;
+    int FBytes;
+};
+
+void PrintTo(const TDeepFileCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class JSONSettingDeepFile : public JSONSettingTest, public ::testing::WithParamInterface<TDeepFileCase>
+{
+};
+
+// Brackets opened and closed inside the root object: read whole, a save would
+// re-write them indented at a cost that grows with the square of the depth.
+TEST_P(JSONSettingDeepFile, LoadsTheBackupAndSavesWithoutTheDeepTree)
+{
+    const int half = GetParam().FBytes / 2;
+    prWriteAll(fnSettingsFile(),
+        "{\"pokaniPCA\":{\"Deep\":" + QByteArray(half, '[') + QByteArray(half, ']') + "}}");
+    prWriteAll(fnBackupFile(), R"({"pokaniPCA": {"Print": {"Port": 9101}}})");
+
+    TJSONSetting settings(fnSettingsFile());
+    EXPECT_FALSE(settings.ValueExists(settings.rootJSON(), QStringLiteral("Deep")));
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_LT(fnReadAll(fnSettingsFile()).size(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JSONSettingDeepFile,
+    ::testing::Values(TDeepFileCase { "Brackets20KB", 20 * 1024 }, TDeepFileCase { "Brackets100KB", 100 * 1024 },
+        TDeepFileCase { "Brackets400KB", 400 * 1024 }),
+    [](const auto& info) { return std::string(info.param.FName); });
+
 TEST_F(JSONSettingTest, WithoutFilesTheTreeStartsEmptyAndNothingIsWrittenBeforeASave)
 {
     TJSONSetting settings(fnSettingsFile());

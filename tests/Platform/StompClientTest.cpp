@@ -215,17 +215,30 @@ TEST_F(StompClient, NoConnectedWithinTheTimeOutFails)
 TEST_F(StompClient, ASmallTcpConnectTimeOutLeavesTheHandshakeTheRestOfTheConnectTimeOut)
 {
     FServer.FConnectedHeartBeat.clear();
-    FClient.prSetTcpConnectTimeout(50);
+    FClient.prSetTcpConnectTimeout(1000);
     QElapsedTimer since;
     since.start();
     prConnect();
     // CONNECTED comes well past the TCP time-out, within the connect time-out.
     ASSERT_TRUE(fnWaitUntil([&] {
-        return !FEvents.FFailures.isEmpty() || (FServer.fnFrames("CONNECT").size() == 1 && since.elapsed() > 300);
+        return !FEvents.FFailures.isEmpty() || (FServer.fnFrames("CONNECT").size() == 1 && since.elapsed() > 2500);
     }));
     ASSERT_TRUE(FEvents.FFailures.isEmpty()) << FEvents.FLog.join("|").toStdString();
     FServer.prSend({"CONNECTED", {{"version", "1.2"}}, {}});
     ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FConnected == 1; })) << FEvents.FLog.join("|").toStdString();
+}
+
+TEST_F(StompClient, AStalledTlsHandshakeRunsIntoTheConnectTimeOutNotTheTcpOne)
+{
+    // Takes the TCP connection and never answers the TLS hello.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    FClient.prSetUrl(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(silent.serverPort())));
+    FClient.prSetTcpConnectTimeout(1000);
+    FClient.prSetConnectTimeout(4000);
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FFailures.isEmpty(); })) << FEvents.FLog.join("|").toStdString();
+    EXPECT_EQ(FEvents.FFailures, QStringList{"connect time-out"});
 }
 
 TEST_F(StompClient, NoTcpConnectionWithinTheTcpConnectTimeOutFails)

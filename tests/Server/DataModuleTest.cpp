@@ -650,16 +650,16 @@ TEST_F(PushChannelFake, RepeatedSocketTestMissesTurnTheHeartbeatOnAtTheForcedRec
 
 TEST_F(PushChannelFake, ASmallConnectTimeOutSettingLimitsOnlyTheTcpConnection)
 {
-    gTcpConnectTimeout = 50;
+    gTcpConnectTimeout = 1000;
     FBroker->FConnectedHeartBeat.clear();
     QElapsedTimer since;
     since.start();
     ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
     // CONNECTED comes well past the setting, within the handshake's own wait.
     ASSERT_TRUE(fnWaitUntil([&] {
-        return FPolling->fnCount("start 0") > 0 || (FBroker->fnFrames("CONNECT").size() == 1 && since.elapsed() > 300);
+        return FPolling->fnCount("start 0") > 0 || (FBroker->fnFrames("CONNECT").size() == 1 && since.elapsed() > 2500);
     }));
-    ASSERT_EQ(FPolling->fnCalls(), QStringList{});
+    ASSERT_EQ(FPolling->fnCalls(), QStringList{}) << fnLog().toStdString();
     FBroker->prSend({"CONNECTED", {{"version", "1.2"}}, {}});
     ASSERT_TRUE(fnSubscribedAs(1));
 }
