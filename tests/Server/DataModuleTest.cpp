@@ -703,6 +703,19 @@ TEST_F(PushChannelFake, AHeartbeatThatCannotGoOutIsLoggedAsAnException)
     }));
 }
 
+TEST_F(PushChannelFake, ADisconnectTheBrokerNeverConfirmsIsLoggedAsAFailedRelease)
+{
+    FBroker->FAnswerDisconnect = false;
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    FModule->DisconnectWebSocket(true);
+    // The release waits its ten seconds for the receipt, then ends anyway.
+    ASSERT_TRUE(fnWaitUntil([&] { return FModule->fnStomp().fnState() == TStompClient::ssDisconnected; }, 30s));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral(
+        "uDMCommon.DisconnectWebSocket | WebSocket 클라이언트 연결 해제 실패했습니다., no receipt for DISCONNECT")));
+    EXPECT_EQ(FPolling->fnCount("start 0"), 0);
+}
+
 TEST_F(PushChannelFake, APushedMessageIsInTheTrafficLogAsMaskedAsInTheAgentsLog)
 {
     ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
