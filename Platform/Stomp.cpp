@@ -37,14 +37,15 @@ int fnAgreedInterval(int ours, int theirs)
 TStompClient::TStompClient(QObject* parent)
     : QObject(parent)
 {
-    for (QTimer* timer : {&FConnectTimer, &FDisconnectTimer, &FReconnectTimer, &FIncomingTimer})
+    for (QTimer* timer : {&FConnectTimer, &FTcpConnectTimer, &FDisconnectTimer, &FReconnectTimer, &FIncomingTimer})
         timer->setSingleShot(true);
-    connect(&FConnectTimer, &QTimer::timeout, this, [this] {
-        Q_EMIT sigSocketError(QStringLiteral("connect time-out"));
-        prEndSocket(QStringLiteral("connect time-out"));
+    connect(&FConnectTimer, &QTimer::timeout, this, [this] { prTimeOut(QStringLiteral("connect time-out")); });
+    connect(&FTcpConnectTimer, &QTimer::timeout, this, [this] { prTimeOut(QStringLiteral("TCP connect time-out")); });
+    connect(&FDisconnectTimer, &QTimer::timeout, this, [this] {
+        const QString reason = QStringLiteral("no receipt for DISCONNECT");
+        Q_EMIT sigDisconnectFailed(reason);
+        prEndSocket(reason);
     });
-    connect(&FDisconnectTimer, &QTimer::timeout, this,
-            [this] { prEndSocket(QStringLiteral("no receipt for DISCONNECT")); });
     connect(&FReconnectTimer, &QTimer::timeout, this, [this] {
         ++FReconnectAttempt;
         Q_EMIT sigBeforeReconnect(FReconnectAttempt);
@@ -107,6 +108,12 @@ void TStompClient::prSetKeepAlive(bool enabled)
     }
 }
 
+void TStompClient::prTimeOut(const QString& reason)
+{
+    Q_EMIT sigSocketError(reason);
+    prEndSocket(reason);
+}
+
 void TStompClient::prLog(const QString& text) const
 {
     if (FLogProc)
@@ -151,9 +158,17 @@ void TStompClient::prOpen()
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     socket->setSslConfiguration(ssl);
 
+    // The first bytes out (the TLS hello, or the upgrade request without TLS)
+    // mean the TCP connection stands; TLS and the handshakes have the rest
+    // of the connect time-out.
+    connect(socket, &QWebSocket::bytesWritten, this, [this, socket] {
+        if (socket == FSocket)
+            FTcpConnectTimer.stop();
+    });
     connect(socket, &QWebSocket::connected, this, [this, socket] {
         if (socket != FSocket)
             return;
+        FTcpConnectTimer.stop();
         FState = ssHandshaking;
         Q_EMIT sigSocketConnected();
         TStompFrame frame{QStringLiteral("CONNECT"), {}, {}};
@@ -197,6 +212,8 @@ void TStompClient::prOpen()
 
     if (FConnectTimeoutMs > 0)
         FConnectTimer.start(FConnectTimeoutMs);
+    if (FTcpConnectTimeoutMs > 0)
+        FTcpConnectTimer.start(FTcpConnectTimeoutMs);
     socket->open(QNetworkRequest(FUrl));
 }
 
@@ -210,6 +227,7 @@ void TStompClient::prDisconnect()
         TStompFrame frame{QStringLiteral("DISCONNECT"), {{QStringLiteral("receipt"), FDisconnectReceipt}}, {}};
         QString error;
         if (!fnSendFrame(frame, error)) {
+            Q_EMIT sigDisconnectFailed(error);
             prEndSocket(error);
             return;
         }
@@ -281,6 +299,7 @@ void TStompClient::prScheduleReconnect()
 void TStompClient::prStopTimers()
 {
     FConnectTimer.stop();
+    FTcpConnectTimer.stop();
     FDisconnectTimer.stop();
     FOutgoingTimer.stop();
     FIncomingTimer.stop();
@@ -421,6 +440,6 @@ bool TStompClient::event(QEvent* event)
     const auto* request = static_cast<TMessageEvent*>(event)->fnPayload<TStompSendRequest>();
     QString error;
     if (request && !fnSend(request->FDestination, request->FBody, request->FHeaders, error))
-        prLog(QStringLiteral("SEND to %1 failed: %2").arg(request->FDestination, error));
+        Q_EMIT sigSendFailed(QStringLiteral("SEND to %1 failed: %2").arg(request->FDestination, error));
     return true;
 }

@@ -33,7 +33,8 @@ struct TStompSendRequest
 //
 // Connecting is a state machine: fnConnect starts it and the outcome is
 // either sigConnected (the broker's CONNECTED) or sigConnectFailed (refused,
-// TLS failure, closed, or no CONNECTED within the connect time-out). A
+// TLS failure, closed, no TCP connection within the TCP connect time-out, or
+// no CONNECTED within the connect time-out). A
 // connection lost without prDisconnect is retried by the watchdog when it is
 // on; each retry announces itself with sigBeforeReconnect.
 class TStompClient : public QObject
@@ -56,6 +57,9 @@ public:
     bool fnSetCaFile(const QString& path, QString& error);
     // Time from fnConnect (or a watchdog retry) to CONNECTED; 0 waits forever.
     void prSetConnectTimeout(int ms) { FConnectTimeoutMs = ms; }
+    // Time from fnConnect (or a watchdog retry) until the TCP connection
+    // stands; 0 leaves it to the connect time-out alone.
+    void prSetTcpConnectTimeout(int ms) { FTcpConnectTimeoutMs = ms; }
     // Time prDisconnect waits for the broker's receipt before it closes anyway.
     void prSetDisconnectTimeout(int ms) { FDisconnectTimeoutMs = ms; }
     // The heart-beat offered in CONNECT: what we send and what we want to
@@ -112,6 +116,11 @@ Q_SIGNALS:
     void sigMessage(const TStompFrame& frame);
     void sigError(const TStompFrame& frame);
     void sigReceipt(const QString& receiptId);
+    // prDisconnect could not end the session cleanly: DISCONNECT could not
+    // go out or its receipt did not come within the disconnect time-out.
+    void sigDisconnectFailed(const QString& reason);
+    // A send handed over by fnPostSend failed on the client's thread.
+    void sigSendFailed(const QString& reason);
 
 protected:
     bool event(QEvent* event) override;
@@ -126,6 +135,8 @@ private:
     void prHandleConnected(const TStompFrame& frame);
     // Drops the socket and moves on from whatever state it was in.
     void prEndSocket(const QString& reason);
+    // A connection time-out: reported as a socket error, then the socket ends.
+    void prTimeOut(const QString& reason);
     void prScheduleReconnect();
     void prStopTimers();
 
@@ -139,6 +150,7 @@ private:
     QUrl FUrl;
     QList<QSslCertificate> FExtraCa;
     int FConnectTimeoutMs = 10000;
+    int FTcpConnectTimeoutMs = 0;
     int FDisconnectTimeoutMs = 10000;
     int FHeartBeatOutgoingMs = 0;
     int FHeartBeatIncomingMs = 0;
@@ -157,6 +169,7 @@ private:
     TTrafficProc FTrafficProc;
 
     QTimer FConnectTimer;
+    QTimer FTcpConnectTimer;
     QTimer FDisconnectTimer;
     QTimer FReconnectTimer;
     QTimer FOutgoingTimer;

@@ -1,5 +1,6 @@
 #include "uJSONSetting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -54,8 +55,11 @@ std::optional<QByteArray> fnReadFile(const QString& fileName, const QString& tag
     return bytes;
 }
 
+// A file nested past the limit counts as damaged: it is never read into a tree.
 std::optional<TJson> fnParseObject(const QByteArray& bytes)
 {
+    if (fnJsonNestingDepth(bytes) > cMaxJsonDepth)
+        return std::nullopt;
     TJson json = TJson::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
         return std::nullopt;
@@ -530,10 +534,37 @@ QString fnGetSettingsIniDir()
 
 // JSON texts ------------------------------------------------------------------------------
 
+int fnJsonNestingDepth(QByteArrayView AText)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : AText) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 QString fnFormatJson(const QString& AText)
 {
     const QString trimmed = AText.trimmed();
     const std::string text = trimmed.toStdString();
+    if (fnJsonNestingDepth(text) > cMaxJsonDepth)
+        return trimmed;
     const TJson json = TJson::parse(text, nullptr, false);
     if (json.is_discarded())
         return trimmed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -148,7 +149,15 @@ QString fnGetCommonDocumentsFolder();
 // The user's application-data folder, else empty.
 QString fnGetAppDataFolder();
 
-// The text trimmed and, when it is JSON, re-written with an indentation of 4.
+// Nesting that no settings file and no message of the service comes near;
+// reading or writing a deeper tree costs time and stack out of proportion.
+constexpr int cMaxJsonDepth = 64;
+// The deepest nesting of arrays and objects in a JSON text, found by one scan
+// without parsing it (brackets inside strings do not count).
+int fnJsonNestingDepth(QByteArrayView AText);
+
+// The text trimmed and, when it is JSON no deeper than cMaxJsonDepth,
+// re-written with an indentation of 4.
 QString fnFormatJson(const QString& AText);
 // The member's text through fnNullToEmpty when it is a JSON string, else empty.
 QString fnGetJsonString(const TJson& AObject, const QString& AKey);

@@ -25,7 +25,8 @@ TdmCommon* dmCommon = nullptr;
 
 namespace {
 
-// The longest wait for a connection, from the first byte to CONNECTED.
+// The longest wait for a connection, from the first byte to CONNECTED; the
+// connect time-out setting limits only its TCP part.
 constexpr int cConnectWaitMs = 10000;
 constexpr int cDisconnectWaitMs = 10000;
 // Turned on after repeated socket-test misses when none was configured.
@@ -102,8 +103,9 @@ TdmCommon::TdmCommon(TDataModuleContext context, QObject* parent)
     connect(&FStomp, &TStompClient::sigConnected, this, &TdmCommon::STOMPRabbitMQConnected);
     connect(&FStomp, &TStompClient::sigDisconnected, this, &TdmCommon::STOMPRabbitMQDisconnected);
     connect(&FStomp, &TStompClient::sigError, this, &TdmCommon::STOMPRabbitMQError);
-    connect(&FStomp, &TStompClient::sigMessage, this,
-            [this](const TStompFrame& frame) { STOMPRabbitMQMessage(QString::fromUtf8(frame.FBody)); });
+    connect(&FStomp, &TStompClient::sigMessage, this, &TdmCommon::STOMPRabbitMQMessage);
+    connect(&FStomp, &TStompClient::sigSendFailed, this, &TdmCommon::WSClientException);
+    connect(&FStomp, &TStompClient::sigDisconnectFailed, this, &TdmCommon::WSClientDisconnectFailed);
     prCreate();
 }
 
@@ -288,9 +290,17 @@ void TdmCommon::prRollWsLogFileName(bool always)
 
 void TdmCommon::prWriteTraffic(bool outgoing, const TStompFrame& frame)
 {
+    // A pushed message is written by its handler, with the text it masked.
+    if (!outgoing && frame.FCommand == QLatin1String("MESSAGE"))
+        return;
+    if (FWsLog)
+        prWriteTrafficText(outgoing, fnMaskSecrets(fnStompFrameText(frame, {cTokenHeader})));
+}
+
+void TdmCommon::prWriteTrafficText(bool outgoing, const QString& text)
+{
     if (!FWsLog)
         return;
-    const QString text = fnMaskSecrets(fnStompFrameText(frame, {cTokenHeader}));
     FWsLog->Log(QStringLiteral("%1 %2 %3")
                     .arg(fnGetCurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
                          outgoing ? QStringLiteral(">>") : QStringLiteral("<<"), text));
@@ -311,9 +321,8 @@ void TdmCommon::prConfigureClient(const QString& host, int32_t port)
     if (!caFile.isEmpty() && !FStomp.fnSetCaFile(caFile, error))
         prLog(llError, "ConnectWebSocket", error);
 
-    const int32_t tcpConnectTimeout = gTcpConnectTimeout;
-    FStomp.prSetConnectTimeout(tcpConnectTimeout > 0 ? std::min<int32_t>(tcpConnectTimeout, cConnectWaitMs)
-                                                     : cConnectWaitMs);
+    FStomp.prSetConnectTimeout(cConnectWaitMs);
+    FStomp.prSetTcpConnectTimeout(std::max<int32_t>(gTcpConnectTimeout, 0));
     FStomp.prSetDisconnectTimeout(cDisconnectWaitMs);
     FStomp.prSetKeepAlive(gTcpKeepAliveEnable);
     FStomp.prSetWatchDog(gTcpWatchDogEnable, gTcpWatchDogInterval * 1000, gTcpWatchDogAttempts);
@@ -378,21 +387,27 @@ void TdmCommon::DisconnectWebSocket(bool normal)
 {
     FNormalDisconnect = normal;
     if (FStomp.fnIsConnected())
-        prUnsubscribe(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독 취소되었습니다."), llSuccess);
+        prUnsubscribe("DisconnectWebSocket", QStringLiteral("STOMPRabbitMQ가 성공적으로 구독 취소되었습니다."), llSuccess);
     FStomp.prDisconnect();
 }
 
-void TdmCommon::prUnsubscribe(const QString& successText, uint8_t successLevel)
+void TdmCommon::WSClientDisconnectFailed(const QString& reason)
+{
+    prLog(llError, "DisconnectWebSocket",
+          QStringLiteral("%1, %2").arg(QStringLiteral("WebSocket 클라이언트 연결 해제 실패했습니다."), reason));
+}
+
+void TdmCommon::prUnsubscribe(const char* routine, const QString& successText, uint8_t successLevel)
 {
     QString error;
     if (FSubscriptionId.isEmpty() || !FStomp.fnUnsubscribe(FSubscriptionId, error)) {
-        prLog(llError, "DisconnectWebSocket",
+        prLog(llError, routine,
               QStringLiteral("%1, %2").arg(QStringLiteral("STOMPRabbitMQ의 구독 취소 요청이 실패했습니다."),
                                            FSubscriptionId.isEmpty() ? QStringLiteral("not subscribed") : error));
         return;
     }
     FSubscriptionId.clear();
-    prLog(successLevel, "DisconnectWebSocket", successText);
+    prLog(successLevel, routine, successText);
     gLastQueueName.prSet(QString());
     StopHeartBeat();
 }
@@ -415,14 +430,25 @@ void TdmCommon::WSClientError(const QString& text)
     prLog(llError, "WSClientError", QStringLiteral("WebSocket 클라이언트에서 오류가 발생했습니다. %1").arg(text));
 }
 
+void TdmCommon::WSClientException(const QString& message)
+{
+    prLog(llError, "WSClientException", QStringLiteral("WebSocket 클라이언트에서 예외가 발생했습니다. %1").arg(message));
+}
+
 void TdmCommon::WSClientBeforeWatchDog()
 {
     prLog(llSuccess, "WSClientBeforeWatchDog", QStringLiteral("WebSocket 클라이언트가 재연결 시도를 합니다."));
+    FConnectKind = ckWatchDog;
     prRollWsLogFileName(false);
 }
 
 void TdmCommon::WSClientConnectFailed(const QString& reason)
 {
+    // The client's own retry: the loss that led to it already started polling.
+    if (FConnectKind == ckWatchDog) {
+        WSClientException(reason);
+        return;
+    }
     const bool reconnect = FConnectKind == ckReconnect;
     prLog(llError, reconnect ? "ForeceReconnectWebSocket" : "ConnectWebSocket",
           QStringLiteral("%1, %2").arg(reconnect ? QStringLiteral("WebSocket 클라이언트가 재연결에 실패했습니다.")
@@ -490,8 +516,7 @@ void TdmCommon::STOMPRabbitMQError(const TStompFrame& frame)
     prLog(llError, "STOMPRabbitMQError",
           QStringLiteral("STOMPRabbitMQ에서 오류가 발생했습니다. %1 %2")
               .arg(frame.fnHeader(QStringLiteral("message")), QString::fromUtf8(frame.FBody)));
-    if (FStomp.fnIsConnected())
-        prUnsubscribe(QStringLiteral("STOMPRabbitMQ 가 성공적으로 구독 취소되었습니다."), llComplete);
+    prUnsubscribe("STOMPRabbitMQError", QStringLiteral("STOMPRabbitMQ 가 성공적으로 구독 취소되었습니다."), llComplete);
 }
 
 void TdmCommon::prStopSocketTestThread()
@@ -532,13 +557,24 @@ void TdmCommon::SendHeartBeat()
 
 // Messages --------------------------------------------------------------------------
 
-void TdmCommon::STOMPRabbitMQMessage(const QString& text)
+void TdmCommon::STOMPRabbitMQMessage(const TStompFrame& frame)
 {
     const char* routine = "STOMPRabbitMQMessage";
+    // Checked before anything reads the text: a deep nesting costs the
+    // parser and any re-formatting time and stack out of all proportion.
+    const QString refusal = fnPushMessageRefusal(frame.FBody);
+    if (!refusal.isEmpty()) {
+        prLog(llError, routine, refusal);
+        return;
+    }
+    const QString text = QString::fromUtf8(frame.FBody);
+    // Masked once; the traffic log and the agent's log show the same text.
+    const QString logText = fnPushLogText(fnMaskSecrets(text));
+    prWriteTrafficText(false, fnStompFrameText({frame.FCommand, frame.FHeaders, {}}, {cTokenHeader}) + logText);
     prLog(llNotice, routine, QStringLiteral("STOMPRabbitMQ가 메시지 알림을 받았습니다."));
     if (text.trimmed().isEmpty())
         return;
-    prLog(llNotice, routine, QStringLiteral("\r\n%1\r\n").arg(fnMaskSecrets(fnFormatJson(text))));
+    prLog(llNotice, routine, QStringLiteral("\r\n%1\r\n").arg(logText));
 
     const TPushMessage message = fnReadPushMessage(text, fnDeviceIdentity());
     switch (message.FAction) {

@@ -101,7 +101,8 @@ public:
     bool ConnectWebSocket(const QString& host, int32_t port);
     bool ForeceReconnectWebSocket();
     void DisconnectWebSocket(bool normal);
-    void STOMPRabbitMQMessage(const QString& text);
+    // A MESSAGE frame of the channel: its body is one pushed text.
+    void STOMPRabbitMQMessage(const TStompFrame& frame);
 
     void PushOrderQue(const QString& text);
     void PopOrderQue(QString& vText);
@@ -126,7 +127,8 @@ public:
     QString fnWsLogPath() const { return FWsLogPath; }
 
 private:
-    enum TConnectKind { ckConnect, ckReconnect };
+    // What the current connection attempt was started by.
+    enum TConnectKind { ckConnect, ckReconnect, ckWatchDog };
 
     void prCreate();
     void prStopWorker(TWorkerSlot slot);
@@ -143,14 +145,18 @@ private:
     void WSClientConnect();
     void WSClientDisconnect(int closeCode);
     void WSClientError(const QString& text);
+    void WSClientException(const QString& message);
     void WSClientBeforeWatchDog();
     void WSClientConnectFailed(const QString& reason);
+    void WSClientDisconnectFailed(const QString& reason);
     void STOMPRabbitMQConnected();
     void STOMPRabbitMQDisconnected(int closeCode);
     void STOMPRabbitMQError(const TStompFrame& frame);
-    void prUnsubscribe(const QString& successText, uint8_t successLevel);
+    // Logs under the routine's tag.
+    void prUnsubscribe(const char* routine, const QString& successText, uint8_t successLevel);
     void prStopSocketTestThread();
     void prWriteTraffic(bool outgoing, const TStompFrame& frame);
+    void prWriteTrafficText(bool outgoing, const QString& text);
 
     TDataModuleContext FContext;
     bool FReady = false;

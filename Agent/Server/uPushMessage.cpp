@@ -23,6 +23,28 @@ TPushAction fnForThisDevice(TPushAction action, const QString& addressee, const 
 
 } // namespace
 
+QString fnPushMessageRefusal(QByteArrayView body)
+{
+    const int depth = fnJsonNestingDepth(body);
+    if (body.size() <= cMaxPushMessageBytes && depth <= cMaxJsonDepth)
+        return {};
+    return QStringLiteral("Pushed message refused unread: %1 bytes, nesting depth %2 (limits %3 bytes, depth %4).")
+        .arg(body.size())
+        .arg(depth)
+        .arg(cMaxPushMessageBytes)
+        .arg(cMaxJsonDepth);
+}
+
+QString fnPushLogText(const QString& text)
+{
+    if (text.size() <= cMaxLoggedPushChars)
+        return text;
+    // A character outside the basic plane is not cut in half.
+    const qsizetype cut = text.at(cMaxLoggedPushChars - 1).isHighSurrogate() ? cMaxLoggedPushChars - 1
+                                                                              : cMaxLoggedPushChars;
+    return text.left(cut) + QStringLiteral(" ... (%1 characters in all)").arg(text.size());
+}
+
 TPushMessage fnReadPushMessage(const QString& text, const QString& deviceIdentity)
 {
     TPushMessage message;

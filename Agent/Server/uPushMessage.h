@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QByteArrayView>
 #include <QString>
 
 // What the push channel's message handler does with one pushed text.
@@ -25,6 +26,19 @@ struct TPushMessage
     // The rider-call alert switch; empty when the message does not carry it.
     std::optional<bool> FRiderCallNoti;
 };
+
+// A pushed text larger than this is refused unread; the service's messages
+// are a few kilobytes.
+constexpr qsizetype cMaxPushMessageBytes = 1024 * 1024;
+// The longest part of a pushed text that a log line shows.
+constexpr qsizetype cMaxLoggedPushChars = 4096;
+
+// Empty when the pushed bytes may be read; else the log text naming their
+// size and nesting depth against the limits (cMaxPushMessageBytes,
+// cMaxJsonDepth). Found by one scan, before anything parses the text.
+QString fnPushMessageRefusal(QByteArrayView body);
+// The text as a log line shows it: cut to cMaxLoggedPushChars, the cut noted.
+QString fnPushLogText(const QString& text);
 
 // Reads one pushed text {"dataHeader":{...},"dataBody":{...}} and decides
 // its action; deviceIdentity is this device's business id and device id

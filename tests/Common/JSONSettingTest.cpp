@@ -112,6 +112,74 @@ TEST_F(JSONSettingTest, BrokenFileLoadsTheBackupAndTheSaveLeavesTheBackupAlone)
     EXPECT_TRUE(fnLogText().contains("The format of the previous settings file is already broken."));
 }
 
+// A file nested like "{"pokaniPCA":{"a":{"a":...}}}" to the given depth.
+QByteArray fnNestedSettings(int depth)
+{
+    QByteArray text = "{\"pokaniPCA\":";
+    for (int level = 2; level < depth; ++level)
+        text += "{\"a\":";
+    text += "{\"Port\":9102}";
+    text += QByteArray(depth - 1, '}');
+    return text;
+}
+
+TEST_F(JSONSettingTest, AFileNestedPastTheLimitCountsAsBrokenAndNeverReplacesTheBackup)
+{
+    const QByteArray backup = R"({"pokaniPCA": {"Print": {"Port": 9101}}})";
+    const QByteArray deep = fnNestedSettings(cMaxJsonDepth + 1);
+    ASSERT_EQ(fnJsonNestingDepth(deep), cMaxJsonDepth + 1);
+    prWriteAll(fnSettingsFile(), deep);
+    prWriteAll(fnBackupFile(), backup);
+
+    TJSONSetting settings(fnSettingsFile());
+    const TJSONNode print = settings.AddChildNode(settings.rootJSON(), QStringLiteral("Print"));
+    EXPECT_EQ(settings.ReadInteger(print, QStringLiteral("Port"), 9100), 9101);
+    EXPECT_TRUE(fnLogText().contains("Failed to parse JSON settings file."));
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_EQ(fnReadAll(fnBackupFile()), backup);
+
+    // At the limit the file is read as it is.
+    prWriteAll(fnSettingsFile(), fnNestedSettings(cMaxJsonDepth));
+    TJSONSetting atLimit(fnSettingsFile());
+    EXPECT_FALSE(atLimit.ValueExists(atLimit.rootJSON(), QStringLiteral("Print")));
+    EXPECT_TRUE(atLimit.ValueExists(atLimit.rootJSON(), QStringLiteral("a")));
+}
+
+struct TDeepFileCase
+{
+    const char* FName;
+    int FBytes;
+};
+
+void PrintTo(const TDeepFileCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class JSONSettingDeepFile : public JSONSettingTest, public ::testing::WithParamInterface<TDeepFileCase>
+{
+};
+
+// Brackets opened and closed inside the root object: read whole, a save would
+// re-write them indented at a cost that grows with the square of the depth.
+TEST_P(JSONSettingDeepFile, LoadsTheBackupAndSavesWithoutTheDeepTree)
+{
+    const int half = GetParam().FBytes / 2;
+    prWriteAll(fnSettingsFile(),
+        "{\"pokaniPCA\":{\"Deep\":" + QByteArray(half, '[') + QByteArray(half, ']') + "}}");
+    prWriteAll(fnBackupFile(), R"({"pokaniPCA": {"Print": {"Port": 9101}}})");
+
+    TJSONSetting settings(fnSettingsFile());
+    EXPECT_FALSE(settings.ValueExists(settings.rootJSON(), QStringLiteral("Deep")));
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_LT(fnReadAll(fnSettingsFile()).size(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JSONSettingDeepFile,
+    ::testing::Values(TDeepFileCase { "Brackets20KB", 20 * 1024 }, TDeepFileCase { "Brackets100KB", 100 * 1024 },
+        TDeepFileCase { "Brackets400KB", 400 * 1024 }),
+    [](const auto& info) { return std::string(info.param.FName); });
+
 TEST_F(JSONSettingTest, WithoutFilesTheTreeStartsEmptyAndNothingIsWrittenBeforeASave)
 {
     TJSONSetting settings(fnSettingsFile());
@@ -417,6 +485,48 @@ TEST_F(JSONSettingTest, LegacyIniFolderSearchesSharedThenPersonalFolders)
             prWriteAll(file, "[UPDATE]\n");
         EXPECT_EQ(fnGetSettingsIniDir(), c.expected) << c.name;
     }
+}
+
+struct TDepthCase
+{
+    const char* FName;
+    QByteArray FText;
+    int FDepth;
+};
+
+// A failing row names itself instead of dumping its bytes.
+void PrintTo(const TDepthCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class JSONDepth : public ::testing::TestWithParam<TDepthCase>
+{
+};
+
+TEST_P(JSONDepth, CountsTheDeepestNestingOutsideStrings)
+{
+    EXPECT_EQ(fnJsonNestingDepth(GetParam().FText), GetParam().FDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, JSONDepth,
+    ::testing::Values(TDepthCase { "Empty", "", 0 }, TDepthCase { "Scalar", "12", 0 },
+        TDepthCase { "FlatObject", R"({"a":1,"b":[]})", 2 },
+        TDepthCase { "PushMessage", R"({"dataHeader":{"serviceCode":"X"},"dataBody":{"list":[{"k":1}]}})", 4 },
+        TDepthCase { "BracketsInsideStrings", R"({"a":"[[{{","b":"}}]]"})", 1 },
+        TDepthCase { "EscapedQuoteKeepsTheString", R"({"a":"x\"[[[","b":1})", 1 },
+        TDepthCase { "EscapedBackslashEndsBeforeTheQuote", R"({"a":"x\\","b":[[1]]})", 3 },
+        TDepthCase { "UnclosedNesting", QByteArray(20 * 1024, '['), 20 * 1024 },
+        TDepthCase { "ClosersBeforeOpeners", "]]}}[", 1 },
+        TDepthCase { "KoreanText", "{\"k\":\"주문 [접수]\"}", 1 }),
+    [](const auto& info) { return std::string(info.param.FName); });
+
+TEST(JSONText, AFormatLeavesATextNestedPastTheLimitAsItIs)
+{
+    const QString deep = QString(20 * 1024, u'[') + QString(20 * 1024, u']');
+    EXPECT_EQ(fnFormatJson(QStringLiteral(" ") + deep), deep);
+    const QString atLimit = QString(cMaxJsonDepth, u'[') + QString(cMaxJsonDepth, u']');
+    EXPECT_NE(fnFormatJson(atLimit), atLimit);
 }
 
 TEST(JSONText, FormatAndStringMembers)

@@ -2,10 +2,17 @@
 
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -22,6 +29,8 @@ struct TClientEvents
     QList<TStompFrame> FMessages;
     QList<TStompFrame> FErrors;
     QStringList FFailures;
+    QStringList FDisconnectFailures;
+    QStringList FSendFailures;
     int FConnected = 0;
     int FDisconnected = 0;
     int FBeforeReconnect = 0;
@@ -36,6 +45,9 @@ struct TClientEvents
         QObject::connect(&client, &TStompClient::sigMessage, [this](const TStompFrame& f) { FMessages << f; });
         QObject::connect(&client, &TStompClient::sigError, [this](const TStompFrame& f) { FErrors << f; FLog << "error"; });
         QObject::connect(&client, &TStompClient::sigSocketError, [this](const QString& t) { FLog << "socket error: " + t; });
+        QObject::connect(&client, &TStompClient::sigDisconnectFailed,
+                         [this](const QString& reason) { FDisconnectFailures << reason; });
+        QObject::connect(&client, &TStompClient::sigSendFailed, [this](const QString& reason) { FSendFailures << reason; });
     }
 };
 
@@ -75,6 +87,46 @@ QUrl fnClosedUrl()
     probe.close();
     return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(port));
 }
+
+// A loopback port that takes no new TCP connection: its listen queue holds
+// one connection nobody accepts, so the kernel drops further handshakes and
+// a connect hangs.
+class TFullListenQueue
+{
+public:
+    TFullListenQueue()
+    {
+        FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(0x7f000001u);  // 127.0.0.1
+        socklen_t length = sizeof(address);
+        auto* generic = reinterpret_cast<sockaddr*>(&address);
+        if (FListener < 0 || ::bind(FListener, generic, length) != 0 || ::listen(FListener, 0) != 0
+            || ::getsockname(FListener, generic, &length) != 0)
+            return;
+        FPort = ntohs(address.sin_port);
+        FFiller.connectToHost(QHostAddress::LocalHost, FPort);
+        FReady = FFiller.waitForConnected(5000);
+    }
+    ~TFullListenQueue()
+    {
+        FFiller.abort();
+        if (FListener >= 0)
+            ::close(FListener);
+    }
+    TFullListenQueue(const TFullListenQueue&) = delete;
+    TFullListenQueue& operator=(const TFullListenQueue&) = delete;
+
+    bool fnReady() const { return FReady; }
+    QUrl fnUrl() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(FPort)); }
+
+private:
+    int FListener = -1;
+    quint16 FPort = 0;
+    QTcpSocket FFiller;
+    bool FReady = false;
+};
 
 }  // namespace
 
@@ -160,6 +212,48 @@ TEST_F(StompClient, NoConnectedWithinTheTimeOutFails)
     EXPECT_EQ(FServer.fnFrames("CONNECT").size(), 1);
 }
 
+TEST_F(StompClient, ASmallTcpConnectTimeOutLeavesTheHandshakeTheRestOfTheConnectTimeOut)
+{
+    FServer.FConnectedHeartBeat.clear();
+    FClient.prSetTcpConnectTimeout(1000);
+    QElapsedTimer since;
+    since.start();
+    prConnect();
+    // CONNECTED comes well past the TCP time-out, within the connect time-out.
+    ASSERT_TRUE(fnWaitUntil([&] {
+        return !FEvents.FFailures.isEmpty() || (FServer.fnFrames("CONNECT").size() == 1 && since.elapsed() > 2500);
+    }));
+    ASSERT_TRUE(FEvents.FFailures.isEmpty()) << FEvents.FLog.join("|").toStdString();
+    FServer.prSend({"CONNECTED", {{"version", "1.2"}}, {}});
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FConnected == 1; })) << FEvents.FLog.join("|").toStdString();
+}
+
+TEST_F(StompClient, AStalledTlsHandshakeRunsIntoTheConnectTimeOutNotTheTcpOne)
+{
+    // Takes the TCP connection and never answers the TLS hello.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    FClient.prSetUrl(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws").arg(silent.serverPort())));
+    FClient.prSetTcpConnectTimeout(1000);
+    FClient.prSetConnectTimeout(4000);
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FFailures.isEmpty(); })) << FEvents.FLog.join("|").toStdString();
+    EXPECT_EQ(FEvents.FFailures, QStringList{"connect time-out"});
+}
+
+TEST_F(StompClient, NoTcpConnectionWithinTheTcpConnectTimeOutFails)
+{
+    TFullListenQueue port;
+    ASSERT_TRUE(port.fnReady());
+    FClient.prSetUrl(port.fnUrl());
+    FClient.prSetConnectTimeout(60000);
+    FClient.prSetTcpConnectTimeout(200);
+    prConnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FFailures.isEmpty(); })) << FEvents.FLog.join("|").toStdString();
+    EXPECT_EQ(FEvents.FFailures, QStringList{"TCP connect time-out"});
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
+}
+
 TEST_F(StompClient, AStalledIncomingHeartBeatDropsTheConnection)
 {
     FServer.FConnectedHeartBeat = "100,0";
@@ -213,6 +307,25 @@ TEST_F(StompClient, DisconnectWaitsForTheReceiptAndDoesNotReconnect)
     EXPECT_FALSE(FServer.fnFrames("DISCONNECT").value(0).fnHeader("receipt").isEmpty());
     EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
     EXPECT_EQ(FEvents.FBeforeReconnect, 0);
+}
+
+TEST_F(StompClient, ADisconnectWithoutReceiptIsReportedAndStillEnds)
+{
+    FServer.FAnswerDisconnect = false;
+    FClient.prSetDisconnectTimeout(100);
+    prConnectAndWait();
+    FClient.prDisconnect();
+    ASSERT_TRUE(fnWaitUntil([&] { return FEvents.FDisconnected == 1; }));
+    EXPECT_EQ(FEvents.FDisconnectFailures, QStringList{"no receipt for DISCONNECT"});
+    EXPECT_EQ(FClient.fnState(), TStompClient::ssDisconnected);
+}
+
+TEST_F(StompClient, APostedSendThatCannotGoOutIsReported)
+{
+    ASSERT_TRUE(TStompClient::fnPostSend(FClient.fnHandle(), {"/queue/q_1", {}, {}}));
+    ASSERT_TRUE(fnWaitUntil([&] { return !FEvents.FSendFailures.isEmpty(); }));
+    EXPECT_TRUE(FEvents.FSendFailures[0].contains("/queue/q_1")) << FEvents.FSendFailures[0].toStdString();
+    EXPECT_TRUE(FEvents.FDisconnectFailures.isEmpty());
 }
 
 TEST_F(StompClient, ASendPostedFromAWorkerThreadGoesOutOnTheClientsThread)

@@ -39,6 +39,12 @@ struct TRoundTripCase
     TStompFrame FFrame;
 };
 
+// A failing row names itself instead of dumping its bytes.
+void PrintTo(const TRoundTripCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
 class StompRoundTrip : public testing::TestWithParam<TRoundTripCase>
 {
 };

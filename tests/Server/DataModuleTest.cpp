@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/uPushMessage.h"
 #include "Platform/Clock.h"
 #include "tests/support/NetworkFake.h"
 #include "ServerTestSupport.h"
@@ -201,6 +203,13 @@ protected:
         }
     }
 
+    // The agent's log of this run.
+    QString fnLog() const
+    {
+        QFile file(FEnv.fnApp() + QStringLiteral("/logs/") + gLogFileName.fnGet());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     QStringList fnTakeEchoes()
     {
         QStringList texts;
@@ -230,6 +239,12 @@ QString fnPush(const QString& code, const QString& addressee = QString(), const 
 {
     return QStringLiteral(R"({"dataHeader":{"serviceCode":"%1","bizid_MacAddress":"%2","req_bizid":"%3"},"dataBody":%4})")
         .arg(code, addressee, requester, body);
+}
+
+// The MESSAGE frame the channel delivers for a pushed text.
+TStompFrame fnMessageFrame(const QString& text)
+{
+    return {QStringLiteral("MESSAGE"), {{QStringLiteral("subscription"), cSelf}}, text.toUtf8()};
 }
 
 } // namespace
@@ -295,6 +310,12 @@ struct TDispatchCase
     bool FRiderAfter = true;
 };
 
+// A failing row names itself instead of dumping its bytes.
+void PrintTo(const TDispatchCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
 std::vector<TDispatchCase> fnDispatchCases()
 {
     return {
@@ -336,7 +357,7 @@ TEST_P(Dispatcher, ActsOnlyAsTheMessageAsks)
     option.RiderNotCallYN = row.FRiderBefore;
     gSoundOption.prSet(option);
 
-    FModule->STOMPRabbitMQMessage(row.FText);
+    FModule->STOMPRabbitMQMessage(fnMessageFrame(row.FText));
     QCoreApplication::processEvents();
     if (row.FForceUpdate) {
         EXPECT_TRUE(fnWaitUntil([&] { return FForceUpdates == 1; }, 2s));
@@ -355,6 +376,99 @@ TEST_P(Dispatcher, ActsOnlyAsTheMessageAsks)
 
 INSTANTIATE_TEST_SUITE_P(Push, Dispatcher, ::testing::ValuesIn(fnDispatchCases()),
                          [](const auto& info) { return std::string(info.param.FName); });
+
+namespace {
+
+// An order notice whose body nests objects down to the given total depth
+// (the notice's own object is the first level).
+QString fnNestedOrder(int depth)
+{
+    QString body = QStringLiteral("1");
+    for (int level = 1; level < depth; ++level)
+        body = QStringLiteral(R"({"a":%1})").arg(body);
+    return fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, body);
+}
+
+// Brackets opened and closed: the shape of the fuzzed inputs.
+QString fnBrackets(int bytes)
+{
+    return QString(bytes / 2, u'[') + QString(bytes / 2, u']');
+}
+
+struct TLimitCase
+{
+    const char* FName;
+    QString FText;
+    bool FRefused;
+};
+
+void PrintTo(const TLimitCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+std::vector<TLimitCase> fnLimitCases()
+{
+    const QString padding(cMaxPushMessageBytes, u'x');
+    return {
+        {"Brackets20KB", fnBrackets(20 * 1024), true},
+        {"Brackets100KB", fnBrackets(100 * 1024), true},
+        {"Brackets400KB", fnBrackets(400 * 1024), true},
+        {"OrderAtTheDepthLimit", fnNestedOrder(cMaxJsonDepth), false},
+        {"OrderPastTheDepthLimit", fnNestedOrder(cMaxJsonDepth + 1), true},
+        {"OrderPastTheSizeLimit", fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, QStringLiteral(R"({"p":"%1"})").arg(padding)), true},
+    };
+}
+
+class PushLimits : public DataModuleTest, public ::testing::WithParamInterface<TLimitCase>
+{
+};
+
+} // namespace
+
+TEST_P(PushLimits, AMessagePastASizeOrDepthLimitIsRefusedUnreadWithOneLine)
+{
+    const TLimitCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(prCreate());
+    const qsizetype logBefore = fnLog().size();
+    const TStompFrame frame = fnMessageFrame(row.FText);
+    ASSERT_EQ(fnJsonNestingDepth(frame.FBody) > cMaxJsonDepth || frame.FBody.size() > cMaxPushMessageBytes,
+              row.FRefused);
+
+    FModule->STOMPRabbitMQMessage(frame);
+
+    const QStringList lines = fnLog().mid(logBefore).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (!row.FRefused) {
+        EXPECT_EQ(fnTakeOrders(), QStringList{row.FText});
+        return;
+    }
+    EXPECT_EQ(fnTakeOrders(), QStringList{});
+    ASSERT_EQ(lines.size(), 1) << lines.join(QStringLiteral("\n")).left(2000).toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("ERROR"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("uDMCommon.STOMPRabbitMQMessage | ")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(" %1 bytes, nesting depth %2 ").arg(frame.FBody.size()).arg(
+        fnJsonNestingDepth(frame.FBody))))
+        << lines[0].toStdString();
+    EXPECT_EQ(FMainWindow.fnTakeMessages(), QList<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Push, PushLimits, ::testing::ValuesIn(fnLimitCases()),
+                         [](const auto& info) { return std::string(info.param.FName); });
+
+TEST_F(DataModuleTest, APushedTextIsLoggedAsReceivedCutAndMasked)
+{
+    ASSERT_NO_FATAL_FAILURE(prCreate());
+    const QString order = fnPush(QStringLiteral("OTSIFFMT2001"), {}, {},
+                                 QStringLiteral(R"({"cert_no":"cert-777","memo":"%1END"})").arg(QString(10000, u'm')));
+    FModule->STOMPRabbitMQMessage(fnMessageFrame(order));
+
+    EXPECT_EQ(fnTakeOrders(), QStringList{order});
+    const QString log = fnLog();
+    EXPECT_TRUE(log.contains(QStringLiteral(R"({"dataHeader":{"serviceCode":"OTSIFFMT2001","bizid_MacAddress")")));
+    EXPECT_TRUE(log.contains(QStringLiteral("characters in all")));
+    EXPECT_FALSE(log.contains(QStringLiteral("cert-777")));
+    EXPECT_FALSE(log.contains(QStringLiteral("mEND")));
+}
 
 // Against an in-process broker ------------------------------------------------------
 
@@ -389,6 +503,14 @@ protected:
         DataModuleTest::TearDown();
     }
 
+    // The main window's messages about the push channel, taken.
+    QList<int> fnChannelMessages()
+    {
+        QList<int> messages = FMainWindow.fnTakeMessages();
+        messages.removeIf([](int msg) { return msg != WM_WEBSOCKETDISCONNECTED && msg != WM_WEBSOCKETCONNECTED; });
+        return messages;
+    }
+
     bool fnSubscribedAs(int seq)
     {
         return fnWaitUntil([&] {
@@ -420,7 +542,9 @@ TEST_F(PushChannelFake, EachConnectionSubscribesUnderAFreshQueueNameWithTheDevic
     EXPECT_EQ(subscribe.fnHeader("exclusive"), "false");
     EXPECT_EQ(subscribe.fnHeader("ack"), "auto");
     EXPECT_EQ(FPolling->fnCalls(), QStringList{"stop"});
-    EXPECT_EQ(FMainWindow.fnTakeMessages(), QList<int>{WM_WEBSOCKETCONNECTED});
+    // The socket test's request to its unreachable address may post its own
+    // failure too: only the channel's messages count here.
+    EXPECT_EQ(fnChannelMessages(), QList<int>{WM_WEBSOCKETCONNECTED});
 
     // A forced reconnection is not a normal end: polling covers the gap.
     gWebSocketUrl.prSet(QStringLiteral("localhost"));
@@ -429,9 +553,7 @@ TEST_F(PushChannelFake, EachConnectionSubscribesUnderAFreshQueueNameWithTheDevic
     ASSERT_TRUE(fnSubscribedAs(2));
     EXPECT_EQ(FBroker->fnFrames("UNSUBSCRIBE").size(), 1);
     EXPECT_EQ(FPolling->fnCalls(), (QStringList{"stop", "start 0", "stop"}));
-    QList<int> channelMessages = FMainWindow.fnTakeMessages();
-    channelMessages.removeIf([](int msg) { return msg != WM_WEBSOCKETDISCONNECTED && msg != WM_WEBSOCKETCONNECTED; });
-    EXPECT_EQ(channelMessages, (QList<int>{WM_WEBSOCKETDISCONNECTED, WM_WEBSOCKETCONNECTED}));
+    EXPECT_EQ(fnChannelMessages(), (QList<int>{WM_WEBSOCKETDISCONNECTED, WM_WEBSOCKETCONNECTED}));
 
     // A normal end starts no polling and leaves no supervision running.
     FModule->DisconnectWebSocket(true);
@@ -511,7 +633,7 @@ TEST_F(PushChannelFake, TheBrokerGoingAwayAndComingBackSwitchesToPollingAndBack)
     const quint16 port = FBroker->fnPort();
     FBroker->prGoAway();
     ASSERT_TRUE(fnWaitUntil([&] { return FPolling->fnCount("start 0") >= 1; }, 10s));
-    EXPECT_TRUE(FMainWindow.fnTakeMessages().contains(WM_WEBSOCKETDISCONNECTED));
+    EXPECT_TRUE(fnChannelMessages().contains(WM_WEBSOCKETDISCONNECTED));
 
     ASSERT_TRUE(FBroker->fnListen(port));
     ASSERT_TRUE(fnSubscribedAs(2));
@@ -552,6 +674,91 @@ TEST_F(PushChannelFake, RepeatedSocketTestMissesTurnTheHeartbeatOnAtTheForcedRec
     EXPECT_EQ(FBroker->fnFrames("CONNECT").value(0).fnHeader("heart-beat"), QStringLiteral("350000,0"));
 }
 
+TEST_F(PushChannelFake, ASmallConnectTimeOutSettingLimitsOnlyTheTcpConnection)
+{
+    gTcpConnectTimeout = 1000;
+    FBroker->FConnectedHeartBeat.clear();
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    // CONNECTED comes well past the setting, within the handshake's own wait.
+    ASSERT_TRUE(fnWaitUntil([&] {
+        return FPolling->fnCount("start 0") > 0 || (FBroker->fnFrames("CONNECT").size() == 1 && since.elapsed() > 2500);
+    }));
+    ASSERT_EQ(FPolling->fnCalls(), QStringList{}) << fnLog().toStdString();
+    FBroker->prSend({"CONNECTED", {{"version", "1.2"}}, {}});
+    ASSERT_TRUE(fnSubscribedAs(1));
+}
+
+TEST_F(PushChannelFake, AnErrorFrameUnsubscribesUnderItsOwnTag)
+{
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    FBroker->prSend({"ERROR", {{"message", "queue gone"}}, {}});
+    ASSERT_TRUE(fnWaitUntil([&] { return FBroker->fnFrames("UNSUBSCRIBE").size() == 1; }));
+    EXPECT_TRUE(fnLog().contains(
+        QStringLiteral("uDMCommon.STOMPRabbitMQError | STOMPRabbitMQ 가 성공적으로 구독 취소되었습니다.")));
+
+    // Refused at login there is nothing to unsubscribe: the attempt fails.
+    FBroker->FRefuseLogin = true;
+    gTcpWatchDogEnable = false;
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnWaitUntil([&] {
+        return fnLog().contains(QStringLiteral("uDMCommon.STOMPRabbitMQError | STOMPRabbitMQ의 구독 취소 요청이 실패했습니다."));
+    }));
+}
+
+TEST_F(PushChannelFake, FailedWatchDogAttemptsAreExceptionsThatStartNoFurtherPolling)
+{
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    FBroker->prGoAway();
+    const QString exception = QStringLiteral("uDMCommon.WSClientException | WebSocket 클라이언트에서 예외가 발생했습니다.");
+    ASSERT_TRUE(fnWaitUntil([&] { return fnLog().count(exception) >= 2; }, 20s));
+    EXPECT_EQ(FPolling->fnCount("start 0"), 1);
+    EXPECT_FALSE(fnLog().contains(QStringLiteral("uDMCommon.ConnectWebSocket | WebSocket 클라이언트가 연결에 실패했습니다.")));
+}
+
+TEST_F(PushChannelFake, AHeartbeatThatCannotGoOutIsLoggedAsAnException)
+{
+    gLastQueueName.prSet(QStringLiteral("pca-gone_1"));
+    FModule->SendHeartBeat();
+    ASSERT_TRUE(fnWaitUntil([&] {
+        return fnLog().contains(QStringLiteral("uDMCommon.WSClientException | WebSocket 클라이언트에서 예외가 발생했습니다. "
+                                               "SEND to /queue/pca-gone_1 failed"));
+    }));
+}
+
+TEST_F(PushChannelFake, ADisconnectTheBrokerNeverConfirmsIsLoggedAsAFailedRelease)
+{
+    FBroker->FAnswerDisconnect = false;
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    FModule->DisconnectWebSocket(true);
+    // The release waits its ten seconds for the receipt, then ends anyway.
+    ASSERT_TRUE(fnWaitUntil([&] { return FModule->fnStomp().fnState() == TStompClient::ssDisconnected; }, 30s));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral(
+        "uDMCommon.DisconnectWebSocket | WebSocket 클라이언트 연결 해제 실패했습니다., no receipt for DISCONNECT")));
+    EXPECT_EQ(FPolling->fnCount("start 0"), 0);
+}
+
+TEST_F(PushChannelFake, APushedMessageIsInTheTrafficLogAsMaskedAsInTheAgentsLog)
+{
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    const QString order = fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, QStringLiteral(R"({"cert_no":"cert-778"})"));
+    FBroker->prSend({"MESSAGE", {{"subscription", cSelf}, {"destination", QStringLiteral("/topic/") + cSelf}}, order.toUtf8()});
+    ASSERT_TRUE(fnWaitUntil([&] { return !fnTakeOrders().isEmpty(); }));
+    QFile traffic(FModule->fnWsLogPath());
+    ASSERT_TRUE(traffic.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(traffic.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("<< MESSAGE\n")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("destination:/topic/") + cSelf));
+    EXPECT_TRUE(text.contains(QStringLiteral(R"({"dataHeader":{"serviceCode":"OTSIFFMT2001")")));
+    EXPECT_FALSE(text.contains(QStringLiteral("cert-778")));
+    EXPECT_FALSE(fnLog().contains(QStringLiteral("cert-778")));
+}
+
 // Against the real broker -----------------------------------------------------------
 
 namespace {
@@ -572,6 +779,12 @@ protected:
         // The socket test measures its intervals on the real tick counter.
         prSetClockSource(nullptr);
         ASSERT_NO_FATAL_FAILURE(prCreate());
+        // Test runs share the broker, and a device's queue is named after it:
+        // a device of the run's own keeps other runs' consumers off its queue.
+        FDeviceUUID = cDevice + QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
+        FSelf = cBizRegNo + FDeviceUUID;
+        gDeviceUUID.prSet(FDeviceUUID);
+        gBizIdMac.prSet(FSelf);
         gHttpsCaFile.prSet(FBrokerCa);
         gTcpWatchDogEnable = false;
         gStompHeartBeatEnable = true;
@@ -603,12 +816,14 @@ protected:
         ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FWssPort));
         ASSERT_TRUE(fnWaitUntil([&] { return !gLastQueueName.fnGet().isEmpty(); }, 20s));
         QString error;
-        ASSERT_TRUE(FModule->fnStomp().fnSend(QStringLiteral("/topic/") + cSelf, {}, {{"receipt", "ready"}}, error));
+        ASSERT_TRUE(FModule->fnStomp().fnSend(QStringLiteral("/topic/") + FSelf, {}, {{"receipt", "ready"}}, error));
         ASSERT_TRUE(fnWaitUntil([&] { return receipts.contains("ready"); }, 20s));
         QObject::disconnect(&FModule->fnStomp(), &TStompClient::sigReceipt, FModule.get(), nullptr);
     }
 
     TServiceSimulator FSimulator;
+    QString FDeviceUUID;
+    QString FSelf;
     QString FBrokerCa;
     int FWssPort = 0;
 };
@@ -621,11 +836,11 @@ TEST_F(PushChannelBroker, AMessagePublishedByTheServiceReachesTheOrderQueueVerba
     gSocketTestTimeout = 3600000;
     gUrlRequestSocketTest.prSet(FSimulator.fnBaseUrl() + cSocketTestPath);
     ASSERT_NO_FATAL_FAILURE(prConnect());
-    EXPECT_EQ(gLastQueueName.fnGet(), QStringLiteral("pca-%1_1").arg(cSelf));
+    EXPECT_EQ(gLastQueueName.fnGet(), QStringLiteral("pca-%1_1").arg(FSelf));
 
     const QString order = fnPush(QStringLiteral("OTSIFFMT2001"), {}, {}, R"({"ord_no":"B-17","text":"주문"})");
     QString error;
-    ASSERT_TRUE(FSimulator.fnPublish(QStringLiteral("/topic/") + cSelf, order.toUtf8(), error)) << error.toStdString();
+    ASSERT_TRUE(FSimulator.fnPublish(QStringLiteral("/topic/") + FSelf, order.toUtf8(), error)) << error.toStdString();
     QStringList orders;
     ASSERT_TRUE(fnWaitUntil([&] {
         orders += fnTakeOrders();
@@ -653,5 +868,5 @@ TEST_F(PushChannelBroker, TheSocketTestEchoComesBackThroughTheBrokerAndKeepsTheP
     ASSERT_FALSE(requests.isEmpty());
     const QJsonObject header = requests[0].FJson.object().value("dataHeader").toObject();
     EXPECT_EQ(header.value("ServiceCode").toString(), "OTSIFFMT9099");
-    EXPECT_EQ(header.value("bizid_MacAddress").toString(), cSelf);
+    EXPECT_EQ(header.value("bizid_MacAddress").toString(), FSelf);
 }

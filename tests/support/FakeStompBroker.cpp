@@ -100,7 +100,7 @@ void TFakeStompBroker::prAnswer(const TStompFrame& frame)
         FClient->close();
     } else if (frame.FCommand == QLatin1String("CONNECT") && !FConnectedHeartBeat.isEmpty()) {
         prSend({"CONNECTED", {{"version", "1.2"}, {"heart-beat", FConnectedHeartBeat}}, {}});
-    } else if (frame.FCommand == QLatin1String("DISCONNECT")) {
+    } else if (frame.FCommand == QLatin1String("DISCONNECT") && FAnswerDisconnect) {
         prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
     }
 }

@@ -20,6 +20,8 @@ public:
     QString FConnectedHeartBeat = QStringLiteral("0,0");
     // Answers CONNECT with an ERROR frame and closes instead.
     bool FRefuseLogin = false;
+    // Sends the RECEIPT a DISCONNECT asks for.
+    bool FAnswerDisconnect = true;
 
     QList<TStompFrame> FFrames;
     int FHeartBeats = 0;
