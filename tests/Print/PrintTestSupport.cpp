@@ -28,6 +28,7 @@ TPrintEnvironment::~TPrintEnvironment()
 {
     gGlobalList.reset();
     gPortDeviceDir.prSet(QStringLiteral("/dev"));
+    gPortDevices.prSet({});
     prFreeLog();
     gAppDir.prSet(QString());
 }
