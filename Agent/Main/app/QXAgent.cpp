@@ -9,6 +9,7 @@
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Print/uPrintManager.h"
 #include "Agent/Server/uDMCommon.h"
+#include "Agent/Server/uEnvironment.h"
 #include "Platform/QuitSignals.h"
 
 int main(int argc, char* argv[])
