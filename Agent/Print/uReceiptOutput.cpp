@@ -1,5 +1,6 @@
 #include "Agent/Print/uReceiptOutput.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Agent/Common/uGlobal.h"
