@@ -28,3 +28,14 @@ QString fnFromCp949(const QByteArray& bytes)
     text.chop(1);
     return text;
 }
+
+QByteArray fnToCp949Printable(const QString& text)
+{
+    QString blanked = text;
+    for (QChar& character : blanked) {
+        const char16_t code = character.unicode();
+        if ((code < 0x20 && code != u'\r' && code != u'\n') || code == 0x7F)
+            character = u' ';
+    }
+    return fnToCp949(blanked);
+}

@@ -17,6 +17,8 @@ PACKAGES=(
     fonts-nanum fonts-noto-cjk
     # push-channel broker for the end-to-end tests and the demo
     rabbitmq-server
+    # a private print server for the print-queue tests
+    cups-daemon cups-client
 )
 
 if [ "$(id -u)" -eq 0 ]; then

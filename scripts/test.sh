@@ -14,14 +14,21 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 # folder lies under /tmp so that the broker's own user can reach it.
 BROKER_DIR=$(mktemp -d /tmp/qx-broker.XXXXXX)
 chmod 755 "$BROKER_DIR"
-stop_broker() {
+# The print-queue tests send raw jobs to a private print server.
+CUPS_DIR=$(mktemp -d /tmp/qx-cups.XXXXXX)
+stop_servers() {
     bash scripts/broker.sh stop "$BROKER_DIR" || true
     rm -rf "$BROKER_DIR"
+    bash scripts/cups.sh stop "$CUPS_DIR" || true
+    rm -rf "$CUPS_DIR"
 }
-trap stop_broker EXIT
+trap stop_servers EXIT
 bash scripts/broker.sh start "$BROKER_DIR"
 # shellcheck disable=SC1091
 . "$BROKER_DIR/broker.env"
+bash scripts/cups.sh start "$CUPS_DIR"
+# shellcheck disable=SC1091
+. "$CUPS_DIR/cups.env"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

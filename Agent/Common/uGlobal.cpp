@@ -61,6 +61,7 @@ std::atomic<bool> gUseBuiltInFont;
 std::atomic<bool> gBuiltInFontLoaded;
 std::atomic<int32_t> gRobotTrayCount;
 std::atomic<int32_t> gPrintWaitingTime;
+TGuarded<QMap<QString, QString>> gPortDevices;
 std::atomic<TApplicationMode> gApplicationMode;
 std::atomic<int32_t> gScannerBeepVolume;
 std::atomic<bool> gRunModeRelogin;

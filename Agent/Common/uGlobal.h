@@ -84,6 +84,7 @@ extern std::atomic<bool> gUseBuiltInFont;
 extern std::atomic<bool> gBuiltInFontLoaded;
 extern std::atomic<int32_t> gRobotTrayCount;
 extern std::atomic<int32_t> gPrintWaitingTime;  // ms
+extern TGuarded<QMap<QString, QString>> gPortDevices;  // port name to device path
 extern std::atomic<TApplicationMode> gApplicationMode;
 extern std::atomic<int32_t> gScannerBeepVolume;
 extern std::atomic<bool> gRunModeRelogin;

@@ -280,6 +280,22 @@ void prReadScreen(TSettingsFile s)
     gUseBuiltInFont = s.fnRead(cUseBuiltInFont);
 }
 
+// Devices of ports whose Windows name maps to none on this machine.
+QMap<QString, QString> fnReadPortDevices(const TJson* print)
+{
+    QMap<QString, QString> devices;
+    if (!print || !print->is_object())
+        return devices;
+    const auto found = print->find(cPortDevicesKey);
+    if (found == print->end() || !found->is_object())
+        return devices;
+    for (const auto& [name, device] : found->items()) {
+        if (device.is_string())
+            devices.insert(QString::fromStdString(name), QString::fromStdString(device.get<std::string>()));
+    }
+    return devices;
+}
+
 void prReadOthers(TSettingsFile s)
 {
     s.prAdd(cRobotTrayCount);
@@ -287,6 +303,7 @@ void prReadOthers(TSettingsFile s)
     s.prAdd(cPrintWaitingTime);
     gPrintWaitingTime = s.fnReadInUse(cPrintWaitingTime);
     gPrintReceiptOrderReceptionApp = s.fnRead(cPrintReceiptOrderReceptionApp);
+    gPortDevices.prSet(fnReadPortDevices(s.F.fnJson(s.fnNode(cPrintNode))));
     s.prAdd(cScannerBeepVolume);
     gScannerBeepVolume = s.fnRead(cScannerBeepVolume);
 }

@@ -143,6 +143,8 @@ inline constexpr TBoolSetting cUseBuiltInFont { cFontsNode, "UseBuiltInFont", tr
 inline constexpr TIntSetting cRobotTrayCount { cRobotNode, "RobotTrayCount-KaKaoMobility", 3, 3 };
 inline constexpr TIntSetting cPrintWaitingTime { cPrintNode, "PrintWaitngTime", 1, 1, suSeconds };
 inline constexpr TBoolSetting cPrintReceiptOrderReceptionApp { cPrintNode, "PrintReceipt-OrderReceptionApp", {}, true };
+// Below cPrintNode: port name to device path ({"COM3": "/dev/ttyUSB0"}); read only.
+inline constexpr const char* cPortDevicesKey = "PortDevices";
 inline constexpr TIntSetting cScannerBeepVolume { cScannerNode, "BeepVolume", 3, 3 };
 
 // Under the login node of the channel (fnLoginNodeName).

@@ -111,6 +111,18 @@ TEST(LoadSettingsTest, RulesAppliedWhileReading)
                 EXPECT_EQ(gSoundOption.fnGet().CycleTime, 5);
                 EXPECT_EQ(fnSettingsRoot(env)["Sound"]["General"]["CycleTime"], 5);
             } },
+        { "PortDevicesAreRead", "PRD", "settings.json",
+            R"({"pokaniPCA":{"Print":{"PortDevices":{"COM3":"/dev/ttyUSB0","LPT1":7}}}})",
+            [](const TSettingsTestEnv&) {
+                EXPECT_EQ(gPortDevices.fnGet(),
+                    (QMap<QString, QString> { { QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0") } }));
+            } },
+        { "PortDevicesAreNeverAdded", "PRD", "settings.json", R"({"pokaniPCA":{"Print":{"PrintWaitngTime":2}}})",
+            [](const TSettingsTestEnv& env) {
+                EXPECT_TRUE(gPortDevices.fnGet().isEmpty());
+                EXPECT_FALSE(fnSettingsRoot(env)["Print"].contains("PortDevices"));
+                EXPECT_EQ(gPrintWaitingTime, 2000);
+            } },
         { "CycleTime12Stays", "PRD", "settings.json", R"({"pokaniPCA":{"Sound":{"General":{"CycleTime":12}}}})",
             [](const TSettingsTestEnv& env) {
                 EXPECT_EQ(gSoundOption.fnGet().CycleTime, 12);

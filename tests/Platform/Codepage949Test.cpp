@@ -66,3 +66,18 @@ TEST(Codepage949Table, WhatTheCodePageLacks)
     // A lead byte without its trail byte reads as the replacement character.
     EXPECT_EQ(fnFromCp949(QByteArray("\xB0\xA1\xB0")), QStringLiteral("가\uFFFD"));
 }
+
+TEST(Codepage949Table, LeadBytes)
+{
+    EXPECT_FALSE(fnIsCp949LeadByte('\x80'));
+    EXPECT_TRUE(fnIsCp949LeadByte('\x81'));
+    EXPECT_TRUE(fnIsCp949LeadByte('\xFE'));
+    EXPECT_FALSE(fnIsCp949LeadByte('\xFF'));
+    EXPECT_FALSE(fnIsCp949LeadByte('A'));
+}
+
+TEST(Codepage949Table, PrintableTextBlanksControls)
+{
+    // ESC i would cut the paper, ESC p would open the drawer.
+    EXPECT_EQ(fnToCp949Printable(QStringLiteral("\x1bi\x1bp\x00\x7f가\r\n")), QByteArray(" i p  \xB0\xA1\r\n", 10));
+}

@@ -7,7 +7,9 @@
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
+#include "Agent/Print/uPrintManager.h"
 #include "Agent/Server/uDMCommon.h"
+#include "Agent/Server/uEnvironment.h"
 #include "Platform/QuitSignals.h"
 
 int main(int argc, char* argv[])
@@ -22,9 +24,12 @@ int main(int argc, char* argv[])
     TDataModuleContext context;
     context.FProgramPath = QCoreApplication::applicationFilePath();
     context.FSettings = {QCoreApplication::arguments(), fnLoadBuiltInFonts};
-    // Receipts join the store when the print manager exists.
+    // The environment's start creates the print manager and its end frees
+    // it; the store's receipts reach it while it exists.
+    prSetPrintManagerHooks({[] { prCreatePrintManager(TPrintOutputs()); }, [] { prFreePrintManager(); }});
     static TGlobalSoundOutput soundOutput;
-    context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, nullptr); };
+    static TGlobalReceiptOutput receiptOutput;
+    context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, &receiptOutput); };
     auto dataModule = std::make_unique<TdmCommon>(std::move(context));
     if (!dataModule->fnReady()) {
         dataModule.reset();

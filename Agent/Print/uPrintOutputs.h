@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "Agent/Common/uTypeDef.h"
+#include "Platform/Ports.h"
+
+class TEvent;
+class TMealTicket;
+class TOrder;
+
+// The pages one printer slot gets for an order, in print order.
+using TPageList = QList<TPortPage>;
+
+// Lays out the slips of an order; each builder appends one page per copy and
+// returns true on success.
+class TReceiptSlipBuilder
+{
+public:
+    virtual ~TReceiptSlipBuilder() = default;
+    virtual bool Make_Customer_Slip(const TOrder& AOrder, TPageList& APages, int32_t ACopies, bool AReissue) = 0;
+    virtual bool Make_Shop_Slip(const TOrder& AOrder, TPageList& APages, int32_t ACopies, bool AReissue) = 0;
+    virtual bool Make_Kitchen_Order(const TOrder& AOrder, TPageList& APages, int32_t ACopies, bool AReissue) = 0;
+    virtual bool Make_Linked_Kitchen_Order(const TOrder& AOrder, const QList<TPrinterMenuLink>& AMenuLinkList,
+                                           TPageList& APages, bool AReissue, int32_t ACopies) = 0;
+    virtual bool Make_Exchange_Voucher(const TOrder& AOrder, TPageList& APages, int32_t ACopies, bool AReissue) = 0;
+};
+
+// Draws the slips of a slot on a driver printer.
+class TGenericReceiptOutput
+{
+public:
+    virtual ~TGenericReceiptOutput() = default;
+    virtual bool Receipt_Generic_Output(const QString& APrinterName, int32_t ASlotIndex, int32_t APrintAllCustShop,
+                                        bool AReissue, const TOrder& AOrder) = 0;
+};
+
+// The label printer's output of an order's job. The wait may only be raised.
+class TLabelOutput
+{
+public:
+    virtual ~TLabelOutput() = default;
+    virtual bool Label_Printer_Output(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
+                                      int32_t& AWaitingTime, TEvent& AStopEvent) = 0;
+};
+
+// Sales summaries, meal-ticket slips and free lines on the meal-ticket
+// printer. The wait may only be raised.
+class TListOutput
+{
+public:
+    virtual ~TListOutput() = default;
+    virtual bool Receipt_Printer_List_Output(const QList<QByteArray>& APrtList, const QStringList& APrtAmtList,
+                                             int32_t& AWaitingTime) = 0;
+    virtual bool MealTicket_Printer_Output(const TMealTicket& AMealTicket, int32_t& AWaitingTime) = 0;
+    virtual bool MealTicket_Sales_Printer_Output(const QList<QByteArray>& APrtList, int32_t& AWaitingTime) = 0;
+};
+
+// What the print jobs are laid out and sent by. An output that is not there
+// fails its slot or job with an ERROR line.
+struct TPrintOutputs
+{
+    std::shared_ptr<TReceiptSlipBuilder> FSlips;
+    std::shared_ptr<TGenericReceiptOutput> FGeneric;
+    std::shared_ptr<TLabelOutput> FLabel;
+    std::shared_ptr<TListOutput> FLists;
+};
+
+// Logs that the routine has nothing to run with; false for its caller.
+bool fnOutputMissing(const char* ATag);

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Runs a private CUPS print server on a loopback port for the print-queue
+# tests. Everything it writes lies in the given folder; the system's own
+# print server is not touched.
+#
+# Usage: scripts/cups.sh start|stop|status <folder>
+#
+# After "start", <folder>/cups.env holds the export for the tests:
+#   CUPS_SERVER   127.0.0.1:<port> of this server
+# Its "qxcapture" backend appends every job's bytes to the file its device
+# URI names: lpadmin -p QUEUE -E -v qxcapture:/path/to/file
+set -euo pipefail
+
+action=${1:?usage: cups.sh start|stop|status <folder>}
+dir=${2:?usage: cups.sh start|stop|status <folder>}
+ready_seconds=${QX_CUPS_READY_SECONDS:-30}
+cups_lib=/usr/lib/cups
+
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+state=$dir/state.env
+
+port_in_use() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+load_state() {
+    [ -s "$state" ] || return 1
+    # shellcheck disable=SC1090
+    . "$state"
+}
+
+is_running() {
+    load_state || return 1
+    [ -n "${QX_CUPS_PID:-}" ] && kill -0 "$QX_CUPS_PID" 2>/dev/null && port_in_use "$QX_CUPS_PORT"
+}
+
+pick_port() {
+    local attempt p
+    for attempt in $(seq 1 50); do
+        p=$(( 30000 + RANDOM % 20000 ))
+        if ! port_in_use "$p"; then
+            QX_CUPS_PORT=$p
+            return 0
+        fi
+    done
+    echo "cups.sh: no free loopback port found" >&2
+    return 1
+}
+
+# The server's programs: the system's backends, daemons and notifiers, and
+# the capture backend. A backend only its owner may run runs as root, so it
+# can write to the test's folder.
+write_server_bin() {
+    local bin=$dir/bin
+    rm -rf "$bin"
+    mkdir -p "$bin/backend"
+    for f in "$cups_lib"/backend/*; do
+        ln -s "$f" "$bin/backend/"
+    done
+    ln -s "$cups_lib/daemon" "$bin/daemon"
+    ln -s "$cups_lib/notifier" "$bin/notifier"
+    [ -d "$cups_lib/filter" ] && ln -s "$cups_lib/filter" "$bin/filter"
+    cat > "$bin/backend/qxcapture" <<'BACKEND'
+#!/bin/sh
+# Without arguments CUPS asks which devices this backend offers.
+if [ $# -eq 0 ]; then
+    echo 'direct qxcapture "Unknown" "Capture file"'
+    exit 0
+fi
+target=${DEVICE_URI#qxcapture:}
+if [ $# -ge 6 ]; then
+    cat "$6" >> "$target" || exit 1
+else
+    cat >> "$target" || exit 1
+fi
+exit 0
+BACKEND
+    chmod 0700 "$bin/backend/qxcapture"
+}
+
+write_config() {
+    mkdir -p "$dir/conf" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log"
+    chmod 0755 "$dir/spool"
+    chmod 1777 "$dir/spool/tmp"
+    local group
+    group=$(id -gn)
+    cat > "$dir/conf/cups-files.conf" <<CONF
+ServerRoot $dir/conf
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ServerBin $dir/bin
+DataDir /usr/share/cups
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+SystemGroup $group
+FileDevice No
+CONF
+    cat > "$dir/conf/cupsd.conf" <<CONF
+Listen 127.0.0.1:$QX_CUPS_PORT
+ServerName 127.0.0.1
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+DefaultPolicy open
+<Location />
+  Order allow,deny
+  Allow from 127.0.0.1
+</Location>
+<Policy open>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+}
+
+start() {
+    if is_running; then
+        echo "cups.sh: already running on port $QX_CUPS_PORT"
+        return 0
+    fi
+    pick_port
+    write_server_bin
+    write_config
+    cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" > "$dir/log/console.log" 2>&1 < /dev/null &
+    QX_CUPS_PID=$!
+    cat > "$state" <<STATE
+QX_CUPS_PID=$QX_CUPS_PID
+QX_CUPS_PORT=$QX_CUPS_PORT
+STATE
+    echo "export CUPS_SERVER=127.0.0.1:$QX_CUPS_PORT" > "$dir/cups.env"
+    local waited=0
+    until port_in_use "$QX_CUPS_PORT"; do
+        if ! kill -0 "$QX_CUPS_PID" 2>/dev/null; then
+            echo "cups.sh: cupsd ended while starting; see $dir/log" >&2
+            tail -n 30 "$dir/log/console.log" "$dir/log/error_log" >&2 2>/dev/null || true
+            return 1
+        fi
+        if [ "$waited" -ge $((ready_seconds * 10)) ]; then
+            echo "cups.sh: cupsd was not ready within ${ready_seconds} s" >&2
+            stop
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    echo "cups.sh: running on 127.0.0.1:$QX_CUPS_PORT"
+}
+
+stop() {
+    load_state || { echo "cups.sh: not started in $dir"; return 0; }
+    if [ -n "${QX_CUPS_PID:-}" ] && kill -0 "$QX_CUPS_PID" 2>/dev/null; then
+        kill "$QX_CUPS_PID" 2>/dev/null || true
+        local waited=0
+        while kill -0 "$QX_CUPS_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        kill -9 "$QX_CUPS_PID" 2>/dev/null || true
+    fi
+    rm -f "$state"
+    echo "cups.sh: stopped"
+}
+
+status() {
+    if is_running; then
+        echo "cups.sh: running on 127.0.0.1:$QX_CUPS_PORT"
+    else
+        echo "cups.sh: not running"
+        return 1
+    fi
+}
+
+case "$action" in
+    start) start ;;
+    stop) stop ;;
+    status) status ;;
+    *) echo "usage: cups.sh start|stop|status <folder>" >&2; exit 2 ;;
+esac

@@ -1,0 +1,382 @@
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/Order/uOrder.h"
+#include "Agent/Print/uReceiptOutput.h"
+#include "PrintTestSupport.h"
+#include "Platform/Sync.h"
+#include "tests/Server/SimulatorFixture.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TcpCapture.h"
+
+namespace {
+
+// A slot with every slip switched on, one copy each.
+TPrinterSetting fnAllSlipsSlot()
+{
+    TPrinterSetting slot;
+    for (bool TPrinterSetting::*field :
+         {&TPrinterSetting::DeliCheck_custom, &TPrinterSetting::DeliCheck_shop, &TPrinterSetting::DeliCheck_Kitchen,
+          &TPrinterSetting::DeliCheck_Exchange, &TPrinterSetting::PackCheck_custom, &TPrinterSetting::PackCheck_shop,
+          &TPrinterSetting::PackCheck_Kitchen, &TPrinterSetting::PackCheck_Exchange, &TPrinterSetting::RevCheck_custom,
+          &TPrinterSetting::RevCheck_shop, &TPrinterSetting::RevCheck_Kitchen, &TPrinterSetting::RevCheck_Exchange})
+        slot.*field = true;
+    slot.PrinterName = QStringLiteral("주방");
+    return slot;
+}
+
+void prAddMenu(TOrder& order, const char* menuId)
+{
+    TOrderDetail line;
+    line.MenuID = QString::fromLatin1(menuId);
+    order.AddOrderDetail(line);
+}
+
+void prLink(TPrinterSetting& slot, const char* menuId)
+{
+    slot.MenuLinkList.append({QStringLiteral("P1"), QString::fromLatin1(menuId)});
+}
+
+// Page choice ------------------------------------------------------------------
+
+struct TPagesCase
+{
+    const char* FName;
+    int32_t FKind;
+    const char* FOrdTpCd;
+    const char* FProgress;
+    bool FReissue;
+    std::function<void(TPrinterSetting&)> FSlot;  // changes to the all-slips slot
+    std::set<std::string> FRefuse;
+    QStringList FCalls;
+    bool FResult;
+    int FPages;
+    const char* FNotice;  // a NOTICE text expected in the log, or null
+};
+
+void PrintTo(const TPagesCase& row, std::ostream* os)
+{
+    *os << row.FName;
+}
+
+class ReceiptPagesCases : public ::testing::TestWithParam<TPagesCase>
+{
+protected:
+    TPrintEnvironment FEnv;
+};
+
+TEST_P(ReceiptPagesCases, ChoosesTheSlips)
+{
+    const TPagesCase& row = GetParam();
+    TPrinterSetting slot = fnAllSlipsSlot();
+    if (row.FSlot)
+        row.FSlot(slot);
+    TOrder order;
+    order.FPatstoNo = QStringLiteral("P1");
+    order.FOrdNo = QStringLiteral("O1");
+    order.FOrdId = QStringLiteral("ID1");
+    order.FOrdTpCd = QString::fromLatin1(row.FOrdTpCd);
+    order.SetOrdProgStatCd(QString::fromLatin1(row.FProgress));
+    prAddMenu(order, "M1");
+    prAddMenu(order, "M2");
+    prAddMenu(order, "M3");
+    auto slips = std::make_shared<TRecordingSlips>();
+    slips->FRefuse = row.FRefuse;
+    TPrintOutputs outputs;
+    outputs.FSlips = slips;
+    TPageList pages;
+    EXPECT_EQ(Make_Receipt_Pages(outputs, slot, row.FKind, order, row.FReissue, pages), row.FResult);
+    EXPECT_EQ(slips->fnCalls(), row.FCalls);
+    EXPECT_EQ(pages.size(), row.FPages);
+    if (row.FNotice) {
+        EXPECT_EQ(FEnv.fnLogCount(QString::fromUtf8(row.FNotice)), 1) << FEnv.fnLog().toStdString();
+    }
+}
+
+const QString cC = QStringLiteral("custom x1");
+const QString cS = QStringLiteral("shop x1");
+const QString cK = QStringLiteral("kitchen x1");
+const QString cE = QStringLiteral("exchange x1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, ReceiptPagesCases,
+    ::testing::Values(
+        TPagesCase{"DeliveryAccepted", 0, "01", "20", false, {}, {}, {cC, cS, cK}, true, 3, nullptr},
+        TPagesCase{"DeliveryAt40", 0, "01", "40", false, {}, {}, {}, false, 0, nullptr},
+        TPagesCase{"DeliveryAt40Reissued", 1, "01", "40", true, {}, {}, {cC}, true, 1, nullptr},
+        TPagesCase{"DeliveryWithVoucherSwitchPrintsTheRest", 0, "01", "20", false, {}, {"exchange"}, {cC, cS, cK},
+                   true, 3, nullptr},
+        TPagesCase{"PackagingAcceptedWaitsForFinish", 0, "02", "20", false,
+                   [](TPrinterSetting& s) { s.PackOutputTime = ptFinish; }, {}, {}, false, 0, nullptr},
+        TPagesCase{"PackagingAcceptedPrintsAtAccept", 0, "02", "20", false, {}, {}, {cC, cS, cK, cE}, true, 4, nullptr},
+        TPagesCase{"PackagingFinishedAtFinish", 0, "02", "40", false,
+                   [](TPrinterSetting& s) { s.PackOutputTime = ptFinish; }, {}, {cC, cS, cK, cE}, true, 4, nullptr},
+        TPagesCase{"PackagingFinishedNotAtAccept", 0, "02", "40", false, {}, {}, {}, false, 0, nullptr},
+        TPagesCase{"PackagingCancelledNoVoucher", 0, "02", "90", false,
+                   [](TPrinterSetting& s) { s.PackOutputTime = ptFinish; }, {}, {cC, cS, cK}, true, 3, nullptr},
+        TPagesCase{"ShopMealFinishedAtFinish", 0, "04", "40", false,
+                   [](TPrinterSetting& s) { s.ShopMealOutputTime = ptFinish; }, {}, {cC, cS, cK, cE}, true, 4,
+                   nullptr},
+        TPagesCase{"ReprintKindOne", 1, "02", "40", true, {}, {}, {cC, cE}, true, 2, nullptr},
+        TPagesCase{"ReprintKindTwo", 2, "02", "40", true, {}, {}, {cS, cK}, true, 2, nullptr},
+        TPagesCase{"SwitchOffSkipsSlip", 0, "02", "20", false,
+                   [](TPrinterSetting& s) { s.PackCheck_shop = false; }, {}, {cC, cK, cE}, true, 3, nullptr},
+        TPagesCase{"TwoCustomerCopies", 0, "02", "20", false,
+                   [](TPrinterSetting& s) { s.PackCount_custom = 2; }, {}, {QStringLiteral("custom x2"), cS, cK, cE},
+                   true, 5, nullptr},
+        TPagesCase{"OtherTypeGetsNothing", 0, "03", "20", false, {}, {}, {}, true, 0, nullptr},
+        TPagesCase{"RefusingBuilderFailsTheSlot", 0, "02", "20", false, {}, {"shop"}, {cC, cS, cK, cE}, false, 3,
+                   nullptr},
+        TPagesCase{"MenuLinkNoneLinked", 0, "02", "20", false,
+                   [](TPrinterSetting& s) {
+                       s.MenuLinkYN = true;
+                       prLink(s, "M9");
+                   },
+                   {}, {cC, cS, cE}, true, 3, "(ID1) 주문에 (주방)에 연결된 메뉴가 없습니다."},
+        TPagesCase{"MenuLinkEmptyList", 0, "02", "20", false, [](TPrinterSetting& s) { s.MenuLinkYN = true; }, {},
+                   {cC, cS, cE}, true, 3, "(ID1) 주문에 (주방)에 연결된 메뉴가 없습니다."},
+        TPagesCase{"MenuLinkTwoOfThree", 0, "02", "20", false,
+                   [](TPrinterSetting& s) {
+                       s.MenuLinkYN = true;
+                       prLink(s, "M1");
+                       prLink(s, "M3");
+                   },
+                   {}, {cC, cS, QStringLiteral("linked x1 M1,M3"), cE}, true, 4,
+                   "(ID1) 주문에 (주방)에 2개의 연결된 메뉴가 있습니다."}),
+    [](const auto& info) { return std::string(info.param.FName); });
+
+TEST(ReceiptPagesTest, MissingBuilderFailsWithAnErrorLine)
+{
+    TPrintEnvironment env;
+    TOrder order;
+    order.FOrdTpCd = QStringLiteral("02");
+    order.SetOrdProgStatCd(QStringLiteral("20"));
+    TPageList pages;
+    EXPECT_FALSE(Make_Receipt_Pages(TPrintOutputs(), fnAllSlipsSlot(), 0, order, false, pages));
+    EXPECT_EQ(env.fnLogCount(QStringLiteral("uPrint.Make_Receipt_Pages | ")), 1);
+}
+
+// Sending a slot's pages ------------------------------------------------------
+
+TEST(SerialMinimumTest, ElevenBitTimesPerByteInWholeSeconds)
+{
+    EXPECT_EQ(fnSerialMinimumWait({QByteArray(1000, 'x')}, 9600), 2000);
+    EXPECT_EQ(fnSerialMinimumWait({QByteArray(1500, 'x'), QByteArray(500, 'x')}, 9600), 3000);
+    EXPECT_EQ(fnSerialMinimumWait({QByteArray(1, 'x')}, 115200), 1000);
+    EXPECT_EQ(fnSerialMinimumWait({}, 9600), 0);
+    EXPECT_EQ(fnSerialMinimumWait({QByteArray(1000, 'x')}, 0), 2000);
+}
+
+TEST(SlotPortKindTest, ByPrintTypeAndPort)
+{
+    TPrinterSetting slot;
+    slot.PrintType = QStringLiteral("COM");
+    slot.ComPort = QStringLiteral("LPT1");
+    EXPECT_EQ(fnSlotPortKind(slot), spkLpt);
+    slot.ComPort = QStringLiteral("lpt1");
+    EXPECT_EQ(fnSlotPortKind(slot), spkCom);
+    slot.PrintType = QStringLiteral("USB");
+    EXPECT_EQ(fnSlotPortKind(slot), spkQueue);
+    slot.GenericPrinter = true;
+    EXPECT_EQ(fnSlotPortKind(slot), spkGeneric);
+    slot.PrintType = QStringLiteral("NET");
+    EXPECT_EQ(fnSlotPortKind(slot), spkNet);
+    slot.PrintType = QStringLiteral("BT");
+    EXPECT_EQ(fnSlotPortKind(slot), spkNone);
+}
+
+class SlotSendTest : public ::testing::Test
+{
+protected:
+    TPrintEnvironment FEnv;
+    TEvent FStop{TEvent::rmManual};
+};
+
+TEST_F(SlotSendTest, SerialPageRaisesTheJobWait)
+{
+    TPtyPair pty;
+    ASSERT_TRUE(QFile::link(pty.fnSlavePath(), FEnv.fnDevices() + QStringLiteral("/ttyS0")));
+    TPrinterSetting slot;
+    slot.PrintType = QStringLiteral("COM");
+    slot.ComPort = QStringLiteral("COM1");
+    slot.BaudRate = QStringLiteral("9600");
+    int32_t wait = 1000;
+    int32_t notSent = 0;
+    const TPageList pages = {{QByteArray(1000, 'x')}};
+    EXPECT_EQ(fnSendSlotPages(slot, spkCom, pages, true, wait, FStop, QStringLiteral("T"), notSent), ssrSent);
+    EXPECT_EQ(wait, 2000);
+    EXPECT_EQ(pty.fnRead(1000).size(), 1000);
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("T | Minimum Print Wating Time = 2000")), 1);
+}
+
+TEST_F(SlotSendTest, BaudThatIsNoPositiveNumberCountsAs9600)
+{
+    TPrinterSetting slot;
+    slot.BaudRate = QStringLiteral("0");
+    int32_t wait = 0;
+    int32_t notSent = 0;
+    // Not built: nothing is sent, the minimum still counts.
+    EXPECT_EQ(fnSendSlotPages(slot, spkCom, {{QByteArray(1000, 'x')}}, false, wait, FStop, QStringLiteral("T"), notSent),
+              ssrFailed);
+    EXPECT_EQ(wait, 2000);
+}
+
+TEST_F(SlotSendTest, ParallelPageDoesNotRaiseTheWait)
+{
+    TPrinterSetting slot;
+    slot.BaudRate = QStringLiteral("9600");
+    int32_t wait = 1000;
+    int32_t notSent = 0;
+    EXPECT_EQ(fnSendSlotPages(slot, spkLpt, {{QByteArray(1000, 'x')}}, false, wait, FStop, QStringLiteral("T"), notSent),
+              ssrFailed);
+    EXPECT_EQ(wait, 1000);
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("T | Minimum Print Wating Time = 2000")), 1);
+}
+
+TEST_F(SlotSendTest, FailedPageSkipsTheRestButKeepsTheirPauses)
+{
+    TTcpCapture refusing(TTcpCapture::tmRefuse);
+    TPrinterSetting slot;
+    slot.PrintType = QStringLiteral("NET");
+    slot.Net_IP = QStringLiteral("127.0.0.1");
+    slot.Net_Port = refusing.fnPort();
+    gPrintWaitingTime = 150;
+    int32_t wait = 0;
+    int32_t notSent = 0;
+    QElapsedTimer timer;
+    timer.start();
+    const TPageList pages = {{QByteArray("1")}, {QByteArray("2")}, {QByteArray("3")}};
+    EXPECT_EQ(fnSendSlotPages(slot, spkNet, pages, true, wait, FStop, QStringLiteral("T"), notSent), ssrFailed);
+    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("uPrint.NET_Print | ")), 1);
+}
+
+TEST_F(SlotSendTest, StopBetweenPagesEndsAtOnce)
+{
+    TTcpCapture capture;
+    TPrinterSetting slot;
+    slot.PrintType = QStringLiteral("NET");
+    slot.Net_IP = QStringLiteral("127.0.0.1");
+    slot.Net_Port = capture.fnPort();
+    gPrintWaitingTime = 20000;
+    int32_t wait = 0;
+    int32_t notSent = 0;
+    TSlotSendResult result = ssrSent;
+    const TPageList pages = {{QByteArray("1")}, {QByteArray("2")}, {QByteArray("3")}};
+    QElapsedTimer timer;
+    timer.start();
+    std::thread sender(
+        [&] { result = fnSendSlotPages(slot, spkNet, pages, true, wait, FStop, QStringLiteral("T"), notSent); });
+    EXPECT_TRUE(capture.fnWaitForConnections(1));
+    FStop.prSet();
+    sender.join();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(result, ssrStopped);
+    EXPECT_EQ(notSent, 2);
+    EXPECT_EQ(capture.fnConnections(), QList<QByteArray>{QByteArray("1")});
+}
+
+// The whole output against the simulator --------------------------------------
+
+class ReceiptOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(FLink.fnStart(QStringLiteral(QX_SOURCE_DIR "/tools/simulator/fixtures"), error))
+            << error.toStdString();
+        // The log lines land in the print environment's folder.
+        prFreeLog();
+        gAppDir.prSet(FEnv.FDir.fnPath());
+        FSlips = std::make_shared<TRecordingSlips>();
+        FOutputs.FSlips = FSlips;
+        gPrintWaitingTime = 50;
+    }
+
+    TPrinterSetting fnNetSlot(uint16_t port) const
+    {
+        TPrinterSetting slot;
+        slot.PrintType = QStringLiteral("NET");
+        slot.Net_IP = QStringLiteral("127.0.0.1");
+        slot.Net_Port = port;
+        return slot;
+    }
+
+    TPrintEnvironment FEnv;
+    TSimulatorLink FLink;
+    std::shared_ptr<TRecordingSlips> FSlips;
+    TPrintOutputs FOutputs;
+    TEvent FStop{TEvent::rmManual};
+};
+
+TEST_F(ReceiptOutputTest, OrderOfTheSimulatorReachesTheNetworkPrinterInOrder)
+{
+    TTcpCapture capture;
+    TTcpCapture second;
+    TPrinterSetting unused = fnNetSlot(second.fnPort());
+    unused.UsePrinter = false;
+    FEnv.prSetSlots({fnNetSlot(capture.fnPort()), unused});
+    int32_t wait = 50;
+    // A packaging order just in: customer and shop slip by default.
+    EXPECT_TRUE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                       false));
+    ASSERT_TRUE(capture.fnWaitForConnections(2));
+    EXPECT_EQ(capture.fnConnections(),
+              (QList<QByteArray>{QByteArray("\x1b@custom O240105002\n", 20), QByteArray("\x1b@shop O240105002\n", 18)}));
+    EXPECT_TRUE(second.fnConnections().isEmpty());
+}
+
+TEST_F(ReceiptOutputTest, FailedDetailPrintsNothing)
+{
+    TTcpCapture capture;
+    FEnv.prSetSlots({fnNetSlot(capture.fnPort())});
+    int32_t wait = 50;
+    EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("NOSUCHORDER"), wait,
+                                        FStop, false));
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral(
+                  "uPrint.Receipt_Printer_Output | 주문상세정보 요청에 실패했습니다. (주문번호 : NOSUCHORDER)")),
+              1);
+    EXPECT_TRUE(FSlips->fnCalls().isEmpty());
+    EXPECT_TRUE(capture.fnConnections().isEmpty());
+}
+
+TEST_F(ReceiptOutputTest, FailingSlotDoesNotStopTheNext)
+{
+    TTcpCapture refusing(TTcpCapture::tmRefuse);
+    TTcpCapture capture;
+    FEnv.prSetSlots({fnNetSlot(refusing.fnPort()), fnNetSlot(capture.fnPort())});
+    int32_t wait = 50;
+    EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                        false));
+    EXPECT_EQ(capture.fnConnections().size(), 2);
+}
+
+TEST_F(ReceiptOutputTest, StopDuringTheJobLogsWhatWasNotSent)
+{
+    TTcpCapture capture;
+    FEnv.prSetSlots({fnNetSlot(capture.fnPort()), fnNetSlot(capture.fnPort())});
+    gPrintWaitingTime = 20000;
+    int32_t wait = 50;
+    bool result = true;
+    std::thread job([&] {
+        result = Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                        false);
+    });
+    EXPECT_TRUE(capture.fnWaitForConnections(1));
+    FStop.prSet();
+    job.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(capture.fnConnections().size(), 1);
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("보내지 않은 페이지 : 1, 남은 프린터 : 1 (주문번호 : O240105002 )")), 1)
+        << FEnv.fnLog().toStdString();
+}
+
+}  // namespace
