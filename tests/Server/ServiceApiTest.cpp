@@ -75,6 +75,9 @@ protected:
         ASSERT_TRUE(FLink.fnStart(QStringLiteral(QX_SOURCE_DIR "/tools/simulator/fixtures"), error))
             << error.toStdString();
         gGlobalList = std::make_unique<TGlobalList>();
+        // Round trips only: a slow machine must not turn a reply into a
+        // time-out (the time-outs have tests of their own).
+        gHttpReadTimeout = 30000;
         gBizRegNo.prSet(QStringLiteral("12345678900001"));
         gRpsntPatstoNo.prSet(QStringLiteral("P0001"));
         gDeviceUUID.prSet(QStringLiteral("dev-1"));
@@ -194,7 +197,7 @@ TEST_F(ServiceApiTest, LoginTokenTrimmedAndNeverLogged)
 {
     gLoginType = 1;
     const std::optional<QString> token =
-        fnGetLoginToken(QStringLiteral("12345678900001"), QStringLiteral("0001"), true, 2000, QStringLiteral("dev"));
+        fnGetLoginToken(QStringLiteral("12345678900001"), QStringLiteral("0001"), true, 30000, QStringLiteral("dev"));
     ASSERT_TRUE(token.has_value());
     EXPECT_EQ(*token, QStringLiteral("sim-token-1"));
     const QJsonObject body = fnLastRequest(QStringLiteral("/login/cert")).value(QStringLiteral("dataBody")).toObject();
