@@ -7,6 +7,7 @@
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
+#include "Agent/Order/uOrderThreads.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Platform/QuitSignals.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     // Receipts join the store when the print manager exists.
     static TGlobalSoundOutput soundOutput;
     context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, nullptr); };
+    prInstallOrderThreads(context, &soundOutput);
     auto dataModule = std::make_unique<TdmCommon>(std::move(context));
     if (!dataModule->fnReady()) {
         dataModule.reset();
