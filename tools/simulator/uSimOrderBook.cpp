@@ -13,6 +13,7 @@ const QString cGroupedDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDeta
 const QString cAcceptPath = QStringLiteral("/o2o/shop/pu/requestOrderAccept");
 const QString cFleetAcceptPath = QStringLiteral("/o2o/shop/pu/requestPokaDelvOrderAccept");
 const QString cCancelPath = QStringLiteral("/o2o/shop/pu/requestOrderCancel");
+const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
 const QString cLoginCertPath = QStringLiteral("/login/cert");
 const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
@@ -216,6 +217,12 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
             return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
         return fnDetail(body, path == cGroupedDetailPath);
     }
+    if (path == cListPath) {
+        if (!fnEnvelopeIs(header, QStringLiteral("PU01"))
+            || !fnHasTexts(body, {"biz_reg_no", "ord_dt", "ord_tp_cd", "device_uuid", "hc_tp_cd", "device_tp_cd"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        return fnList(body);
+    }
     if (path == cAcceptPath || path == cFleetAcceptPath)
         return fnAccept(path, header, body);
     if (path == cCancelPath)
@@ -242,6 +249,26 @@ std::optional<TSimReply> TSimOrderBook::fnTakeScript(const QString& ordNo, const
     TSimReply reply = found->second;
     FResultScripts.erase(found);
     return reply;
+}
+
+TSimReply TSimOrderBook::fnList(const QJsonObject& body)
+{
+    std::lock_guard lock(FMutex);
+    const QString day = body.value(QStringLiteral("ord_dt")).toString();
+    QJsonArray orders;
+    for (const auto& [number, order] : FOrders) {
+        const QJsonObject baseInfo = order.value(QStringLiteral("baseInfo")).toObject();
+        if (baseInfo.value(QStringLiteral("ord_dt")).toString() == day)
+            orders.append(baseInfo);
+    }
+    QJsonObject list{{QStringLiteral("present_time"),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+                     {QStringLiteral("list01"), orders}};
+    for (const QString& key : {QStringLiteral("websocket_url"), QStringLiteral("websocket_port"),
+                               QStringLiteral("prepareTimeInfo")})
+        if (FShop.contains(key))
+            list.insert(key, FShop.value(key));
+    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), list);
 }
 
 TSimReply TSimOrderBook::fnDetail(const QJsonObject& body, bool grouped)

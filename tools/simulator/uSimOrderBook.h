@@ -41,6 +41,9 @@ public:
     void prClear();
 
 private:
+    // The day's orders ("PU01"), with the push address and preparation
+    // times when the shop settings hold them.
+    TSimReply fnList(const QJsonObject& body);
     TSimReply fnDetail(const QJsonObject& body, bool grouped);
     TSimReply fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
