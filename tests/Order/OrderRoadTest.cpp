@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
@@ -255,6 +256,23 @@ TEST_F(OrderRoadBroker, PushedOrderIsStoredAndPollingCoversAnOutage)
     ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("P-3")) != nullptr; }, 20s));
     EXPECT_EQ(fnAnnounced(QStringLiteral("P-3")), 1);
     EXPECT_TRUE(fnStore().GetOrder(QStringLiteral("P-1")));
+    FModule->DisconnectWebSocket(true);
+}
+
+TEST_F(OrderRoadBroker, TheSimulatorsControlPortPushesANewOrderOfAKind)
+{
+    ASSERT_NO_FATAL_FAILURE(prConnect());
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), FSimulator.fnControlPort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("device"), cBizRegNo + cDevice},
+                                                      {QStringLiteral("kind"), QStringLiteral("ownFleet")},
+                                                      {QStringLiteral("ord_no"), QStringLiteral("K-1")}})
+                                .toJson(QJsonDocument::Compact);
+    socket.write("POST /order HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("K-1")) != nullptr; }, 20s));
+    EXPECT_TRUE(fnStore().GetOrder(QStringLiteral("K-1"))->OwnerDelvYN());
+    EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("K-1"), stOwnerDelivery), 1);
     FModule->DisconnectWebSocket(true);
 }
 
