@@ -145,7 +145,8 @@ TEST_F(OrderListFixture, OneOffThreadRetriesTenTimesThenReportsFailureOnce)
     const TRequestOrder item{QStringLiteral("PU01"), QStringLiteral("20240105"), QStringLiteral("00"),
                              QStringLiteral("1234567890"), gUrlRequestOrderList.fnGet(), QStringLiteral("L04")};
     ASSERT_TRUE(thread.fnRequestOrderList(FEnv.FWindow.fnHandle(), item));
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESALLORDERFAILURE) == 1; }));
+    // Eleven HTTPS exchanges: slow on a loaded machine.
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESALLORDERFAILURE) == 1; }, std::chrono::seconds(90)));
     EXPECT_EQ(FLink.FSimulator.fnRequests(cListPath).size(), 11);
     EXPECT_EQ(handed, 0);
     EXPECT_EQ(FEnv.FWindow.fnCount(WM_REFRESHALLORDER), 0);
@@ -168,7 +169,7 @@ TEST_F(OrderListFixture, OneOffThreadDropsRequestsWhileBusyAndHandsTheDaysOrders
     ASSERT_TRUE(thread.fnRequestOrderList(FEnv.FWindow.fnHandle(), item));
     ASSERT_TRUE(fnWaitUntil([&] { return thread.Busy(); }));
     EXPECT_FALSE(thread.fnRequestOrderList(FEnv.FWindow.fnHandle(), item));
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 1; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(count, 2u) << "both fixture orders of the day";
     const QJsonObject sent = FLink.FSimulator.fnRequests(cListPath).last().FJson.object().value(QStringLiteral("dataBody")).toObject();

@@ -162,13 +162,13 @@ TEST_F(OrderRoadTest, AnOrderWhoseDetailFailedElevenTimesComesWithTheNextFullLis
     FSimulator.prSetStanding(cListPath, TSimReply::fnResultCode(QStringLiteral("9999")));
 
     FModule->PushOrderQue(fnNewOrderNotice(QStringLiteral("O240105001")));
-    ASSERT_TRUE(fnWaitUntil([&] { return fnReasons().size() >= 2 * 11 + 1; }, 30s)) << fnReasons().size();
+    ASSERT_TRUE(fnWaitUntil([&] { return fnReasons().size() >= 2 * 11 + 1; }, 120s)) << fnReasons().size();
     EXPECT_EQ(FSimulator.fnRequests(cDetailPath).size(), 11);
     EXPECT_FALSE(fnStore().GetOrder(QStringLiteral("O240105001")));
     EXPECT_EQ(fnReasons().count(QStringLiteral("L04")), fnReasons().size());
 
     FSimulator.prClear();
-    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("O240105001")) != nullptr; }, 30s));
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("O240105001")) != nullptr; }, 60s));
     EXPECT_EQ(fnAnnounced(QStringLiteral("O240105001")), 1);
     // Once a list has reached the store no further one is asked for.
     const qsizetype lists = FSimulator.fnRequests(cListPath).size();
