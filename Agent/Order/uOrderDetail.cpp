@@ -417,8 +417,8 @@ bool fnReadDcSums(const TJson& list, TOrder& order, QString& error)
     return true;
 }
 
-// The shop's preparation times as the reply carries them; false when a
-// number does not convert.
+} // namespace
+
 bool fnRefreshPrepareTimes(const TJson& body, TPrepareTimes& times, QString& error)
 {
     const auto info = body.find("prepareTimeInfo");
@@ -440,9 +440,12 @@ bool fnRefreshPrepareTimes(const TJson& body, TPrepareTimes& times, QString& err
     return false;
 }
 
+namespace {
+
 // Both details: the same steps, the grouped one without the refresh and
 // with menu groups.
-bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, bool grouped)
+bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, bool grouped,
+                   TOrderReader reader = orDetail, const QString& menuLineText = cMenuLineText)
 {
     TJson reply;
     if (!fnParseReply(tag, replyText, reply))
@@ -480,7 +483,7 @@ bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, 
     }
     if (!grouped && gGlobalList && !fnRefreshPrepareTimes(*body, times, error))
         return failBody();
-    switch (fnReadOrderFields(*baseInfo, order, orDetail, error)) {
+    switch (fnReadOrderFields(*baseInfo, order, reader, error)) {
     case frsRead: break;
     case frsEnded: return false;
     case frsFailed: return failBody();
@@ -493,8 +496,11 @@ bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, 
     order.ClearOrderDetailList();
     if (grouped)
         order.ClearSpclStoOrderDetailList();
-    if (!(grouped ? fnReadGroupedMenuLines(*menuLines, order, error) : fnReadFlatMenuLines(*menuLines, order, error)))
+    if (!(grouped ? fnReadGroupedMenuLines(*menuLines, order, error) : fnReadFlatMenuLines(*menuLines, order, error))) {
+        if (!grouped)
+            error = menuLineText;
         return failBody();
+    }
 
     const TJson* coupons = fnArray(*body, fnListKey(2).toLatin1().constData(), error);
     if (!coupons)
@@ -664,4 +670,10 @@ bool fnRequestOrderDetailProcessSpclSto(TOrder& order)
 bool fnParsingJSONAndInsertDataDetailSpclSto(TOrder& order, const QString& replyText)
 {
     return fnParseDetail(order, replyText, QStringLiteral("uCommon.fnParsingJSONAndInsertDataDetailSpclSto"), true);
+}
+
+bool fnParsingJSONAndInsertDataDetailThread(TOrder& order, const QString& replyText)
+{
+    return fnParseDetail(order, replyText, QStringLiteral("uRequestOrderDetailThread.ParsingJSONAndInsertData"), false,
+                         orDetailThread, QStringLiteral("An error occurred when parsing order details."));
 }

@@ -73,6 +73,11 @@ TFieldsResult fnReadOrderFields(const TJson& baseInfo, TOrder& order, TOrderRead
 
 struct TPrepareTimes;
 
+// Refreshes the copies and the settings store from the reply body's
+// "prepareTimeInfo" when it holds the nine values; the main window is told
+// of a change. False with the reason when a number does not convert.
+bool fnRefreshPrepareTimes(const TJson& body, TPrepareTimes& times, QString& error);
+
 // Cooking and delivery completion minutes by the preparation times: shop
 // deliveries (type "01", not the service's own fleet) cook and deliver by
 // CookDeliveryTime, every other order completes both when CookTime's cook
@@ -94,3 +99,5 @@ bool fnParsingJSONAndInsertDataDetail(TOrder& order, const QString& replyText);
 // The grouped detail of shop-meal stores: menu groups besides the flat lines.
 bool fnRequestOrderDetailProcessSpclSto(TOrder& order);
 bool fnParsingJSONAndInsertDataDetailSpclSto(TOrder& order, const QString& replyText);
+// The flat detail as the order-detail thread reads it for an order card.
+bool fnParsingJSONAndInsertDataDetailThread(TOrder& order, const QString& replyText);

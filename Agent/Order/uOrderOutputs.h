@@ -17,6 +17,8 @@ public:
     virtual void PlaySound(const QString& AOrdNo, TSoundType ASoundType, bool ATestOrder) = 0;
     // Removes the order's queued alert nearest the tail and ends its playing one.
     virtual void StopSound(const QString& AOrdNo) = 0;
+    // Queues one single play of the sound for the order, whatever its switch.
+    virtual void PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType) = 0;
 };
 
 // What the order store asks of the print manager.

@@ -13,3 +13,9 @@ void TGlobalSoundOutput::StopSound(const QString& AOrdNo)
     if (TSoundManager* manager = gSoundManager.load())
         manager->StopSound(AOrdNo);
 }
+
+void TGlobalSoundOutput::PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType)
+{
+    if (TSoundManager* manager = gSoundManager.load())
+        manager->PlaySoundOnceJob(AOrdNo, ASoundType);
+}

@@ -9,4 +9,5 @@ class TGlobalSoundOutput final : public TOrderSoundOutput
 public:
     void PlaySound(const QString& AOrdNo, TSoundType ASoundType, bool ATestOrder) override;
     void StopSound(const QString& AOrdNo) override;
+    void PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType) override;
 };

@@ -91,6 +91,20 @@ TOrder* TOrderStore::fnFind(const QString& AOrdNo) const
     return it == FOrderList.end() ? nullptr : it->second.get();
 }
 
+TOrder& TOrderStore::fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder)
+{
+    TOrder& order = *AOrder;
+    FOrderList[AOrdNo] = std::move(AOrder);
+    FFiledAt[AOrdNo] = ++FGeneration;
+    return order;
+}
+
+uint64_t TOrderStore::fnGeneration()
+{
+    TLock lock(FOrderListCS);
+    return FGeneration;
+}
+
 TOrderStore::TLocationList& TOrderStore::fnList(TOrderLocation ALocation)
 {
     switch (ALocation) {
@@ -292,7 +306,7 @@ bool TOrderStore::CheckOrderState(const QString& AOrdNo, const QString& AReceive
 
 // Merges of the service's data ------------------------------------------------
 
-void TOrderStore::SetOrderList(TOrderDictionary& AReceived)
+void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64_t> ASentGeneration)
 {
     TLock lock(FOrderListCS);
     prWriteLog(llNone, QStringLiteral("##### 이전 주문 갯수 : %1 / 신규 주문 갯수 : %2 #####")
@@ -312,7 +326,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived)
                     stored->CopyFromOrder(*received);
                 received.reset();
             } else {
-                FOrderList[number] = std::move(received);
+                fnInsert(number, std::move(received));
             }
         }
     } catch (const std::exception& e) {
@@ -321,9 +335,11 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived)
     try {
         for (auto it = FOrderList.end(); it != FOrderList.begin();) {
             --it;
-            if (AReceived.count(it->first) == 0) {
+            const bool filedLater = ASentGeneration && FFiledAt[it->first] > *ASentGeneration;
+            if (AReceived.count(it->first) == 0 && !filedLater) {
                 for (TOrderLocation location : {olReceptWait, olProgress, olReservation, olFinish})
                     fnList(location).erase(it->first);
+                FFiledAt.erase(it->first);
                 it = FOrderList.erase(it);
             }
         }
@@ -397,8 +413,7 @@ bool TOrderStore::SetOrderNew(std::unique_ptr<TOrder>& AOrder)
         prPostWaitingNotice();
         return false;
     }
-    TOrder& stored = *AOrder;
-    FOrderList[number] = std::move(AOrder);
+    TOrder& stored = fnInsert(number, std::move(AOrder));
     fnFileByCode(stored);
     if (stored.OrderLocation() == olReceptWait)
         prAnnounceNewOrder(stored);
@@ -540,8 +555,7 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
         prLogLocations(number, oldLocation, order.OrderLocation());
         prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
     } else {
-        TOrder& order = *AOrder;
-        FOrderList[number] = std::move(AOrder);
+        TOrder& order = fnInsert(number, std::move(AOrder));
         const QString code = order.OrdProgStatCd();
         fnFileByCode(order);
         switch (order.OrderLocation()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,9 +58,13 @@ public:
     bool CheckOrderState(const QString& AOrdNo, const QString& AReceived, const QString& APrevious);
 
     // Merges of the service's data ------------------------------------------
+    // Counts the orders ever filed; a list request notes it before it leaves.
+    uint64_t fnGeneration();
     // Consumes every order of the dictionary (merged ones freed, new ones
-    // kept); stored orders missing from it leave the store.
-    void SetOrderList(TOrderDictionary& AReceived);
+    // kept); stored orders missing from it leave the store. With the
+    // generation its request noted, an order filed after the request left
+    // stays: the list was built before the service had it.
+    void SetOrderList(TOrderDictionary& AReceived, std::optional<uint64_t> ASentGeneration = std::nullopt);
     // True when merged: the order was consumed (AOrder is then null). On
     // false the caller keeps it.
     bool SetOrderDetail(std::unique_ptr<TOrder>& AOrder, TOrderLocationChange& AChange);
@@ -81,6 +86,8 @@ private:
     using TLock = std::lock_guard<std::mutex>;
 
     TOrder* fnFind(const QString& AOrdNo) const;
+    // Files a new order under its number and notes when it came.
+    TOrder& fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder);
     TLocationList& fnList(TOrderLocation ALocation);
     static TOrderLocation fnLocationOf(const QString& ACode);
     // Files the order into the list of the location; false when that list
@@ -112,6 +119,9 @@ private:
     TOrderReceiptOutput* const FReceipts;
     std::mutex FOrderListCS;
     std::map<QString, std::unique_ptr<TOrder>> FOrderList;
+    // The generation at which each stored order was filed.
+    std::map<QString, uint64_t> FFiledAt;
+    uint64_t FGeneration = 0;
     TLocationList FReceptWaitOrderList;
     TLocationList FProgressOrderList;
     TLocationList FReservationOrderList;

@@ -9,6 +9,7 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uJSONSetting.h"
+#include "Agent/Common/uMealTicketServices.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMainWindowLink.h"
 #include "Agent/Common/uMessages.h"
@@ -93,6 +94,8 @@ TdmCommon::TdmCommon(TDataModuleContext context, QObject* parent)
         if (FForceUpdateProc)
             FForceUpdateProc();
     });
+    tmListRecovery.setInterval(FContext.FListRecoveryIntervalMs);
+    connect(&tmListRecovery, &QTimer::timeout, this, &TdmCommon::prRequestRecoveryList);
     FStomp.prSetLogProc([](const QString& text) { prWriteLog(llNone, fnLogText(fnTag("WSClient"), text)); });
     FStomp.prSetTrafficProc([this](bool outgoing, const TStompFrame& frame) { prWriteTraffic(outgoing, frame); });
     connect(&FStomp, &TStompClient::sigSocketConnected, this, &TdmCommon::WSClientConnect);
@@ -124,10 +127,23 @@ void TdmCommon::prCreate()
     if (fnKillProcess(gDownloaderExeName.fnGet()))
         prWriteLog(llNone, QStringLiteral("The downloader process was killed."));
 
+    const TOrderThreadFactories& factories = FContext.FOrderThreads;
+    if (factories.FRequestAllOrderOnceTimeThread) {
+        auto thread = factories.FRequestAllOrderOnceTimeThread(*this);
+        FRequestAllOrderOnceTimeThread = thread.get();
+        FWorkers[wsRequestAllOrderOnceTimeThread] = std::move(thread);
+    }
+    if (factories.FRequestOrderDetailThread) {
+        auto thread = factories.FRequestOrderDetailThread(*this);
+        FRequestOrderDetailThread = thread.get();
+        FWorkers[wsRequestOrderDetailThread] = std::move(thread);
+    }
     if (FContext.FCreateOrderStore)
         FOrderStore = FContext.FCreateOrderStore();
     FOrderQueCS = std::make_unique<std::mutex>();
     FOrderQueList = std::make_unique<QStringList>();
+    if (factories.FOrderQueThread)
+        FWorkers[wsOrderQueThread] = factories.FOrderQueThread(*this);
     FSocketTestCS = std::make_unique<std::mutex>();
     FSocketTestResponseList = std::make_unique<QStringList>();
     FReady = true;
@@ -135,6 +151,8 @@ void TdmCommon::prCreate()
 
 TdmCommon::~TdmCommon()
 {
+    tmListRecovery.stop();
+    FListRecoveryPending = false;
     // Every worker is joined before what it calls back into goes away: the
     // order queue before its list, the socket test before the echo list and
     // every order thread, the polling among them, before the store. The
@@ -170,6 +188,12 @@ TdmCommon::~TdmCommon()
 
 void TdmCommon::prStopWorker(TWorkerSlot slot)
 {
+    if (slot == wsRequestAllOrderOnceTimeThread)
+        FRequestAllOrderOnceTimeThread = nullptr;
+    else if (slot == wsRequestOrderDetailThread)
+        FRequestOrderDetailThread = nullptr;
+    else if (slot == wsRequestAllOrderThread)
+        FRequestAllOrderThread = nullptr;
     if (std::unique_ptr<TOwnedWorker> worker = std::move(FWorkers[slot]))
         worker->prStop();
 }
@@ -189,6 +213,16 @@ void TdmCommon::prSetOrderPolling(std::shared_ptr<TOrderPolling> polling)
 void TdmCommon::prSetBizStatusWaker(std::shared_ptr<TBizStatusWaker> waker)
 {
     FBizStatusWaker = std::move(waker);
+}
+
+void TdmCommon::prSetMealTicketServices(std::shared_ptr<TMealTicketServices> services)
+{
+    FMealTicketServices.prSet(std::move(services));
+}
+
+std::shared_ptr<TMealTicketServices> TdmCommon::fnMealTicketServices() const
+{
+    return FMealTicketServices.fnGet();
 }
 
 void TdmCommon::prSetSupervisionIntervals(uint32_t socketTestStepMs, uint32_t socketTestIntervalMs,
@@ -255,14 +289,92 @@ void TdmCommon::prStopOrderPolling()
 
 void TdmCommon::StartOrderListThread(THandle target, int32_t reason)
 {
-    if (const std::shared_ptr<TOrderPolling> polling = fnOrderPolling())
+    if (const std::shared_ptr<TOrderPolling> polling = fnOrderPolling()) {
         polling->prStartOrderListThread(target, reason);
+        return;
+    }
+    const QString hcTpCd = reason != cPushPollingReason ? QStringLiteral("L02") : QStringLiteral("L03");
+    std::lock_guard guard(FPollingThreadCS);
+    if (FRequestAllOrderThread) {
+        FRequestAllOrderThread->prSetHcTpCd(hcTpCd);
+        return;
+    }
+    if (!FContext.FOrderThreads.FRequestAllOrderThread)
+        return;
+    prLog(llNotice, "StartOrderListThread",
+          reason != cPushPollingReason ? QStringLiteral("소켓테스트 응답지연으로 OTS 폴링 모드로 전환합니다.")
+                                       : QStringLiteral("NWS 연결해제로 인해 OTS 폴링 모드로 전환합니다."));
+    gNetworkSettingsLoaded = false;
+    const TRequestOrder settings{QStringLiteral("PU01"), QString(), QStringLiteral("00"), gBizRegNo.fnGet(),
+                                 gUrlRequestOrderList.fnGet(), hcTpCd};
+    auto thread = FContext.FOrderThreads.FRequestAllOrderThread(*this, target, settings);
+    FRequestAllOrderThread = thread.get();
+    FWorkers[wsRequestAllOrderThread] = std::move(thread);
 }
 
 void TdmCommon::StopOrderListThread()
 {
-    if (const std::shared_ptr<TOrderPolling> polling = fnOrderPolling())
+    if (const std::shared_ptr<TOrderPolling> polling = fnOrderPolling()) {
         polling->prStopOrderListThread();
+        return;
+    }
+    std::lock_guard guard(FPollingThreadCS);
+    if (!FRequestAllOrderThread)
+        return;
+    prLog(llNotice, "StopOrderListThread", QStringLiteral("OTS 폴링 모드를 종료합니다."));
+    prStopWorker(wsRequestAllOrderThread);
+}
+
+bool TdmCommon::CheckAllOrderThread() const
+{
+    std::lock_guard guard(FPollingThreadCS);
+    return FRequestAllOrderThread != nullptr;
+}
+
+void TdmCommon::RequestOrderList(THandle target, const TRequestOrder& item)
+{
+    if (FRequestAllOrderOnceTimeThread)
+        FRequestAllOrderOnceTimeThread->fnRequestOrderList(target, item);
+}
+
+void TdmCommon::RequestOrderDetail(THandle target, const QString& patStoNo, const QString& ordNo)
+{
+    if (FRequestOrderDetailThread)
+        FRequestOrderDetailThread->prRequestOrderDetail(
+            target, TRequestOrderDetail{QStringLiteral("PU02"), patStoNo, ordNo, gUrlRequestOrderDetail.fnGet()});
+}
+
+void TdmCommon::prOrderDetailGivenUp(const QString& ordNo)
+{
+    // From the queue thread: the timer and the one-off thread are the main
+    // thread's; a module already gone drops the call.
+    QMetaObject::invokeMethod(
+        this,
+        [this, ordNo] {
+            prLog(llNotice, "RequestOrderList",
+                  QStringLiteral("%1 (주문번호 : %2)").arg(QStringLiteral("전체 주문 목록으로 주문을 다시 조회합니다."), ordNo));
+            FListRecoveryPending = true;
+            prRequestRecoveryList();
+            tmListRecovery.start();
+        },
+        Qt::QueuedConnection);
+}
+
+void TdmCommon::prOrderListStored()
+{
+    FListRecoveryPending = false;
+}
+
+void TdmCommon::prRequestRecoveryList()
+{
+    if (!FListRecoveryPending) {
+        tmListRecovery.stop();
+        return;
+    }
+    RequestOrderList(gMainWindowHandle.load(),
+                     TRequestOrder{QStringLiteral("PU01"), fnGetCurrentDateTime().toString(QStringLiteral("yyyyMMdd")),
+                                   QStringLiteral("00"), gBizRegNo.fnGet(), gUrlRequestOrderList.fnGet(),
+                                   QStringLiteral("L04")});
 }
 
 void TdmCommon::prStartPollingOnFailure()

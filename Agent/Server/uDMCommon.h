@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,10 +12,13 @@
 #include <QTimer>
 
 #include "Agent/Common/uLoadSettings.h"
+#include "Agent/Common/uTypeDef.h"
+#include "Platform/Guarded.h"
 #include "Platform/Messages.h"
 #include "Platform/Stomp.h"
 
 class TLog;
+class TMealTicketServices;
 class TOrderStore;
 class TSocketTestThread;
 class THeartBeatOutgoingThread;
@@ -26,6 +30,42 @@ class TOwnedWorker
 public:
     virtual ~TOwnedWorker() = default;
     virtual void prStop() = 0;
+};
+
+// The one-off full order-list thread of the order layer.
+class TOrderListRequester : public TOwnedWorker
+{
+public:
+    // Posts the request unless one is being handled; false when dropped.
+    virtual bool fnRequestOrderList(THandle target, const TRequestOrder& item) = 0;
+};
+
+// The order-detail thread of the order layer; requests queue up.
+class TOrderDetailRequester : public TOwnedWorker
+{
+public:
+    virtual void prRequestOrderDetail(THandle target, const TRequestOrderDetail& item) = 0;
+};
+
+// The running polling thread of the order layer.
+class TOrderListPoller : public TOwnedWorker
+{
+public:
+    virtual void prSetHcTpCd(const QString& hcTpCd) = 0;
+};
+
+class TdmCommon;
+
+// How the data module creates the order layer's threads; each is returned
+// started and wired to the module. Unset factories leave the thread out.
+struct TOrderThreadFactories
+{
+    std::function<std::unique_ptr<TOrderListRequester>(TdmCommon& module)> FRequestAllOrderOnceTimeThread;
+    std::function<std::unique_ptr<TOrderDetailRequester>(TdmCommon& module)> FRequestOrderDetailThread;
+    std::function<std::unique_ptr<TOwnedWorker>(TdmCommon& module)> FOrderQueThread;
+    // Polls with the settings of every request, posting its refresh to the target.
+    std::function<std::unique_ptr<TOrderListPoller>(TdmCommon& module, THandle target, const TRequestOrder& settings)>
+        FRequestAllOrderThread;
 };
 
 // HTTP polling of the full order list, the order intake while the push
@@ -58,6 +98,10 @@ struct TDataModuleContext
     // Closes the main window, or ends the program when there is none;
     // quitting the application when unset.
     std::function<void()> FCloseProgram;
+    TOrderThreadFactories FOrderThreads;
+    // How often a full list is asked for after an order's detail was given
+    // up, until a list reaches the store.
+    int FListRecoveryIntervalMs = 60000;
 };
 
 // The agent's one data module: it starts the process's working state, owns
@@ -91,6 +135,8 @@ public:
     void prSetWorker(TWorkerSlot slot, std::unique_ptr<TOwnedWorker> worker);
     void prSetOrderPolling(std::shared_ptr<TOrderPolling> polling);
     void prSetBizStatusWaker(std::shared_ptr<TBizStatusWaker> waker);
+    void prSetMealTicketServices(std::shared_ptr<TMealTicketServices> services);
+    std::shared_ptr<TMealTicketServices> fnMealTicketServices() const;
     // The server-forced update started by the update command.
     void prSetForceUpdateProc(std::function<void()> proc) { FForceUpdateProc = std::move(proc); }
     // Step intervals of the socket test and the heartbeat sender (ms).
@@ -117,6 +163,17 @@ public:
 
     void StartOrderListThread(THandle target, int32_t reason);
     void StopOrderListThread();
+    // True while the polling thread runs.
+    bool CheckAllOrderThread() const;
+    // The day's full list through the one-off thread; dropped while it is busy.
+    void RequestOrderList(THandle target, const TRequestOrder& item);
+    void RequestOrderDetail(THandle target, const QString& patStoNo, const QString& ordNo);
+
+    // From the order queue thread: an order's detail was given up. Asks for
+    // the full list now and again until one reaches the store.
+    void prOrderDetailGivenUp(const QString& ordNo);
+    // From either list thread: a full list reached the store.
+    void prOrderListStored();
 
     TStompClient& fnStomp() { return FStomp; }
     bool fnHasSocketTestThread() const { return FSocketTestThread != nullptr; }
@@ -141,6 +198,7 @@ private:
     // Ends the polling for good: later starts find none to start.
     void prStopOrderPolling();
     void prStartPollingOnFailure();
+    void prRequestRecoveryList();
 
     void WSClientConnect();
     void WSClientDisconnect(int closeCode);
@@ -169,6 +227,15 @@ private:
     QString FWsLogPath;
 
     std::unique_ptr<TOwnedWorker> FWorkers[wsCount];
+    // Typed views of the slots they name; cleared when the slot is stopped.
+    TOrderListRequester* FRequestAllOrderOnceTimeThread = nullptr;
+    TOrderDetailRequester* FRequestOrderDetailThread = nullptr;
+    TOrderListPoller* FRequestAllOrderThread = nullptr;
+    // Serialises starting and stopping the polling thread.
+    mutable std::mutex FPollingThreadCS;
+    TGuarded<std::shared_ptr<TMealTicketServices>> FMealTicketServices;
+    QTimer tmListRecovery;
+    std::atomic<bool> FListRecoveryPending = false;
     mutable std::mutex FPollingCS;
     std::shared_ptr<TOrderPolling> FOrderPolling;
     std::shared_ptr<TBizStatusWaker> FBizStatusWaker;

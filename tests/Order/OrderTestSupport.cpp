@@ -23,6 +23,20 @@ void TRecordingSounds::StopSound(const QString& AOrdNo)
     FStops.push_back(AOrdNo);
 }
 
+void TRecordingSounds::PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType)
+{
+    std::lock_guard lock(FMutex);
+    FOnce.push_back({AOrdNo, ASoundType, false});
+}
+
+int TRecordingSounds::fnOnceCount(const QString& AOrdNo, TSoundType ASoundType) const
+{
+    std::lock_guard lock(FMutex);
+    return static_cast<int>(std::count_if(FOnce.begin(), FOnce.end(), [&](const TPlay& p) {
+        return p.OrdNo == AOrdNo && p.SoundType == ASoundType;
+    }));
+}
+
 std::vector<TRecordingSounds::TPlay> TRecordingSounds::fnPlays() const
 {
     std::lock_guard lock(FMutex);

@@ -26,7 +26,9 @@ public:
     };
     void PlaySound(const QString& AOrdNo, TSoundType ASoundType, bool ATestOrder) override;
     void StopSound(const QString& AOrdNo) override;
+    void PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType) override;
     std::vector<TPlay> fnPlays() const;
+    int fnOnceCount(const QString& AOrdNo, TSoundType ASoundType) const;
     std::vector<QString> fnStops() const;
     int fnPlayCount(const QString& AOrdNo, TSoundType ASoundType) const;
     int fnStopCount(const QString& AOrdNo) const;
@@ -34,6 +36,7 @@ public:
 private:
     mutable std::mutex FMutex;
     std::vector<TPlay> FPlays;
+    std::vector<TPlay> FOnce;
     std::vector<QString> FStops;
 };
 

@@ -556,6 +556,9 @@ private:
         std::optional<TSimReply> bookReply;
         if (!state.fnIsScripted(request.FPath))
             bookReply = state.FOrderBook.fnAnswer(request);
+        // The service tells the device of what its request changed.
+        for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes())
+            prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
         const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
             switch (reply.FKind) {
@@ -592,6 +595,54 @@ private:
                       else
                           prWriteReply(client, 502, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact));
                   });
+    }
+
+    static void prPublishTo(TState& state, QTcpSocket* socket, const QString& destination, const QByteArray& body)
+    {
+        QPointer<QTcpSocket> client(socket);
+        prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, body, [client](const QString& error) {
+            if (!client)
+                return;
+            QJsonObject answer{{QStringLiteral("ok"), error.isEmpty()}};
+            if (!error.isEmpty())
+                answer.insert(QStringLiteral("error"), error);
+            prWriteReply(client, error.isEmpty() ? 200 : 502, QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        });
+    }
+
+    // POST /order {"device","order":{…}} or {"device","kind","ord_no"}: adds
+    // the order and pushes its "OTSIFFMT0003"; POST /notice {"device",
+    // "code","ord_no","cncl_yn"}: pushes any intake notice of a book order.
+    static bool prAnswerIntake(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        const bool order = request.FPath == QLatin1String("/order");
+        if (request.FMethod != QLatin1String("POST") || (!order && request.FPath != QLatin1String("/notice")))
+            return false;
+        const QJsonObject body = request.FJson.object();
+        const QString device = body.value(QStringLiteral("device")).toString();
+        QString ordNo = body.value(QStringLiteral("ord_no")).toString();
+        QString error;
+        bool added = true;
+        if (order && body.contains(QStringLiteral("order"))) {
+            const QJsonObject fixture = body.value(QStringLiteral("order")).toObject();
+            ordNo = fixture.value(QStringLiteral("baseInfo")).toObject().value(QStringLiteral("ord_no")).toString();
+            added = state.FOrderBook.fnAddOrder(fixture, error);
+        } else if (order) {
+            added = state.FOrderBook.fnAddOrderOfKind(body.value(QStringLiteral("kind")).toString(), ordNo, error);
+        }
+        const QString code = order ? QStringLiteral("OTSIFFMT0003") : body.value(QStringLiteral("code")).toString();
+        const std::optional<QByteArray> notice =
+            added ? state.FOrderBook.fnNotice(code, ordNo, body.value(QStringLiteral("cncl_yn")).toString() == QLatin1String("1"))
+                  : std::nullopt;
+        if (device.isEmpty() || !notice) {
+            prWriteReply(socket, 400, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false},
+                                                                {QStringLiteral("error"), error.isEmpty() ? QStringLiteral("no device, order or code") : error}})
+                                          .toJson(QJsonDocument::Compact));
+            return true;
+        }
+        state.FOrderBook.prSetDevice(ordNo, device);
+        prPublishTo(state, socket, QStringLiteral("/topic/") + device, *notice);
+        return true;
     }
 
     static void prAnswerControl(TState& state, QTcpSocket* socket, const TSimRequest& request)
@@ -644,6 +695,8 @@ private:
                       });
             return;
         }
+        if (prAnswerIntake(state, socket, request))
+            return;
         if (fnAnswerOrderBook(state.FOrderBook, socket, request))
             return;
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/sntp")) {

@@ -13,6 +13,7 @@ const QString cGroupedDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDeta
 const QString cAcceptPath = QStringLiteral("/o2o/shop/pu/requestOrderAccept");
 const QString cFleetAcceptPath = QStringLiteral("/o2o/shop/pu/requestPokaDelvOrderAccept");
 const QString cCancelPath = QStringLiteral("/o2o/shop/pu/requestOrderCancel");
+const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
 const QString cLoginCertPath = QStringLiteral("/login/cert");
 const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
@@ -216,6 +217,12 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
             return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
         return fnDetail(body, path == cGroupedDetailPath);
     }
+    if (path == cListPath) {
+        if (!fnEnvelopeIs(header, QStringLiteral("PU01"))
+            || !fnHasTexts(body, {"biz_reg_no", "ord_dt", "ord_tp_cd", "device_uuid", "hc_tp_cd", "device_tp_cd"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        return fnList(body);
+    }
     if (path == cAcceptPath || path == cFleetAcceptPath)
         return fnAccept(path, header, body);
     if (path == cCancelPath)
@@ -242,6 +249,26 @@ std::optional<TSimReply> TSimOrderBook::fnTakeScript(const QString& ordNo, const
     TSimReply reply = found->second;
     FResultScripts.erase(found);
     return reply;
+}
+
+TSimReply TSimOrderBook::fnList(const QJsonObject& body)
+{
+    std::lock_guard lock(FMutex);
+    const QString day = body.value(QStringLiteral("ord_dt")).toString();
+    QJsonArray orders;
+    for (const auto& [number, order] : FOrders) {
+        const QJsonObject baseInfo = order.value(QStringLiteral("baseInfo")).toObject();
+        if (baseInfo.value(QStringLiteral("ord_dt")).toString() == day)
+            orders.append(baseInfo);
+    }
+    QJsonObject list{{QStringLiteral("present_time"),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+                     {QStringLiteral("list01"), orders}};
+    for (const QString& key : {QStringLiteral("websocket_url"), QStringLiteral("websocket_port"),
+                               QStringLiteral("prepareTimeInfo")})
+        if (FShop.contains(key))
+            list.insert(key, FShop.value(key));
+    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), list);
 }
 
 TSimReply TSimOrderBook::fnDetail(const QJsonObject& body, bool grouped)
@@ -304,6 +331,7 @@ TSimReply TSimOrderBook::fnAccept(const QString& path, const QJsonObject& header
     baseInfo.insert(QStringLiteral("cook_cmpt_expt_tm"), body.value(QStringLiteral("cook_cmpt_expt_tm")));
     baseInfo.insert(QStringLiteral("delv_cmpt_expt_tm"), delvMinutes);
     found->second.insert(QStringLiteral("baseInfo"), baseInfo);
+    prOwePush(QStringLiteral("OTSIFFMT0005"), ordNo);
     return fnHeadReply(code, QStringLiteral("접수 처리되었습니다."),
                        QJsonObject{{QStringLiteral("delivery_id"), deliveryId},
                                    {QStringLiteral("delv_cmpt_expt_tm"), delvMinutes}});
@@ -337,6 +365,9 @@ TSimReply TSimOrderBook::fnCancel(const QJsonObject& header, const QJsonObject& 
     baseInfo.insert(QStringLiteral("ord_cncl_rsn"), body.value(QStringLiteral("cncl_message")));
     baseInfo.insert(QStringLiteral("cncl_dttm"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     found->second.insert(QStringLiteral("baseInfo"), baseInfo);
+    if (FDevices.count(ordNo) == 0)
+        FDevices[ordNo] = body.value(QStringLiteral("bizid_macaddress")).toString();
+    prOwePush(QStringLiteral("OTSIFFMT0007"), ordNo);
     return fnHeadReply(code, code == cOk ? QStringLiteral("취소 처리되었습니다.") : QStringLiteral("이미 취소된 주문입니다."));
 }
 
@@ -403,4 +434,121 @@ TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const Q
             it.value() = body.value(it.key());
     FShop.insert(QStringLiteral("prepareTimeInfo"), prepare);
     return fnHeadReply(cOk, QString());
+}
+
+bool TSimOrderBook::fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error)
+{
+    const bool ownFleet = kind == QLatin1String("ownFleet");
+    const QString type = kind == QLatin1String("packaging") ? QStringLiteral("02") : QStringLiteral("01");
+    std::optional<QJsonObject> model;
+    {
+        std::lock_guard lock(FMutex);
+        for (const auto& [number, order] : FOrders) {
+            const QJsonObject baseInfo = order.value(QStringLiteral("baseInfo")).toObject();
+            if (baseInfo.value(QStringLiteral("ord_tp_cd")).toString() == type) {
+                model = order;
+                break;
+            }
+        }
+    }
+    if (ordNo.isEmpty() || !model || (kind != QLatin1String("delivery") && kind != QLatin1String("packaging") && !ownFleet)) {
+        error = QStringLiteral("no order of that kind to copy");
+        return false;
+    }
+    QJsonObject baseInfo = model->value(QStringLiteral("baseInfo")).toObject();
+    const QDateTime now = QDateTime::currentDateTime();
+    baseInfo.insert(QStringLiteral("ord_no"), ordNo);
+    baseInfo.insert(QStringLiteral("ord_dt"), now.toString(QStringLiteral("yyyyMMdd")));
+    baseInfo.insert(QStringLiteral("ord_tm"), now.toString(QStringLiteral("HHmmss")));
+    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("10"));
+    if (type == QLatin1String("01"))
+        baseInfo.insert(QStringLiteral("delv_tp_cd"), ownFleet ? QStringLiteral("02") : QStringLiteral("01"));
+    model->insert(QStringLiteral("baseInfo"), baseInfo);
+    return fnAddOrder(*model, error);
+}
+
+void TSimOrderBook::prSetDevice(const QString& ordNo, const QString& device)
+{
+    std::lock_guard lock(FMutex);
+    FDevices[ordNo] = device;
+}
+
+QString TSimOrderBook::fnDevice(const QString& ordNo) const
+{
+    std::lock_guard lock(FMutex);
+    const auto found = FDevices.find(ordNo);
+    return found == FDevices.end() ? QString() : found->second;
+}
+
+std::optional<QByteArray> TSimOrderBook::fnNotice(const QString& code, const QString& ordNo, bool customerCancel) const
+{
+    QJsonObject baseInfo;
+    {
+        std::lock_guard lock(FMutex);
+        const auto found = FOrders.find(ordNo);
+        if (found == FOrders.end())
+            return std::nullopt;
+        baseInfo = found->second.value(QStringLiteral("baseInfo")).toObject();
+    }
+    const auto value = [&baseInfo](const char* key) { return baseInfo.value(QLatin1String(key)).toString(); };
+    QJsonObject body{{QStringLiteral("patsto_no"), value("patsto_no")},
+                     {QStringLiteral("ord_dt"), value("ord_dt")},
+                     {QStringLiteral("ord_no"), ordNo}};
+    const QJsonObject common{{QStringLiteral("ord_tp_cd"), value("ord_tp_cd")},
+                             {QStringLiteral("cook_cmpt_expt_tm"), value("cook_cmpt_expt_tm")},
+                             {QStringLiteral("delv_cmpt_expt_tm"), value("delv_cmpt_expt_tm")},
+                             {QStringLiteral("delv_agnt_cd"), value("delv_agnt_cd")}};
+    const auto add = [&body](const QJsonObject& more) {
+        for (auto it = more.begin(); it != more.end(); ++it)
+            body.insert(it.key(), it.value());
+    };
+    if (code == QLatin1String("OTSIFFMT0003")) {
+        add({{QStringLiteral("present_time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+             {QStringLiteral("ord_tp_cd"), value("ord_tp_cd")},
+             {QStringLiteral("cncl_yn"), customerCancel ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral("cncl_dttm"), value("cncl_dttm")},
+             {QStringLiteral("regl_cust_yn"), QStringLiteral("N")}});
+    } else if (code == QLatin1String("OTSIFFMT0005")) {
+        add(common);
+        add({{QStringLiteral("cncl_yn"), QStringLiteral("0")}, {QStringLiteral("acpt_chan_div_cd"), QStringLiteral("03")}});
+    } else if (code == QLatin1String("OTSIFFMT0006")) {
+        add(common);
+        add({{QStringLiteral("pickup_req_tm"), QDateTime::currentDateTime().toString(QStringLiteral("HHmmss"))}});
+    } else if (code == QLatin1String("OTSIFFMT0007")) {
+        add({{QStringLiteral("ord_tp_cd"), value("ord_tp_cd")},
+             {QStringLiteral("cncl_yn"), QStringLiteral("1")},
+             {QStringLiteral("cncl_reason"), value("ord_cncl_rsn")},
+             {QStringLiteral("cncl_message"), QString()}});
+    } else if (code != QLatin1String("OTSIFFMT0008")) {
+        return std::nullopt;
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("dataHeader"), QJsonObject{{QStringLiteral("serviceCode"), code}}},
+                                     {QStringLiteral("dataBody"), body}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void TSimOrderBook::prOwePush(const QString& code, const QString& ordNo)
+{
+    const QString device = FDevices.count(ordNo) != 0 ? FDevices.at(ordNo) : QString();
+    if (device.isEmpty())
+        return;
+    FPushes.append({QStringLiteral("/topic/") + device, QByteArray()});
+    FPushes.last().second = code.toUtf8() + '\n' + ordNo.toUtf8();
+}
+
+QList<QPair<QString, QByteArray>> TSimOrderBook::fnTakePushes()
+{
+    QList<QPair<QString, QByteArray>> owed;
+    {
+        std::lock_guard lock(FMutex);
+        owed.swap(FPushes);
+    }
+    // Built outside the lock: the notice reads the order under it.
+    QList<QPair<QString, QByteArray>> pushes;
+    for (const auto& [destination, key] : owed) {
+        const QList<QByteArray> parts = key.split('\n');
+        if (const std::optional<QByteArray> notice = fnNotice(QString::fromUtf8(parts.value(0)), QString::fromUtf8(parts.value(1))))
+            pushes.append({destination, *notice});
+    }
+    return pushes;
 }

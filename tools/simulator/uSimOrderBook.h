@@ -5,6 +5,8 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "tools/simulator/uServiceSimulator.h"
@@ -38,9 +40,25 @@ public:
 
     // The answer of a path the book serves; nullopt for other paths.
     std::optional<TSimReply> fnAnswer(const TSimRequest& request);
+
+    // A new order made from the first book order of the kind ("delivery",
+    // "packaging", "ownFleet"), waiting, dated today; false when the book
+    // holds no order to copy.
+    bool fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error);
+    // The device whose topic hears the order's notices.
+    void prSetDevice(const QString& ordNo, const QString& device);
+    QString fnDevice(const QString& ordNo) const;
+    // The push notice of an intake code for a book order, as the service
+    // builds it; nullopt for an unknown order or code.
+    std::optional<QByteArray> fnNotice(const QString& code, const QString& ordNo, bool customerCancel = false) const;
+    // Notices owed after acceptances and cancellations: destination and body.
+    QList<QPair<QString, QByteArray>> fnTakePushes();
     void prClear();
 
 private:
+    // The day's orders ("PU01"), with the push address and preparation
+    // times when the shop settings hold them.
+    TSimReply fnList(const QJsonObject& body);
     TSimReply fnDetail(const QJsonObject& body, bool grouped);
     TSimReply fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
@@ -51,6 +69,9 @@ private:
     mutable std::mutex FMutex;
     std::map<QString, QJsonObject> FOrders;
     std::map<QString, TSimReply> FResultScripts;  // "<ord_no>/<action>"
+    std::map<QString, QString> FDevices;
+    QList<QPair<QString, QByteArray>> FPushes;
+    void prOwePush(const QString& code, const QString& ordNo);
     QJsonObject FShop;
     int FTokenCount = 0;
 };

@@ -7,6 +7,7 @@
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
+#include "Agent/Order/uOrderThreads.h"
 #include "Agent/Print/uPrintManager.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     static TGlobalSoundOutput soundOutput;
     static TGlobalReceiptOutput receiptOutput;
     context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, &receiptOutput); };
+    prInstallOrderThreads(context, &soundOutput);
     auto dataModule = std::make_unique<TdmCommon>(std::move(context));
     if (!dataModule->fnReady()) {
         dataModule.reset();

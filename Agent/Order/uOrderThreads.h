@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Agent/Order/uOrderQueThread.h"
+#include "Agent/Server/uDMCommon.h"
+
+class TOrderSoundOutput;
+
+// Intervals of the order threads; tests shorten them.
+struct TOrderThreadIntervals
+{
+    TOrderQueIntervals FOrderQue;
+    uint32_t FListRetryMs = 3000;
+    int FListRetryCount = 10;
+    int32_t FPollingIntervalMs = 30000;
+    uint32_t FPollingStepMs = 10000;
+};
+
+// Sets the data module's factories of the order-list, order-detail and
+// order queue threads: each is wired to the module's store and queue.
+void prInstallOrderThreads(TDataModuleContext& context, TOrderSoundOutput* sounds,
+                           const TOrderThreadIntervals& intervals = {});
