@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "Agent/MealTicket/uSQLiteRecovery.h"
+#include "crash/TicketStore.h"
 #include "Platform/FaultPoint.h"
 #include <gtest/gtest.h>
 
@@ -81,3 +82,4 @@ protected:
     std::unique_ptr<TRecoveryUnderTest> FRecovery;
     TSqliteConnection FConnection;
 };
+
