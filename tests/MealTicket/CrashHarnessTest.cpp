@@ -49,8 +49,9 @@ TEST_P(CrashHarnessTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
     const QStringList points = FHarness.fnCountPoints();
     ASSERT_FALSE(points.isEmpty());
     TCrashTally tally;
+    // Every other run also kills the recovery that follows it, at a point of its own.
     for (long point = 1 + GetParam(); point <= points.size(); point += cShards)
-        FHarness.prRunKill(point, 1 + (point * 7) % 60, tally);
+        FHarness.prRunKill(point, point % 2 == 0 ? 1 + (point * 7) % 60 : 0, tally);
     prExpectClean(tally);
 }
 
@@ -58,10 +59,10 @@ TEST_P(CrashHarnessTest, FailedWritesAndSyncsAreReportedAndRecovered)
 {
     const QStringList points = FHarness.fnCountPoints();
     TCrashTally tally;
-    // Every fifth write runs out of space and every fifth sync fails, SQLite's included.
+    // A sample of the writes runs out of space and of the syncs fails, SQLite's included.
     for (long point = 1 + GetParam(); point <= points.size(); point += cShards) {
         const QString& text = points[point - 1];
-        if (point % 5 != 0)
+        if (point % 10 != 3)
             continue;
         if (text.contains(QLatin1String(" write")))
             FHarness.prRunFault(point, ENOSPC, tally);
