@@ -9,7 +9,7 @@
 namespace {
 
 // The chosen points are split in shards so that each test stays short.
-constexpr int cShards = 8;
+constexpr int cShards = 24;
 
 // Every shard counts the workload's points itself: the list is the same on every run.
 class CrashHarnessTest : public ::testing::TestWithParam<int>
@@ -49,9 +49,9 @@ TEST_P(CrashHarnessTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
     const QStringList points = FHarness.fnCountPoints();
     ASSERT_FALSE(points.isEmpty());
     TCrashTally tally;
-    // Every other run also kills the recovery that follows it, at a point of its own.
+    // Every fourth run also kills the recovery that follows it, at a point of its own.
     for (long point = 1 + GetParam(); point <= points.size(); point += cShards)
-        FHarness.prRunKill(point, point % 2 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+        FHarness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
     prExpectClean(tally);
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -163,10 +164,8 @@ TEST_F(PendingUsesTest, PlainJsonWithoutEnvelopeSalvagesToNothing)
 
 TEST_F(PendingUsesTest, AnUnreadableFileIsAnErrorNotASalvage)
 {
-    prWritePending(QStringLiteral("{\"format\":1,\"entries\":[]}"), true);
-    QFile::setPermissions(fnPending(), QFileDevice::WriteOwner);
-    if (QFile(fnPending()).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the file stays readable (run as root)";
+    // A name that cannot be read as a file, whoever runs the test.
+    ASSERT_TRUE(QDir().mkpath(fnPending()));
     ordered_json payload;
     const TRecoveryResult loaded = fnRecovery().LoadPending(payload);
     EXPECT_EQ(loaded.fnKind(), TRecoveryResult::rkSystem);
