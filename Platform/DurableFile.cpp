@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
 
 #include "Platform/FaultPoint.h"
 
@@ -235,6 +238,45 @@ TFileResult fnReadWholeFile(const QString& path, QByteArray& bytes)
         bytes.append(buffer, static_cast<qsizetype>(read));
     }
     ::close(fd);
+    return {};
+}
+
+TFileResult fnCopyFileExclusive(const QString& from, const QString& to)
+{
+    QByteArray bytes;
+    if (TFileResult read = fnReadWholeFile(from, bytes); !read)
+        return read;
+    TDurableFile target;
+    if (TFileResult created = target.fnCreateExclusive(to); !created)
+        return created;
+    return target.fnWriteFully(bytes, 0);
+}
+
+TFileResult fnCheckNotOpen(const QString& path)
+{
+    struct stat wanted {};
+    if (::stat(fnNative(path).constData(), &wanted) != 0)
+        return TFileResult::fnError("stat", path, errno);
+    const uid_t user = ::getuid();
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        pid.toInt(&numeric);
+        struct stat owner {};
+        const QString process = QStringLiteral("/proc/") + pid;
+        if (!numeric || ::stat(fnNative(process).constData(), &owner) != 0 || owner.st_uid != user)
+            continue;
+        const QDir descriptors(process + QStringLiteral("/fd"));
+        for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat held {};
+            if (::stat(fnNative(descriptors.absoluteFilePath(fd)).constData(), &held) == 0 &&
+                held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino) {
+                TFileResult result = TFileResult::fnError("open", path, EBUSY);
+                result.FMessage += QStringLiteral(" (held by process ") + pid + QLatin1Char(')');
+                return result;
+            }
+        }
+    }
     return {};
 }
 

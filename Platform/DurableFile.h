@@ -68,6 +68,12 @@ TFileResult fnMoveFileNoReplace(const QString& from, const QString& to);
 TFileResult fnFlushFile(const QString& path);
 // Reads a whole file; a missing file is ENOENT.
 TFileResult fnReadWholeFile(const QString& path, QByteArray& bytes);
+// Copies a file to a new name; fails with EEXIST when the target exists.
+TFileResult fnCopyFileExclusive(const QString& from, const QString& to);
+// No open refuses the others here, so the holders are looked up: EBUSY,
+// naming the process, when any process of this user, this one included,
+// has the file open (same device and inode).
+TFileResult fnCheckNotOpen(const QString& path);
 
 // An exclusive advisory lock on a file, held while the object lives. It binds
 // the open file description: a second lock on the same file fails, in this

@@ -139,3 +139,8 @@ private:
     TSqliteConnection& FConnection;
     bool FOpen = false;
 };
+
+// For crash and failure tests only: makes every connection opened afterwards
+// ask the fault hook (Platform/FaultPoint) before each of SQLite's own writes,
+// syncs and truncations, so that a stop can fall inside a commit. Idempotent.
+void prInstallSqliteFaultVfs();

@@ -49,10 +49,11 @@ run codec "$BENCH/qxbench_codec"
 run orderstore "$BENCH/qxbench_orderstore"
 run start "$BENCH/qxbench_start"
 run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
+run mealticket "$BENCH/qxbench_mealticket_use"
 
 echo
 echo "| figure | project | reference | ratio |"
 echo "|---|---|---|---|"
-for name in push log codec orderstore start idle; do
+for name in push log codec orderstore start idle mealticket; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | |"
 done

@@ -3,8 +3,8 @@
 #include "Agent/Common/uGlobal.h"
 #include "Platform/Messages.h"
 
-bool fnPostToMainWindow(int msg)
+bool fnPostToMainWindow(int msg, qintptr wParam)
 {
     const THandle mainWindow = gMainWindowHandle.load();
-    return mainWindow != cNoHandle && fnPostMessage(mainWindow, msg);
+    return mainWindow != cNoHandle && fnPostMessage(mainWindow, msg, wParam);
 }

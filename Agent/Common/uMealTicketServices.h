@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include <QString>
 
 #include "Platform/Messages.h"
@@ -21,6 +23,13 @@ public:
     // Returns at once; resets today's local use of a cancelled ticket on a
     // thread of its own.
     virtual void prAsyncCancelMealTicket(const QString& patstoNo, const QString& mealTicketNo) = 0;
-    // True while the local database is damaged.
-    virtual bool SQLite_Malformed() const = 0;
+    // True while the local database is damaged and waiting for recovery.
+    bool SQLite_Malformed() const;
+    // Every set tells the main window (WM_SQLITEMALFORMED, WParam 1 or 0),
+    // also when the value does not change; callable from any thread.
+    void SetSQLite_Malformed(bool value);
+
+private:
+    mutable std::mutex FCSSQLite_Malformed;
+    bool FSQLite_MalFormed = false;
 };

@@ -73,6 +73,14 @@ struct TBackupPayload
     bool FStatementsAreTexts = true;  // false when an element was not a JSON string
 };
 
+// The key members of a pending use, the ticket's identity.
+struct TPendingKey
+{
+    QString FBizRegNo;
+    QString FPatstoNo;
+    QString FMealTcktNo;
+};
+
 // What LoadJournal found.
 struct TJournalLoad
 {
@@ -176,6 +184,44 @@ public:
     TRecoveryResult JournalStatements(TSqliteConnection& connection, const TJournalStatements& statements);
     static bool RollbackBatchStatement(TSqliteConnection& connection);
 
+    // Pending uses: the uses recorded while the database cannot be used. An
+    // entry is a JSON object of the 18 string members of a ticket row.
+    static TRecoveryResult ValidatePendingEntry(const nlohmann::ordered_json& entry);
+    TRecoveryResult LoadPendingStrict(nlohmann::ordered_json& payload) const;
+    TRecoveryResult LoadPending(nlohmann::ordered_json& payload);
+    TRecoveryResult SalvagePending(nlohmann::ordered_json& payload);
+    TRecoveryResult SavePending(const nlohmann::ordered_json& payload);
+    // recorded is false when the ticket's key is already pending.
+    TRecoveryResult RecordPendingUse(const nlohmann::ordered_json& entry, bool& recorded);
+    TRecoveryResult FindPendingUse(const TPendingKey& key, QString& menuId, bool& found);
+    TRecoveryResult FindBackupUsed(const TPendingKey& key, QString& menuId, bool& used);
+    TRecoveryResult ReplayPendingUses();
+
+    // Restore candidates, installation and quarantine.
+    TRecoveryResult BuildCandidateFromBackup(const TBackupPayload& payload, const QString& backupDigest,
+                                             const QString& candidate);
+    // count is the number of journal entries the candidate holds.
+    TRecoveryResult BuildCandidate(const TBackupPayload& payload, const QString& backupDigest, QString& headDigest,
+                                   int64_t& headSequence, const QString& candidate, const TJournalEntries& entries,
+                                   size_t& count);
+    TRecoveryResult InstallCandidate(const QString& candidate, const TBackupPayload& payload,
+                                     const QString& headDigest, int64_t headSequence, const QString& backupDigest);
+    TRecoveryResult CompleteInstall();
+    TRecoveryResult InstallEmptyDatabase(bool historyReset);
+    TRecoveryResult CompleteEmptyInstall();
+    // promoted is false when there is no previous generation.
+    TRecoveryResult PromotePrevious(bool& promoted);
+    TRecoveryResult QuarantineRecoveryFiles();
+    TRecoveryResult QuarantineInstallReceipt();
+
+    // Start-up recovery: decides an outcome from the files on disk and carries
+    // it out; the object is ready only when it succeeds. No connection of
+    // this process may have the database open meanwhile.
+    TRecoveryResult Prepare();
+    // An ESQLiteRecovery refusal, or a native error with primary code 1, 11, 19 or 26.
+    static bool IsRestorableError(const TRecoveryResult& result);
+    static bool IsSchemaMismatchMessage(const QString& text);
+
 protected:
     explicit TSQLiteRecovery(const QString& database);
     // Takes the lock file and keeps the agent schema; the second half of Create.
@@ -202,6 +248,16 @@ protected:
     QStringList FKeepQuarantine;
 
 private:
+    // What Prepare's history step loaded.
+    struct THistory
+    {
+        bool FLoaded = false;
+        bool FBackupBad = false;
+        TBackupPayload FPayload;
+        QString FDigest;
+        TJournalLoad FJournal;
+    };
+
     QString fnFolder() const;
     QString fnFileName() const;
     TRecoveryResult fnCutJournal(TDurableFile& journal);
@@ -214,4 +270,25 @@ private:
     TRecoveryResult fnSavePreviousGeneration(const QString& parent);
     // The state row's head: format must read "1" and the sequence must not be exhausted.
     static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);
+
+    // Moves a file into a quarantine folder under its own name, creating the folder.
+    TRecoveryResult fnQuarantineFile(const QString& folder, const QString& path);
+    TRecoveryResult fnNewQuarantine(QString& folder);
+    // Verifies an opened candidate or installed database against a backup and its head.
+    static TRecoveryResult fnProveDatabase(const QString& path, const TBackupPayload& payload,
+                                           const TJournalEntries& entries, const QString& backupDigest,
+                                           const QString& headDigest, int64_t headSequence, const char* message);
+    bool fnIsBareName(const QString& name, const QString& prefix) const;
+    QStringList fnRecoveryTemporaries() const;
+
+    TRecoveryResult fnReplayPendingEntry(TSqliteConnection& connection, const nlohmann::ordered_json& entry);
+    TRecoveryResult fnFindPendingLocked(const TPendingKey& key, QString& menuId, bool& found);
+    TRecoveryResult fnFindInHistory(const TPendingKey& key, QString& menuId, bool& used);
+    TRecoveryResult fnCheckNoHistory() const;
+
+    TRecoveryResult fnPrepareLocked();
+    TRecoveryResult fnLoadHistory(THistory& history);
+    TRecoveryResult fnProbeAndDecide(THistory& history, bool& rerun);
+    // Returns through rerun whether it ran Prepare again.
+    TRecoveryResult RestoreFromBackup(THistory& history, bool historyFlag, bool& rerun);
 };

@@ -57,13 +57,17 @@ QStringList TFaultTrace::fnSteps(const QStringList& prefixes) const
 
 void RecoveryTest::SetUp()
 {
-    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), true, FConnection));
-    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("CREATE TABLE t(k TEXT PRIMARY KEY, v)")));
+    {
+        TSqliteConnection creator;
+        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), true, creator));
+        ASSERT_TRUE(creator.fnExecute(QStringLiteral("CREATE TABLE t(k TEXT PRIMARY KEY, v)")));
+    }
     FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
     ASSERT_TRUE(FRecovery->fnOwnLock());
-    const TRecoveryResult rebased = FRecovery->Rebaseline(false);
-    ASSERT_TRUE(rebased) << rebased.fnMessage().toStdString();
-    FRecovery->prSetReady(true);
+    // A database from before the layer: the start publishes its first backup.
+    const TRecoveryResult prepared = FRecovery->Prepare();
+    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
 }
 
 QByteArray RecoveryTest::fnRead(const QString& path) const

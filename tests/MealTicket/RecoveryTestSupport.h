@@ -9,19 +9,19 @@
 #include <QStringList>
 
 #include "Agent/MealTicket/uSQLiteRecovery.h"
+#include "crash/TicketStore.h"
 #include "Platform/FaultPoint.h"
 #include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
 
-// The recovery object with the start-up decisions left out: a test sets the
-// state they would leave behind.
+// The recovery object with its counters open to the tests, which set the
+// states that only a crash would leave behind.
 class TRecoveryUnderTest : public TSQLiteRecovery
 {
 public:
     explicit TRecoveryUnderTest(const QString& database) : TSQLiteRecovery(database) {}
     TRecoveryResult fnOwnLock() { return fnOwn({}); }
-    void prSetReady(bool ready) { FReady = ready; }
     void prSetJournal(int64_t size, int32_t count)
     {
         FJournalSize = size;
@@ -60,8 +60,8 @@ private:
     TScopedFaultHook FHook;
 };
 
-// A database in its own folder with one table for meal-ticket-like rows, a
-// first backup published and the object ready, as a clean start leaves it.
+// A database in its own folder with one table for meal-ticket-like rows,
+// prepared: a first backup published and the object ready.
 class RecoveryTest : public ::testing::Test
 {
 protected:
@@ -81,3 +81,4 @@ protected:
     std::unique_ptr<TRecoveryUnderTest> FRecovery;
     TSqliteConnection FConnection;
 };
+

@@ -1,0 +1,77 @@
+#include <cerrno>
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "crash/CrashHarness.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The chosen points are split in shards so that each test stays short.
+constexpr int cShards = 24;
+
+// Every shard counts the workload's points itself: the list is the same on every run.
+class CrashHarnessTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void prExpectClean(const TCrashTally& tally)
+    {
+        for (const QString& report : tally.FReports)
+            ADD_FAILURE() << report.toStdString();
+        EXPECT_EQ(tally.FLost, 0);
+        EXPECT_EQ(tally.FDoubled, 0);
+        EXPECT_EQ(tally.FUnusable, 0);
+        EXPECT_EQ(tally.FFaultSuccess, 0);
+        EXPECT_EQ(tally.FPendingLeft, 0);
+        std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
+    }
+
+    TTestDir FDir;
+    TCrashHarness FHarness{QStringLiteral(QX_CRASH_CHILD), FDir.fnPath()};
+};
+
+TEST(CrashHarnessPointsTest, TheWorkloadReachesEveryKindOfPoint)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath());
+    const QStringList points = harness.fnCountPoints();
+    const QString all = points.join(QLatin1Char('\n'));
+    for (const char* kind : {" write", " fsync", " truncate", " rename", " folder-fsync", " phase before-db-commit",
+                             " phase install-prepared", " phase pending-before-db-commit", " phase after-publish"})
+        EXPECT_TRUE(all.contains(QLatin1String(kind))) << kind;
+    // The same workload asks the same points every time.
+    EXPECT_EQ(harness.fnCountPoints().size(), points.size());
+}
+
+TEST_P(CrashHarnessTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
+{
+    const QStringList points = FHarness.fnCountPoints();
+    ASSERT_FALSE(points.isEmpty());
+    TCrashTally tally;
+    // Every fourth run also kills the recovery that follows it, at a point of its own.
+    for (long point = 1 + GetParam(); point <= points.size(); point += cShards)
+        FHarness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+    prExpectClean(tally);
+}
+
+TEST_P(CrashHarnessTest, FailedWritesAndSyncsAreReportedAndRecovered)
+{
+    const QStringList points = FHarness.fnCountPoints();
+    TCrashTally tally;
+    // A sample of the writes runs out of space and of the syncs fails, SQLite's included.
+    for (long point = 1 + GetParam(); point <= points.size(); point += cShards) {
+        const QString& text = points[point - 1];
+        if (point % 10 != 3)
+            continue;
+        if (text.contains(QLatin1String(" write")))
+            FHarness.prRunFault(point, ENOSPC, tally);
+        else if (text.contains(QLatin1String(" fsync")))
+            FHarness.prRunFault(point, EIO, tally);
+    }
+    prExpectClean(tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessTest, ::testing::Range(0, cShards));
+
+}  // namespace

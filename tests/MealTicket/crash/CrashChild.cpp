@@ -1,0 +1,150 @@
+// The workload of the crash harness, run in a process of its own so that it
+// can die at any step. It reports each use whose call returned success as
+// "recorded <ticket>", and a step the fault hook failed inside a call that
+// still returned success as "fault-success <call>".
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "Platform/FaultPoint.h"
+#include "Platform/Sqlite.h"
+#include "TicketStore.h"
+
+namespace {
+
+enum TMode { cmRun, cmCount, cmKill, cmFail };
+
+std::atomic<long> gSteps{0};
+std::atomic<bool> gFaulted{false};
+TMode gMode = cmRun;
+long gPoint = 0;
+int gErrno = 0;
+
+void prSay(const QByteArray& line)
+{
+    const QByteArray text = line + '\n';
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(1, text.constData() + written, static_cast<size_t>(text.size() - written));
+        if (n <= 0 && errno != EINTR)
+            return;
+        if (n > 0)
+            written += n;
+    }
+}
+
+TFaultDecision fnDecide(TFaultStep step, const QString& detail)
+{
+    static const char* const cNames[] = {"write", "fsync", "truncate", "rename", "folder-fsync", "phase"};
+    const long number = ++gSteps;
+    if (gMode == cmCount)
+        prSay("point " + QByteArray::number(number) + ' ' + cNames[step] + ' ' +
+              (step == fsPhase ? detail.toUtf8() : QByteArray()));
+    if (number != gPoint)
+        return {};
+    if (gMode == cmKill)
+        return {faExit, 0};
+    if (gMode == cmFail) {
+        gFaulted = true;
+        return {faFail, gErrno};
+    }
+    return {};
+}
+
+// Runs one call of the workload; a call that succeeded although a fault was
+// injected inside it is reported.
+bool fnCall(const char* name, const TRecoveryResult& result, bool faultedBefore)
+{
+    if (result && !faultedBefore && gFaulted)
+        prSay(QByteArray("fault-success ") + name);
+    return static_cast<bool>(result);
+}
+
+void prUse(TTicketStore& store, const QString& ticket)
+{
+    const bool before = gFaulted;
+    if (fnCall("use", store.fnUse(ticket), before))
+        prSay("recorded " + ticket.toUtf8());
+}
+
+void prPending(TTicketStore& store, const QString& ticket)
+{
+    const bool before = gFaulted;
+    bool recorded = false;
+    if (fnCall("pending", store.fnRecovery().RecordPendingUse(fnTestPendingEntry(ticket), recorded), before) &&
+        recorded)
+        prSay("recorded " + ticket.toUtf8());
+}
+
+void prDamageBackup(const QString& database)
+{
+    QFile backup(database + QStringLiteral(".recovery.json"));
+    if (!backup.open(QIODevice::ReadWrite))
+        return;
+    QByteArray bytes = backup.readAll();
+    bytes.replace("\"sha256\":\"", "\"sha256\":\"0");
+    backup.seek(0);
+    backup.write(bytes);
+}
+
+int fnWorkload(const QString& folder)
+{
+    {
+        // A store of an earlier run whose backup was damaged in between.
+        TTicketStore seed(folder);
+        if (!seed.fnPrepare())
+            return 0;
+        prUse(seed, QStringLiteral("S1"));
+    }
+    prDamageBackup(TTicketStore(folder).fnDatabase());
+    TTicketStore store(folder);
+    if (!store.fnPrepare())
+        return 0;
+    for (const char* ticket : {"T1", "T2", "T3", "T4"})
+        prUse(store, QString::fromLatin1(ticket));
+    {
+        const bool before = gFaulted;
+        fnCall("report", store.fnReport({QStringLiteral("T1"), QStringLiteral("T2")}), before);
+    }
+    store.fnRecovery().Stop();
+    prPending(store, QStringLiteral("P1"));
+    prPending(store, QStringLiteral("P2"));
+    store.fnPrepare();
+    prUse(store, QStringLiteral("T5"));
+    prUse(store, QStringLiteral("T6"));
+    // A restart folds the journal into a new backup.
+    store.fnRecovery().Stop();
+    store.fnPrepare();
+    prUse(store, QStringLiteral("T7"));
+    return 0;
+}
+
+}  // namespace
+
+// mealticket_crash_child <folder> work|recover run|count|kill|fail [point] [errno]
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return 64;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const std::string task = argv[2];
+    const std::string mode = argv[3];
+    gMode = mode == "count" ? cmCount : mode == "kill" ? cmKill : mode == "fail" ? cmFail : cmRun;
+    gPoint = argc > 4 ? std::atol(argv[4]) : 0;
+    gErrno = argc > 5 ? std::atoi(argv[5]) : EIO;
+    prInstallSqliteFaultVfs();
+    TScopedFaultHook hook(fnDecide);
+    if (task == "recover") {
+        TTicketStore store(folder);
+        store.fnPrepare();
+        return 0;
+    }
+    return fnWorkload(folder);
+}

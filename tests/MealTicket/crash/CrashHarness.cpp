@@ -1,0 +1,147 @@
+#include "CrashHarness.h"
+
+#include <random>
+
+#include <QDir>
+#include <QProcess>
+
+#include "TicketStore.h"
+
+namespace {
+
+constexpr int cChildDeadlineMs = 120000;
+
+QStringList fnRecorded(const QByteArray& output)
+{
+    QStringList tickets;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("recorded "))
+            tickets.append(QString::fromUtf8(line.mid(9)));
+    }
+    return tickets;
+}
+
+}  // namespace
+
+TCrashHarness::TCrashHarness(const QString& childProgram, const QString& rootFolder)
+    : FChild(childProgram), FRoot(rootFolder)
+{
+}
+
+QString TCrashHarness::fnNewFolder(const QString& label)
+{
+    const QString folder = FRoot + QStringLiteral("/run-") + QString::number(++FRuns) + QLatin1Char('-') + label;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QByteArray TCrashHarness::fnRunChild(const QStringList& arguments, int killAfterMs)
+{
+    QProcess child;
+    child.setProgram(FChild);
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForStarted(cChildDeadlineMs))
+        return {};
+    if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs))
+        child.kill();
+    child.waitForFinished(cChildDeadlineMs);
+    return child.readAllStandardOutput();
+}
+
+QStringList TCrashHarness::fnCountPoints()
+{
+    const QString folder = fnNewFolder(QStringLiteral("count"));
+    QStringList points;
+    for (const QByteArray& line : fnRunChild({folder, QStringLiteral("work"), QStringLiteral("count")}, -1).split('\n')) {
+        if (line.startsWith("point "))
+            points.append(QString::fromUtf8(line.mid(6)).trimmed());
+    }
+    return points;
+}
+
+void TCrashHarness::prRunKill(long point, long recoveryPoint, TCrashTally& tally)
+{
+    const QString label = QStringLiteral("kill-") + QString::number(point);
+    const QString folder = fnNewFolder(label);
+    const QByteArray output =
+        fnRunChild({folder, QStringLiteral("work"), QStringLiteral("kill"), QString::number(point)}, -1);
+    if (recoveryPoint > 0)
+        fnRunChild({folder, QStringLiteral("recover"), QStringLiteral("kill"), QString::number(recoveryPoint)}, -1);
+    ++tally.FChosen;
+    prRecoverAndCheck(folder, output, label, tally);
+}
+
+void TCrashHarness::prRunFault(long point, int error, TCrashTally& tally)
+{
+    const QString label = QStringLiteral("fault-") + QString::number(point) + QLatin1Char('-') + QString::number(error);
+    const QString folder = fnNewFolder(label);
+    const QByteArray output = fnRunChild(
+        {folder, QStringLiteral("work"), QStringLiteral("fail"), QString::number(point), QString::number(error)}, -1);
+    ++tally.FFaults;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("fault-success ")) {
+            ++tally.FFaultSuccess;
+            tally.FReports.append(label + QStringLiteral(": a failed step reported success in ") +
+                                  QString::fromUtf8(line.mid(14)));
+        }
+    }
+    prRecoverAndCheck(folder, output, label, tally);
+}
+
+void TCrashHarness::prRunRandom(unsigned seed, int maxDelayMs, TCrashTally& tally)
+{
+    std::mt19937 random(seed);
+    const int delay = std::uniform_int_distribution<int>(0, maxDelayMs)(random);
+    const QString label = QStringLiteral("random-") + QString::number(seed);
+    const QString folder = fnNewFolder(label);
+    const QByteArray output = fnRunChild({folder, QStringLiteral("work"), QStringLiteral("run")}, delay);
+    ++tally.FRandom;
+    prRecoverAndCheck(folder, output, label, tally);
+}
+
+void TCrashHarness::prRecoverAndCheck(const QString& folder, const QByteArray& output, const QString& label,
+                                      TCrashTally& tally)
+{
+    TTicketStore store(folder);
+    const TRecoveryResult prepared = store.fnPrepare();
+    if (!prepared) {
+        ++tally.FUnusable;
+        tally.FReports.append(label + QStringLiteral(": unusable: ") + prepared.fnMessage() +
+                              QStringLiteral(" / ") + store.fnRecovery().WarningText());
+        return;
+    }
+    nlohmann::ordered_json pending;
+    if (!store.fnRecovery().LoadPendingStrict(pending) || !pending.at("entries").empty()) {
+        ++tally.FPendingLeft;
+        tally.FReports.append(label + QStringLiteral(": pending uses left after recovery"));
+    }
+    for (const QString& ticket : fnRecorded(output)) {
+        if (store.fnUseCount(ticket) != 1) {
+            ++tally.FLost;
+            tally.FReports.append(label + QStringLiteral(": lost ") + ticket);
+        }
+        QString menuId;
+        bool used = false;
+        const bool answered = static_cast<bool>(
+            store.fnRecovery().FindBackupUsed({QStringLiteral("1234567890"), QStringLiteral("0001"), ticket}, menuId,
+                                              used));
+        if (store.fnUse(ticket) || !answered || !used) {
+            ++tally.FDoubled;
+            tally.FReports.append(label + QStringLiteral(": accepted again ") + ticket);
+        }
+    }
+}
+
+QString fnCrashFigure(const TCrashTally& tally)
+{
+    return QStringLiteral("kill points %1 (chosen %2, random %3), I/O faults %4, lost %5, doubled %6, unusable %7")
+        .arg(tally.FChosen + tally.FRandom)
+        .arg(tally.FChosen)
+        .arg(tally.FRandom)
+        .arg(tally.FFaults)
+        .arg(tally.FLost)
+        .arg(tally.FDoubled)
+        .arg(tally.FUnusable);
+}
