@@ -14,6 +14,7 @@
 #include "Platform/Messages.h"
 #include "Platform/Stomp.h"
 
+class TCheckKitchenPrinterMenuLinkThread;
 class TLog;
 class TOrderStore;
 class TSocketTestThread;
@@ -116,6 +117,9 @@ public:
     void SendHeartBeat();
 
     void StartOrderListThread(THandle target, int32_t reason);
+    // A menu-link check whose messages go to the target; a start during a
+    // running check runs it once more.
+    void StartCheckKitchenPrinterMenuLinkThread(THandle ATarget);
     void StopOrderListThread();
 
     TStompClient& fnStomp() { return FStomp; }
@@ -180,6 +184,7 @@ private:
     std::unique_ptr<QStringList> FSocketTestResponseList;
     std::unique_ptr<TSocketTestThread> FSocketTestThread;
     std::unique_ptr<THeartBeatOutgoingThread> FHeartBeatOutgoingThread;
+    std::unique_ptr<TCheckKitchenPrinterMenuLinkThread> FCheckKitchenPrinterMenuLinkThread;
 
     bool FNormalDisconnect = false;
     int32_t FQueueSeq = 0;
