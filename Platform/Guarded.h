@@ -29,12 +29,13 @@ public:
         FValue = std::move(value);
     }
 
-    // Changes the value in place under the lock.
+    // Changes the value in place under the lock and hands back what the
+    // change returns.
     template <class F>
-    void prUpdate(F&& change)
+    decltype(auto) prUpdate(F&& change)
     {
         std::lock_guard lock(FMutex);
-        change(FValue);
+        return change(FValue);
     }
 
 private:

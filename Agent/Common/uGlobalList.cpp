@@ -109,6 +109,11 @@ void TGlobalList::SetPrinterList(const QList<TPrinterSetting>& AList)
         QStringLiteral("Printer Settings Count = %1"));
 }
 
+bool TGlobalList::prUpdatePrinterList(const std::function<bool(QList<TPrinterSetting>&)>& AChange)
+{
+    return FPrinterList.prUpdate(AChange);
+}
+
 void TGlobalList::DisableExchangeVoucher()
 {
     FPrinterList.prUpdate([](QList<TPrinterSetting>& stored) {

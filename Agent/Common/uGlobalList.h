@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -36,6 +37,10 @@ public:
     // the meal-ticket printer and is neither stored nor handed out here.
     QList<TPrinterSetting> PrinterList() const;
     void SetPrinterList(const QList<TPrinterSetting>& AList);
+    // Changes the stored slots in place in one step, so that a save made
+    // while the caller prepared its change is not overwritten; hands back
+    // what the change reports (whether it changed anything).
+    bool prUpdatePrinterList(const std::function<bool(QList<TPrinterSetting>&)>& AChange);
     // Every slot stops printing exchange vouchers and goes back to one copy.
     void DisableExchangeVoucher();
 

@@ -17,6 +17,7 @@
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uSystem.h"
+#include "Agent/Server/uCheckKitchenPrinterMenuLinkThread.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/uHeartBeatOutgoingThread.h"
 #include "Agent/Server/uPushMessage.h"
@@ -146,6 +147,7 @@ void TdmCommon::prCreate()
         FWorkers[wsOrderQueThread] = factories.FOrderQueThread(*this);
     FSocketTestCS = std::make_unique<std::mutex>();
     FSocketTestResponseList = std::make_unique<QStringList>();
+    FCheckKitchenPrinterMenuLinkThread = std::make_unique<TCheckKitchenPrinterMenuLinkThread>();
     FReady = true;
 }
 
@@ -157,6 +159,9 @@ TdmCommon::~TdmCommon()
     // order queue before its list, the socket test before the echo list and
     // every order thread, the polling among them, before the store. The
     // socket test starts and stops the polling, so the polling follows it.
+    // The menu-link check uses the settings store, freed with the
+    // process-wide objects.
+    FCheckKitchenPrinterMenuLinkThread.reset();
     prStopWorker(wsOrderQueThread);
     {
         std::unique_ptr<std::mutex> lock = std::move(FOrderQueCS);
@@ -184,6 +189,12 @@ TdmCommon::~TdmCommon()
     prFreeLog();
     if (dmCommon == this)
         dmCommon = nullptr;
+}
+
+void TdmCommon::StartCheckKitchenPrinterMenuLinkThread(THandle ATarget)
+{
+    if (FCheckKitchenPrinterMenuLinkThread)
+        FCheckKitchenPrinterMenuLinkThread->prStart(ATarget);
 }
 
 void TdmCommon::prStopWorker(TWorkerSlot slot)

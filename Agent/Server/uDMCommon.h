@@ -17,6 +17,7 @@
 #include "Platform/Messages.h"
 #include "Platform/Stomp.h"
 
+class TCheckKitchenPrinterMenuLinkThread;
 class TLog;
 class TMealTicketServices;
 class TOrderStore;
@@ -162,6 +163,9 @@ public:
     void SendHeartBeat();
 
     void StartOrderListThread(THandle target, int32_t reason);
+    // A menu-link check whose messages go to the target; a start during a
+    // running check runs it once more.
+    void StartCheckKitchenPrinterMenuLinkThread(THandle ATarget);
     void StopOrderListThread();
     // True while the polling thread runs.
     bool CheckAllOrderThread() const;
@@ -247,6 +251,7 @@ private:
     std::unique_ptr<QStringList> FSocketTestResponseList;
     std::unique_ptr<TSocketTestThread> FSocketTestThread;
     std::unique_ptr<THeartBeatOutgoingThread> FHeartBeatOutgoingThread;
+    std::unique_ptr<TCheckKitchenPrinterMenuLinkThread> FCheckKitchenPrinterMenuLinkThread;
 
     bool FNormalDisconnect = false;
     int32_t FQueueSeq = 0;

@@ -402,7 +402,8 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 
 // The order book's commands: POST /orders (one order, or {"orders":[…]}),
 // POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
-// for /script), GET /orders/<ord_no>, POST /shop (values merged), GET /shop.
+// for /script), GET /orders/<ord_no>, POST /shop (values merged), GET /shop,
+// POST /menus ({"menus":[…]}, the shop's menu ids).
 bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimRequest& request)
 {
     const QJsonObject body = request.FJson.object();
@@ -441,6 +442,11 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
             prWriteReply(socket, 200, QJsonDocument(*order).toJson(QJsonDocument::Compact));
         else
             prWriteReply(socket, 404, R"({"ok":false})");
+        return true;
+    }
+    if (post && request.FPath == QLatin1String("/menus")) {
+        book.prSetMenus(body.value(QStringLiteral("menus")).toArray());
+        prWriteReply(socket, 200, R"({"ok":true})");
         return true;
     }
     if (request.FPath == QLatin1String("/shop")) {

@@ -22,6 +22,7 @@ const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo")
 const QString cBizStatPath = QStringLiteral("/o2o/shop/sh/requestChgBizStatListPca");
 const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
 const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
+const QString cMenuIdListPath = QStringLiteral("/o2o/shop/me/requestMenuIdList");
 
 const QString cOk = QStringLiteral("0000");
 const QString cBadRequest = QStringLiteral("9000");
@@ -204,6 +205,30 @@ void TSimOrderBook::prClear()
     FOrders.clear();
     FResultScripts.clear();
     FShop = fnDefaultShop();
+    FMenus = QJsonArray();
+}
+
+void TSimOrderBook::prSetMenus(const QJsonArray& menus)
+{
+    std::lock_guard lock(FMutex);
+    FMenus = menus;
+}
+
+TSimReply TSimOrderBook::fnMenuIdList(const QJsonObject& request)
+{
+    const auto answer = [](const QString& code, const QJsonArray& menus) {
+        const QJsonObject error{{QStringLiteral("result"), code == QLatin1String("000") ? QStringLiteral("SUCCESS")
+                                                                                         : QStringLiteral("FAIL")},
+                                {QStringLiteral("resultCode"), code},
+                                {QStringLiteral("resultMsg"), QString()}};
+        return TSimReply::fnRaw(
+            QJsonDocument(QJsonObject{{QStringLiteral("dma_error"), error}, {QStringLiteral("dlt_menuIdList"), menus}})
+                .toJson(QJsonDocument::Compact));
+    };
+    if (!fnHasTexts(request.value(QStringLiteral("dma_reqMenu")).toObject(), {"biz_reg_no"}))
+        return answer(QStringLiteral("900"), QJsonArray());
+    std::lock_guard lock(FMutex);
+    return answer(QStringLiteral("000"), FMenus);
 }
 
 std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
@@ -235,6 +260,8 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
     }
     if (path == cLoginCertPath)
         return fnLoginCert(body);
+    if (path == cMenuIdListPath)
+        return fnMenuIdList(json);
     if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath || path == cBizStatPath
         || path == cPrepareGetPath || path == cPrepareSetPath)
         return fnShopSettingsReply(json, path);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -37,6 +38,8 @@ public:
     // {"patsto_no","patsto_nm"}), "mealTicketMenus" (rows), "prepareTimeInfo".
     void prSetShop(const QJsonObject& shop);
     QJsonObject fnShop() const;
+    // The shop's menu ids: rows of {"patsto_no","menu_id","meal_tckt_menu_yn"}.
+    void prSetMenus(const QJsonArray& menus);
 
     // The answer of a path the book serves; nullopt for other paths.
     std::optional<TSimReply> fnAnswer(const TSimRequest& request);
@@ -64,6 +67,7 @@ private:
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
     TSimReply fnLoginCert(const QJsonObject& body);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
+    TSimReply fnMenuIdList(const QJsonObject& request);
     std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
 
     mutable std::mutex FMutex;
@@ -73,5 +77,6 @@ private:
     QList<QPair<QString, QByteArray>> FPushes;
     void prOwePush(const QString& code, const QString& ordNo);
     QJsonObject FShop;
+    QJsonArray FMenus;
     int FTokenCount = 0;
 };

@@ -9,6 +9,7 @@
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Order/uOrderThreads.h"
 #include "Agent/Print/uPrintManager.h"
+#include "Agent/Print/uSalesSummary.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Platform/QuitSignals.h"
@@ -27,7 +28,12 @@ int main(int argc, char* argv[])
     context.FSettings = {QCoreApplication::arguments(), fnLoadBuiltInFonts};
     // The environment's start creates the print manager and its end frees
     // it; the store's receipts reach it while it exists.
-    prSetPrintManagerHooks({[] { prCreatePrintManager(TPrintOutputs()); }, [] { prFreePrintManager(); }});
+    prSetPrintManagerHooks({[] {
+                                TPrintOutputs outputs;
+                                outputs.FLists = std::make_shared<TListPrinterOutput>();
+                                prCreatePrintManager(outputs);
+                            },
+                            [] { prFreePrintManager(); }});
     static TGlobalSoundOutput soundOutput;
     static TGlobalReceiptOutput receiptOutput;
     context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, &receiptOutput); };
