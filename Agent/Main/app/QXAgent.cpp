@@ -8,6 +8,7 @@
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Print/uPrintManager.h"
+#include "Agent/Print/uReceiptSlips.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Platform/QuitSignals.h"
@@ -26,7 +27,12 @@ int main(int argc, char* argv[])
     context.FSettings = {QCoreApplication::arguments(), fnLoadBuiltInFonts};
     // The environment's start creates the print manager and its end frees
     // it; the store's receipts reach it while it exists.
-    prSetPrintManagerHooks({[] { prCreatePrintManager(TPrintOutputs()); }, [] { prFreePrintManager(); }});
+    prSetPrintManagerHooks({[] {
+                                TPrintOutputs outputs;
+                                outputs.FSlips = std::make_shared<TReceiptSlips>();
+                                prCreatePrintManager(outputs);
+                            },
+                            [] { prFreePrintManager(); }});
     static TGlobalSoundOutput soundOutput;
     static TGlobalReceiptOutput receiptOutput;
     context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, &receiptOutput); };
