@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         TGoldenCase{"shop_packaging_reservation", "R000000004", skShop},
         TGoldenCase{"customer_shop_meal", "R000000005", skCustomer},
         TGoldenCase{"kitchen_shop_meal", "R000000005", skKitchen},
+        TGoldenCase{"shop_shop_meal", "R000000005", skShop},
+        TGoldenCase{"linked_shop_meal", "R000000005", skLinked},
         TGoldenCase{"customer_cancelled", "R000000006", skCustomer},
         TGoldenCase{"shop_cancelled", "R000000006", skShop},
         TGoldenCase{"customer_long_names", "R000000007", skCustomer},
