@@ -72,7 +72,7 @@ int fnAssemble(const QString& name, bool asHex)
                : 1;
 }
 
-int fnListen(QCoreApplication& application, quint16 port, const QString& folder)
+int fnListen(quint16 port, const QString& folder)
 {
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
@@ -90,7 +90,7 @@ int fnListen(QCoreApplication& application, quint16 port, const QString& folder)
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, page] { *page += socket->readAll(); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, page, &folder, &pageNumber] {
                 *page += socket->readAll();
-                const QString base = QDir(folder).filePath(u"%1"_s.arg(++pageNumber, 4, 10, u'0'));
+                const QString base = QDir(folder).filePath(QString::number(++pageNumber).rightJustified(4, u'0'));
                 if (!fnWriteFile(base + u".bin"_s, *page)
                     || !fnWriteFile(base + u".txt"_s, fnRenderEscPos(*page).toUtf8()))
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(base));
@@ -100,7 +100,6 @@ int fnListen(QCoreApplication& application, quint16 port, const QString& folder)
         }
     });
     return QCoreApplication::exec();
-    Q_UNUSED(application)
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ int main(int argc, char* argv[])
         return fnAssemble(arguments.value(1) == u"--hex"_s ? QString() : arguments.value(1),
                           arguments.contains(u"--hex"_s));
     if (mode == u"listen"_s && arguments.size() == 3)
-        return fnListen(application, static_cast<quint16>(arguments.at(1).toUInt()), arguments.at(2));
+        return fnListen(static_cast<quint16>(arguments.at(1).toUInt()), arguments.at(2));
     std::fprintf(stderr, "usage: qxescpos render [file|-] | assemble [file|-] [--hex] | listen <port> <folder>\n");
     return 2;
 }
