@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Print/uReceiptSlips.h"
@@ -39,6 +40,7 @@ struct TGoldenCase
     std::function<void(TPrintOutFormat&)> FVariant = {};
     int32_t FCopies = 1;
     bool FReissue = false;
+    bool FSpecialStore = false;  // the business is a special shop-meal store
 };
 
 void PrintTo(const TGoldenCase& value, std::ostream* out)
@@ -102,7 +104,9 @@ TEST_P(SlipGoldenCases, BytesEqualTheGolden)
         golden.FVariant(format);
         gGlobalList->SetPrintOutForm(format);
     }
+    gShopMealSpclStoYN = golden.FSpecialStore;
     const QByteArray actual = fnPageBytes(fnBuild(golden, *order));
+    gShopMealSpclStoYN = false;
 
     // A folder named in QX_GOLDEN_OUT receives the rendering to read against
     // the layout rules before it becomes a golden.
@@ -141,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         TGoldenCase{"customer_shop_meal", "R000000005", skCustomer},
         TGoldenCase{"kitchen_shop_meal", "R000000005", skKitchen},
         TGoldenCase{"shop_shop_meal", "R000000005", skShop},
+        TGoldenCase{"shop_special_store_reservation", "R000000009", skShop, {}, 1, false, true},
+        TGoldenCase{"kitchen_special_store_reservation", "R000000009", skKitchen, {}, 1, false, true},
+        TGoldenCase{"voucher_special_store_reservation", "R000000009", skVoucher, {}, 1, false, true},
         TGoldenCase{"linked_shop_meal", "R000000005", skLinked},
         TGoldenCase{"customer_cancelled", "R000000006", skCustomer},
         TGoldenCase{"shop_cancelled", "R000000006", skShop},
