@@ -5,9 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Whatever ends this script (Ctrl+C, SIGTERM, an error) ends the agent and
-# the simulator it started, by their ids, the agent first.
+# Whatever ends this script (Ctrl+C, SIGTERM, an error) ends the agent, the
+# simulator and the capture printer it started, by their ids, the agent first.
 SIM_PID=
+PRINTER_PID=
 AGENT_PID=
 prStopChildren() {
     if [ -n "$AGENT_PID" ] && kill "$AGENT_PID" 2>/dev/null; then
@@ -18,10 +19,12 @@ prStopChildren() {
         done
         kill -KILL "$AGENT_PID" 2>/dev/null || true
     fi
-    if [ -n "$SIM_PID" ]; then
-        kill "$SIM_PID" 2>/dev/null || true
-        wait "$SIM_PID" 2>/dev/null || true
-    fi
+    for pid in "$SIM_PID" "$PRINTER_PID"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
 }
 trap prStopChildren EXIT
 trap 'exit 130' INT
@@ -31,13 +34,15 @@ bash scripts/setup.sh
 
 BUILD_DIR=${QX_RUN_BUILD_DIR:-build/run}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile qxescpos
 
 AGENT_DIR=$(cd "$BUILD_DIR/Agent" && pwd)
 DEMO_DIR="$BUILD_DIR/demo"
 HTTPS_PORT=${QX_SIM_HTTPS_PORT:-18443}
 CONTROL_PORT=${QX_SIM_CONTROL_PORT:-18444}
 SNTP_PORT=${QX_SIM_SNTP_PORT:-18123}
+PRINTER_PORT=${QX_PRINTER_PORT:-19100}
+PRINTER_DIR="$BUILD_DIR/printer"
 
 bash scripts/testca.sh "$DEMO_DIR/ca"
 CA_FILE=$(cd "$DEMO_DIR/ca" && pwd)/ca.crt
@@ -53,19 +58,29 @@ for _ in $(seq 1 50); do
 done
 echo "run.sh: service simulator: $(cat "$DEMO_DIR/simulator.out")"
 
+# A network printer on loopback: every page the agent prints lands in
+# $PRINTER_DIR as NNNN.bin and a readable NNNN.txt.
+"$BUILD_DIR/tools/escpos/qxescpos" listen "$PRINTER_PORT" "$PRINTER_DIR" &
+PRINTER_PID=$!
+echo "run.sh: capture printer on 127.0.0.1:$PRINTER_PORT writes to $PRINTER_DIR"
+
 "$BUILD_DIR/tools/connfile/qxconnfile" --key-file config/QXAgent.key "$AGENT_DIR/QXAgent.dat" \
     CHANNEL=DEV DOMAIN_URL=https://localhost DOMAIN_PORT="$HTTPS_PORT" \
     SECONDARY_DOMAIN_URL=https://localhost SECONDARY_DOMAIN_PORT="$HTTPS_PORT" \
     PATSTO_REPRN_URL=https://localhost:"$HTTPS_PORT"/boss
 
 # A first start gets settings that trust the simulator's certificate
-# authority, take the time from it, and leave the desktop's autostart alone.
+# authority, take the time from it, leave the desktop's autostart alone and
+# print on the capture printer as printer slot 1.
 if [ ! -f "$AGENT_DIR/settings.json" ]; then
     cat > "$AGENT_DIR/settings.json" <<JSON
 {
     "pokaniPCA": {
         "Auto": { "Auto-Run": false, "IsUseTaskScheduler": false },
-        "Network": { "HttpsCaFile": "$CA_FILE", "SntpServer": "127.0.0.1", "SntpPort": $SNTP_PORT }
+        "Network": { "HttpsCaFile": "$CA_FILE", "SntpServer": "127.0.0.1", "SntpPort": $SNTP_PORT },
+        "Print": { "Printers": { "Printer00": {
+            "UsePrinter": true, "PrinterType": "NET", "IPAddress": "127.0.0.1", "Port": $PRINTER_PORT
+        } } }
     }
 }
 JSON

@@ -9,6 +9,7 @@
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Order/uOrderThreads.h"
 #include "Agent/Print/uPrintManager.h"
+#include "Agent/Print/uReceiptSlips.h"
 #include "Agent/Print/uSalesSummary.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     // it; the store's receipts reach it while it exists.
     prSetPrintManagerHooks({[] {
                                 TPrintOutputs outputs;
+                                outputs.FSlips = std::make_shared<TReceiptSlips>();
                                 outputs.FLists = std::make_shared<TListPrinterOutput>();
                                 prCreatePrintManager(outputs);
                             },
