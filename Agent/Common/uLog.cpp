@@ -1,5 +1,6 @@
 #include "uLog.h"
 
+#include <array>
 #include <cstdio>
 
 #include <QDir>
@@ -14,9 +15,8 @@
 namespace {
 
 constexpr int cLogKeepDays = 14;
-// Lines kept while the file cannot be written; past this the oldest go.
-constexpr qsizetype cMaxPendingChars = 1 << 20;
-const QString cLineEnd = QStringLiteral("\r\n");
+// Bytes kept while the file cannot be written; past this the oldest go.
+constexpr qsizetype cMaxPendingBytes = 1 << 20;
 
 // Choosing the file, creating the writer and writing happen under one lock,
 // so threads that log the first line of a run (or of a day) at the same
@@ -26,12 +26,15 @@ std::unique_ptr<TLog> gLog;
 
 // Listing the logs folder and creating it cost more than the line itself,
 // and only the cut-off date decides what the clean-up deletes: the folder is
-// cleaned when that date (or the folder) changes, and created again only
-// after a line could not be written. Guarded by gWriteLogMutex.
+// cleaned when the day (or the program folder) changes, and created again
+// only after a line could not be written. The day's file-name prefix is kept
+// with it. Guarded by gWriteLogMutex.
 struct TLogFolderState
 {
+    QString FAppDir;
     QString FFolder;
-    QDate FCutOff;
+    QDate FDate;
+    QString FDateText;
     bool FExists = false;
 };
 TLogFolderState gLogFolder;
@@ -41,12 +44,61 @@ QDate fnCutOffDate(const QDateTime& now)
     return now.date().addDays(-cLogKeepDays);
 }
 
-QString fnLevelWord(uint8_t level)
+// "[LEVEL]" padded to 12 and " - ", per level; the last one for any unknown
+// level.
+const QString& fnLevelPart(uint8_t level)
 {
-    static const char* const cLevelWords[] = {"ERROR", "SUCCESS", "FAILURE", "COMPLETE", "WARNING", "NOTICE"};
-    if (level >= llError && level <= llNotice)
-        return QString::fromLatin1(cLevelWords[level - 1]);
-    return QStringLiteral("UNKNOWN");
+    static const std::array<QString, llNotice + 1> cParts = [] {
+        static const char* const cLevelWords[] = {"ERROR", "SUCCESS", "FAILURE", "COMPLETE", "WARNING", "NOTICE",
+                                                  "UNKNOWN"};
+        std::array<QString, llNotice + 1> parts;
+        for (size_t index = 0; index < parts.size(); ++index)
+            parts[index] = fnPadRight(QLatin1Char('[') + QString::fromLatin1(cLevelWords[index]) + QLatin1Char(']'), 12)
+                           + QStringLiteral(" - ");
+        return parts;
+    }();
+    return level >= llError && level <= llNotice ? cParts[level - 1] : cParts[llNotice];
+}
+
+// Writes the value in decimal, zero-padded to the width (at most 4).
+void prAppendDigits(QString& text, int value, int width)
+{
+    std::array<char16_t, 4> digits{};
+    for (int index = width - 1; index >= 0; --index) {
+        digits[static_cast<size_t>(index)] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    }
+    text.append(QStringView(digits.data(), width));
+}
+
+// "yyyy-MM-dd hh:mm:ss.zzz" written digit by digit: QDateTime's formatter
+// parses its pattern again for every line.
+void prAppendTimeStamp(QString& text, const QDateTime& time)
+{
+    if (!time.isValid())
+        return;
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    prAppendDigits(text, date.year(), 4);
+    text += QLatin1Char('-');
+    prAppendDigits(text, date.month(), 2);
+    text += QLatin1Char('-');
+    prAppendDigits(text, date.day(), 2);
+    text += QLatin1Char(' ');
+    prAppendDigits(text, clock.hour(), 2);
+    text += QLatin1Char(':');
+    prAppendDigits(text, clock.minute(), 2);
+    text += QLatin1Char(':');
+    prAppendDigits(text, clock.second(), 2);
+    text += QLatin1Char('.');
+    prAppendDigits(text, clock.msec(), 3);
+}
+
+QByteArray fnLineBytes(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes += "\r\n";
+    return bytes;
 }
 
 QString fnJoinPath(const QString& dir, const QString& fileName)
@@ -54,9 +106,9 @@ QString fnJoinPath(const QString& dir, const QString& fileName)
     return dir.endsWith(QLatin1Char('/')) ? dir + fileName : dir + QLatin1Char('/') + fileName;
 }
 
-QString fnLogDir()
+QString fnLogDir(const QString& appDir)
 {
-    return gAppDir.fnGet() + QStringLiteral("logs");
+    return appDir + QStringLiteral("logs");
 }
 
 // The first name of the day that no file has: date.log, date_1.log, ...
@@ -144,16 +196,18 @@ TLog::~TLog()
 
 bool TLog::Log(const QString& sText)
 {
+    const QByteArray line = fnLineBytes(sText);
     std::lock_guard lock(FCriticalSection);
-    return fnAppend(sText);
+    return fnAppend(line);
 }
 
 bool TLog::Log(const QString& sDir, const QString& sFileName, const QString& sText)
 {
+    const QByteArray line = fnLineBytes(sText);
     std::lock_guard lock(FCriticalSection);
-    if (!FFileStream.isOpen() || FFileStream.fileName() != fnJoinPath(sDir, sFileName))
+    if (!FFileStream.isOpen() || FFileName != sFileName || FDir != sDir)
         fnOpen(sDir, sFileName);
-    return fnAppend(sText);
+    return fnAppend(line);
 }
 
 bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
@@ -165,8 +219,13 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
     // Lines carry whole order bodies (names, addresses, phone numbers): only
     // the owner may read the folder and its files, also those found wider.
     fnMakeOwnerOnlyFolder(sDir);
+    FDir = sDir;
+    FFileName = sFileName;
     FFileStream.setFileName(fnJoinPath(sDir, sFileName));
-    if (!FFileStream.open(QIODevice::ReadWrite, cOwnerOnlyFile) || !FFileStream.seek(FFileStream.size())) {
+    // Each line goes to the file as it comes: Qt's own buffer would only
+    // copy it once more before the flush.
+    if (!FFileStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered, cOwnerOnlyFile)
+        || !FFileStream.seek(FFileStream.size())) {
         if (!FFailureReported)
             prReportOnStderr(QStringLiteral("cannot open %1: %2").arg(FFileStream.fileName(),
                                                                       FFileStream.errorString()));
@@ -179,25 +238,26 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
     return true;
 }
 
-bool TLog::fnAppend(const QString& sText)
+bool TLog::fnAppend(const QByteArray& line)
 {
-    FBuffer += sText + cLineEnd;
-    if (FBuffer.size() > cMaxPendingChars)
-        FBuffer = FBuffer.right(cMaxPendingChars);
+    FBuffer += line;
+    if (FBuffer.size() > cMaxPendingBytes) {
+        // Never start the kept text inside a character.
+        qsizetype cut = FBuffer.size() - cMaxPendingBytes;
+        while (cut < FBuffer.size() && (static_cast<uchar>(FBuffer.at(cut)) & 0xC0) == 0x80)
+            ++cut;
+        FBuffer.remove(0, cut);
+    }
     return fnFlush();
 }
 
 bool TLog::fnFlush()
 {
-    const QByteArray bytes = FBuffer.toUtf8();
-    if (bytes.isEmpty() || bytes.size() <= FBufferSize)
+    if (FBuffer.isEmpty() || FBuffer.size() <= FBufferSize)
         return true;
-    if (!FFileStream.isOpen() && !FFileStream.fileName().isEmpty()) {
-        const QFileInfo file(FFileStream.fileName());
-        if (!fnOpen(file.absolutePath(), file.fileName()))
-            return false;
-    }
-    if (FFileStream.write(bytes) != bytes.size() || !FFileStream.flush()) {
+    if (!FFileStream.isOpen() && !FFileName.isEmpty() && !fnOpen(FDir, FFileName))
+        return false;
+    if (FFileStream.write(FBuffer) != FBuffer.size() || !FFileStream.flush()) {
         if (!FFailureReported)
             prReportOnStderr(QStringLiteral("cannot write %1: %2").arg(FFileStream.fileName(),
                                                                        FFileStream.errorString()));
@@ -205,42 +265,51 @@ bool TLog::fnFlush()
         FFileStream.close();
         return false;
     }
-    FBuffer.clear();
+    // Emptied, not freed: the next line reuses the room.
+    FBuffer.resize(0);
     return true;
 }
 
 QString fnFormatLogLine(uint8_t level, const QDateTime& time, const QString& text)
 {
-    QString line = QLatin1Char('[') + time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
-                   + QStringLiteral("] - ");
+    QString line;
+    line.reserve(48 + text.size());
+    line += QLatin1Char('[');
+    prAppendTimeStamp(line, time);
+    line += QStringLiteral("] - ");
     if (level != llNone)
-        line += fnPadRight(QLatin1Char('[') + fnLevelWord(level) + QLatin1Char(']'), 12)
-                + QStringLiteral(" - ");
-    return line + QLatin1Char('"') + text + QLatin1Char('"');
+        line += fnLevelPart(level);
+    line += QLatin1Char('"');
+    line += text;
+    line += QLatin1Char('"');
+    return line;
 }
 
 void prWriteLog(uint8_t level, const QString& text)
 {
-    const QString logDir = fnLogDir();
+    const QString appDir = gAppDir.fnGet();
     const QDateTime now = fnGetCurrentDateTime();
-    const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+    const QDate today = now.date();
+    // Formatted before the lock: threads queue only for the file.
+    const QString line = fnFormatLogLine(level, now, text);
 
     std::lock_guard lock(gWriteLogMutex);
-    const QDate cutOff = fnCutOffDate(now);
-    if (gLogFolder.FFolder != logDir || gLogFolder.FCutOff != cutOff) {
+    if (gLogFolder.FFolder.isEmpty() || gLogFolder.FAppDir != appDir || gLogFolder.FDate != today) {
+        const QString logDir = fnLogDir(appDir);
         prCleanOldLogs(logDir);
-        gLogFolder = {logDir, cutOff, false};
+        gLogFolder = {appDir, logDir, today, today.toString(QStringLiteral("yyyyMMdd")), false};
     }
+    const QString& logDir = gLogFolder.FFolder;
     if (!gLogFolder.FExists)
         gLogFolder.FExists = QDir().mkpath(logDir);
     QString fileName = gLogFileName.fnGet();
-    if (fileName.isEmpty() || fileName.left(8) != today) {
-        fileName = fnFreeLogFileName(logDir, today);
+    if (fileName.isEmpty() || QStringView(fileName).left(8) != gLogFolder.FDateText) {
+        fileName = fnFreeLogFileName(logDir, gLogFolder.FDateText);
         gLogFileName.prSet(fileName);
     }
     if (!gLog)
         gLog = std::make_unique<TLog>(logDir, fileName, 0);
-    if (!gLog->Log(logDir, fileName, fnFormatLogLine(level, now, text)))
+    if (!gLog->Log(logDir, fileName, line))
         gLogFolder.FExists = false;
 }
 

@@ -37,13 +37,18 @@ public:
 
 private:
     bool fnOpen(const QString& sDir, const QString& sFileName);
-    bool fnAppend(const QString& sText);
+    bool fnAppend(const QByteArray& line);
     bool fnFlush();
 
-    QString FBuffer;
+    // UTF-8 lines not written yet.
+    QByteArray FBuffer;
     int32_t FBufferSize;
     std::mutex FCriticalSection;
     QFile FFileStream;
+    // The folder and name of the file, kept apart so that a line for the
+    // same file is matched without joining them.
+    QString FDir;
+    QString FFileName;
     bool FFailureReported = false;
 };
 

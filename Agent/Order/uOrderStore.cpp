@@ -240,6 +240,7 @@ TOrderCopyList TOrderStore::GetOrderList()
     std::stable_sort(working.begin(), working.end(),
                      [](const auto& a, const auto& b) { return b.first.compare(a.first) < 0; });
     TOrderCopyList result;
+    result.reserve(working.size());
     for (auto& [key, copy] : working)
         result.emplace_back(copy->FOrdNo, std::move(copy));
     return result;
@@ -317,13 +318,18 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
                                 .arg(cTag + QStringLiteral("SetOrderList"), QString::fromLatin1(typeid(e).name()),
                                      QString::fromLocal8Bit(e.what())));
     };
+    // Both dictionaries are ordered by order number, so one walk side by
+    // side pairs them up: a search per order would grow faster than the list.
     try {
+        auto stored = FOrderList.begin();
         for (auto& [number, received] : AReceived) {
+            while (stored != FOrderList.end() && stored->first < number)
+                ++stored;
             if (!received)
                 continue;
-            if (TOrder* stored = fnFind(number)) {
-                if (CheckOrderState(number, received->OrdProgStatCd(), stored->OrdProgStatCd()))
-                    stored->CopyFromOrder(*received);
+            if (stored != FOrderList.end() && stored->first == number) {
+                if (CheckOrderState(number, received->OrdProgStatCd(), stored->second->OrdProgStatCd()))
+                    stored->second->CopyFromOrder(*received);
                 received.reset();
             } else {
                 fnInsert(number, std::move(received));
@@ -333,10 +339,16 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
         prLogException(e);
     }
     try {
+        // Stored orders leave from the last one back, each stopping its
+        // state thread as it goes.
+        auto received = AReceived.rbegin();
         for (auto it = FOrderList.end(); it != FOrderList.begin();) {
             --it;
+            while (received != AReceived.rend() && it->first < received->first)
+                ++received;
+            const bool listed = received != AReceived.rend() && received->first == it->first;
             const bool filedLater = ASentGeneration && FFiledAt[it->first] > *ASentGeneration;
-            if (AReceived.count(it->first) == 0 && !filedLater) {
+            if (!listed && !filedLater) {
                 for (TOrderLocation location : {olReceptWait, olProgress, olReservation, olFinish})
                     fnList(location).erase(it->first);
                 FFiledAt.erase(it->first);
@@ -353,7 +365,9 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
         FFinishOrderList.clear();
         for (auto& [number, order] : FOrderList) {
             const TOrderLocation location = fnLocationOf(order->OrdProgStatCd());
-            fnList(location)[number] = order.get();
+            // Filed in order-number order: each goes in at the end.
+            TLocationList& list = fnList(location);
+            list.emplace_hint(list.end(), number, order.get());
             order->SetOrderLocation(location, FSounds);
             if (location == olReceptWait)
                 prAnnounceNewOrder(*order);

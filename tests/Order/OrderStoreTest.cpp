@@ -103,6 +103,43 @@ TEST_F(OrderStoreTest, FullListRemovesMissingOrdersAndKeepsAFinishedOrderFinishe
     EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral(" uDMCommon.SetOrderList | ##### 전역 데이터 동기화가 완료되었습니다. #####")));
 }
 
+// The list is paired with the stored orders by number: orders before, between
+// and after the stored ones come in, paired ones take the list's values,
+// stored ones missing at either end or in between leave, and an empty entry
+// keeps its stored order as it was.
+TEST_F(OrderStoreTest, FullListPairsOrdersByNumberWhereverTheyFall)
+{
+    struct TCase { const char* name; QStringList stored; QStringList received; QStringList nulls; QStringList after; };
+    const auto split = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    const TCase cases[] = {
+        {"new ones before, between and after", split("B D"), split("A B C D E"), {}, split("A B C D E")},
+        {"missing ones at both ends and between", split("A B C D E"), split("B D"), {}, split("B D")},
+        {"an empty list empties the store", split("A B"), {}, {}, {}},
+        {"an empty entry keeps its order", split("A B C"), split("A B C"), split("B"), split("A B C")},
+        {"disjoint lists swap", split("A C"), split("B D"), {}, split("B D")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOrderDictionary empty;
+        FStore.SetOrderList(empty);
+        for (const QString& number : c.stored)
+            ASSERT_TRUE(fnPush(number, QStringLiteral("01"), QStringLiteral("20")));
+        TOrderDictionary received;
+        for (const QString& number : c.received)
+            received[number] = c.nulls.contains(number) ? nullptr : fnMakeOrder(number, QStringLiteral("01"), QStringLiteral("40"));
+        FStore.SetOrderList(received);
+        QStringList after;
+        for (const auto& [number, order] : FStore.GetOrderList())
+            after.append(number);
+        after.sort();
+        EXPECT_EQ(after, c.after);
+        // Paired orders took the list's finish; an empty entry changed nothing.
+        for (const QString& number : c.after)
+            EXPECT_EQ(fnStored(number)->OrderLocation(), c.nulls.contains(number) ? olProgress : olFinish)
+                << qPrintable(number);
+    }
+}
+
 TEST_F(OrderStoreTest, ReservationReadingDecidesTheList)
 {
     ASSERT_TRUE(fnPush(QStringLiteral("R"), QStringLiteral("01"), QStringLiteral("20"), [](TOrder& o) { o.FRsrvYN = true; }));
