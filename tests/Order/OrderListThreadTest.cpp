@@ -214,8 +214,13 @@ TEST_F(OrderListFixture, PollingWaitsOneIntervalThenSendsItsCurrentReason)
     FEnv.FClock.prAdvance(30000);
     ASSERT_TRUE(fnWaitUntil([&] { return handed == 1; }));
     thread.prSetHcTpCd(QStringLiteral("L02"));
-    FEnv.FClock.prAdvance(30000);
-    ASSERT_TRUE(fnWaitUntil([&] { return handed == 2; }));
+    // The thread notes the start of its next interval only after the hand
+    // over: time moved on before then would count for nothing.
+    ASSERT_TRUE(fnWaitUntil([&] {
+        if (handed < 2)
+            FEnv.FClock.prAdvance(30000);
+        return handed == 2;
+    }));
     thread.prStop();
     const QList<TSimRequest> requests = FLink.FSimulator.fnRequests(cListPath);
     ASSERT_EQ(requests.size(), 2);
