@@ -72,6 +72,18 @@ is_running() {
     port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"
 }
 
+# A restart in the same folder comes back on the ports it had, as a real
+# broker does, when they are still free.
+reuse_ports() {
+    local p
+    [ -s "$dir/ports.env" ] || return 1
+    # shellcheck disable=SC1091
+    . "$dir/ports.env"
+    for p in $(seq "$QX_NODE_PORT" $((QX_NODE_PORT + 5))); do
+        if port_in_use "$p"; then return 1; fi
+    done
+}
+
 pick_ports() {
     local attempt base p free
     for attempt in $(seq 1 50); do
@@ -128,7 +140,7 @@ start() {
         echo "broker.sh: already running ($QX_NODE)"
         return 0
     fi
-    pick_ports
+    reuse_ports || pick_ports
     QX_NODE="qxbroker$QX_NODE_PORT@localhost"
     write_config
     if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups test -r "$dir/conf/rabbitmq.conf"; then
@@ -147,6 +159,14 @@ QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
 QX_BROKER_WS_PORT=$QX_BROKER_WS_PORT
 QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
 STATE
+    cat > "$dir/ports.env" <<PORTS
+QX_NODE_PORT=$QX_NODE_PORT
+QX_DIST_PORT=$QX_DIST_PORT
+QX_EPMD_PORT=$QX_EPMD_PORT
+QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
+QX_BROKER_WS_PORT=$QX_BROKER_WS_PORT
+QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
+PORTS
     cat > "$dir/broker.env" <<ENV
 export QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
 export QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT

@@ -105,6 +105,12 @@ uint64_t TOrderStore::fnGeneration()
     return FGeneration;
 }
 
+uint64_t TOrderStore::fnAdvanceGeneration()
+{
+    TLock lock(FOrderListCS);
+    return ++FGeneration;
+}
+
 TOrderStore::TLocationList& TOrderStore::fnList(TOrderLocation ALocation)
 {
     switch (ALocation) {

@@ -60,6 +60,9 @@ public:
     // Merges of the service's data ------------------------------------------
     // Counts the orders ever filed; a list request notes it before it leaves.
     uint64_t fnGeneration();
+    // Moves the count on without filing anything and returns it: a list whose
+    // request noted less left before this moment.
+    uint64_t fnAdvanceGeneration();
     // Consumes every order of the dictionary (merged ones freed, new ones
     // kept); stored orders missing from it leave the store. With the
     // generation its request noted, an order filed after the request left

@@ -24,7 +24,7 @@ TOrderListSink fnListSink(TdmCommon& module)
         if (!store)
             return;
         store->SetOrderList(orders, sentGeneration);
-        module.prOrderListStored();
+        module.prOrderListStored(sentGeneration);
     };
     return sink;
 }
@@ -45,7 +45,11 @@ TOrderQueLink fnOrderQueLink(TdmCommon& module, TOrderSoundOutput* sounds)
         TOrderStore* store = module.fnOrderStore();
         return store && store->SetOrderModify(order);
     };
-    link.FOnDetailGiveUpProc = [&module](const QString& ordNo) { module.prOrderDetailGivenUp(ordNo); };
+    link.FOnDetailGiveUpProc = [&module](const QString& ordNo) {
+        // Only a list asked for after this moment can hold the order.
+        TOrderStore* store = module.fnOrderStore();
+        module.prOrderDetailGivenUp(ordNo, store ? store->fnAdvanceGeneration() : 0);
+    };
     link.FAsyncCancelMealTicketProc = [&module](const QString& patstoNo, const QString& mealTicketNo) {
         if (const std::shared_ptr<TMealTicketServices> services = module.fnMealTicketServices())
             services->prAsyncCancelMealTicket(patstoNo, mealTicketNo);

@@ -153,8 +153,10 @@ void TdmCommon::prCreate()
 
 TdmCommon::~TdmCommon()
 {
+    // A worker's stop may run queued calls: a give-up waiting among them
+    // must not ask for a list any more.
+    FEnding = true;
     tmListRecovery.stop();
-    FListRecoveryPending = false;
     // Every worker is joined before what it calls back into goes away: the
     // order queue before its list, the socket test before the echo list and
     // every order thread, the polling among them, before the store. The
@@ -355,30 +357,45 @@ void TdmCommon::RequestOrderDetail(THandle target, const QString& patStoNo, cons
             target, TRequestOrderDetail{QStringLiteral("PU02"), patStoNo, ordNo, gUrlRequestOrderDetail.fnGet()});
 }
 
-void TdmCommon::prOrderDetailGivenUp(const QString& ordNo)
+void TdmCommon::prOrderDetailGivenUp(const QString& ordNo, uint64_t listGeneration)
 {
     // From the queue thread: the timer and the one-off thread are the main
     // thread's; a module already gone drops the call.
     QMetaObject::invokeMethod(
         this,
-        [this, ordNo] {
+        [this, ordNo, listGeneration] {
+            if (FEnding)
+                return;
             prLog(llNotice, "RequestOrderList",
                   QStringLiteral("%1 (주문번호 : %2)").arg(QStringLiteral("전체 주문 목록으로 주문을 다시 조회합니다."), ordNo));
-            FListRecoveryPending = true;
+            {
+                std::lock_guard guard(FListRecoveryCS);
+                FListRecoveryPending = true;
+                FListRecoveryGeneration = std::max(FListRecoveryGeneration, listGeneration);
+            }
             prRequestRecoveryList();
             tmListRecovery.start();
         },
         Qt::QueuedConnection);
 }
 
-void TdmCommon::prOrderListStored()
+void TdmCommon::prOrderListStored(uint64_t sentGeneration)
 {
-    FListRecoveryPending = false;
+    // A list that left before the give-up may not hold the order.
+    std::lock_guard guard(FListRecoveryCS);
+    if (sentGeneration >= FListRecoveryGeneration)
+        FListRecoveryPending = false;
+}
+
+bool TdmCommon::fnListRecoveryPending()
+{
+    std::lock_guard guard(FListRecoveryCS);
+    return FListRecoveryPending;
 }
 
 void TdmCommon::prRequestRecoveryList()
 {
-    if (!FListRecoveryPending) {
+    if (FEnding || !fnListRecoveryPending()) {
         tmListRecovery.stop();
         return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -174,10 +173,12 @@ public:
     void RequestOrderDetail(THandle target, const QString& patStoNo, const QString& ordNo);
 
     // From the order queue thread: an order's detail was given up. Asks for
-    // the full list now and again until one reaches the store.
-    void prOrderDetailGivenUp(const QString& ordNo);
-    // From either list thread: a full list reached the store.
-    void prOrderListStored();
+    // the full list now and again until a list whose request noted at least
+    // the given generation of the store reaches it.
+    void prOrderDetailGivenUp(const QString& ordNo, uint64_t listGeneration);
+    // From either list thread: a full list, asked for at the given
+    // generation of the store, reached it.
+    void prOrderListStored(uint64_t sentGeneration);
 
     TStompClient& fnStomp() { return FStomp; }
     bool fnHasSocketTestThread() const { return FSocketTestThread != nullptr; }
@@ -203,6 +204,7 @@ private:
     void prStopOrderPolling();
     void prStartPollingOnFailure();
     void prRequestRecoveryList();
+    bool fnListRecoveryPending();
 
     void WSClientConnect();
     void WSClientDisconnect(int closeCode);
@@ -239,7 +241,12 @@ private:
     mutable std::mutex FPollingThreadCS;
     TGuarded<std::shared_ptr<TMealTicketServices>> FMealTicketServices;
     QTimer tmListRecovery;
-    std::atomic<bool> FListRecoveryPending = false;
+    // Guards the two below: the list threads end what the main thread starts.
+    std::mutex FListRecoveryCS;
+    bool FListRecoveryPending = false;
+    uint64_t FListRecoveryGeneration = 0;
+    // Set first thing on destruction: nothing new is asked for then.
+    bool FEnding = false;
     mutable std::mutex FPollingCS;
     std::shared_ptr<TOrderPolling> FOrderPolling;
     std::shared_ptr<TBizStatusWaker> FBizStatusWaker;

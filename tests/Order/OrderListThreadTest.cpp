@@ -49,6 +49,31 @@ TEST(OrderStoreListGenerationTest, StaleListKeepsOrdersFiledAfterItLeftAndAFresh
     EXPECT_TRUE(store.GetOrder(QStringLiteral("A")));
 }
 
+TEST(OrderStoreListGenerationTest, AMarkPutsListsNotedBeforeItBehindAndKeepsWhatIsFiledAfterIt)
+{
+    TOrderEnvironment env;
+    TOrderStore store(nullptr, nullptr);
+    std::unique_ptr<TOrder> listed = fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("10"));
+    ASSERT_TRUE(store.SetOrderNew(listed));
+    const uint64_t sentBefore = store.fnGeneration();
+    const uint64_t mark = store.fnAdvanceGeneration();
+    EXPECT_LT(sentBefore, mark);
+    EXPECT_EQ(store.fnGeneration(), mark) << "a list asked for after the mark notes at least the mark";
+
+    std::unique_ptr<TOrder> pushed = fnMakeOrder(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("10"));
+    ASSERT_TRUE(store.SetOrderNew(pushed));
+    for (const uint64_t sent : {sentBefore, mark}) {
+        TOrderDictionary stale;
+        stale[QStringLiteral("A")] = fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("10"));
+        store.SetOrderList(stale, sent);
+        EXPECT_TRUE(store.GetOrder(QStringLiteral("B"))) << "noted at " << sent;
+    }
+    TOrderDictionary fresh;
+    store.SetOrderList(fresh, store.fnGeneration());
+    EXPECT_FALSE(store.GetOrder(QStringLiteral("B")));
+    EXPECT_FALSE(store.GetOrder(QStringLiteral("A")));
+}
+
 // The list reader ----------------------------------------------------------------
 
 class OrderListFixture : public ::testing::Test

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
@@ -189,6 +192,12 @@ protected:
         if (wssPort.isEmpty() || stompPort.isEmpty() || ca.isEmpty())
             GTEST_SKIP() << "QX_BROKER_WSS_PORT, QX_BROKER_STOMP_PORT and QX_TEST_CA_FILE are not set: run "
                             "scripts/test.sh, which starts the broker";
+        prSetUpWith(wssPort, stompPort, ca);
+    }
+
+    // The data module and the simulator, both on the given broker.
+    void prSetUpWith(const QString& wssPort, const QString& stompPort, const QString& ca)
+    {
         OrderRoadTest::SetUp();
         // Polling measures its interval on the real tick counter.
         prSetClockSource(nullptr);
@@ -256,6 +265,87 @@ TEST_F(OrderRoadBroker, PushedOrderIsStoredAndPollingCoversAnOutage)
     ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("P-3")) != nullptr; }, 20s));
     EXPECT_EQ(fnAnnounced(QStringLiteral("P-3")), 1);
     EXPECT_TRUE(fnStore().GetOrder(QStringLiteral("P-1")));
+    FModule->DisconnectWebSocket(true);
+}
+
+// A broker of the test's own, which it may stop and start again: the
+// suite's broker serves other tests meanwhile.
+class OrderRoadPrivateBroker : public OrderRoadBroker
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/lib/rabbitmq/bin/rabbitmq-server")))
+            GTEST_SKIP() << "the rabbitmq-server package is not installed";
+        // Under /tmp: a broker started as root runs as its own user.
+        FBrokerDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qx-broker-restart.XXXXXX"));
+        ASSERT_TRUE(FBrokerDir->isValid());
+        QFile::setPermissions(FBrokerDir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        ASSERT_TRUE(fnBroker(QStringLiteral("start")));
+        QSettings env(FBrokerDir->path() + QStringLiteral("/ports.env"), QSettings::IniFormat);
+        prSetUpWith(env.value(QStringLiteral("QX_BROKER_WSS_PORT")).toString(),
+                    env.value(QStringLiteral("QX_BROKER_STOMP_PORT")).toString(),
+                    FBrokerDir->path() + QStringLiteral("/ca/ca.crt"));
+    }
+
+    void TearDown() override
+    {
+        OrderRoadBroker::TearDown();
+        if (FBrokerDir)
+            fnBroker(QStringLiteral("stop"));
+    }
+
+    // Runs the broker script on the test's folder; false when it failed or
+    // outlasted its own readiness wait.
+    bool fnBroker(const QString& action)
+    {
+        QProcess script;
+        script.setProcessChannelMode(QProcess::ForwardedChannels);
+        script.start(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/broker.sh"), action, FBrokerDir->path()});
+        if (!script.waitForFinished(240000)) {
+            script.kill();
+            script.waitForFinished();
+            return false;
+        }
+        return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+    }
+
+    std::unique_ptr<QTemporaryDir> FBrokerDir;
+};
+
+TEST_F(OrderRoadPrivateBroker, NothingIsLostAcrossABrokerRestart)
+{
+    ASSERT_NO_FATAL_FAILURE(prConnect());
+
+    // The broker goes while the module is connected: polling takes over and
+    // brings what is made meanwhile.
+    ASSERT_TRUE(fnBroker(QStringLiteral("stop")));
+    ASSERT_TRUE(fnWaitUntil([&] { return FModule->CheckAllOrderThread(); }, 30s));
+    prBook(QStringLiteral("O240105001"), QStringLiteral("R-1"));
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("R-1")) != nullptr; }, 30s));
+    EXPECT_TRUE(fnReasons().contains(QStringLiteral("L03")));
+
+    // Back on the same address: the connection ends the polling and is told
+    // to the main window.
+    ASSERT_TRUE(fnBroker(QStringLiteral("start")));
+    const int connectedBefore = FWindow.fnCount(WM_WEBSOCKETCONNECTED);
+    ASSERT_NO_FATAL_FAILURE(prConnect());
+    ASSERT_TRUE(fnWaitUntil([&] { return FWindow.fnCount(WM_WEBSOCKETCONNECTED) > connectedBefore; }, 20s));
+    EXPECT_FALSE(FModule->CheckAllOrderThread());
+
+    // Made after the last poll, its notice never came: the list the main
+    // window asks for on the connection brings it.
+    prBook(QStringLiteral("O240105001"), QStringLiteral("R-2"));
+    EXPECT_FALSE(fnStore().GetOrder(QStringLiteral("R-2")));
+    FModule->RequestOrderList(FWindow.fnHandle(),
+                              TRequestOrder{QStringLiteral("PU01"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                                            QStringLiteral("00"), cBizRegNo, gUrlRequestOrderList.fnGet(), QStringLiteral("L04")});
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("R-2")) != nullptr; }, 20s));
+    EXPECT_TRUE(fnReasons().contains(QStringLiteral("L04")));
+    EXPECT_EQ(fnAnnounced(QStringLiteral("R-1")), 1);
+    EXPECT_EQ(fnAnnounced(QStringLiteral("R-2")), 1);
     FModule->DisconnectWebSocket(true);
 }
 

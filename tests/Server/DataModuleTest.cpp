@@ -97,10 +97,12 @@ public:
     int FWakes = 0;
 };
 
-class TRecordingWorker final : public TOwnedWorker
+// A worker of any kind that notes its stop under its name.
+template <class TBase>
+class TStopRecorded : public TBase
 {
 public:
-    TRecordingWorker(QStringList& stops, QString name)
+    TStopRecorded(QStringList& stops, QString name)
         : FStops(stops)
         , FName(std::move(name))
     {
@@ -110,6 +112,49 @@ public:
 private:
     QStringList& FStops;
     QString FName;
+};
+
+using TRecordingWorker = TStopRecorded<TOwnedWorker>;
+
+// The one-off list thread: notes each request's reason.
+class TListRequesterFake final : public TStopRecorded<TOrderListRequester>
+{
+public:
+    TListRequesterFake(QStringList& stops, QStringList& reasons)
+        : TStopRecorded(stops, QStringLiteral("oncetime"))
+        , FReasons(reasons)
+    {
+    }
+    bool fnRequestOrderList(THandle, const TRequestOrder& item) override
+    {
+        FReasons << item.HcTpCd;
+        return true;
+    }
+
+private:
+    QStringList& FReasons;
+};
+
+class TDetailRequesterFake final : public TStopRecorded<TOrderDetailRequester>
+{
+public:
+    using TStopRecorded::TStopRecorded;
+    void prRequestOrderDetail(THandle, const TRequestOrderDetail&) override {}
+};
+
+class TPollerFake final : public TStopRecorded<TOrderListPoller>
+{
+public:
+    using TStopRecorded::TStopRecorded;
+    void prSetHcTpCd(const QString&) override {}
+};
+
+// A worker whose stop lets the main thread's queued calls run, as a stop
+// that waits on a busy thread may.
+class TEventsRunningWorker final : public TOwnedWorker
+{
+public:
+    void prStop() override { QCoreApplication::processEvents(); }
 };
 
 bool fnMakeTestCa(const QString& folder)
@@ -175,11 +220,41 @@ protected:
         return context;
     }
 
+    // The order threads as fakes that note when they are made and stopped,
+    // and the reasons of the full lists asked for.
+    void prInstallOrderThreadFakes(TDataModuleContext& context)
+    {
+        TOrderThreadFactories& factories = context.FOrderThreads;
+        factories.FRequestAllOrderOnceTimeThread = [this](TdmCommon&) {
+            FCreated << QStringLiteral("oncetime");
+            return std::make_unique<TListRequesterFake>(FStops, FListReasons);
+        };
+        factories.FRequestOrderDetailThread = [this](TdmCommon&) {
+            FCreated << QStringLiteral("detail");
+            return std::make_unique<TDetailRequesterFake>(FStops, QStringLiteral("detail"));
+        };
+        factories.FOrderQueThread = [this](TdmCommon&) {
+            FCreated << QStringLiteral("orderque");
+            return std::make_unique<TRecordingWorker>(FStops, QStringLiteral("orderque"));
+        };
+        factories.FRequestAllOrderThread = [this](TdmCommon&, THandle, const TRequestOrder&) {
+            FCreated << QStringLiteral("polling");
+            return std::make_unique<TPollerFake>(FStops, QStringLiteral("polling"));
+        };
+        const auto createStore = context.FCreateOrderStore;
+        context.FCreateOrderStore = [this, createStore] {
+            FCreated << QStringLiteral("store");
+            return createStore();
+        };
+    }
+
     // A started data module, signed in as this device, with a main window.
-    void prCreate()
+    void prCreate() { prCreate(fnContext()); }
+
+    void prCreate(TDataModuleContext context)
     {
         prWriteConnectionFile();
-        FModule = std::make_unique<TdmCommon>(fnContext());
+        FModule = std::make_unique<TdmCommon>(std::move(context));
         ASSERT_TRUE(FModule->fnReady());
         gBizRegNo.prSet(cBizRegNo);
         gDeviceUUID.prSet(cDevice);
@@ -232,6 +307,9 @@ protected:
     QStringList* FStoreReleases = nullptr;
     int FCloseCalls = 0;
     int FForceUpdates = 0;
+    QStringList FCreated;
+    QStringList FStops;
+    QStringList FListReasons;
 };
 
 QString fnPush(const QString& code, const QString& addressee = QString(), const QString& requester = QString(),
@@ -290,6 +368,88 @@ TEST_F(DataModuleTest, CreationStartsTheProcessAndTheEndStopsWorkersInOrderThenF
     EXPECT_EQ(dmCommon, nullptr);
     EXPECT_EQ(gRequestHttpThread, nullptr);
     EXPECT_EQ(gGlobalList, nullptr);
+}
+
+TEST_F(DataModuleTest, TheOrderThreadsAreMadeAroundTheStoreAndStoppedInTheirOrder)
+{
+    TDataModuleContext context = fnContext();
+    prInstallOrderThreadFakes(context);
+    ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    EXPECT_EQ(FCreated, (QStringList{"oncetime", "detail", "store", "orderque"}));
+
+    // The polling thread comes from its factory when no polling is set.
+    FModule->prSetOrderPolling(nullptr);
+    FModule->StartOrderListThread(FMainWindow.fnHandle(), 0);
+    EXPECT_TRUE(FModule->CheckAllOrderThread());
+    for (const auto& [slot, name] : {std::pair{TdmCommon::wsSendNotProcMealTicketThread, "mealticket"},
+                                     std::pair{TdmCommon::wsAutoOrderAcceptThread, "autoaccept"},
+                                     std::pair{TdmCommon::wsCheckAllOrderThread, "checkall"}})
+        FModule->prSetWorker(slot, std::make_unique<TRecordingWorker>(FStops, QString::fromLatin1(name)));
+    FStoreReleases = &FStops;
+    FModule.reset();
+    FStoreReleases = nullptr;
+    EXPECT_EQ(FStops, (QStringList{"orderque", "oncetime", "checkall", "polling", "detail", "autoaccept", "store",
+                                   "mealticket"}));
+}
+
+// The full list after a given-up detail -------------------------------------------
+
+class ListRecoveryTest : public DataModuleTest
+{
+protected:
+    static constexpr int cIntervalMs = 20;
+
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        TDataModuleContext context = fnContext();
+        prInstallOrderThreadFakes(context);
+        context.FListRecoveryIntervalMs = cIntervalMs;
+        ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    }
+
+    // Runs the main thread for a few intervals: what the timer would ask
+    // for by then has been asked for.
+    void prRunIntervals(int count)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < count * cIntervalMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, cIntervalMs);
+    }
+};
+
+TEST_F(ListRecoveryTest, OnlyAListAskedForAfterTheGiveUpEndsTheRequests)
+{
+    constexpr uint64_t cGiveUpGeneration = 7;
+    FModule->prOrderDetailGivenUp(QStringLiteral("O-1"), cGiveUpGeneration);
+    ASSERT_TRUE(fnWaitUntil([&] { return FListReasons.size() >= 2; }, 5s)) << "at once and after an interval";
+    EXPECT_EQ(FListReasons.count(QStringLiteral("L04")), FListReasons.size());
+
+    // Asked for before the give-up, it may not hold the order.
+    FModule->prOrderListStored(cGiveUpGeneration - 1);
+    const qsizetype beforeFresh = FListReasons.size();
+    ASSERT_TRUE(fnWaitUntil([&] { return FListReasons.size() > beforeFresh; }, 5s));
+
+    FModule->prOrderListStored(cGiveUpGeneration);
+    const qsizetype afterFresh = FListReasons.size();
+    prRunIntervals(5);
+    EXPECT_EQ(FListReasons.size(), afterFresh);
+}
+
+TEST_F(ListRecoveryTest, NothingIsAskedForOrPostedWhileTheProgramEnds)
+{
+    FModule->prOrderDetailGivenUp(QStringLiteral("O-2"), 0);
+    ASSERT_TRUE(fnWaitUntil([&] { return !FListReasons.isEmpty(); }, 5s));
+    const qsizetype asked = FListReasons.size();
+    FMainWindow.fnTakeMessages();
+    // A stop that runs queued calls meets the timer's ticks and a give-up
+    // still waiting.
+    FModule->prSetWorker(TdmCommon::wsOrderQueThread, std::make_unique<TEventsRunningWorker>());
+    FModule->prOrderDetailGivenUp(QStringLiteral("O-3"), 0);
+    FModule.reset();
+    EXPECT_EQ(FListReasons.size(), asked);
+    EXPECT_TRUE(FMainWindow.fnTakeMessages().isEmpty());
 }
 
 // Dispatcher ------------------------------------------------------------------------
