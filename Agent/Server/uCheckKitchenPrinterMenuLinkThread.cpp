@@ -141,8 +141,10 @@ bool TCheckKitchenPrinterMenuLinkThread::fnPruneLinks(QList<TPrinterSetting>& AL
 
 void TCheckKitchenPrinterMenuLinkThread::prPostBanner(bool AShow, const QString& AText) const
 {
-    fnPostMessage(fnTarget(), AShow ? WM_SHOWMENULINKBANNER : WM_HIDEMENULINKBANNER);
+    // The line is written before the window hears of it, so whoever reacts
+    // to the banner finds the reason already in the log.
     prWriteLog(llNotice, fnLogText(cExecuteTag, AText));
+    fnPostMessage(fnTarget(), AShow ? WM_SHOWMENULINKBANNER : WM_HIDEMENULINKBANNER);
 }
 
 bool TCheckKitchenPrinterMenuLinkThread::GetMenuList()
