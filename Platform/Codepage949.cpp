@@ -5,9 +5,9 @@
 
 namespace {
 
-// ICU's name of Microsoft's table. "CP949" would resolve through ICU to
-// IBM-949, which maps the backslash to 0x82 and every syllable outside
-// KS X 1001 to a substitute, so two different passwords could hash alike.
+// ICU's name of Microsoft's table (UHC). The shorter alias resolves through
+// ICU to IBM's 949, which maps the backslash to 0x82 and every syllable
+// outside KS X 1001 to a substitute, so two passwords could hash alike.
 constexpr const char* cCodePageName = "windows-949";
 
 }  // namespace
