@@ -207,6 +207,9 @@ public:
     TRecoveryResult InstallCandidate(const QString& candidate, const TBackupPayload& payload,
                                      const QString& headDigest, int64_t headSequence, const QString& backupDigest);
     TRecoveryResult CompleteInstall();
+    // The receipt a resumed installation reads: its members as texts.
+    using TReceiptMembers = std::vector<std::pair<const char*, QString>>;
+    TRecoveryResult WriteInstallReceipt(const TReceiptMembers& members);
     TRecoveryResult InstallEmptyDatabase(bool historyReset);
     TRecoveryResult CompleteEmptyInstall();
     // promoted is false when there is no previous generation.

@@ -222,21 +222,10 @@ TRecoveryResult TSQLiteRecovery::BuildCandidate(const TBackupPayload& payload, c
     return FlushFile(candidate);
 }
 
-TRecoveryResult TSQLiteRecovery::InstallCandidate(const QString& candidate, const TBackupPayload& payload,
-                                                  const QString& headDigest, int64_t headSequence,
-                                                  const QString& backupDigest)
+TRecoveryResult TSQLiteRecovery::WriteInstallReceipt(const TReceiptMembers& members)
 {
-    std::lock_guard<std::recursive_mutex> guard(FLock);
     TRecoveryJsonWriter writer;
     writer.prBeginObject();
-    const std::pair<const char*, QString> members[] = {
-        {"candidate", QFileInfo(candidate).fileName()},
-        {"quarantine", NewQuarantineName()},
-        {"digest", backupDigest},
-        {"token", payload.FToken},
-        {"sequence", QString::number(payload.FSequence)},
-        {"headSequence", QString::number(headSequence)},
-        {"headDigest", headDigest}};
     for (const auto& [name, value] : members) {
         writer.prKey(QLatin1String(name));
         writer.prString(value);
@@ -244,8 +233,24 @@ TRecoveryResult TSQLiteRecovery::InstallCandidate(const QString& candidate, cons
     writer.prEndObject();
     if (TRecoveryResult written = WriteTextAtomic(FInstall, writer.fnText()); !written)
         return written;
-    if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("install-prepared")); !phase)
-        return phase;
+    return RecoveryPhase(QStringLiteral("install-prepared"));
+}
+
+TRecoveryResult TSQLiteRecovery::InstallCandidate(const QString& candidate, const TBackupPayload& payload,
+                                                  const QString& headDigest, int64_t headSequence,
+                                                  const QString& backupDigest)
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    const TReceiptMembers members = {
+        {"candidate", QFileInfo(candidate).fileName()},
+        {"quarantine", NewQuarantineName()},
+        {"digest", backupDigest},
+        {"token", payload.FToken},
+        {"sequence", QString::number(payload.FSequence)},
+        {"headSequence", QString::number(headSequence)},
+        {"headDigest", headDigest}};
+    if (TRecoveryResult written = WriteInstallReceipt(members); !written)
+        return written;
     return CompleteInstall();
 }
 
@@ -366,23 +371,14 @@ TRecoveryResult TSQLiteRecovery::InstallEmptyDatabase(bool historyReset)
             WriteTextAtomic(backupCandidate, fnRecoveryEnvelope(payloadText, fnRecoveryDigest(payloadText)));
         !written)
         return written;
-    TRecoveryJsonWriter writer;
-    writer.prBeginObject();
-    const std::pair<const char*, QString> members[] = {
+    const TReceiptMembers members = {
         {"kind", QStringLiteral("empty")},
         {"candidate", QFileInfo(candidate).fileName()},
         {"backupCandidate", QFileInfo(backupCandidate).fileName()},
         {"quarantine", NewQuarantineName()},
         {"historyReset", historyReset ? QStringLiteral("true") : QStringLiteral("false")}};
-    for (const auto& [name, value] : members) {
-        writer.prKey(QLatin1String(name));
-        writer.prString(value);
-    }
-    writer.prEndObject();
-    if (TRecoveryResult written = WriteTextAtomic(FInstall, writer.fnText()); !written)
+    if (TRecoveryResult written = WriteInstallReceipt(members); !written)
         return written;
-    if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("install-prepared")); !phase)
-        return phase;
     return CompleteEmptyInstall();
 }
 

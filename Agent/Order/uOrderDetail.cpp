@@ -448,15 +448,8 @@ bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, 
                    TOrderReader reader = orDetail, const QString& menuLineText = cMenuLineText)
 {
     TJson reply;
-    if (!fnParseReply(tag, replyText, reply))
+    if (!fnParseSucceededReply(tag, replyText, reply))
         return false;
-    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, true);
-    if (!head)
-        return false;
-    if (head->FResultCode != QLatin1String("0000")) {
-        prWriteLog(llFailure, QStringLiteral("%1 | %2, %3").arg(tag, head->FResultCode, head->FResultMsg));
-        return false;
-    }
 
     TPrepareTimes times = fnStorePrepareTimes();
     QString error;

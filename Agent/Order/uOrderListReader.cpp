@@ -118,15 +118,8 @@ bool fnReadOrderList(const QString& tag, const QString& replyText, TOrderDiction
 {
     orders.clear();
     TJson reply;
-    if (!fnParseReply(tag, replyText, reply))
+    if (!fnParseSucceededReply(tag, replyText, reply))
         return false;
-    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, true);
-    if (!head)
-        return false;
-    if (head->FResultCode != QLatin1String("0000")) {
-        prWriteLog(llFailure, QStringLiteral("%1 | %2, %3").arg(tag, head->FResultCode, head->FResultMsg));
-        return false;
-    }
     if (!fnReadBody(tag, reply, orders)) {
         prWriteLog(llError, fnLogText(tag, cBodyText));
         orders.clear();

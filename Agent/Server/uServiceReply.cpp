@@ -97,6 +97,20 @@ std::optional<TReplyHead> fnReadHeadLogged(const QString& tag, const TJson& repl
     return head;
 }
 
+bool fnParseSucceededReply(const QString& tag, const QString& replyText, TJson& reply)
+{
+    if (!fnParseReply(tag, replyText, reply))
+        return false;
+    const std::optional<TReplyHead> head = fnReadHeadLogged(tag, reply, true);
+    if (!head)
+        return false;
+    if (head->FResultCode != QLatin1String("0000")) {
+        prWriteLog(llFailure, QStringLiteral("%1 | %2, %3").arg(tag, head->FResultCode, head->FResultMsg));
+        return false;
+    }
+    return true;
+}
+
 std::optional<int64_t> fnToInteger(const QString& text, int64_t minimum, int64_t maximum)
 {
     bool ok = false;

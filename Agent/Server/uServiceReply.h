@@ -36,6 +36,10 @@ struct TReplyHead
 std::optional<TReplyHead> fnReadHead(const TJson& reply, bool requireAll);
 // The same, logging a missing head at ERROR under the tag.
 std::optional<TReplyHead> fnReadHeadLogged(const QString& tag, const TJson& reply, bool requireAll);
+// A reply the order readers accept: a JSON object whose head is whole and
+// says "0000". Any other reply is logged under the tag (ERROR when it cannot
+// be read, FAILURE with the service's code and message) and gives false.
+bool fnParseSucceededReply(const QString& tag, const QString& replyText, TJson& reply);
 
 // Whole numbers that must fit their field: a decimal text (or number) out
 // of range counts as not converting rather than being wrapped.
