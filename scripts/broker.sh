@@ -22,6 +22,9 @@ ready_seconds=${QX_BROKER_READY_SECONDS:-90}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 state=$dir/state.env
+name=broker.sh
+# shellcheck source=scripts/server-lib.sh
+. "$scripts/server-lib.sh"
 
 # The broker drops root: Erlang needs no privilege here and the data stays
 # the broker user's own.
@@ -32,16 +35,6 @@ if [ "$(id -u)" -eq 0 ]; then
     run_as=(setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups)
 fi
 
-port_in_use() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-# Reads the ports of a broker this script started into the environment.
-load_state() {
-    [ -s "$state" ] || return 1
-    # shellcheck disable=SC1090
-    . "$state"
-}
 
 # The environment every broker command of this node runs in.
 broker_env() {
@@ -66,10 +59,13 @@ ctl() {
     broker_env "${run_as[@]}" "$bin/rabbitmqctl" -n "$QX_NODE" "$@"
 }
 
+broker_ports_open() {
+    port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"
+}
+
 is_running() {
     load_state || return 1
-    [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null || return 1
-    port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"
+    [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null && broker_ports_open
 }
 
 # A restart in the same folder comes back on the ports it had, as a real
@@ -149,16 +145,6 @@ start() {
     fi
     broker_env "${run_as[@]}" "$bin/rabbitmq-server" > "$dir/log/console.log" 2>&1 < /dev/null &
     QX_PID=$!
-    cat > "$state" <<STATE
-QX_PID=$QX_PID
-QX_NODE=$QX_NODE
-QX_NODE_PORT=$QX_NODE_PORT
-QX_DIST_PORT=$QX_DIST_PORT
-QX_EPMD_PORT=$QX_EPMD_PORT
-QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
-QX_BROKER_WS_PORT=$QX_BROKER_WS_PORT
-QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
-STATE
     cat > "$dir/ports.env" <<PORTS
 QX_NODE_PORT=$QX_NODE_PORT
 QX_DIST_PORT=$QX_DIST_PORT
@@ -167,26 +153,13 @@ QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
 QX_BROKER_WS_PORT=$QX_BROKER_WS_PORT
 QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
 PORTS
+    { echo "QX_PID=$QX_PID"; echo "QX_NODE=$QX_NODE"; cat "$dir/ports.env"; } > "$state"
     cat > "$dir/broker.env" <<ENV
 export QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
 export QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
 export QX_TEST_CA_FILE=$dir/ca/ca.crt
 ENV
-    local waited=0
-    until port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"; do
-        if ! kill -0 "$QX_PID" 2>/dev/null; then
-            echo "broker.sh: the broker ended while starting; see $dir/log" >&2
-            tail -n 30 "$dir/log/console.log" >&2 || true
-            return 1
-        fi
-        if [ "$waited" -ge $((ready_seconds * 2)) ]; then
-            echo "broker.sh: the broker was not ready within ${ready_seconds} s" >&2
-            stop
-            return 1
-        fi
-        sleep 0.5
-        waited=$((waited + 1))
-    done
+    wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" || return 1
     echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
 }
 
@@ -194,12 +167,7 @@ stop() {
     load_state || { echo "broker.sh: not started in $dir"; return 0; }
     if [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null; then
         ctl stop > /dev/null 2>&1 || kill "$QX_PID" 2>/dev/null || true
-        local waited=0
-        while kill -0 "$QX_PID" 2>/dev/null && [ "$waited" -lt 60 ]; do
-            sleep 0.5
-            waited=$((waited + 1))
-        done
-        kill -9 "$QX_PID" 2>/dev/null || true
+        end_after_grace "$QX_PID" 30
     fi
     # The epmd daemon the node started on its own port outlives the node.
     broker_env "${run_as[@]}" epmd -port "$QX_EPMD_PORT" -kill > /dev/null 2>&1 || true
@@ -216,9 +184,4 @@ status() {
     fi
 }
 
-case "$action" in
-    start) start ;;
-    stop) stop ;;
-    status) status ;;
-    *) echo "usage: broker.sh start|stop|status <folder>" >&2; exit 2 ;;
-esac
+run_action "$action"

@@ -19,20 +19,18 @@ cups_lib=/usr/lib/cups
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 state=$dir/state.env
+name=cups.sh
+# shellcheck source=scripts/server-lib.sh
+. "$(dirname "$0")/server-lib.sh"
 
-port_in_use() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
 
-load_state() {
-    [ -s "$state" ] || return 1
-    # shellcheck disable=SC1090
-    . "$state"
+cups_port_open() {
+    port_in_use "$QX_CUPS_PORT"
 }
 
 is_running() {
     load_state || return 1
-    [ -n "${QX_CUPS_PID:-}" ] && kill -0 "$QX_CUPS_PID" 2>/dev/null && port_in_use "$QX_CUPS_PORT"
+    [ -n "${QX_CUPS_PID:-}" ] && kill -0 "$QX_CUPS_PID" 2>/dev/null && cups_port_open
 }
 
 pick_port() {
@@ -134,21 +132,7 @@ QX_CUPS_PID=$QX_CUPS_PID
 QX_CUPS_PORT=$QX_CUPS_PORT
 STATE
     echo "export CUPS_SERVER=127.0.0.1:$QX_CUPS_PORT" > "$dir/cups.env"
-    local waited=0
-    until port_in_use "$QX_CUPS_PORT"; do
-        if ! kill -0 "$QX_CUPS_PID" 2>/dev/null; then
-            echo "cups.sh: cupsd ended while starting; see $dir/log" >&2
-            tail -n 30 "$dir/log/console.log" "$dir/log/error_log" >&2 2>/dev/null || true
-            return 1
-        fi
-        if [ "$waited" -ge $((ready_seconds * 10)) ]; then
-            echo "cups.sh: cupsd was not ready within ${ready_seconds} s" >&2
-            stop
-            return 1
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
+    wait_until_ready "$QX_CUPS_PID" "$ready_seconds" cups_port_open "$dir/log/console.log" "$dir/log/error_log" || return 1
     echo "cups.sh: running on 127.0.0.1:$QX_CUPS_PORT"
 }
 
@@ -156,12 +140,7 @@ stop() {
     load_state || { echo "cups.sh: not started in $dir"; return 0; }
     if [ -n "${QX_CUPS_PID:-}" ] && kill -0 "$QX_CUPS_PID" 2>/dev/null; then
         kill "$QX_CUPS_PID" 2>/dev/null || true
-        local waited=0
-        while kill -0 "$QX_CUPS_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-        done
-        kill -9 "$QX_CUPS_PID" 2>/dev/null || true
+        end_after_grace "$QX_CUPS_PID" 10
     fi
     rm -f "$state"
     echo "cups.sh: stopped"
@@ -176,9 +155,4 @@ status() {
     fi
 }
 
-case "$action" in
-    start) start ;;
-    stop) stop ;;
-    status) status ;;
-    *) echo "usage: cups.sh start|stop|status <folder>" >&2; exit 2 ;;
-esac
+run_action "$action"
