@@ -25,6 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString cAgency = QStringLiteral("AG7");
+// Each acceptance is an HTTPS exchange with the simulator, slow under the
+// sanitizers on a busy machine.
+constexpr auto cRequestsDeadline = 90s;
 const QString cAcceptPath = QStringLiteral("/o2o/shop/pu/requestOrderAccept");
 const QString cFleetAcceptPath = QStringLiteral("/o2o/shop/pu/requestPokaDelvOrderAccept");
 
@@ -109,11 +112,11 @@ TEST_F(AutoOrderAcceptTest, WaitingOrdersAreAcceptedOldestFirstEachWithItsLine)
     ASSERT_NO_FATAL_FAILURE(prWaiting(fnWaitingOrder(QStringLiteral("W2"), QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("100000"))));
     ASSERT_NO_FATAL_FAILURE(prWaiting(fnWaitingOrder(QStringLiteral("W3"), QStringLiteral("02"), QString(), QStringLiteral("100500"))));
     prStart();
-    ASSERT_TRUE(fnWaitUntil([&] { return fnSent().size() == 3; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return fnSent().size() == 3; }, cRequestsDeadline));
     EXPECT_EQ(fnSent(), (QList<QPair<QString, QString>>{{QStringLiteral("W2"), cAgency},
                                                         {QStringLiteral("W3"), QString()},
                                                         {QStringLiteral("W1"), cAgency}}));
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 3; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 3; }, cRequestsDeadline));
     for (const QString& ordNo : {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")}) {
         EXPECT_EQ(fnStoredCode(ordNo), QStringLiteral("20")) << qPrintable(ordNo);
         EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("uAutoOrderAcceptThread.AcceptOrder | 자동주문접수 처리를 성공했습니다. (")
@@ -155,7 +158,7 @@ TEST_F(AutoOrderAcceptTest, ThePassTakesDeliveryPackagingAndShopMealsAndNamesThe
         expected += row.Sent ? 1 : 0;
     }
     prStart();
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == expected; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == expected; }, cRequestsDeadline));
     std::map<QString, QString> sent;
     for (const auto& [ordNo, agency] : fnSent())
         sent[ordNo] = agency;
@@ -181,7 +184,7 @@ TEST_F(AutoOrderAcceptTest, ARefusedOrderStaysWaitingAndIsTriedOnTheNextPass)
     book.prScriptResult(QStringLiteral("F1"), QStringLiteral("accept"), TSimReply::fnResultCode(QStringLiteral("9100")), true);
     prStart();
     const QString failed = QStringLiteral("uAutoOrderAcceptThread.AcceptOrder | 자동주문접수 처리를 실패했습니다. (F1, ID-F1)");
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.fnLogCount(failed) == 1; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.fnLogCount(failed) == 1; }, cRequestsDeadline));
     EXPECT_EQ(fnStoredCode(QStringLiteral("F1")), QStringLiteral("10"));
     EXPECT_FALSE(fnWaitUntil([&] { return fnSent().size() > 1; }, 200ms)) << "not before the interval";
 
@@ -190,15 +193,15 @@ TEST_F(AutoOrderAcceptTest, ARefusedOrderStaysWaitingAndIsTriedOnTheNextPass)
         return fnWaitUntil([&] {
             FEnv.FClock.prAdvance(1000);
             return fnSent().size() >= sent;
-        });
+        }, cRequestsDeadline);
     };
     ASSERT_TRUE(nextPass(2));
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.fnLogCount(failed) == 2; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.fnLogCount(failed) == 2; }, cRequestsDeadline));
     EXPECT_EQ(fnStoredCode(QStringLiteral("F1")), QStringLiteral("10"));
 
     book.prClearResult(QStringLiteral("F1"), QStringLiteral("accept"));
     ASSERT_TRUE(nextPass(3));
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 1; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 1; }, cRequestsDeadline));
     EXPECT_EQ(fnStoredCode(QStringLiteral("F1")), QStringLiteral("20"));
 }
 
@@ -209,7 +212,7 @@ TEST_F(AutoOrderAcceptTest, AcceptedWithoutACallTellsStaffToCallTheAgency)
                                                    TSimReply::fnResultCode(QStringLiteral("9986")));
     prStart();
     const QString text = QStringLiteral("접수 처리되었습니다./주문접수만 진행합니다.\r\n배달 대행을 수동으로 호출해 주세요.");
-    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_DELIVERYCALLERROR, text) == 1; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_DELIVERYCALLERROR, text) == 1; }, cRequestsDeadline));
     EXPECT_EQ(FEnv.FWindow.fnCount(WM_REFRESHALLORDER), 1);
     EXPECT_EQ(fnStoredCode(QStringLiteral("N1")), QStringLiteral("20"));
     EXPECT_EQ(FStore->GetOrder(QStringLiteral("N1"))->FDelvProgStatCd, QStringLiteral("00")) << "no rider called";
@@ -221,7 +224,7 @@ TEST_F(AutoOrderAcceptTest, SwitchedOnAgainANewThreadRunsItsPassAtOnce)
     FThread->prStop();
     ASSERT_NO_FATAL_FAILURE(prWaiting(fnWaitingOrder(QStringLiteral("A1"), QStringLiteral("02"), QString(), QStringLiteral("100000"))));
     prStart();
-    ASSERT_TRUE(fnWaitUntil([&] { return fnSent().size() == 1; }));
+    ASSERT_TRUE(fnWaitUntil([&] { return fnSent().size() == 1; }, cRequestsDeadline));
 }
 
 // A transport whose first request waits until the test lets it answer.
