@@ -355,10 +355,8 @@ void TOrderStateCheckThread::prExecute()
         // falls between the read above and this one.
         FStateLink->Card.prSet(pass.Card);
         prApply(input, pass);
-        if (!pass.GoOn) {
-            FFinished = true;
+        if (!pass.GoOn)
             return;
-        }
         if (FWaitForTerminateEvent.fnWaitFor(FPauseMs) == wrSignaled)
             return;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -29,8 +28,7 @@ struct TOrderStateInput
     QString DelvProgStatCd;
     QString CookCmptExptTm;
     QString CookCmptAddExptTm;
-    // The order's moments, invalid (none) where its texts give none. Only an
-    // order that has a state thread gets them.
+    // The order's moments, invalid (none) where its texts give none.
     QDateTime AcptTime;
     QDateTime CookCmptExptTime;
     QDateTime DelvCmptExptTime;
@@ -118,8 +116,6 @@ public:
     // Signals the terminate event and waits for the thread to end.
     void prStop();
     bool fnIsRunning() const;
-    // True once a check ended the loop.
-    bool fnFinished() const { return FFinished; }
 
     // One pass on the order as the snapshot shows it: the check its location
     // asks for; any other location ends the thread. A missing moment counts
@@ -142,6 +138,5 @@ private:
     TOrderSoundOutput* const FSounds;
     const uint32_t FPauseMs;
     TEvent FWaitForTerminateEvent{TEvent::rmAuto};
-    std::atomic<bool> FFinished = false;
     std::thread FThread;
 };
