@@ -1,10 +1,22 @@
 #include "uDeliveryAgentSource.h"
 
+#include <algorithm>
+
 #include "Platform/Guarded.h"
 
 namespace {
 
+const QString cRobotAgentCode = QStringLiteral("10001");
+
 TGuarded<TDeliveryAgentListFunc> gDeliveryAgentSource;
+
+QList<TDeliveryAgent> fnDeliveryAgents()
+{
+    // Called outside the source's lock: the reader takes the settings
+    // store's own lock.
+    const TDeliveryAgentListFunc source = gDeliveryAgentSource.fnGet();
+    return source ? source() : QList<TDeliveryAgent>();
+}
 
 } // namespace
 
@@ -15,15 +27,16 @@ void prSetDeliveryAgentSource(TDeliveryAgentListFunc source)
 
 bool fnHasAgent10001()
 {
-    // Called outside the source's lock: the reader takes the settings
-    // store's own lock.
-    const TDeliveryAgentListFunc source = gDeliveryAgentSource.fnGet();
-    if (!source)
-        return false;
-    const QList<TDeliveryAgent> agents = source();
-    for (const TDeliveryAgent& agent : agents) {
-        if (agent.delvAgntCd == QStringLiteral("10001"))
-            return true;
-    }
-    return false;
+    const QList<TDeliveryAgent> agents = fnDeliveryAgents();
+    return std::any_of(agents.begin(), agents.end(),
+                       [](const TDeliveryAgent& agent) { return agent.delvAgntCd == cRobotAgentCode; });
+}
+
+int32_t fnGetNonCallableAgentCount()
+{
+    const QList<TDeliveryAgent> agents = fnDeliveryAgents();
+    const auto count = std::count_if(agents.begin(), agents.end(), [](const TDeliveryAgent& agent) {
+        return agent.delvChanDivCd == QLatin1String("02") && agent.delvAgntCd != cRobotAgentCode;
+    });
+    return static_cast<int32_t>(std::min<qsizetype>(count, 2));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QList>
@@ -16,3 +17,7 @@ void prSetDeliveryAgentSource(TDeliveryAgentListFunc source);
 // True when an agency with the code "10001" is registered: such a shop calls
 // its robot through that agency, so an order's own robot flag reads false.
 bool fnHasAgent10001();
+
+// How many registered agencies this program may not call (channel "02",
+// any code but "10001"), at most 2.
+int32_t fnGetNonCallableAgentCount();

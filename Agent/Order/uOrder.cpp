@@ -31,9 +31,8 @@ std::optional<int> fnMinutes(const QString& AText)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-} // namespace
-
-QDateTime fnOrderDateTime(const QString& ADate, const QString& ATime, const QString& ATag, const QString& AMessage)
+// The moment of the texts, or none; logs nothing.
+QDateTime fnParseOrderDateTime(const QString& ADate, const QString& ATime)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (fnTextPart(ADate, 0, 4, year) && fnTextPart(ADate, 4, 2, month) && fnTextPart(ADate, 6, 2, day)
@@ -46,8 +45,17 @@ QDateTime fnOrderDateTime(const QString& ADate, const QString& ATime, const QStr
                 return result;
         }
     }
-    prWriteLog(llError, fnLogText(ATag, AMessage));
     return QDateTime();
+}
+
+} // namespace
+
+QDateTime fnOrderDateTime(const QString& ADate, const QString& ATime, const QString& ATag, const QString& AMessage)
+{
+    const QDateTime result = fnParseOrderDateTime(ADate, ATime);
+    if (!result.isValid())
+        prWriteLog(llError, fnLogText(ATag, AMessage));
+    return result;
 }
 
 QString fnReadOrdProgStatCd(const QString& AStoredCode, bool ARsrvYN)
@@ -121,7 +129,7 @@ bool TOrder::RbtDelvYN() const
     return fnHasAgent10001() ? false : FRbtDelvYN;
 }
 
-void TOrder::SetOrderLocation(TOrderLocation AValue, TOrderSoundOutput* ASounds)
+void TOrder::SetOrderLocation(TOrderLocation AValue, TOrderSoundOutput* ASounds, uint32_t AStatePauseMs)
 {
     if (AValue == FOrderLocation)
         return;
@@ -138,7 +146,7 @@ void TOrder::SetOrderLocation(TOrderLocation AValue, TOrderSoundOutput* ASounds)
     prPublishStateInput();
 
     if (AValue == olProgress || AValue == olReservation) {
-        FStateCheckThread = std::make_unique<TOrderStateCheckThread>(FStateLink);
+        FStateCheckThread = std::make_unique<TOrderStateCheckThread>(FStateLink, ASounds, AStatePauseMs);
         FStateCheckThread->prStart();
     }
     if (AValue == olProgress || AValue == olReservation || AValue == olFinish) {
@@ -200,19 +208,27 @@ QDateTime TOrder::OdDelvCmptExptTime() const
 
 QDateTime TOrder::CookCmptExptTime() const
 {
-    const QDateTime acceptTime = AcptTime();
-    if (!acceptTime.isValid())
-        return acceptTime;
-    return acceptTime.addSecs(qint64(fnMinutes(FCookCmptExptTm).value_or(0)) * 60);
+    return fnCookCmptExptTimeFrom(AcptTime());
 }
 
 QDateTime TOrder::DelvCmptExptTime() const
 {
-    const QDateTime acceptTime = AcptTime();
-    if (!acceptTime.isValid())
-        return acceptTime;
+    return fnDelvCmptExptTimeFrom(AcptTime());
+}
+
+QDateTime TOrder::fnCookCmptExptTimeFrom(const QDateTime& AAcptTime) const
+{
+    if (!AAcptTime.isValid())
+        return AAcptTime;
+    return AAcptTime.addSecs(qint64(fnMinutes(FCookCmptExptTm).value_or(0)) * 60);
+}
+
+QDateTime TOrder::fnDelvCmptExptTimeFrom(const QDateTime& AAcptTime) const
+{
+    if (!AAcptTime.isValid())
+        return AAcptTime;
     const int minutes = fnMinutes(FDelvCmptExptTm).value_or(fnMinutes(FCookCmptExptTm).value_or(0));
-    return acceptTime.addSecs(qint64(minutes) * 60);
+    return AAcptTime.addSecs(qint64(minutes) * 60);
 }
 
 int64_t TOrder::ReserveWating() const
@@ -382,22 +398,20 @@ void TOrder::prPublishStateInput()
     input.OrdNo = FOrdNo;
     input.OrdId = FOrdId;
     input.OrdTpCd = FOrdTpCd;
-    input.DelvTpCd = FDelvTpCd;
     input.OrdProgStatCd = OrdProgStatCd();
     input.DelvProgStatCd = FDelvProgStatCd;
     input.CookCmptExptTm = FCookCmptExptTm;
     input.CookCmptAddExptTm = FCookCmptAddExptTm;
-    input.DelvCmptExptTm = FDelvCmptExptTm;
-    input.SetlDt = FSetlDt;
-    input.SetlTm = FSetlTm;
-    input.AcptDt = FAcptDt;
-    input.AcptTm = FAcptTm;
-    input.RsrvDt = FRsrvDt;
-    input.RsrvTm = FRsrvTm;
-    input.RiderAllotDt = FRiderAllotDt;
-    input.RiderAllotTm = FRiderAllotTm;
-    input.DelvPickupExptDt = FDelvPickupExptDt;
-    input.DelvPickupExptTm = FDelvPickupExptTm;
+    // Read without a log line: most orders lack some of these moments until
+    // the service fills them in, and the state thread reads none as long past.
+    const QDateTime acceptTime = fnParseOrderDateTime(FAcptDt, FAcptTm);
+    input.AcptTime = acceptTime;
+    input.CookCmptExptTime = fnCookCmptExptTimeFrom(acceptTime);
+    input.DelvCmptExptTime = fnDelvCmptExptTimeFrom(acceptTime);
+    input.DelvPickupExptTime = fnParseOrderDateTime(FDelvPickupExptDt, FDelvPickupExptTm);
+    input.RiderAllotTime = fnParseOrderDateTime(FRiderAllotDt, FRiderAllotTm);
+    input.IntegratedTime = FRsrvYN ? fnParseOrderDateTime(FRsrvDt, FRsrvTm) : fnParseOrderDateTime(FSetlDt, FSetlTm);
+    input.OwnerDelvYN = OwnerDelvYN();
     input.RsrvYN = FRsrvYN;
     input.RbtDelvYN = FRbtDelvYN;
     input.OrderLocation = FOrderLocation;

@@ -178,12 +178,14 @@ public:
     TOrderLocation OrderLocation() const { return FOrderLocation; }
     // Moves the order to another list of the store: stops its state thread,
     // clears the card values, starts a new state thread for the progress and
-    // reservation lists, and on entering progress, reservation or finish
+    // reservation lists (pausing as given between passes, playing its alerts
+    // on the sound output), and on entering progress, reservation or finish
     // stops the order's alert (unless it was accepted automatically) and
     // tells the main window to close the order's widget notice. The same
     // location again does nothing. Only the order store calls it, under its
     // lock; the sound output may be null.
-    void SetOrderLocation(TOrderLocation AValue, TOrderSoundOutput* ASounds);
+    void SetOrderLocation(TOrderLocation AValue, TOrderSoundOutput* ASounds,
+                          uint32_t AStatePauseMs = TOrderStateCheckThread::cCheckIntervalMs);
 
     THandle FTargetHandle = cNoHandle;  // the order card that receives state messages
     bool FPrintYN = false;
@@ -225,6 +227,8 @@ public:
 
 private:
     void prCopyServiceValues(const TOrder& ASource);
+    QDateTime fnCookCmptExptTimeFrom(const QDateTime& AAcptTime) const;
+    QDateTime fnDelvCmptExptTimeFrom(const QDateTime& AAcptTime) const;
     void prCopyDetailValues(const TOrder& ASource);
 
     QString FSetlDt;

@@ -13,6 +13,8 @@
 namespace {
 
 const QString cTag = QStringLiteral("uCommon.fnAcceptOrder");
+const QString cOk = QStringLiteral("0000");
+const QString cAgencyNotCalled = QStringLiteral("9986");
 
 void prMarkAccepted(TOrder& order, const QString& resultCode, const QString& deliveryId,
                     const QString& delvCmptExptTm, int8_t autoSwitchTime)
@@ -29,7 +31,7 @@ void prMarkAccepted(TOrder& order, const QString& resultCode, const QString& del
         if (reserveTime.isValid())
             order.FRsrvCookSwitTm = reserveTime.addSecs(-60LL * autoSwitchTime).toString(QStringLiteral("HHmmss"));
     }
-    if (resultCode == QLatin1String("0000") && !order.FDelvAgentCd.isEmpty())
+    if (resultCode == cOk && !order.FDelvAgentCd.isEmpty())
         order.FDelvProgStatCd = QStringLiteral("01");
 }
 
@@ -74,7 +76,22 @@ TApiResult fnAcceptOrder(TOrder& order)
     QString delvCmptExptTm = fnNullToEmpty(fnMemberText(*body, "delv_cmpt_expt_tm").value_or(QString()));
     if (delvCmptExptTm.isEmpty())
         delvCmptExptTm = order.FDelvCmptExptTm;
-    if (result.FCode == QLatin1String("0000") || result.FCode == QLatin1String("9986"))
+    if (fnIsAcceptedCode(result.FCode))
         prMarkAccepted(order, result.FCode, deliveryId, delvCmptExptTm, autoSwitchTime);
     return result;
+}
+
+bool fnIsAcceptedCode(const QString& code)
+{
+    return code == cOk || code == cAgencyNotCalled;
+}
+
+bool fnIsAgencyNotCalledCode(const QString& code)
+{
+    return code == cAgencyNotCalled;
+}
+
+QString fnDeliveryCallErrorText(const QString& resultMsg)
+{
+    return resultMsg + QStringLiteral("/") + QStringLiteral("주문접수만 진행합니다.\r\n배달 대행을 수동으로 호출해 주세요.");
 }

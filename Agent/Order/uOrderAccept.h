@@ -10,3 +10,10 @@ class TOrder;
 // clock, progress "20"). The order is the caller's own copy; the caller
 // judges the code and hands the order to the store.
 TApiResult fnAcceptOrder(TOrder& order);
+
+// "0000" and "9986" both accept the order; "9986" calls no agency.
+bool fnIsAcceptedCode(const QString& code);
+bool fnIsAgencyNotCalledCode(const QString& code);
+// The text staff see after an acceptance that called no agency: the
+// service's message and what to do.
+QString fnDeliveryCallErrorText(const QString& resultMsg);

@@ -19,6 +19,8 @@ public:
     virtual void StopSound(const QString& AOrdNo) = 0;
     // Queues one single play of the sound for the order, whatever its switch.
     virtual void PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType) = 0;
+    // Queues an alert of no order when its switch is on.
+    virtual void PlaySound(TSoundType ASoundType) = 0;
 };
 
 // What the order store asks of the print manager.

@@ -26,8 +26,6 @@ namespace {
 using TValues = std::map<std::string, QString>;
 
 const QString cBodyText = QStringLiteral("응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다.");
-const QString cOk = QStringLiteral("0000");
-const QString cAgencyNotCalled = QStringLiteral("9986");
 
 QString fnTag(const char* routine)
 {
@@ -66,13 +64,6 @@ bool fnReadKeys(const TJson& body, std::initializer_list<const char*> keys, TVal
 QString fnOptionalKey(const TJson& body, const char* key)
 {
     return fnNullToEmpty(fnMemberText(body, key).value_or(QString()));
-}
-
-void prPostToMainWindow(int msg, std::unique_ptr<TMessagePayload> payload)
-{
-    const THandle mainWindow = gMainWindowHandle.load();
-    if (mainWindow != cNoHandle)
-        fnPostMessage(mainWindow, msg, 0, 0, std::move(payload));
 }
 
 // The single sound of an order accepted on arrival.
@@ -361,7 +352,7 @@ void TOrderQueThread::prAcceptOnArrival(std::unique_ptr<TOrder>& order, const QS
         order->FDelvAgentCd = AutoOrderDelvAgentCd();
     const TApiResult result = fnAcceptOrder(*order);
     bool taken = false;
-    if (result.FCode != cOk && result.FCode != cAgencyNotCalled) {
+    if (!fnIsAcceptedCode(result.FCode)) {
         prWriteLog(llFailure, QStringLiteral("%1 | %2 (%3)").arg(fnTag(routine), QStringLiteral("자동주문접수 처리를 실패했습니다."), ordNo));
     } else {
         prWriteLog(llSuccess, QStringLiteral("%1 | %2 (%3)").arg(fnTag(routine), QStringLiteral("자동주문접수 처리를 성공했습니다."), ordNo));
@@ -371,10 +362,8 @@ void TOrderQueThread::prAcceptOnArrival(std::unique_ptr<TOrder>& order, const QS
             fnPostToMainWindow(WM_REFRESHALLORDER);
             taken = true;
         }
-        if (result.FCode == cAgencyNotCalled)
-            prPostToMainWindow(WM_DELIVERYCALLERROR,
-                               fnMakePayload(result.FMessage + QStringLiteral("/")
-                                             + QStringLiteral("주문접수만 진행합니다.\r\n배달 대행을 수동으로 호출해 주세요.")));
+        if (fnIsAgencyNotCalledCode(result.FCode))
+            fnPostToMainWindow(WM_DELIVERYCALLERROR, fnMakePayload(fnDeliveryCallErrorText(result.FMessage)));
     }
     if (!taken && order) {
         order->FDelvAgentCd.clear();
@@ -464,10 +453,10 @@ bool TOrderQueThread::OTSIFFMT9011Process(const TJson& body)
         const QString html = fnChangePickupTimeHtml(order->FOrdId, order->FDelvPickupExptTm);
         prStoreAndRefresh(order);
         if (!ownFleet)
-            prPostToMainWindow(WM_CHANGEPICKUPTIME, fnMakePayload(html));
+            fnPostToMainWindow(WM_CHANGEPICKUPTIME, fnMakePayload(html));
     } else if (stateCode != QLatin1String("8") && !stateCode.isEmpty()) {
         if (!ownFleet && !notiMsg.isEmpty())
-            prPostToMainWindow(WM_CANCELDELIVERY, fnMakePayload(stateCode + QLatin1Char('\n') + notiMsg));
+            fnPostToMainWindow(WM_CANCELDELIVERY, fnMakePayload(stateCode + QLatin1Char('\n') + notiMsg));
         prStoreAndRefresh(order);
     }
     return true;
@@ -503,7 +492,7 @@ bool TOrderQueThread::OTSIFFMT0099Process(const TJson& body)
         agent.delvChanDivCd = fnOptionalKey(body, channelKey.c_str());
         agents.append(agent);
     }
-    prPostToMainWindow(WM_REGDELIVERYAGENT, fnMakePayload(agents));
+    fnPostToMainWindow(WM_REGDELIVERYAGENT, fnMakePayload(agents));
     return true;
 }
 
@@ -515,7 +504,7 @@ bool TOrderQueThread::OTSIFFMT0999Process(const TJson& body)
     if (!fnReadKeys(body, {"notiMsg"}, values))
         return fnBodyFailed(routine);
     if (!values["notiMsg"].isEmpty())
-        prPostToMainWindow(WM_BOSSNOTIFICATION, fnMakePayload(values["notiMsg"]));
+        fnPostToMainWindow(WM_BOSSNOTIFICATION, fnMakePayload(values["notiMsg"]));
     return true;
 }
 

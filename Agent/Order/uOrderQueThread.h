@@ -46,7 +46,7 @@ struct TOrderQueIntervals
 // dispatches each on its service code: order notices reload the order's
 // detail and merge it into the store, new orders may be accepted at once,
 // and the other notices reach the settings store and the main window.
-class TOrderQueThread final : public TOwnedWorker
+class TOrderQueThread final : public TOrderIntake
 {
 public:
     explicit TOrderQueThread(TOrderQueLink link, TOrderQueIntervals intervals = {});
@@ -59,9 +59,9 @@ public:
     void prStop() override;
 
     bool AutoOrder() const;
-    void SetAutoOrder(bool value);
+    void SetAutoOrder(bool value) override;
     QString AutoOrderDelvAgentCd() const;
-    void SetAutoOrderDelvAgentCd(const QString& value);
+    void SetAutoOrderDelvAgentCd(const QString& value) override;
 
     // One queued message; false when it was dropped.
     bool ParsingJSONAndInsertData(const QString& text);

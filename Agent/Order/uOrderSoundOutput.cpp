@@ -19,3 +19,9 @@ void TGlobalSoundOutput::PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASou
     if (TSoundManager* manager = gSoundManager.load())
         manager->PlaySoundOnceJob(AOrdNo, ASoundType);
 }
+
+void TGlobalSoundOutput::PlaySound(TSoundType ASoundType)
+{
+    if (TSoundManager* manager = gSoundManager.load())
+        manager->PlaySound(ASoundType);
+}

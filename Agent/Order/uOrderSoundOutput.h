@@ -10,4 +10,5 @@ public:
     void PlaySound(const QString& AOrdNo, TSoundType ASoundType, bool ATestOrder) override;
     void StopSound(const QString& AOrdNo) override;
     void PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType) override;
+    void PlaySound(TSoundType ASoundType) override;
 };

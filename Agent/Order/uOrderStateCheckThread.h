@@ -3,13 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include <QDateTime>
 #include <QString>
 
 #include "Agent/Common/uTypeDef.h"
 #include "Platform/Guarded.h"
 #include "Platform/Messages.h"
 #include "Platform/Sync.h"
+
+class TOrderSoundOutput;
 
 // What an order's state thread reads of its stored order. The order store
 // publishes it under its own lock after every change of the order; the
@@ -20,22 +24,18 @@ struct TOrderStateInput
     QString OrdNo;
     QString OrdId;
     QString OrdTpCd;
-    QString DelvTpCd;
     QString OrdProgStatCd;  // as read, with the reservation reading
     QString DelvProgStatCd;
     QString CookCmptExptTm;
     QString CookCmptAddExptTm;
-    QString DelvCmptExptTm;
-    QString SetlDt;
-    QString SetlTm;
-    QString AcptDt;
-    QString AcptTm;
-    QString RsrvDt;
-    QString RsrvTm;
-    QString RiderAllotDt;
-    QString RiderAllotTm;
-    QString DelvPickupExptDt;
-    QString DelvPickupExptTm;
+    // The order's moments, invalid (none) where its texts give none.
+    QDateTime AcptTime;
+    QDateTime CookCmptExptTime;
+    QDateTime DelvCmptExptTime;
+    QDateTime DelvPickupExptTime;
+    QDateTime RiderAllotTime;
+    QDateTime IntegratedTime;
+    bool OwnerDelvYN = false;
     bool RsrvYN = false;
     bool RbtDelvYN = false;  // the field, before the agency rule
     TOrderLocation OrderLocation = olNone;
@@ -62,14 +62,52 @@ struct TOrderStateLink
     TGuarded<TOrderCardValues> Card;
 };
 
-// The per-order state thread: one pass every interval until its owner stops
-// it. It holds the order's link, never the order itself.
+// The settings a card pass reads, taken fresh for every pass.
+struct TOrderStateSettings
+{
+    TSoundOption SoundOption;  // the rider-not-called switch and its offsets
+    TCookDeliveryTime CookDeliveryTime;
+    TCookTime CookTime;
+    int32_t DeliveryAgentCount = 0;
+    int32_t NonCallableAgentCount = 0;
+    bool HasAgent10001 = false;
+};
+
+// From the alert settings and the settings store (defaults without one).
+TOrderStateSettings fnReadOrderStateSettings();
+
+struct TOrderLogLine
+{
+    uint8_t Level;
+    QString Text;
+};
+
+// What one card pass decided: the card values to store, the card message to
+// post (0 for none), whether the pickup-time mark flipped, the log lines, the
+// rider alerts to play and whether the thread goes on.
+struct TOrderStatePass
+{
+    TOrderCardValues Card;
+    int CardMessage = 0;
+    bool PickupTimeOverChanged = false;
+    std::vector<TOrderLogLine> LogLines;
+    int RiderAlerts = 0;
+    bool GoOn = true;
+};
+
+// The per-order state thread: works out the card's minutes and state label
+// and plays the rider-not-called alerts, one pass every pause until a check
+// ends it or its owner stops it. It holds the order's link, never the order
+// itself; its card messages go to the card named in the snapshot, and a card
+// that has closed drops them.
 class TOrderStateCheckThread
 {
 public:
     static constexpr uint32_t cCheckIntervalMs = 3000;
 
-    explicit TOrderStateCheckThread(std::shared_ptr<TOrderStateLink> AStateLink);
+    // The sound output may be null; the rider alerts then play nowhere.
+    TOrderStateCheckThread(std::shared_ptr<TOrderStateLink> AStateLink, TOrderSoundOutput* ASounds,
+                           uint32_t APauseMs = cCheckIntervalMs);
     ~TOrderStateCheckThread();
     TOrderStateCheckThread(const TOrderStateCheckThread&) = delete;
     TOrderStateCheckThread& operator=(const TOrderStateCheckThread&) = delete;
@@ -79,10 +117,26 @@ public:
     void prStop();
     bool fnIsRunning() const;
 
+    // One pass on the order as the snapshot shows it: the check its location
+    // asks for; any other location ends the thread. A missing moment counts
+    // as the earliest one, long past.
+    static TOrderStatePass fnCheck(const TOrderStateInput& AInput, const TOrderCardValues& ACard,
+                                   const QDateTime& ANow, const TOrderStateSettings& ASettings);
+    static TOrderStatePass CheckReservationWaitingOrder(const TOrderStateInput& AInput, const TOrderCardValues& ACard,
+                                                        const QDateTime& ANow);
+    static TOrderStatePass CheckReservationProgressOrder(const TOrderStateInput& AInput, const TOrderCardValues& ACard,
+                                                         const QDateTime& ANow);
+    static TOrderStatePass CheckProgressOrder(const TOrderStateInput& AInput, const TOrderCardValues& ACard,
+                                              const QDateTime& ANow, const TOrderStateSettings& ASettings);
+
 private:
     void prExecute();
+    // Logs, posts and plays what the pass decided.
+    void prApply(const TOrderStateInput& AInput, const TOrderStatePass& APass);
 
     std::shared_ptr<TOrderStateLink> FStateLink;
+    TOrderSoundOutput* const FSounds;
+    const uint32_t FPauseMs;
     TEvent FWaitForTerminateEvent{TEvent::rmAuto};
     std::thread FThread;
 };

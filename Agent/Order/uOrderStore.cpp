@@ -67,9 +67,10 @@ void prLogSuccess(const QString& ARoutine, const QString& AMessage)
 
 } // namespace
 
-TOrderStore::TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts)
+TOrderStore::TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts, uint32_t AStateCheckPauseMs)
     : FSounds(ASounds)
     , FReceipts(AReceipts)
+    , FStateCheckPauseMs(AStateCheckPauseMs)
 {
 }
 
@@ -145,7 +146,7 @@ bool TOrderStore::fnFile(TOrder& AOrder, TOrderLocation ALocation, TOrderLocatio
     if (target.count(AOrder.FOrdNo) != 0)
         return false;
     target[AOrder.FOrdNo] = &AOrder;
-    AOrder.SetOrderLocation(ALocation, FSounds);
+    AOrder.SetOrderLocation(ALocation, FSounds, FStateCheckPauseMs);
     for (TOrderLocation other : {olReceptWait, olProgress, olReservation, olFinish}) {
         if (other != ALocation)
             fnList(other).erase(AOrder.FOrdNo);
@@ -374,7 +375,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             // Filed in order-number order: each goes in at the end.
             TLocationList& list = fnList(location);
             list.emplace_hint(list.end(), number, order.get());
-            order->SetOrderLocation(location, FSounds);
+            order->SetOrderLocation(location, FSounds, FStateCheckPauseMs);
             if (location == olReceptWait)
                 prAnnounceNewOrder(*order);
             else if (location == olProgress)

@@ -38,8 +38,10 @@ using TOrderCopyList = std::vector<std::pair<QString, std::unique_ptr<TOrder>>>;
 class TOrderStore
 {
 public:
-    // Either output may be null (not created yet, or already freed).
-    TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts);
+    // Either output may be null (not created yet, or already freed). The
+    // orders' state threads pause as given between their passes.
+    TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts,
+                uint32_t AStateCheckPauseMs = TOrderStateCheckThread::cCheckIntervalMs);
     ~TOrderStore();
     TOrderStore(const TOrderStore&) = delete;
     TOrderStore& operator=(const TOrderStore&) = delete;
@@ -120,6 +122,7 @@ private:
 
     TOrderSoundOutput* const FSounds;
     TOrderReceiptOutput* const FReceipts;
+    const uint32_t FStateCheckPauseMs;
     std::mutex FOrderListCS;
     std::map<QString, std::unique_ptr<TOrder>> FOrderList;
     // The generation at which each stored order was filed.

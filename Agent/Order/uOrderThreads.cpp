@@ -1,6 +1,8 @@
 #include "uOrderThreads.h"
 
 #include "Agent/Common/uMealTicketServices.h"
+#include "Agent/Order/uAutoOrderAcceptThread.h"
+#include "Agent/Order/uCheckAllOrderThread.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderListReader.h"
 #include "Agent/Order/uOrderStore.h"
@@ -29,6 +31,14 @@ TOrderListSink fnListSink(TdmCommon& module)
     return sink;
 }
 
+std::function<bool(std::unique_ptr<TOrder>&)> fnSetOrderModifyFunc(TdmCommon& module)
+{
+    return [&module](std::unique_ptr<TOrder>& order) {
+        TOrderStore* store = module.fnOrderStore();
+        return store && store->SetOrderModify(order);
+    };
+}
+
 TOrderQueLink fnOrderQueLink(TdmCommon& module, TOrderSoundOutput* sounds)
 {
     TOrderQueLink link;
@@ -41,10 +51,7 @@ TOrderQueLink fnOrderQueLink(TdmCommon& module, TOrderSoundOutput* sounds)
         TOrderStore* store = module.fnOrderStore();
         return store && store->SetOrderNew(order);
     };
-    link.FSetOrderModifyFunc = [&module](std::unique_ptr<TOrder>& order) {
-        TOrderStore* store = module.fnOrderStore();
-        return store && store->SetOrderModify(order);
-    };
+    link.FSetOrderModifyFunc = fnSetOrderModifyFunc(module);
     link.FOnDetailGiveUpProc = [&module](const QString& ordNo) {
         // Only a list asked for after this moment can hold the order.
         TOrderStore* store = module.fnOrderStore();
@@ -82,6 +89,22 @@ void prInstallOrderThreads(TDataModuleContext& context, TOrderSoundOutput* sound
     factories.FOrderQueThread = [sounds, intervals](TdmCommon& module) {
         auto thread = std::make_unique<TOrderQueThread>(fnOrderQueLink(module, sounds), intervals.FOrderQue);
         thread->prStart();
+        return thread;
+    };
+    factories.FAutoOrderAcceptThread = [intervals](TdmCommon& module) {
+        TAutoOrderAcceptLink link;
+        link.FGetReceptWaitOrderListFunc = [&module](const QList<TOrderType>& orderTypes) {
+            TOrderStore* store = module.fnOrderStore();
+            return store ? store->GetReceptWaitOrderList(orderTypes) : TOrderCopyList();
+        };
+        link.FSetOrderModifyFunc = fnSetOrderModifyFunc(module);
+        return std::make_unique<TAutoOrderAcceptThread>(std::move(link), intervals.FAutoOrderAcceptPauseMs);
+    };
+    factories.FCheckAllOrderThread = [intervals](TdmCommon& module, int32_t bizStatusTime) {
+        auto thread = std::make_unique<TCheckAllOrderThread>(intervals.FCheckAllOrderPauseMs);
+        thread->SetBizStatusTime(bizStatusTime);
+        thread->SetIsRunningRequestAllOrderThread([&module] { return module.CheckAllOrderThread(); });
+        thread->prResume();
         return thread;
     };
     factories.FRequestAllOrderThread = [intervals](TdmCommon& module, THandle target, const TRequestOrder& settings) {

@@ -15,9 +15,12 @@ struct TOrderThreadIntervals
     int FListRetryCount = 10;
     int32_t FPollingIntervalMs = 30000;
     uint32_t FPollingStepMs = 10000;
+    uint32_t FAutoOrderAcceptPauseMs = 1000;
+    uint32_t FCheckAllOrderPauseMs = 60000;
 };
 
-// Sets the data module's factories of the order-list, order-detail and
-// order queue threads: each is wired to the module's store and queue.
+// Sets the data module's factories of the order-list, order-detail, order
+// queue, automatic acceptance and all-order check threads: each is wired to
+// the module's store and queue.
 void prInstallOrderThreads(TDataModuleContext& context, TOrderSoundOutput* sounds,
                            const TOrderThreadIntervals& intervals = {});

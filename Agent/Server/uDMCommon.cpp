@@ -143,8 +143,11 @@ void TdmCommon::prCreate()
         FOrderStore = FContext.FCreateOrderStore();
     FOrderQueCS = std::make_unique<std::mutex>();
     FOrderQueList = std::make_unique<QStringList>();
-    if (factories.FOrderQueThread)
-        FWorkers[wsOrderQueThread] = factories.FOrderQueThread(*this);
+    if (factories.FOrderQueThread) {
+        auto thread = factories.FOrderQueThread(*this);
+        FOrderQueThread = thread.get();
+        FWorkers[wsOrderQueThread] = std::move(thread);
+    }
     FSocketTestCS = std::make_unique<std::mutex>();
     FSocketTestResponseList = std::make_unique<QStringList>();
     FCheckKitchenPrinterMenuLinkThread = std::make_unique<TCheckKitchenPrinterMenuLinkThread>();
@@ -207,6 +210,10 @@ void TdmCommon::prStopWorker(TWorkerSlot slot)
         FRequestOrderDetailThread = nullptr;
     else if (slot == wsRequestAllOrderThread)
         FRequestAllOrderThread = nullptr;
+    else if (slot == wsOrderQueThread)
+        FOrderQueThread = nullptr;
+    else if (slot == wsAutoOrderAcceptThread)
+        FAutoOrderAcceptThread = nullptr;
     if (std::unique_ptr<TOwnedWorker> worker = std::move(FWorkers[slot]))
         worker->prStop();
 }
@@ -310,6 +317,7 @@ void TdmCommon::StartOrderListThread(THandle target, int32_t reason)
     std::lock_guard guard(FPollingThreadCS);
     if (FRequestAllOrderThread) {
         FRequestAllOrderThread->prSetHcTpCd(hcTpCd);
+        prCreateCheckAllOrderThread();
         return;
     }
     if (!FContext.FOrderThreads.FRequestAllOrderThread)
@@ -323,6 +331,14 @@ void TdmCommon::StartOrderListThread(THandle target, int32_t reason)
     auto thread = FContext.FOrderThreads.FRequestAllOrderThread(*this, target, settings);
     FRequestAllOrderThread = thread.get();
     FWorkers[wsRequestAllOrderThread] = std::move(thread);
+    prCreateCheckAllOrderThread();
+}
+
+void TdmCommon::prCreateCheckAllOrderThread()
+{
+    const auto& factory = FContext.FOrderThreads.FCheckAllOrderThread;
+    if (!FWorkers[wsCheckAllOrderThread] && factory)
+        FWorkers[wsCheckAllOrderThread] = factory(*this, gBizStatusTime.load());
 }
 
 void TdmCommon::StopOrderListThread()
@@ -355,6 +371,27 @@ void TdmCommon::RequestOrderDetail(THandle target, const QString& patStoNo, cons
     if (FRequestOrderDetailThread)
         FRequestOrderDetailThread->prRequestOrderDetail(
             target, TRequestOrderDetail{QStringLiteral("PU02"), patStoNo, ordNo, gUrlRequestOrderDetail.fnGet()});
+}
+
+void TdmCommon::StartAutoOrderAcceptThread(bool AStart)
+{
+    if (!AStart) {
+        prStopWorker(wsAutoOrderAcceptThread);
+    } else {
+        if (!FAutoOrderAcceptThread && FContext.FOrderThreads.FAutoOrderAcceptThread) {
+            auto thread = FContext.FOrderThreads.FAutoOrderAcceptThread(*this);
+            FAutoOrderAcceptThread = thread.get();
+            FWorkers[wsAutoOrderAcceptThread] = std::move(thread);
+        }
+        if (FAutoOrderAcceptThread) {
+            FAutoOrderAcceptThread->SetAutoOrderDelvAgentCd(gAutoOrderDelvAgentCd.fnGet());
+            FAutoOrderAcceptThread->prResume();
+        }
+    }
+    if (FOrderQueThread) {
+        FOrderQueThread->SetAutoOrder(gAutoOrderAccept.load());
+        FOrderQueThread->SetAutoOrderDelvAgentCd(gAutoOrderDelvAgentCd.fnGet());
+    }
 }
 
 void TdmCommon::prOrderDetailGivenUp(const QString& ordNo, uint64_t listGeneration)

@@ -54,6 +54,24 @@ public:
     virtual void prSetHcTpCd(const QString& hcTpCd) = 0;
 };
 
+// The push intake of the order layer, which may accept new orders on arrival.
+class TOrderIntake : public TOwnedWorker
+{
+public:
+    virtual void SetAutoOrder(bool value) = 0;
+    virtual void SetAutoOrderDelvAgentCd(const QString& value) = 0;
+};
+
+// The order layer's automatic acceptance of waiting orders, created
+// suspended.
+class TAutoOrderAccepter : public TOwnedWorker
+{
+public:
+    virtual void SetAutoOrderDelvAgentCd(const QString& value) = 0;
+    // Starts it when it has not run yet.
+    virtual void prResume() = 0;
+};
+
 class TdmCommon;
 
 // How the data module creates the order layer's threads; each is returned
@@ -62,7 +80,12 @@ struct TOrderThreadFactories
 {
     std::function<std::unique_ptr<TOrderListRequester>(TdmCommon& module)> FRequestAllOrderOnceTimeThread;
     std::function<std::unique_ptr<TOrderDetailRequester>(TdmCommon& module)> FRequestOrderDetailThread;
-    std::function<std::unique_ptr<TOwnedWorker>(TdmCommon& module)> FOrderQueThread;
+    std::function<std::unique_ptr<TOrderIntake>(TdmCommon& module)> FOrderQueThread;
+    // Returned suspended.
+    std::function<std::unique_ptr<TAutoOrderAccepter>(TdmCommon& module)> FAutoOrderAcceptThread;
+    // The all-order check with the shop's check minute; it asks the module
+    // whether the polling runs.
+    std::function<std::unique_ptr<TOwnedWorker>(TdmCommon& module, int32_t bizStatusTime)> FCheckAllOrderThread;
     // Polls with the settings of every request, posting its refresh to the target.
     std::function<std::unique_ptr<TOrderListPoller>(TdmCommon& module, THandle target, const TRequestOrder& settings)>
         FRequestAllOrderThread;
@@ -161,6 +184,9 @@ public:
     // From the heartbeat worker: hands an empty SEND to the socket's thread.
     void SendHeartBeat();
 
+    // Starts the polling, or only changes its reason when it runs; the first
+    // start also creates the all-order check, which stays until the module
+    // goes.
     void StartOrderListThread(THandle target, int32_t reason);
     // A menu-link check whose messages go to the target; a start during a
     // running check runs it once more.
@@ -171,6 +197,10 @@ public:
     // The day's full list through the one-off thread; dropped while it is busy.
     void RequestOrderList(THandle target, const TRequestOrder& item);
     void RequestOrderDetail(THandle target, const QString& patStoNo, const QString& ordNo);
+    // Starts (with the configured agency) or stops the automatic acceptance
+    // of waiting orders and passes the switch to the push intake. A stop
+    // waits for the acceptance request in flight, if any.
+    void StartAutoOrderAcceptThread(bool AStart);
 
     // From the order queue thread: an order's detail was given up. Asks for
     // the full list now and again until a list whose request noted at least
@@ -194,6 +224,8 @@ private:
 
     void prCreate();
     void prStopWorker(TWorkerSlot slot);
+    // Caller holds FPollingThreadCS.
+    void prCreateCheckAllOrderThread();
     QString fnDeviceIdentity() const;
     // Picks a new traffic log name, or only when the day changed.
     void prRollWsLogFileName(bool always);
@@ -237,6 +269,8 @@ private:
     TOrderListRequester* FRequestAllOrderOnceTimeThread = nullptr;
     TOrderDetailRequester* FRequestOrderDetailThread = nullptr;
     TOrderListPoller* FRequestAllOrderThread = nullptr;
+    TOrderIntake* FOrderQueThread = nullptr;
+    TAutoOrderAccepter* FAutoOrderAcceptThread = nullptr;
     // Serialises starting and stopping the polling thread.
     mutable std::mutex FPollingThreadCS;
     TGuarded<std::shared_ptr<TMealTicketServices>> FMealTicketServices;

@@ -179,6 +179,29 @@ TEST_F(OrderRoadTest, AnOrderWhoseDetailFailedElevenTimesComesWithTheNextFullLis
     EXPECT_EQ(fnAnnounced(QStringLiteral("O240105001")), 1);
 }
 
+TEST_F(OrderRoadTest, SwitchedOnAutomaticAcceptanceTakesTheListsWaitingOrdersOldestFirst)
+{
+    const QString caDir = FEnv.fnDocuments() + QStringLiteral("/ca");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/testca.sh"), caDir}), 0);
+    ASSERT_NO_FATAL_FAILURE(prStartSimulator(caDir));
+    ASSERT_NO_FATAL_FAILURE(prCreate(caDir + QStringLiteral("/ca.crt")));
+    FModule->RequestOrderList(FWindow.fnHandle(),
+                              TRequestOrder{QStringLiteral("PU01"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                                            QStringLiteral("00"), cBizRegNo, gUrlRequestOrderList.fnGet(), QStringLiteral("L04")});
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetReceptWaitOrderCount({otDelv, otPack}) == 2; }, 20s));
+
+    gAutoOrderAccept = true;
+    gAutoOrderDelvAgentCd.prSet(QStringLiteral("AG9"));
+    FModule->StartAutoOrderAcceptThread(true);
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetReceptWaitOrderCount({otDelv, otPack}) == 0; }, 20s));
+    EXPECT_EQ(FSimulator.fnOrderBook().fnAcceptAgencies(),
+              (QList<QPair<QString, QString>>{{QStringLiteral("O240105001"), QStringLiteral("AG9")},
+                                              {QStringLiteral("O240105002"), QString()}}));
+    FModule->StartAutoOrderAcceptThread(false);
+    gAutoOrderAccept = false;
+    gAutoOrderDelvAgentCd.prSet(QString());
+}
+
 // Against the real broker ---------------------------------------------------------
 
 class OrderRoadBroker : public OrderRoadTest

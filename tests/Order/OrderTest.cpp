@@ -232,9 +232,6 @@ TEST_F(OrderTest, LocationWritesStartAndStopTheStateThreadAndTellTheWidget)
 
     order.SetOrderLocation(olProgress, &FSounds);
     EXPECT_TRUE(order.fnHasStateThread());
-    EXPECT_EQ(order.CardValues().ProgMin, 0);
-    EXPECT_TRUE(order.CardValues().State.isEmpty());
-    EXPECT_TRUE(order.CardValues().RiderNotCall1SoundYN);  // the alert marks stay
     EXPECT_EQ(FSounds.fnStopCount(QStringLiteral("A1")), 1);
     EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYCLOSE, QStringLiteral("A1")), 1);
 
@@ -243,8 +240,12 @@ TEST_F(OrderTest, LocationWritesStartAndStopTheStateThreadAndTellTheWidget)
     EXPECT_EQ(FSounds.fnStopCount(QStringLiteral("A1")), 1);
     EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYCLOSE), 1);
 
+    // The thread is stopped before the card values it writes are cleared.
     order.SetOrderLocation(olReceptWait, &FSounds);
     EXPECT_FALSE(order.fnHasStateThread());
+    EXPECT_EQ(order.CardValues().ProgMin, 0);
+    EXPECT_TRUE(order.CardValues().State.isEmpty());
+    EXPECT_TRUE(order.CardValues().RiderNotCall1SoundYN);  // the alert marks stay
     EXPECT_EQ(FSounds.fnStopCount(QStringLiteral("A1")), 1);
     EXPECT_EQ(FEnv.FWindow.fnCount(WM_WIDGETNOTIFYCLOSE), 1);
 

@@ -29,6 +29,11 @@ void TRecordingSounds::PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASound
     FOnce.push_back({AOrdNo, ASoundType, false});
 }
 
+void TRecordingSounds::PlaySound(TSoundType ASoundType)
+{
+    PlaySound(QString(), ASoundType, false);
+}
+
 int TRecordingSounds::fnOnceCount(const QString& AOrdNo, TSoundType ASoundType) const
 {
     std::lock_guard lock(FMutex);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cctype>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QObject>
 #include <QString>
@@ -27,6 +31,8 @@ public:
     void PlaySound(const QString& AOrdNo, TSoundType ASoundType, bool ATestOrder) override;
     void StopSound(const QString& AOrdNo) override;
     void PlaySoundOnceJob(const QString& AOrdNo, TSoundType ASoundType) override;
+    // Recorded as a play of no order (an empty number).
+    void PlaySound(TSoundType ASoundType) override;
     std::vector<TPlay> fnPlays() const;
     int fnOnceCount(const QString& AOrdNo, TSoundType ASoundType) const;
     std::vector<QString> fnStops() const;
@@ -96,3 +102,16 @@ public:
 
 // A filled order: number, type code, progress code.
 std::unique_ptr<TOrder> fnMakeOrder(const QString& AOrdNo, const QString& AOrdTpCd, const QString& ACode);
+
+// A parametrised row's title: its name with every other sign than a letter
+// or digit made "_".
+template <class TRow>
+std::string fnRowName(const ::testing::TestParamInfo<TRow>& AInfo)
+{
+    std::string name = AInfo.param.Name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}

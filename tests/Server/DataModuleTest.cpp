@@ -116,6 +116,38 @@ private:
 
 using TRecordingWorker = TStopRecorded<TOwnedWorker>;
 
+// The push intake: keeps the automatic-acceptance values it is given.
+class TIntakeFake final : public TStopRecorded<TOrderIntake>
+{
+public:
+    TIntakeFake(QStringList& stops, QStringList& calls)
+        : TStopRecorded(stops, QStringLiteral("orderque"))
+        , FCalls(calls)
+    {
+    }
+    void SetAutoOrder(bool value) override { FCalls << QStringLiteral("intake %1").arg(value ? "on" : "off"); }
+    void SetAutoOrderDelvAgentCd(const QString& value) override { FCalls << QStringLiteral("intake agency ") + value; }
+
+private:
+    QStringList& FCalls;
+};
+
+// The automatic acceptance: notes its agency and its resumes.
+class TAccepterFake final : public TStopRecorded<TAutoOrderAccepter>
+{
+public:
+    TAccepterFake(QStringList& stops, QStringList& calls)
+        : TStopRecorded(stops, QStringLiteral("autoaccept"))
+        , FCalls(calls)
+    {
+    }
+    void SetAutoOrderDelvAgentCd(const QString& value) override { FCalls << QStringLiteral("accept agency ") + value; }
+    void prResume() override { FCalls << QStringLiteral("accept resume"); }
+
+private:
+    QStringList& FCalls;
+};
+
 // The one-off list thread: notes each request's reason.
 class TListRequesterFake final : public TStopRecorded<TOrderListRequester>
 {
@@ -235,7 +267,15 @@ protected:
         };
         factories.FOrderQueThread = [this](TdmCommon&) {
             FCreated << QStringLiteral("orderque");
-            return std::make_unique<TRecordingWorker>(FStops, QStringLiteral("orderque"));
+            return std::make_unique<TIntakeFake>(FStops, FCalls);
+        };
+        factories.FAutoOrderAcceptThread = [this](TdmCommon&) {
+            FCreated << QStringLiteral("autoaccept");
+            return std::make_unique<TAccepterFake>(FStops, FCalls);
+        };
+        factories.FCheckAllOrderThread = [this](TdmCommon&, int32_t bizStatusTime) {
+            FCreated << QStringLiteral("checkall %1").arg(bizStatusTime);
+            return std::make_unique<TRecordingWorker>(FStops, QStringLiteral("checkall"));
         };
         factories.FRequestAllOrderThread = [this](TdmCommon&, THandle, const TRequestOrder&) {
             FCreated << QStringLiteral("polling");
@@ -309,6 +349,7 @@ protected:
     int FForceUpdates = 0;
     QStringList FCreated;
     QStringList FStops;
+    QStringList FCalls;
     QStringList FListReasons;
 };
 
@@ -381,15 +422,63 @@ TEST_F(DataModuleTest, TheOrderThreadsAreMadeAroundTheStoreAndStoppedInTheirOrde
     FModule->prSetOrderPolling(nullptr);
     FModule->StartOrderListThread(FMainWindow.fnHandle(), 0);
     EXPECT_TRUE(FModule->CheckAllOrderThread());
+    // The polling's start made the all-order check.
     for (const auto& [slot, name] : {std::pair{TdmCommon::wsSendNotProcMealTicketThread, "mealticket"},
-                                     std::pair{TdmCommon::wsAutoOrderAcceptThread, "autoaccept"},
-                                     std::pair{TdmCommon::wsCheckAllOrderThread, "checkall"}})
+                                     std::pair{TdmCommon::wsAutoOrderAcceptThread, "autoaccept"}})
         FModule->prSetWorker(slot, std::make_unique<TRecordingWorker>(FStops, QString::fromLatin1(name)));
     FStoreReleases = &FStops;
     FModule.reset();
     FStoreReleases = nullptr;
     EXPECT_EQ(FStops, (QStringList{"orderque", "oncetime", "checkall", "polling", "detail", "autoaccept", "store",
                                    "mealticket"}));
+}
+
+TEST_F(DataModuleTest, AutomaticAcceptanceStartsOneThreadStopsItAndTellsTheIntake)
+{
+    TDataModuleContext context = fnContext();
+    prInstallOrderThreadFakes(context);
+    ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    gAutoOrderAccept = true;
+    gAutoOrderDelvAgentCd.prSet(QStringLiteral("AG1"));
+
+    FModule->StartAutoOrderAcceptThread(true);
+    FModule->StartAutoOrderAcceptThread(true);
+    EXPECT_EQ(FCreated.count(QStringLiteral("autoaccept")), 1) << "a running thread is kept";
+    EXPECT_EQ(FCalls, (QStringList{"accept agency AG1", "accept resume", "intake on", "intake agency AG1",
+                                   "accept agency AG1", "accept resume", "intake on", "intake agency AG1"}));
+
+    FCalls.clear();
+    gAutoOrderAccept = false;
+    FModule->StartAutoOrderAcceptThread(false);
+    EXPECT_EQ(FStops, (QStringList{"autoaccept"}));
+    EXPECT_EQ(FCalls, (QStringList{"intake off", "intake agency AG1"}));
+    FModule->StartAutoOrderAcceptThread(false);
+    EXPECT_EQ(FStops.size(), 1) << "nothing left to stop";
+
+    // Switched on again: a new thread, whose first pass runs at once.
+    gAutoOrderAccept = true;
+    FModule->StartAutoOrderAcceptThread(true);
+    EXPECT_EQ(FCreated.count(QStringLiteral("autoaccept")), 2);
+    gAutoOrderAccept = false;
+    gAutoOrderDelvAgentCd.prSet(QString());
+}
+
+TEST_F(DataModuleTest, TheFirstPollingStartCreatesTheAllOrderCheckWhichOutlivesThePolling)
+{
+    TDataModuleContext context = fnContext();
+    prInstallOrderThreadFakes(context);
+    ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    FModule->prSetOrderPolling(nullptr);
+    const int32_t oldMinute = gBizStatusTime;
+    gBizStatusTime = 30;
+
+    FModule->StartOrderListThread(FMainWindow.fnHandle(), 0);
+    FModule->StartOrderListThread(FMainWindow.fnHandle(), 1);
+    FModule->StopOrderListThread();
+    FModule->StartOrderListThread(FMainWindow.fnHandle(), 0);
+    EXPECT_EQ(FCreated.filter(QStringLiteral("checkall")), (QStringList{"checkall 30"}));
+    EXPECT_EQ(FStops, (QStringList{"polling"})) << "the check is not stopped with the polling";
+    gBizStatusTime = oldMinute;
 }
 
 // The full list after a given-up detail -------------------------------------------

@@ -402,8 +402,10 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 
 // The order book's commands: POST /orders (one order, or {"orders":[…]}),
 // POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
-// for /script), GET /orders/<ord_no>, POST /shop (values merged), GET /shop,
-// POST /menus ({"menus":[…]}, the shop's menu ids).
+// for /script, "standing" until cleared; {"clear":true} clears),
+// GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
+// "delv_agnt_cd"), POST /shop (values merged), GET /shop, POST /menus
+// ({"menus":[…]}, the shop's menu ids).
 bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimRequest& request)
 {
     const QJsonObject body = request.FJson.object();
@@ -427,13 +429,24 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
         TSimReply reply;
         const QString ordNo = body.value(QStringLiteral("ord_no")).toString();
         const QString action = body.value(QStringLiteral("action")).toString();
+        const bool clear = body.value(QStringLiteral("clear")).toBool(false);
         if (ordNo.isEmpty() || (action != QLatin1String("accept") && action != QLatin1String("cancel"))
-            || !fnReplyFromJson(body, reply)) {
+            || (!clear && !fnReplyFromJson(body, reply))) {
             prWriteReply(socket, 400, R"({"ok":false})");
             return true;
         }
-        book.prScriptResult(ordNo, action, reply);
+        if (clear)
+            book.prClearResult(ordNo, action);
+        else
+            book.prScriptResult(ordNo, action, reply, body.value(QStringLiteral("standing")).toBool(false));
         prWriteReply(socket, 200, R"({"ok":true})");
+        return true;
+    }
+    if (!post && request.FPath == QLatin1String("/accepts")) {
+        QJsonArray accepts;
+        for (const auto& [ordNo, agency] : book.fnAcceptAgencies())
+            accepts.append(QJsonObject{{QStringLiteral("ord_no"), ordNo}, {QStringLiteral("delv_agnt_cd"), agency}});
+        prWriteReply(socket, 200, QJsonDocument(accepts).toJson(QJsonDocument::Compact));
         return true;
     }
     if (!post && request.FPath.startsWith(ordersPrefix)) {

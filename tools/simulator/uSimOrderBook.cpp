@@ -171,10 +171,22 @@ bool TSimOrderBook::fnLoadFixtures(const QString& folder, QString& error)
     return true;
 }
 
-void TSimOrderBook::prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply)
+void TSimOrderBook::prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply, bool standing)
 {
     std::lock_guard lock(FMutex);
-    FResultScripts[fnKey(ordNo, action)] = reply;
+    FResultScripts[fnKey(ordNo, action)] = {reply, standing};
+}
+
+void TSimOrderBook::prClearResult(const QString& ordNo, const QString& action)
+{
+    std::lock_guard lock(FMutex);
+    FResultScripts.erase(fnKey(ordNo, action));
+}
+
+QList<QPair<QString, QString>> TSimOrderBook::fnAcceptAgencies() const
+{
+    std::lock_guard lock(FMutex);
+    return FAcceptAgencies;
 }
 
 std::optional<QJsonObject> TSimOrderBook::fnOrder(const QString& ordNo) const
@@ -204,6 +216,7 @@ void TSimOrderBook::prClear()
     std::lock_guard lock(FMutex);
     FOrders.clear();
     FResultScripts.clear();
+    FAcceptAgencies.clear();
     FShop = fnDefaultShop();
     FMenus = QJsonArray();
 }
@@ -273,8 +286,9 @@ std::optional<TSimReply> TSimOrderBook::fnTakeScript(const QString& ordNo, const
     const auto found = FResultScripts.find(fnKey(ordNo, action));
     if (found == FResultScripts.end())
         return std::nullopt;
-    TSimReply reply = found->second;
-    FResultScripts.erase(found);
+    const TSimReply reply = found->second.FReply;
+    if (!found->second.FStanding)
+        FResultScripts.erase(found);
     return reply;
 }
 
@@ -329,6 +343,7 @@ TSimReply TSimOrderBook::fnAccept(const QString& path, const QJsonObject& header
 
     std::lock_guard lock(FMutex);
     const QString ordNo = body.value(QStringLiteral("ord_no")).toString();
+    FAcceptAgencies.append({ordNo, body.value(QStringLiteral("delv_agnt_cd")).toString()});
     const auto found = FOrders.find(ordNo);
     if (found == FOrders.end())
         return fnHeadReply(cUnknownOrder, QStringLiteral("주문 정보가 없습니다."));

@@ -30,8 +30,13 @@ public:
     // Every "*.json" file of the folder, each one order or an array of them.
     bool fnLoadFixtures(const QString& folder, QString& error);
     // The next acceptance or cancellation of the order answers with this
-    // reply kind instead ("resultCode" with a code, or a transport fault).
-    void prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply);
+    // reply kind instead ("resultCode" with a code, or a transport fault);
+    // a standing one answers every time until it is cleared.
+    void prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply, bool standing = false);
+    void prClearResult(const QString& ordNo, const QString& action);
+    // Every well-formed acceptance request as it came (refused ones too):
+    // the order number and the agency code it named.
+    QList<QPair<QString, QString>> fnAcceptAgencies() const;
     // The order as the book holds it now; nullopt when unknown.
     std::optional<QJsonObject> fnOrder(const QString& ordNo) const;
     // Shops, meal-ticket menus, preparation times: keys "shops" (array of
@@ -72,7 +77,13 @@ private:
 
     mutable std::mutex FMutex;
     std::map<QString, QJsonObject> FOrders;
-    std::map<QString, TSimReply> FResultScripts;  // "<ord_no>/<action>"
+    struct TResultScript
+    {
+        TSimReply FReply;
+        bool FStanding = false;
+    };
+    std::map<QString, TResultScript> FResultScripts;  // "<ord_no>/<action>"
+    QList<QPair<QString, QString>> FAcceptAgencies;
     std::map<QString, QString> FDevices;
     QList<QPair<QString, QByteArray>> FPushes;
     void prOwePush(const QString& code, const QString& ordNo);

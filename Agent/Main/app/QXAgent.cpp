@@ -2,9 +2,11 @@
 #include <QMessageBox>
 
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Order/uOrderThreads.h"
@@ -40,9 +42,13 @@ int main(int argc, char* argv[])
     static TGlobalReceiptOutput receiptOutput;
     context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, &receiptOutput); };
     prInstallOrderThreads(context, &soundOutput);
+    // The order rules read the registered agencies from the settings store
+    // while it exists.
+    prSetDeliveryAgentSource([] { return gGlobalList ? gGlobalList->DeliveryAgentList() : QList<TDeliveryAgent>(); });
     auto dataModule = std::make_unique<TdmCommon>(std::move(context));
     if (!dataModule->fnReady()) {
         dataModule.reset();
+        prSetDeliveryAgentSource(nullptr);
         prClearGlobalTexts();
         return 1;
     }
@@ -50,6 +56,7 @@ int main(int argc, char* argv[])
     const int result = application.exec();
 
     dataModule.reset();
+    prSetDeliveryAgentSource(nullptr);
     prClearGlobalTexts();
     return result;
 }
