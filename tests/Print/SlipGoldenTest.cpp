@@ -152,6 +152,16 @@ void prGrouped(TPrintOutFormat& format)
     format.MenuGrpNm().Visible = true;
 }
 
+void prByGroup(TPrintOutFormat& format)
+{
+    format.SetPrintOutUnit(puMenuGroup);
+}
+
+void prByMenu(TPrintOutFormat& format)
+{
+    format.SetPrintOutUnit(puMenu);
+}
+
 // Vouchers with amounts; the factory voucher lists quantities only.
 void prWithAmounts(TPrintOutFormat& format)
 {
@@ -214,20 +224,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TPrintOutFormat& format) { format.MenuGrpNm().Visible = false; }},
         TGoldenCase{"voucher_order", "R000000005", skVoucher},
         TGoldenCase{"voucher_order_amounts", "R000000005", skVoucher, prWithAmounts},
-        TGoldenCase{"voucher_group", "R000000005", skVoucher,
-                    [](TPrintOutFormat& format) { format.SetPrintOutUnit(puMenuGroup); }},
+        TGoldenCase{"voucher_order_large", "R000000005", skVoucher,
+                    [](TPrintOutFormat& format) {
+                        prWithAmounts(format);
+                        prLargeMenus(format);
+                    }},
+        TGoldenCase{"voucher_group", "R000000005", skVoucher, prByGroup},
         TGoldenCase{"voucher_group_amounts", "R000000005", skVoucher,
                     [](TPrintOutFormat& format) {
-                        format.SetPrintOutUnit(puMenuGroup);
+                        prByGroup(format);
                         prWithAmounts(format);
                     }},
-        TGoldenCase{"voucher_group_copies_2", "R000000005", skVoucher,
-                    [](TPrintOutFormat& format) { format.SetPrintOutUnit(puMenuGroup); }, 2},
-        TGoldenCase{"voucher_menu", "R000000005", skVoucher,
-                    [](TPrintOutFormat& format) { format.SetPrintOutUnit(puMenu); }},
+        TGoldenCase{"voucher_group_copies_2", "R000000005", skVoucher, prByGroup, 2},
+        TGoldenCase{"voucher_menu", "R000000005", skVoucher, prByMenu},
         TGoldenCase{"voucher_menu_amounts", "R000000005", skVoucher,
                     [](TPrintOutFormat& format) {
-                        format.SetPrintOutUnit(puMenu);
+                        prByMenu(format);
                         prWithAmounts(format);
                     }},
         TGoldenCase{"voucher_cancelled", "R000000010", skVoucher, prWithAmounts},
