@@ -138,6 +138,10 @@ QString fnSlipStamp(const QDateTime& ATime)
 
 QString fnContactNumber(const QString& ANumber)
 {
+    // The order detail stores the number hyphenated already; grouping that
+    // text again by its length would double the hyphens of a 10-digit number.
+    if (!std::all_of(ANumber.begin(), ANumber.end(), [](QChar character) { return character.isDigit(); }))
+        return ANumber;
     auto join = [&ANumber](qsizetype first, qsizetype second) {
         return ANumber.left(first) + u'-' + ANumber.mid(first, second) + u'-' + ANumber.mid(first + second);
     };

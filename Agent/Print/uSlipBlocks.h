@@ -32,8 +32,8 @@ bool fnLargeItem(const TLineFormat& AItem);
 QByteArray fnMoneyText(double AValue);
 // "yyyy-mm-dd 오전 h:nn" / "오후": a 12-hour hour without leading zero.
 QString fnSlipStamp(const QDateTime& ATime);
-// A contact number in groups by its length (12, 11 or 10 characters);
-// any other length as it is.
+// A contact number of digits in groups by its length (12, 11 or 10
+// characters); any other length, or a text already grouped, as it is.
 QString fnContactNumber(const QString& ANumber);
 // The member line's text, centred by leading blanks when it fits a line.
 QByteArray fnMemberLineText(int32_t ACount);

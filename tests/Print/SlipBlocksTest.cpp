@@ -80,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SlipContactCases,
                          ::testing::Values(TContactCase{"nine_unchanged", "021234567", "021234567"},
                                            TContactCase{"ten_seoul", "0212345678", "021-234-5678"},
                                            TContactCase{"eleven", "01012345678", "010-1234-5678"},
-                                           TContactCase{"twelve", "050712345678", "0507-1234-5678"}),
+                                           TContactCase{"twelve", "050712345678", "0507-1234-5678"},
+                                           TContactCase{"ten_hyphenated_unchanged", "021-234-5678", "021-234-5678"},
+                                           TContactCase{"eleven_hyphenated_unchanged", "010-1234-5678",
+                                                        "010-1234-5678"}),
                          [](const auto& info) { return std::string(info.param.FName); });
 
 TEST(SlipMemberLineTest, CentredByLeadingBlanks)

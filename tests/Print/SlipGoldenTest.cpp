@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST_P(SlipGoldenCases, BytesEqualTheGolden)
         gGlobalList->SetPrintOutForm(format);
     }
     gShopMealSpclStoYN = golden.FSpecialStore;
-    const QByteArray actual = fnPageBytes(fnBuild(golden, *order));
+    const TPageList pages = fnBuild(golden, *order);
     gShopMealSpclStoYN = false;
 
     // A folder named in QX_GOLDEN_OUT receives the rendering to read against
@@ -113,7 +114,7 @@ TEST_P(SlipGoldenCases, BytesEqualTheGolden)
     if (const QByteArray out = qgetenv("QX_GOLDEN_OUT"); !out.isEmpty()) {
         QFile file(QDir(QString::fromLocal8Bit(out)).filePath(QLatin1String(golden.FName) + QStringLiteral(".txt")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fnRenderEscPos(actual).toUtf8());
+        file.write(fnRenderEscPos(fnPageBytes(pages)).toUtf8());
     }
 
     QByteArray expected;
@@ -123,12 +124,48 @@ TEST_P(SlipGoldenCases, BytesEqualTheGolden)
     QString error;
     ASSERT_TRUE(fnAssembleEscPos(expectedText, assembled, error)) << error.toStdString();
     EXPECT_EQ(assembled, expected) << "the .txt and .hex of the golden disagree";
-    EXPECT_TRUE(actual == expected) << fnRenderingDiff(expectedText, fnRenderEscPos(actual)).toStdString();
+
+    // Page by page: a copy or voucher that runs into the next one fails even
+    // when the bytes of the whole run are alike.
+    const QList<QByteArray> want = fnSplitPages(expected);
+    const QList<QByteArray> got = fnPageList(pages);
+    EXPECT_EQ(got.size(), want.size()) << "pages laid out";
+    for (qsizetype page = 0; page < std::max(want.size(), got.size()); ++page) {
+        EXPECT_TRUE(want.value(page) == got.value(page))
+            << "page " << page + 1 << ":\n"
+            << fnRenderingDiff(fnRenderEscPos(want.value(page)), fnRenderEscPos(got.value(page))).toStdString();
+    }
 }
 
 void prHideDiscounts(TPrintOutFormat& format)
 {
     format.DCDetails().Visible = false;
+}
+
+void prLargeMenus(TPrintOutFormat& format)
+{
+    format.MenuNm().LetterSize = 0x11;
+}
+
+void prGrouped(TPrintOutFormat& format)
+{
+    format.MenuGrpNm().Visible = true;
+}
+
+void prByGroup(TPrintOutFormat& format)
+{
+    format.SetPrintOutUnit(puMenuGroup);
+}
+
+void prByMenu(TPrintOutFormat& format)
+{
+    format.SetPrintOutUnit(puMenu);
+}
+
+// Vouchers with amounts; the factory voucher lists quantities only.
+void prWithAmounts(TPrintOutFormat& format)
+{
+    format.MenuNm().ContentType = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,40 +189,60 @@ INSTANTIATE_TEST_SUITE_P(
         TGoldenCase{"customer_cancelled", "R000000006", skCustomer},
         TGoldenCase{"shop_cancelled", "R000000006", skShop},
         TGoldenCase{"customer_long_names", "R000000007", skCustomer},
-        TGoldenCase{"customer_menu_large", "R000000001", skCustomer,
-                    [](TPrintOutFormat& format) { format.MenuNm().LetterSize = 0x11; }},
-        TGoldenCase{"customer_grouped", "R000000001", skCustomer,
-                    [](TPrintOutFormat& format) { format.MenuGrpNm().Visible = true; }},
+        TGoldenCase{"customer_menu_large", "R000000001", skCustomer, prLargeMenus},
+        TGoldenCase{"shop_menu_large", "R000000001", skShop, prLargeMenus},
+        TGoldenCase{"kitchen_menu_large", "R000000001", skKitchen, prLargeMenus},
+        TGoldenCase{"kitchen_long_names_large", "R000000007", skKitchen, prLargeMenus},
+        TGoldenCase{"customer_grouped", "R000000001", skCustomer, prGrouped},
+        TGoldenCase{"kitchen_grouped", "R000000001", skKitchen, prGrouped},
         TGoldenCase{"customer_hidden", "R000000001", skCustomer,
                     [](TPrintOutFormat& format) {
                         prHideDiscounts(format);
                         format.OrdConadrNo().Visible = false;
                         format.PatstoCooCont().Visible = false;
                     }},
+        TGoldenCase{"shop_hidden", "R000000001", skShop,
+                    [](TPrintOutFormat& format) {
+                        prHideDiscounts(format);
+                        format.MemberOrderCnt().Visible = false;
+                    }},
+        // The kitchen sheet has no switch but the grouped list: these items print all the same.
+        TGoldenCase{"kitchen_hidden", "R000000004", skKitchen,
+                    [](TPrintOutFormat& format) {
+                        format.TcktNo().Visible = false;
+                        format.ReqPntCont().Visible = false;
+                        format.MenuNm().Visible = false;
+                    }},
+        TGoldenCase{"customer_test_order", "R000000011", skCustomer},
+        TGoldenCase{"shop_test_order", "R000000011", skShop},
+        TGoldenCase{"shop_delivery_ticket", "R000000012", skShop},
         TGoldenCase{"shop_reissue", "R000000001", skShop, {}, 3, true},
         TGoldenCase{"shop_copies_0", "R000000001", skShop, {}, 0, false},
         TGoldenCase{"kitchen_copies_3", "R000000005", skKitchen, {}, 3, false},
-        TGoldenCase{"linked_grouped", "R000000001", skLinked,
-                    [](TPrintOutFormat& format) { format.MenuGrpNm().Visible = true; }},
+        TGoldenCase{"linked_grouped", "R000000001", skLinked, prGrouped},
         TGoldenCase{"linked_flat", "R000000001", skLinked,
                     [](TPrintOutFormat& format) { format.MenuGrpNm().Visible = false; }},
         TGoldenCase{"voucher_order", "R000000005", skVoucher},
-        TGoldenCase{"voucher_order_quantity", "R000000005", skVoucher,
-                    [](TPrintOutFormat& format) { format.MenuNm().ContentType = 1; }},
-        TGoldenCase{"voucher_group", "R000000005", skVoucher,
-                    [](TPrintOutFormat& format) { format.SetPrintOutUnit(puMenuGroup); }},
-        TGoldenCase{"voucher_group_quantity", "R000000005", skVoucher,
+        TGoldenCase{"voucher_order_amounts", "R000000005", skVoucher, prWithAmounts},
+        TGoldenCase{"voucher_order_large", "R000000005", skVoucher,
                     [](TPrintOutFormat& format) {
-                        format.SetPrintOutUnit(puMenuGroup);
-                        format.MenuNm().ContentType = 1;
+                        prWithAmounts(format);
+                        prLargeMenus(format);
                     }},
-        TGoldenCase{"voucher_menu", "R000000005", skVoucher,
-                    [](TPrintOutFormat& format) { format.SetPrintOutUnit(puMenu); }},
-        TGoldenCase{"voucher_menu_quantity", "R000000005", skVoucher,
+        TGoldenCase{"voucher_group", "R000000005", skVoucher, prByGroup},
+        TGoldenCase{"voucher_group_amounts", "R000000005", skVoucher,
                     [](TPrintOutFormat& format) {
-                        format.SetPrintOutUnit(puMenu);
-                        format.MenuNm().ContentType = 1;
+                        prByGroup(format);
+                        prWithAmounts(format);
                     }},
+        TGoldenCase{"voucher_group_copies_2", "R000000005", skVoucher, prByGroup, 2},
+        TGoldenCase{"voucher_menu", "R000000005", skVoucher, prByMenu},
+        TGoldenCase{"voucher_menu_amounts", "R000000005", skVoucher,
+                    [](TPrintOutFormat& format) {
+                        prByMenu(format);
+                        prWithAmounts(format);
+                    }},
+        TGoldenCase{"voucher_cancelled", "R000000010", skVoucher, prWithAmounts},
         TGoldenCase{"voucher_packaging", "R000000004", skVoucher}),
     [](const ::testing::TestParamInfo<TGoldenCase>& info) { return std::string(info.param.FName); });
 

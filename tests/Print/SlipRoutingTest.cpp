@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
@@ -14,34 +12,10 @@
 #include "tests/Server/SimulatorFixture.h"
 #include "tests/support/ClockFake.h"
 #include "tests/support/TcpCapture.h"
-#include "tools/escpos/uEscPosText.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fnGolden(const QString& name)
-{
-    QFile file(QStringLiteral(QX_SOURCE_DIR "/tests/Print/golden/") + name + u".hex"_s);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        fnHexToBytes(file.readAll(), bytes);
-    return bytes;
-}
-
-// Each golden file holds one or more pages; each ends with the cut.
-QList<QByteArray> fnGoldenPages(const QString& name)
-{
-    QList<QByteArray> pages;
-    const QByteArray bytes = fnGolden(name);
-    for (qsizetype start = 0; start < bytes.size();) {
-        const qsizetype cut = bytes.indexOf("\x1b\x69", start);
-        const qsizetype end = cut < 0 ? bytes.size() : cut + 2;
-        pages.append(bytes.mid(start, end - start));
-        start = end;
-    }
-    return pages;
-}
 
 class SlipRoutingTest : public ::testing::Test
 {
@@ -110,11 +84,11 @@ TEST_F(SlipRoutingTest, EachSlotGetsItsGoldenPagesInOrder)
     ASSERT_TRUE(slips.fnWaitForConnections(4));
     ASSERT_TRUE(kitchen.fnWaitForConnections(1));
     ASSERT_TRUE(vouchers.fnWaitForConnections(2));
-    const QByteArray customer = fnGolden(u"customer_shop_meal"_s);
-    const QByteArray shop = fnGolden(u"shop_shop_meal"_s);
+    const QByteArray customer = fnGoldenBytes(u"customer_shop_meal"_s);
+    const QByteArray shop = fnGoldenBytes(u"shop_shop_meal"_s);
     EXPECT_EQ(slips.fnConnections(), (QList<QByteArray>{customer, customer, shop, shop}));
-    EXPECT_EQ(kitchen.fnConnections(), QList<QByteArray>{fnGolden(u"linked_shop_meal"_s)});
-    EXPECT_EQ(vouchers.fnConnections(), fnGoldenPages(u"voucher_group"_s));
+    EXPECT_EQ(kitchen.fnConnections(), QList<QByteArray>{fnGoldenBytes(u"linked_shop_meal"_s)});
+    EXPECT_EQ(vouchers.fnConnections(), fnSplitPages(fnGoldenBytes(u"voucher_group"_s)));
 }
 
 TEST_F(SlipRoutingTest, PackagingPrintsAtCompletionWhenSetSo)

@@ -1,11 +1,13 @@
 #include "tests/Print/SlipTestSupport.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderDetail.h"
+#include "tools/escpos/uEscPosText.h"
 #include "tools/simulator/uSimOrderBook.h"
 
 std::unique_ptr<TOrder> fnReferenceOrder(const QString& AOrdNo)
@@ -43,6 +45,36 @@ QByteArray fnPageBytes(const TPageList& APages)
     for (const TPortPage& page : APages)
         for (const QByteArray& entry : page)
             bytes += entry;
+    return bytes;
+}
+
+QList<QByteArray> fnPageList(const TPageList& APages)
+{
+    QList<QByteArray> pages;
+    for (const TPortPage& page : APages)
+        pages.append(fnPageBytes({page}));
+    return pages;
+}
+
+QList<QByteArray> fnSplitPages(const QByteArray& ABytes)
+{
+    static const QByteArray cut = QByteArrayLiteral("\x1b\x69");
+    QList<QByteArray> pages;
+    for (qsizetype start = 0; start < ABytes.size();) {
+        const qsizetype at = ABytes.indexOf(cut, start);
+        const qsizetype end = at < 0 ? ABytes.size() : at + cut.size();
+        pages.append(ABytes.mid(start, end - start));
+        start = end;
+    }
+    return pages;
+}
+
+QByteArray fnGoldenBytes(const QString& AName)
+{
+    QFile file(QStringLiteral(QX_SOURCE_DIR "/tests/Print/golden/") + AName + QStringLiteral(".hex"));
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || !fnHexToBytes(file.readAll(), bytes))
+        return {};
     return bytes;
 }
 
