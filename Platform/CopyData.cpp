@@ -1,5 +1,8 @@
 #include "Platform/CopyData.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -39,6 +42,16 @@ TFrame fnTakeFrame(const QByteArray& buffer)
     frame.FData = buffer.mid(cHeaderSize, length);
     frame.FUsed = cHeaderSize + length;
     return frame;
+}
+
+// The kernel's word on who connected: only a program of this user may ask
+// anything of ours (some messages end the program).
+bool fnPeerIsSameUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
 }
 
 }  // namespace
@@ -89,6 +102,11 @@ void TCopyDataServer::prClose()
 void TCopyDataServer::prAccept()
 {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+        if (!fnPeerIsSameUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { prRead(socket); });
         prRead(socket);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Processes by program name, for finding and ending the installation's own
 // helper programs. Only processes of the calling user are seen, and only
@@ -30,3 +32,31 @@ QList<TProcessEntry> fnFindProcesses(const QString& name, const QString& program
 // True once it has ended; false when it cannot be reached (gone already,
 // another program now) or outlives the kill.
 bool fnEndProcess(const TProcessEntry& process, int graceMs = 2000);
+
+// Starting another program on its own: it runs in a session of its own and
+// is not the caller's child, so it outlives the caller and leaves no zombie.
+// A secret for it (the credentials of a restart) never goes on its command
+// line, which every local user can read: it waits in a pipe that only the new
+// process inherits, and the command line names just that pipe's descriptor.
+
+struct TStartResult
+{
+    qint64 FPid = 0;  // the started program's process id
+    QString FError;   // why it did not start
+
+    bool fnStarted() const { return FPid > 0; }
+};
+
+// The longest secret a pipe takes before the program runs.
+inline constexpr qsizetype cMaxHandedSecretSize = 4096;
+
+// Starts the program (an absolute path) with the arguments, in the caller's
+// folder and environment. With a secret, the name of its descriptor is put
+// into the arguments at secretIndex (appended when out of range).
+TStartResult fnStartDetached(const QString& program, QStringList arguments, const QByteArray& secret = {},
+                             qsizetype secretIndex = -1);
+
+// The new program's side: reads the secret from the descriptor the argument
+// names and closes it. False with a reason when the argument names no such
+// pipe, the secret is too long, or the writer does not finish in time.
+bool fnReadHandedSecret(const QString& argument, QByteArray& secret, QString& error, int timeoutMs = 5000);

@@ -11,6 +11,7 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
+#include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uPrintOutputFormat.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uSettingsMigration.h"
@@ -590,9 +591,9 @@ TPrintOutFormat fnReadForm(TSettingsFile s, const TJSONNode& outputFormat, TPrin
 
 void prReadRunMode(const QStringList& AArguments)
 {
-    if (AArguments.size() < 2)
+    if (AArguments.size() <= aaRunMode)
         return;
-    const QString& word = AArguments[1];
+    const QString& word = AArguments[aaRunMode];
     gRunModeRelogin = word == QLatin1String("RELOGIN");
     gRunModeRerun = word == QLatin1String("RERUN");
     gRunModeAutoLogout = word == QLatin1String("AUTOLOGOUT");

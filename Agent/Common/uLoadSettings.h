@@ -24,6 +24,7 @@ struct TLoadSettingsContext
 // and gGlobalList are set.
 void prLoadSettings(const TLoadSettingsContext& AContext);
 
-// Sets the run mode from the second argument: "RELOGIN", "RERUN" or
-// "AUTOLOGOUT", compared exactly.
+// Sets the run mode from the second argument after the program (a restart
+// passes its window first): "RELOGIN", "RERUN" or "AUTOLOGOUT", compared
+// exactly. The arguments are the program's own, the program itself first.
 void prReadRunMode(const QStringList& AArguments);

@@ -12,3 +12,17 @@ QStringList fnDecryptCredentials(const QString& credentials, const QString& key)
     const QString text = fnDecryptString(credentials, key);
     return text.isEmpty() ? QStringList() : text.split(cCredentialSeparator);
 }
+
+TStartResult fnStartWithCredentials(const QString& program, const QStringList& arguments, qsizetype credentialsIndex,
+                                    const QString& credentials)
+{
+    return fnStartDetached(program, arguments, credentials.toUtf8(), credentialsIndex);
+}
+
+bool fnReadHandedCredentials(const QString& argument, QString& credentials, QString& error)
+{
+    QByteArray bytes;
+    const bool read = fnReadHandedSecret(argument, bytes, error);
+    credentials = QString::fromUtf8(bytes);
+    return read;
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Platform/Process.h"
+
 // What the agent and the update patcher agree on when an update set is handed
 // over. The agent starts the patcher from the update folder as
 //   QXPatcher <window> <credentials> <agent exe name>
@@ -14,6 +16,13 @@
 // file, empties the update folder except itself and starts the agent again as
 //   <agent> 0 RERUN <credentials>
 // with the same fields sealed under the codec password.
+//
+// Every local user can read a command line, so sealed credentials never
+// appear on one: each of these starts goes through fnStartWithCredentials,
+// the sealed text travels through a pipe that only the started program
+// inherits, and the command line holds, in the credentials' place, only the
+// name of that pipe's descriptor. The started program reads the same sealed
+// text back with fnReadHandedCredentials.
 
 inline const QString cPatcherExeName = QStringLiteral("QXPatcher");
 inline const QString cUpdateFolderName = QStringLiteral("_updatefiles");
@@ -25,6 +34,11 @@ inline const QString cRerunWord = QStringLiteral("RERUN");
 // more than two arguments are given.
 enum TPatcherArgument { paWindow = 1, paCredentials = 2, paExeName = 3, paCount = 4 };
 
+// Positions in the agent's own command line (position 0 is the program): a
+// restart passes the caller's window, the run-mode word and, for "RERUN" and
+// "AUTOLOGOUT", the credentials.
+enum TAgentArgument { aaWindow = 1, aaRunMode = 2, aaCredentials = 3 };
+
 // The fields of a credential text are joined by this character.
 inline constexpr QChar cCredentialSeparator{0x0001};
 
@@ -33,3 +47,11 @@ QString fnEncryptCredentials(const QStringList& fields, const QString& key);
 // The fields of a credential text; callers check their number, since a wrong
 // key or a damaged text gives garbage rather than an error.
 QStringList fnDecryptCredentials(const QString& credentials, const QString& key);
+
+// Starts the program detached, the sealed credentials handed over as above;
+// their descriptor's name goes into the arguments at credentialsIndex.
+TStartResult fnStartWithCredentials(const QString& program, const QStringList& arguments, qsizetype credentialsIndex,
+                                    const QString& credentials);
+// The sealed credentials handed to this program, from the descriptor the
+// argument names; false with a reason when there are none to read.
+bool fnReadHandedCredentials(const QString& argument, QString& credentials, QString& error);

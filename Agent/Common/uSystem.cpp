@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QtEndian>
 
 #include "Agent/Common/uGlobal.h"
 #include "Platform/CopyData.h"
@@ -68,4 +69,14 @@ QString fnTrimBuffer(QStringView buffer, qsizetype highestIndex)
     while (!text.isEmpty() && isTrimmed(text.back()))
         text.chop(1);
     return text.toString();
+}
+
+QString fnCopyDataText(QByteArrayView payload, qsizetype maxChars)
+{
+    const qsizetype chars = qMin(payload.size() / 2, qMax<qsizetype>(0, maxChars));
+    QString text(chars, Qt::Uninitialized);
+    for (qsizetype i = 0; i < chars; ++i)
+        text[i] = QChar(qFromLittleEndian<char16_t>(payload.data() + 2 * i));
+    const qsizetype end = text.indexOf(QChar(0));
+    return fnTrimBuffer(text, (end < 0 ? chars : end) - 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringView>
@@ -21,6 +22,12 @@ bool fnIsProcessRunning(const QString& exeName);
 
 // The copy-data code that asks a running agent to show its window.
 constexpr quint32 CD_RESTORE_WINDOW = 1285;
+// What the outside downloader reports to the window it was given: a failed
+// update (a code and a message joined by "^", UTF-16 text), nothing to
+// update, and a finished update that needs the agent to end.
+constexpr quint32 CD_DOWNLOADER_FAILED = 1396;
+constexpr quint32 CD_DOWNLOADER_NOUPDATE = 1397;
+constexpr quint32 CD_DOWNLOADER_RERUN = 1398;
 // The links on which the main window and the login window take copy-data
 // messages, named after the windows.
 inline const QString cMainWindowLink = QStringLiteral("TfrmQXAgentMain");
@@ -33,6 +40,11 @@ bool fnActivateRunningInstance();
 
 // The folder's path, created when missing; empty when it cannot be had.
 QString fnGetSpecialFolder(QStandardPaths::StandardLocation folder);
+
+// The UTF-16 text of a copy-data payload as the sender's fixed buffer held
+// it: at most maxChars characters and never more than the payload's bytes
+// (an odd last byte is no character), up to the first NUL, trimmed.
+QString fnCopyDataText(QByteArrayView payload, qsizetype maxChars);
 
 // The characters 0 to the highest index of a fixed text buffer, without the
 // blanks, control characters and NULs at either end.

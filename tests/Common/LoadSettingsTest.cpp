@@ -274,13 +274,14 @@ TEST(LoadSettingsTest, RunModeWordIsExact)
         bool FAutoLogout;
     };
     const std::vector<TCase> cases {
-        { "Rerun", { "0", "RERUN", "x" }, false, true, false },
-        { "Relogin", { "0", "RELOGIN" }, true, false, false },
-        { "AutoLogout", { "0", "AUTOLOGOUT" }, false, false, true },
-        { "LowerCase", { "0", "rerun" }, false, false, false },
-        { "TrailingBlank", { "0", "RERUN " }, false, false, false },
-        { "ThirdArgumentOnly", { "0", "x", "RERUN" }, false, false, false },
-        { "ProgramOnly", { "0" }, false, false, false },
+        { "Rerun", { "QXAgent", "0", "RERUN", "x" }, false, true, false },
+        { "Relogin", { "QXAgent", "0", "RELOGIN" }, true, false, false },
+        { "AutoLogout", { "QXAgent", "0", "AUTOLOGOUT" }, false, false, true },
+        { "LowerCase", { "QXAgent", "0", "rerun" }, false, false, false },
+        { "TrailingBlank", { "QXAgent", "0", "RERUN " }, false, false, false },
+        { "ThirdArgumentOnly", { "QXAgent", "0", "x", "RERUN" }, false, false, false },
+        { "FirstArgumentOnly", { "QXAgent", "RERUN" }, false, false, false },
+        { "ProgramOnly", { "QXAgent", "0" }, false, false, false },
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.FName);

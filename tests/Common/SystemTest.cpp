@@ -156,6 +156,42 @@ TEST(SystemHelpers, TrimBuffer)
         EXPECT_EQ(fnTrimBuffer(c.buffer, c.highest), c.expected) << c.buffer.toStdString();
 }
 
+// The downloader's failure report as the login window (1023 characters) and
+// the main window (1024) read it.
+TEST(SystemHelpers, CopyDataTextStaysInsideThePayload)
+{
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    QByteArray padded = utf16(QStringLiteral("2^업데이트 실패"));
+    padded.append(QByteArray(2048 - padded.size(), '\0'));
+    const QByteArray longText = utf16(QString(1100, QLatin1Char('a')));
+    // The view ends before "yz": what lies behind it is not the payload.
+    const QByteArray behind = utf16(QStringLiteral("1^xyz"));
+    const QByteArray blanks = utf16(QStringLiteral("  3^x \r\n"));
+
+    struct TCase
+    {
+        const char* FName;
+        QByteArrayView FPayload;
+        qsizetype FMaxChars;
+        QString FExpected;
+    };
+    const TCase cases[] = {
+        {"FixedBuffer", padded, 1024, QStringLiteral("2^업데이트 실패")},
+        {"ShortPayloadWithoutNul", QByteArrayView(behind).first(6), 1024, QStringLiteral("1^x")},
+        {"OddLastByte", QByteArrayView(behind).first(7), 1024, QStringLiteral("1^x")},
+        {"LongerThanTheLoginBuffer", longText, 1023, QString(1023, QLatin1Char('a'))},
+        {"LongerThanTheMainBuffer", longText, 1024, QString(1024, QLatin1Char('a'))},
+        {"Blanks", blanks, 1024, QStringLiteral("3^x")},
+        {"Empty", QByteArrayView(), 1024, QString()},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.FName);
+        EXPECT_EQ(fnCopyDataText(row.FPayload, row.FMaxChars), row.FExpected);
+    }
+}
+
 TEST(SystemHelpers, SpecialFolderIsCreated)
 {
     TTestDir home;

@@ -117,7 +117,7 @@ protected:
             << error.toStdString();
         TDataModuleContext context;
         context.FProgramPath = FEnv.fnApp() + QStringLiteral("/QXAgent");
-        context.FSettings.FArguments = {context.FProgramPath, QStringLiteral("RERUN")};
+        context.FSettings.FArguments = {context.FProgramPath, QStringLiteral("0"), QStringLiteral("RERUN")};
         context.FCreateOrderStore = [this] { return std::make_shared<TOrderStore>(&FSounds, &FReceipts); };
         context.FListRecoveryIntervalMs = 300;
         TOrderThreadIntervals intervals;

@@ -239,7 +239,7 @@ protected:
     {
         TDataModuleContext context;
         context.FProgramPath = FEnv.fnApp() + QStringLiteral("/QXAgent");
-        context.FSettings.FArguments = {context.FProgramPath, QStringLiteral("RERUN")};
+        context.FSettings.FArguments = {context.FProgramPath, QStringLiteral("0"), QStringLiteral("RERUN")};
         context.FCreateOrderStore = [this] {
             ++FStoresMade;
             // No store, but its release is noted where a test asks for it.
