@@ -19,6 +19,8 @@ PACKAGES=(
     rabbitmq-server
     # a private print server for the print-queue tests
     cups-daemon cups-client
+    # reading the drawn pages' PDF documents in the tests
+    poppler-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -16,9 +16,12 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <QJsonArray>
+
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
@@ -31,6 +34,7 @@
 #include "tests/support/FakeStompBroker.h"
 #include "tests/Common/SettingsTestEnv.h"
 #include "tools/simulator/uServiceSimulator.h"
+#include "tools/simulator/uSimOrderBook.h"
 
 namespace {
 
@@ -409,6 +413,73 @@ TEST_F(DataModuleTest, CreationStartsTheProcessAndTheEndStopsWorkersInOrderThenF
     EXPECT_EQ(dmCommon, nullptr);
     EXPECT_EQ(gRequestHttpThread, nullptr);
     EXPECT_EQ(gGlobalList, nullptr);
+}
+
+// The menu-link check as the settings screens start it ------------------------
+
+class DataModuleMenuLinkTest : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        TSimOptions options;
+        options.FCertDir = FCaDir;
+        QString error;
+        ASSERT_TRUE(FSimulator.fnStart(options, error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(prCreate());
+        gDomainUrl.prSet(QStringLiteral("https://localhost"));
+        gDomainPort.prSet(QString::number(FSimulator.fnHttpsPort()));
+        prBuildServicePaths();
+        // A kitchen slot linked to a menu the shop has and to one it deleted.
+        TPrinterSetting slot;
+        slot.UsePrinter = true;
+        slot.DeliCheck_Kitchen = true;
+        slot.MenuLinkYN = true;
+        slot.MenuLinkList = {{QStringLiteral("P1"), QStringLiteral("M1")}, {QStringLiteral("P1"), QStringLiteral("M9")}};
+        gGlobalList->SetPrinterList({slot});
+        FSimulator.fnOrderBook().prSetMenus({QJsonObject{{QStringLiteral("patsto_no"), QStringLiteral("P1")},
+                                                         {QStringLiteral("menu_id"), QStringLiteral("M1")},
+                                                         {QStringLiteral("meal_tckt_menu_yn"), QStringLiteral("0")}}});
+    }
+
+    qsizetype fnRequestCount() const { return FSimulator.fnRequests(cMenuIdListPath).size(); }
+
+    const QString cMenuIdListPath = QStringLiteral("/o2o/shop/me/requestMenuIdList");
+    TServiceSimulator FSimulator;
+    TMessageSink FSettingsScreen;
+};
+
+TEST_F(DataModuleMenuLinkTest, AStartedCheckPrunesTheStoreAndPostsToTheScreenThatAsked)
+{
+    FModule->StartCheckKitchenPrinterMenuLinkThread(FSettingsScreen.fnHandle());
+    QList<int> messages;
+    ASSERT_TRUE(fnWaitUntil([&] {
+        messages += FSettingsScreen.fnTakeMessages();
+        return messages.contains(WM_HIDEMENULINKBANNER);
+    }));
+    EXPECT_EQ(messages, (QList<int>{WM_REFRESHMENULINK, WM_HIDEMENULINKBANNER}));
+    EXPECT_TRUE(FMainWindow.fnTakeMessages().isEmpty());
+    const QList<TPrinterSetting> slots = gGlobalList->PrinterList();
+    ASSERT_EQ(slots.size(), 1);
+    ASSERT_EQ(slots.at(0).MenuLinkList.size(), 1);
+    EXPECT_EQ(slots.at(0).MenuLinkList.at(0).MenuID, QStringLiteral("M1"));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral("주방 프린터에 연결된 메뉴 중 삭제된 메뉴가 있습니다.")));
+}
+
+TEST_F(DataModuleMenuLinkTest, TheModuleEndsDuringACheckWithoutWaitingForTheReply)
+{
+    const int delayMs = 60000;
+    FSimulator.prScript(cMenuIdListPath, TSimReply::fnDelayed(TSimReply::fnRaw("{}"), delayMs));
+    FModule->StartCheckKitchenPrinterMenuLinkThread(FSettingsScreen.fnHandle());
+    ASSERT_TRUE(fnWaitUntil([&] { return fnRequestCount() == 1; }));
+    QElapsedTimer timer;
+    timer.start();
+    FModule.reset();
+    EXPECT_LT(timer.elapsed(), delayMs) << "the end waited for the reply";
+    const QList<int> messages = FSettingsScreen.fnTakeMessages();
+    EXPECT_FALSE(messages.contains(WM_REFRESHMENULINK));
+    EXPECT_FALSE(messages.contains(WM_SHOWMENULINKBANNER));
 }
 
 TEST_F(DataModuleTest, TheOrderThreadsAreMadeAroundTheStoreAndStoppedInTheirOrder)

@@ -10,9 +10,11 @@
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Order/uOrderThreads.h"
+#include "Agent/Print/uLabelPrint.h"
 #include "Agent/Print/uPrintManager.h"
 #include "Agent/Print/uReceiptSlips.h"
 #include "Agent/Print/uSalesSummary.h"
+#include "Agent/Print/ui/uGenericPrint.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Platform/QuitSignals.h"
@@ -34,7 +36,13 @@ int main(int argc, char* argv[])
     prSetPrintManagerHooks({[] {
                                 TPrintOutputs outputs;
                                 outputs.FSlips = std::make_shared<TReceiptSlips>();
-                                outputs.FLists = std::make_shared<TListPrinterOutput>();
+                                auto generic = std::make_shared<TGenericPrinterOutput>(fnSystemPrinters());
+                                outputs.FGeneric = generic;
+                                outputs.FLists = std::make_shared<TListPrinterOutput>(
+                                    [generic](const QString& printerName, const QStringList& texts) {
+                                        return generic->Sales_Summary_Generic_Output(texts, printerName);
+                                    });
+                                outputs.FLabel = fnCreateLabelPrinterOutput();
                                 prCreatePrintManager(outputs);
                             },
                             [] { prFreePrintManager(); }});
