@@ -91,6 +91,8 @@ TPathScannerBackend::~TPathScannerBackend() = default;
 void TPathScannerBackend::prStart()
 {
     FStarted = true;
+    if (FPaths.isEmpty())
+        return;
     if (!FMonitor.fnStart())
         prLog(QStringLiteral("no device announcements: scanners plugged in later are found at the next start"));
     for (const QString& path : FPaths)

@@ -1,5 +1,7 @@
 #include "ScannerDevices.h"
 
+#include <algorithm>
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 

@@ -358,3 +358,17 @@ TEST(SerialScanner, LedLightsOneColourAndBeepSendsItsCode)
                                                        fnSsiEncode({soLedOn, cSsiFromHost, 0, QByteArray(1, 0x01)}),
                                                        fnSsiEncode({soBeep, cSsiFromHost, 0, QByteArray(1, 0x11)})}));
 }
+
+TEST(SerialScanner, PulledScannerIsReportedDetached)
+{
+    auto scanner = std::make_unique<TPtyScanner>(fnObedient());
+    TSerialService service(scanner->fnPort());
+    QList<int16_t> events;
+    service.FService->prSetPnPHandler([&events](int16_t type, const QString&) { events.append(type); });
+    ASSERT_EQ(service.fnExec(coScanEnable, {}), csSuccess);
+    // The far end goes away as a pulled USB serial port does.
+    scanner.reset();
+    ASSERT_TRUE(fnWaitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QList<int16_t>{cPnPDetached});
+    EXPECT_EQ(service.fnExec(coScanEnable, {}), csInvalidScannerId);
+}
