@@ -8,7 +8,7 @@
 
 #include "Platform/DeviceMonitor.h"
 #include "Platform/Scanner.h"
-#include "Platform/ScannerSsi.h"
+#include "Platform/ScannerPacket.h"
 
 class QSocketNotifier;
 
@@ -36,10 +36,10 @@ public:
 private:
     enum TOutcome : uint8_t { toWaiting, toDone, toAgain, toRefused };
 
-    int32_t fnCommand(uint8_t opcode, const QByteArray& data, uint8_t status = 0, TSsiPacket* reply = nullptr);
+    int32_t fnCommand(uint8_t opcode, const QByteArray& data, uint8_t status = 0, TScanPacket* reply = nullptr);
     void prReadyRead();
-    void prPacket(const TSsiPacket& packet);
-    void prDecode(const TSsiPacket& packet);
+    void prPacket(const TScanPacket& packet);
+    void prDecode(const TScanPacket& packet);
     void prSend(uint8_t opcode, const QByteArray& data = {}, uint8_t status = 0);
     void prLog(const QString& text) const;
 
@@ -48,14 +48,14 @@ private:
     TScannerLogProc FLogProc;
     int FReplyTimeoutMs;
     QSerialPort FPort;
-    TSsiReader FReader;
-    TSsiDecodeJoiner FJoiner;
+    TScanPacketReader FReader;
+    TScanDecodeJoiner FJoiner;
     QByteArray FLastDecode;  // the last decode packet taken, to spot its resend
     TScannerAttributeStore FLocal;
     // The command in flight: the opcode that answers it, and how it went.
     uint8_t FAwaited = 0;
     TOutcome FOutcome = toWaiting;
-    TSsiPacket FReply;
+    TScanPacket FReply;
 };
 
 // A scanner typing like a keyboard, read from an evdev node: key presses

@@ -45,7 +45,9 @@ TSerialScannerDevice::TSerialScannerDevice(const QString& path, int32_t baud, TS
 {
     connect(&FPort, &QSerialPort::readyRead, this, &TSerialScannerDevice::prReadyRead);
     connect(&FPort, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError)
+        // A pulled USB port reads as failing; a port that fails to read is
+        // of no more use either.
+        if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
             return;
         prLog(QStringLiteral("serial scanner %1 failed: %2").arg(FPath, FPort.errorString()));
         // Reported from the event loop: the error may come up inside a command.
@@ -71,7 +73,7 @@ bool TSerialScannerDevice::fnOpen(QString& errorText)
 
 TScannerDevice::TInfo TSerialScannerDevice::fnInfo() const
 {
-    return {QStringLiteral("SSI"), QFileInfo(FPath).fileName(), FPath};
+    return {QStringLiteral("serial"), QFileInfo(FPath).fileName(), FPath};
 }
 
 int32_t TSerialScannerDevice::fnSetScanning(bool enabled)
@@ -99,7 +101,7 @@ int32_t TSerialScannerDevice::fnGetAttribute(int32_t id, TScannerAttribute& attr
     const TSerialParam* param = fnSerialParam(id);
     if (!param)
         return FLocal.fnGet(id, attribute) ? csSuccess : csDeviceFailed;
-    TSsiPacket reply;
+    TScanPacket reply;
     const int32_t status = fnCommand(soParamRequest, QByteArray(1, static_cast<char>(id)), 0, &reply);
     if (status != csSuccess)
         return status;
@@ -132,13 +134,13 @@ int32_t TSerialScannerDevice::fnSetAttribute(const TScannerAttribute& attribute,
             return csDeviceFailed;
     }
     QByteArray data;
-    data.append(static_cast<char>(cSsiNoBeep));
+    data.append(static_cast<char>(cScanNoBeep));
     data.append(static_cast<char>(attribute.Id));
     data.append(static_cast<char>(value));
-    return fnCommand(soParamSend, data, permanent ? cSsiPermanent : 0);
+    return fnCommand(soParamSend, data, permanent ? cScanPermanent : 0);
 }
 
-int32_t TSerialScannerDevice::fnCommand(uint8_t opcode, const QByteArray& data, uint8_t status, TSsiPacket* reply)
+int32_t TSerialScannerDevice::fnCommand(uint8_t opcode, const QByteArray& data, uint8_t status, TScanPacket* reply)
 {
     // A handler of one of our own signals calling in while a command waits.
     if (FAwaited != 0 || !FPort.isOpen())
@@ -147,7 +149,7 @@ int32_t TSerialScannerDevice::fnCommand(uint8_t opcode, const QByteArray& data, 
     for (int attempt = 0; attempt < cSendAttempts; ++attempt) {
         FAwaited = awaited;
         FOutcome = toWaiting;
-        prSend(opcode, data, attempt == 0 ? status : static_cast<uint8_t>(status | cSsiResend));
+        prSend(opcode, data, attempt == 0 ? status : static_cast<uint8_t>(status | cScanResend));
         const QDeadlineTimer deadline(FReplyTimeoutMs);
         while (FOutcome == toWaiting && !deadline.hasExpired() && FPort.isOpen()) {
             if (!FPort.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))
@@ -170,21 +172,21 @@ int32_t TSerialScannerDevice::fnCommand(uint8_t opcode, const QByteArray& data, 
 void TSerialScannerDevice::prReadyRead()
 {
     FReader.prAppend(FPort.readAll());
-    TSsiPacket packet;
+    TScanPacket packet;
     for (;;) {
-        const TSsiReader::TResult result = FReader.fnNext(packet);
-        if (result == TSsiReader::rrNone)
+        const TScanPacketReader::TResult result = FReader.fnNext(packet);
+        if (result == TScanPacketReader::rrNone)
             return;
-        if (result == TSsiReader::rrBadChecksum)
-            prSend(soNak, QByteArray(1, static_cast<char>(cSsiNakResend)));
+        if (result == TScanPacketReader::rrBadChecksum)
+            prSend(soNak, QByteArray(1, static_cast<char>(cScanNakResend)));
         else
             prPacket(packet);
     }
 }
 
-void TSerialScannerDevice::prPacket(const TSsiPacket& packet)
+void TSerialScannerDevice::prPacket(const TScanPacket& packet)
 {
-    if (packet.Source != cSsiFromScanner)
+    if (packet.Source != cScanFromScanner)
         return;
     if (packet.Opcode == soAck || packet.Opcode == soNak) {
         if (FAwaited == 0)
@@ -192,7 +194,7 @@ void TSerialScannerDevice::prPacket(const TSsiPacket& packet)
         if (packet.Opcode == soAck)
             FOutcome = FAwaited == soAck ? toDone : FOutcome;
         else
-            FOutcome = !packet.Data.isEmpty() && static_cast<uint8_t>(packet.Data.at(0)) == cSsiNakResend ? toAgain
+            FOutcome = !packet.Data.isEmpty() && static_cast<uint8_t>(packet.Data.at(0)) == cScanNakResend ? toAgain
                                                                                                           : toRefused;
         return;
     }
@@ -205,12 +207,12 @@ void TSerialScannerDevice::prPacket(const TSsiPacket& packet)
     }
 }
 
-void TSerialScannerDevice::prDecode(const TSsiPacket& packet)
+void TSerialScannerDevice::prDecode(const TScanPacket& packet)
 {
     // A resend of the part already taken: our ACK was lost on the way.
-    const QByteArray bytes = fnSsiEncode({packet.Opcode, packet.Source,
-                                          static_cast<uint8_t>(packet.Status & ~cSsiResend), packet.Data});
-    if ((packet.Status & cSsiResend) && bytes == FLastDecode)
+    const QByteArray bytes = fnScanPacketEncode({packet.Opcode, packet.Source,
+                                          static_cast<uint8_t>(packet.Status & ~cScanResend), packet.Data});
+    if ((packet.Status & cScanResend) && bytes == FLastDecode)
         return;
     FLastDecode = bytes;
     int32_t codeType = 0;
@@ -224,7 +226,7 @@ void TSerialScannerDevice::prDecode(const TSsiPacket& packet)
 
 void TSerialScannerDevice::prSend(uint8_t opcode, const QByteArray& data, uint8_t status)
 {
-    FPort.write(fnSsiEncode({opcode, cSsiFromHost, status, data}));
+    FPort.write(fnScanPacketEncode({opcode, cScanFromHost, status, data}));
     FPort.waitForBytesWritten(FReplyTimeoutMs);
 }
 

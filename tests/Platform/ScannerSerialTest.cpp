@@ -11,7 +11,7 @@
 
 #include "Platform/Scanner.h"
 #include "Platform/ScannerDevices.h"
-#include "Platform/ScannerSsi.h"
+#include "Platform/ScannerPacket.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 QByteArray fnFromScanner(uint8_t opcode, uint8_t status = 0, const QByteArray& data = {})
 {
-    return fnSsiEncode({opcode, cSsiFromScanner, status, data});
+    return fnScanPacketEncode({opcode, cScanFromScanner, status, data});
 }
 
 const QByteArray cAck = fnFromScanner(soAck);
@@ -30,7 +30,7 @@ class TPtyScanner
 {
 public:
     // Replies to the n-th packet of the host (counted from 0).
-    using TScript = std::function<QList<QByteArray>(const TSsiPacket& packet, int index)>;
+    using TScript = std::function<QList<QByteArray>(const TScanPacket& packet, int index)>;
 
     explicit TPtyScanner(TScript script)
         : FScript(std::move(script))
@@ -73,15 +73,15 @@ public:
 private:
     void prRun()
     {
-        TSsiReader reader;
+        TScanPacketReader reader;
         int index = 0;
         while (!FStop) {
             reader.prAppend(FPty.fnRead(1, std::chrono::milliseconds(20)));
-            TSsiPacket packet;
-            while (reader.fnNext(packet) == TSsiReader::rrPacket) {
+            TScanPacket packet;
+            while (reader.fnNext(packet) == TScanPacketReader::rrPacket) {
                 {
                     std::lock_guard lock(FMutex);
-                    FReceived.append(fnSsiEncode(packet));
+                    FReceived.append(fnScanPacketEncode(packet));
                 }
                 for (const QByteArray& reply : FScript(packet, index))
                     FPty.fnWrite(reply);
@@ -102,11 +102,11 @@ private:
 // its values and says nothing to the host's ACKs.
 TPtyScanner::TScript fnObedient(QMap<uint8_t, uint8_t> params = {})
 {
-    return [params](const TSsiPacket& packet, int) -> QList<QByteArray> {
+    return [params](const TScanPacket& packet, int) -> QList<QByteArray> {
         if (packet.Opcode == soAck || packet.Opcode == soNak)
             return {};
         if (packet.Opcode == soParamRequest) {
-            QByteArray data(1, static_cast<char>(cSsiNoBeep));
+            QByteArray data(1, static_cast<char>(cScanNoBeep));
             for (const char number : packet.Data)
                 data.append(number).append(static_cast<char>(params.value(static_cast<uint8_t>(number))));
             return {fnFromScanner(soParamSend, 0, data)};
@@ -175,35 +175,35 @@ QString fnAttrArgs(int id, const char* type, const char* value)
 
 }  // namespace
 
-TEST(SsiPacket, ChecksumIsTheTwosComplementHighByteFirst)
+TEST(ScanPacket, ChecksumIsTheTwosComplementHighByteFirst)
 {
-    struct TCase { const char* name; TSsiPacket packet; const char* hex; };
+    struct TCase { const char* name; TScanPacket packet; const char* hex; };
     const TCase cases[] = {
-        {"scan enable", {soScanEnable, cSsiFromHost, 0, {}}, "04E90400FF0F"},
-        {"scan disable", {soScanDisable, cSsiFromHost, 0, {}}, "04EA0400FF0E"},
-        {"ack of the host", {soAck, cSsiFromHost, 0, {}}, "04D00400FF28"},
-        {"beep with data", {soBeep, cSsiFromHost, 0, QByteArray(1, 0x11)}, "05E6040011FF00"},
-        {"resend flag counts", {soScanEnable, cSsiFromHost, cSsiResend, {}}, "04E90401FF0E"},
+        {"scan enable", {soScanEnable, cScanFromHost, 0, {}}, "04E90400FF0F"},
+        {"scan disable", {soScanDisable, cScanFromHost, 0, {}}, "04EA0400FF0E"},
+        {"ack of the host", {soAck, cScanFromHost, 0, {}}, "04D00400FF28"},
+        {"beep with data", {soBeep, cScanFromHost, 0, QByteArray(1, 0x11)}, "05E6040011FF00"},
+        {"resend flag counts", {soScanEnable, cScanFromHost, cScanResend, {}}, "04E90401FF0E"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fnSsiEncode(c.packet).toHex().toUpper(), QByteArray(c.hex)) << c.name;
+        EXPECT_EQ(fnScanPacketEncode(c.packet).toHex().toUpper(), QByteArray(c.hex)) << c.name;
 }
 
-TEST(SsiPacket, ReaderCutsPacketsSkipsNoiseAndReportsDamage)
+TEST(ScanPacket, ReaderCutsPacketsSkipsNoiseAndReportsDamage)
 {
-    TSsiReader reader;
+    TScanPacketReader reader;
     QByteArray damaged = fnFromScanner(soDecodeData, 0, QByteArray("\x1c" "AB", 3));
     damaged[damaged.size() - 1] = static_cast<char>(damaged.at(damaged.size() - 1) ^ 0x01);
     const QByteArray stream = QByteArray(2, '\0') + cAck + damaged + fnFromScanner(soDecodeData, 0, "\x1cQR");
     // Byte by byte: a packet is whole only with its last byte.
     QList<int> results;
-    TSsiPacket packet;
+    TScanPacket packet;
     for (const char byte : stream) {
         reader.prAppend(QByteArray(1, byte));
-        for (TSsiReader::TResult result; (result = reader.fnNext(packet)) != TSsiReader::rrNone;)
+        for (TScanPacketReader::TResult result; (result = reader.fnNext(packet)) != TScanPacketReader::rrNone;)
             results.append(result);
     }
-    EXPECT_EQ(results, (QList<int>{TSsiReader::rrPacket, TSsiReader::rrBadChecksum, TSsiReader::rrPacket}));
+    EXPECT_EQ(results, (QList<int>{TScanPacketReader::rrPacket, TScanPacketReader::rrBadChecksum, TScanPacketReader::rrPacket}));
     EXPECT_EQ(packet.Opcode, soDecodeData);
     EXPECT_EQ(packet.Data, QByteArray("\x1cQR"));
 }
@@ -234,14 +234,14 @@ TEST(SerialScanner, CommandIsSentAgainWhenTheScannerAsksOrStaysSilent)
         {"silent throughout", {QString(), QString(), QString()}, csDeviceFailed, TSerialScannerDevice::cSendAttempts},
     };
     for (const auto& c : cases) {
-        TPtyScanner scanner([&c](const TSsiPacket& packet, int index) -> QList<QByteArray> {
+        TPtyScanner scanner([&c](const TScanPacket& packet, int index) -> QList<QByteArray> {
             if (packet.Opcode == soAck || packet.Opcode == soNak || index >= c.replies.size())
                 return {};
             const QString reply = c.replies.at(index);
             if (reply == u"ack")
                 return {cAck};
             if (reply == u"nak")
-                return {fnFromScanner(soNak, 0, QByteArray(1, static_cast<char>(cSsiNakResend)))};
+                return {fnFromScanner(soNak, 0, QByteArray(1, static_cast<char>(cScanNakResend)))};
             if (reply == u"deny")
                 return {fnFromScanner(soNak, 0, QByteArray(1, 0x06))};
             return {};
@@ -254,7 +254,7 @@ TEST(SerialScanner, CommandIsSentAgainWhenTheScannerAsksOrStaysSilent)
         const QList<QByteArray> sent = scanner.fnCommands();
         ASSERT_EQ(sent.size(), c.attempts) << c.name;
         for (int i = 0; i < sent.size(); ++i)
-            EXPECT_EQ(static_cast<uint8_t>(sent.at(i).at(3)), i == 0 ? 0 : cSsiResend) << c.name << " attempt " << i;
+            EXPECT_EQ(static_cast<uint8_t>(sent.at(i).at(3)), i == 0 ? 0 : cScanResend) << c.name << " attempt " << i;
     }
 }
 
@@ -266,7 +266,7 @@ TEST(SerialScanner, TwoPacketHangulDecodeArrivesWholeAndEachPacketIsAcked)
     // Cut inside the first syllable's three bytes.
     const QByteArray first = QByteArray(1, 0x1C) + text.left(2);
     const QByteArray second = QByteArray(1, 0x1C) + text.mid(2);
-    scanner.prSend(fnFromScanner(soDecodeData, cSsiContinued, first));
+    scanner.prSend(fnFromScanner(soDecodeData, cScanContinued, first));
     scanner.prSend(fnFromScanner(soDecodeData, 0, second));
     ASSERT_TRUE(fnWaitUntil([&] { return !service.FScans.isEmpty() && scanner.fnCount(soAck) >= 2; }));
     ASSERT_EQ(service.FScans.size(), 1);
@@ -285,9 +285,9 @@ TEST(SerialScanner, DamagedPacketIsAskedForAgainAndAResendIsTakenOnce)
     QByteArray damaged = decode;
     damaged[4] = 'X';
     // The scanner sends the packet again, flagged, whenever it is NAKed.
-    TPtyScanner scanner([](const TSsiPacket& packet, int) -> QList<QByteArray> {
+    TPtyScanner scanner([](const TScanPacket& packet, int) -> QList<QByteArray> {
         if (packet.Opcode == soNak)
-            return {fnFromScanner(soDecodeData, cSsiResend, QByteArray("\x1c" "ABC", 4))};
+            return {fnFromScanner(soDecodeData, cScanResend, QByteArray("\x1c" "ABC", 4))};
         return {};
     });
     TSerialService service(scanner.fnPort());
@@ -295,7 +295,7 @@ TEST(SerialScanner, DamagedPacketIsAskedForAgainAndAResendIsTakenOnce)
     ASSERT_TRUE(fnWaitUntil([&] { return !service.FScans.isEmpty(); }));
     EXPECT_EQ(scanner.fnCount(soNak), 1);
     // The scanner did not hear the ACK and sends the same part again.
-    scanner.prSend(fnFromScanner(soDecodeData, cSsiResend, QByteArray("\x1c" "ABC", 4)));
+    scanner.prSend(fnFromScanner(soDecodeData, cScanResend, QByteArray("\x1c" "ABC", 4)));
     ASSERT_TRUE(fnWaitUntil([&] { return scanner.fnCount(soAck) >= 2; }));
     // A new scan of the same code is a scan of its own.
     scanner.prSend(decode);
@@ -323,9 +323,9 @@ TEST(SerialScanner, ParametersOnTheWireAndTheTimeoutFromTheLocalStore)
         EXPECT_EQ(fnElement(out, QStringLiteral("value")), QLatin1String(c.value)) << c.name;
     }
     EXPECT_EQ(scanner.fnCommands(),
-              (QList<QByteArray>{fnSsiEncode({soParamRequest, cSsiFromHost, 0, QByteArray(1, 56)}),
-                                 fnSsiEncode({soParamRequest, cSsiFromHost, 0, QByteArray(1, char(140))}),
-                                 fnSsiEncode({soParamRequest, cSsiFromHost, 0, QByteArray(1, char(145))})}));
+              (QList<QByteArray>{fnScanPacketEncode({soParamRequest, cScanFromHost, 0, QByteArray(1, 56)}),
+                                 fnScanPacketEncode({soParamRequest, cScanFromHost, 0, QByteArray(1, char(140))}),
+                                 fnScanPacketEncode({soParamRequest, cScanFromHost, 0, QByteArray(1, char(145))})}));
 
     // Set is temporary, store permanent; the flag goes as 1.
     EXPECT_EQ(service.fnExec(coAttrSet, fnAttrArgs(145, "B", "3")), csSuccess);
@@ -333,8 +333,8 @@ TEST(SerialScanner, ParametersOnTheWireAndTheTimeoutFromTheLocalStore)
     EXPECT_EQ(service.fnExec(coAttrStore, fnAttrArgs(1118, "W", "180")), csSuccess);
     const QList<QByteArray> commands = scanner.fnCommands();
     ASSERT_EQ(commands.size(), 5);
-    EXPECT_EQ(commands.at(3), fnSsiEncode({soParamSend, cSsiFromHost, 0, QByteArray::fromHex("FF9103")}));
-    EXPECT_EQ(commands.at(4), fnSsiEncode({soParamSend, cSsiFromHost, cSsiPermanent, QByteArray::fromHex("FF3801")}));
+    EXPECT_EQ(commands.at(3), fnScanPacketEncode({soParamSend, cScanFromHost, 0, QByteArray::fromHex("FF9103")}));
+    EXPECT_EQ(commands.at(4), fnScanPacketEncode({soParamSend, cScanFromHost, cScanPermanent, QByteArray::fromHex("FF3801")}));
     QString out;
     service.fnExec(coAttrGet, QStringLiteral("<cmdArgs><arg-xml><attrib_list>1118</attrib_list></arg-xml></cmdArgs>"),
                    &out);
@@ -352,11 +352,11 @@ TEST(SerialScanner, LedLightsOneColourAndBeepSendsItsCode)
     EXPECT_EQ(service.fnExec(coSetAction, action(47)), csSuccess);
     EXPECT_EQ(service.fnExec(coSetAction, action(43)), csSuccess);
     EXPECT_EQ(service.fnExec(coSetAction, action(17)), csSuccess);
-    EXPECT_EQ(scanner.fnCommands(), (QList<QByteArray>{fnSsiEncode({soLedOff, cSsiFromHost, 0, QByteArray(1, 0x03)}),
-                                                       fnSsiEncode({soLedOn, cSsiFromHost, 0, QByteArray(1, 0x04)}),
-                                                       fnSsiEncode({soLedOff, cSsiFromHost, 0, QByteArray(1, 0x06)}),
-                                                       fnSsiEncode({soLedOn, cSsiFromHost, 0, QByteArray(1, 0x01)}),
-                                                       fnSsiEncode({soBeep, cSsiFromHost, 0, QByteArray(1, 0x11)})}));
+    EXPECT_EQ(scanner.fnCommands(), (QList<QByteArray>{fnScanPacketEncode({soLedOff, cScanFromHost, 0, QByteArray(1, 0x03)}),
+                                                       fnScanPacketEncode({soLedOn, cScanFromHost, 0, QByteArray(1, 0x04)}),
+                                                       fnScanPacketEncode({soLedOff, cScanFromHost, 0, QByteArray(1, 0x06)}),
+                                                       fnScanPacketEncode({soLedOn, cScanFromHost, 0, QByteArray(1, 0x01)}),
+                                                       fnScanPacketEncode({soBeep, cScanFromHost, 0, QByteArray(1, 0x11)})}));
 }
 
 TEST(SerialScanner, PulledScannerIsReportedDetached)

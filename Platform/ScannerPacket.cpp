@@ -1,4 +1,4 @@
-#include "ScannerSsi.h"
+#include "ScannerPacket.h"
 
 namespace {
 
@@ -7,7 +7,7 @@ constexpr int cChecksumSize = 2;
 
 }  // namespace
 
-uint16_t fnSsiChecksum(const QByteArray& bytes)
+uint16_t fnScanPacketChecksum(const QByteArray& bytes)
 {
     uint16_t sum = 0;
     for (const char byte : bytes)
@@ -15,7 +15,7 @@ uint16_t fnSsiChecksum(const QByteArray& bytes)
     return static_cast<uint16_t>(0x10000 - sum);
 }
 
-QByteArray fnSsiEncode(const TSsiPacket& packet)
+QByteArray fnScanPacketEncode(const TScanPacket& packet)
 {
     QByteArray bytes;
     bytes.append(static_cast<char>(cHeaderSize + packet.Data.size()));
@@ -23,13 +23,13 @@ QByteArray fnSsiEncode(const TSsiPacket& packet)
     bytes.append(static_cast<char>(packet.Source));
     bytes.append(static_cast<char>(packet.Status));
     bytes.append(packet.Data);
-    const uint16_t checksum = fnSsiChecksum(bytes);
+    const uint16_t checksum = fnScanPacketChecksum(bytes);
     bytes.append(static_cast<char>(checksum >> 8));
     bytes.append(static_cast<char>(checksum & 0xFF));
     return bytes;
 }
 
-TSsiReader::TResult TSsiReader::fnNext(TSsiPacket& packet)
+TScanPacketReader::TResult TScanPacketReader::fnNext(TScanPacket& packet)
 {
     // A length that cannot be a packet is line noise: skip the byte.
     while (!FBuffer.isEmpty() && static_cast<uint8_t>(FBuffer.at(0)) < cHeaderSize)
@@ -43,7 +43,7 @@ TSsiReader::TResult TSsiReader::fnNext(TSsiPacket& packet)
     const uint16_t checksum = static_cast<uint16_t>((static_cast<uint8_t>(FBuffer.at(length)) << 8)
                                                     | static_cast<uint8_t>(FBuffer.at(length + 1)));
     FBuffer.remove(0, length + cChecksumSize);
-    if (checksum != fnSsiChecksum(body))
+    if (checksum != fnScanPacketChecksum(body))
         return rrBadChecksum;
     packet.Opcode = static_cast<uint8_t>(body.at(1));
     packet.Source = static_cast<uint8_t>(body.at(2));
@@ -52,12 +52,12 @@ TSsiReader::TResult TSsiReader::fnNext(TSsiPacket& packet)
     return rrPacket;
 }
 
-bool TSsiDecodeJoiner::fnAdd(const TSsiPacket& packet, int32_t& codeType, QByteArray& data)
+bool TScanDecodeJoiner::fnAdd(const TScanPacket& packet, int32_t& codeType, QByteArray& data)
 {
     if (packet.Data.isEmpty())
         return false;
     FData += packet.Data.mid(1);
-    if (packet.Status & cSsiContinued)
+    if (packet.Status & cScanContinued)
         return false;
     codeType = static_cast<uint8_t>(packet.Data.at(0));
     data = FData;
