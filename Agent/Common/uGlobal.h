@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Common/uTypeDefHelper.h"
@@ -87,6 +88,10 @@ extern std::atomic<int32_t> gPrintWaitingTime;  // ms
 extern TGuarded<QMap<QString, QString>> gPortDevices;  // port name to device path
 extern std::atomic<TApplicationMode> gApplicationMode;
 extern std::atomic<int32_t> gScannerBeepVolume;
+extern TGlobalText gScannerBackend;
+extern std::atomic<int32_t> gScannerSerialBaud;
+extern TGuarded<QStringList> gScannerSerialPorts;      // device paths
+extern TGuarded<QStringList> gScannerKeyboardDevices;  // evdev nodes
 extern std::atomic<bool> gRunModeRelogin;
 extern std::atomic<bool> gRunModeRerun;
 extern std::atomic<bool> gRunModeAutoLogout;

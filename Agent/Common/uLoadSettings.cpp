@@ -297,6 +297,36 @@ QMap<QString, QString> fnReadPortDevices(const TJson* print)
     return devices;
 }
 
+// The texts of an array below a node; anything else in it is skipped.
+QStringList fnReadTextArray(const TJson* node, const char* key)
+{
+    QStringList texts;
+    if (!node || !node->is_object())
+        return texts;
+    const auto found = node->find(key);
+    if (found == node->end() || !found->is_array())
+        return texts;
+    for (const auto& item : *found) {
+        if (item.is_string())
+            texts.append(QString::fromStdString(item.get<std::string>()).trimmed());
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+void prReadScanner(TSettingsFile s)
+{
+    s.prAdd(cScannerBeepVolume);
+    gScannerBeepVolume = s.fnRead(cScannerBeepVolume);
+    s.prAdd(cScannerBackend);
+    gScannerBackend.prSet(s.fnRead(cScannerBackend).trimmed().toLower());
+    const int32_t baud = s.fnRead(cScannerSerialBaud);
+    gScannerSerialBaud = baud > 0 ? baud : cScannerSerialBaud.FDefault;
+    const TJson* scanner = s.F.fnJson(s.fnNode(cScannerNode));
+    gScannerSerialPorts.prSet(fnReadTextArray(scanner, cScannerSerialPortsKey));
+    gScannerKeyboardDevices.prSet(fnReadTextArray(scanner, cScannerKeyboardDevicesKey));
+}
+
 void prReadOthers(TSettingsFile s)
 {
     s.prAdd(cRobotTrayCount);
@@ -305,8 +335,7 @@ void prReadOthers(TSettingsFile s)
     gPrintWaitingTime = s.fnReadInUse(cPrintWaitingTime);
     gPrintReceiptOrderReceptionApp = s.fnRead(cPrintReceiptOrderReceptionApp);
     gPortDevices.prSet(fnReadPortDevices(s.F.fnJson(s.fnNode(cPrintNode))));
-    s.prAdd(cScannerBeepVolume);
-    gScannerBeepVolume = s.fnRead(cScannerBeepVolume);
+    prReadScanner(s);
 }
 
 void prReadLogin(TSettingsFile s)

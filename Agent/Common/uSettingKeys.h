@@ -146,6 +146,13 @@ inline constexpr TBoolSetting cPrintReceiptOrderReceptionApp { cPrintNode, "Prin
 // Below cPrintNode: port name to device path ({"COM3": "/dev/ttyUSB0"}); read only.
 inline constexpr const char* cPortDevicesKey = "PortDevices";
 inline constexpr TIntSetting cScannerBeepVolume { cScannerNode, "BeepVolume", 3, 3 };
+// The scanners' back end: "auto" (the serial ports and keyboard nodes
+// below), "serial", "keyboard" or "fake" (scripted scanners, for a demo).
+inline constexpr TTextSetting cScannerBackend { cScannerNode, "Backend", "auto", "auto" };
+inline constexpr TIntSetting cScannerSerialBaud { cScannerNode, "SerialBaud", {}, 9600 };
+// Below cScannerNode, arrays of device paths; read only.
+inline constexpr const char* cScannerSerialPortsKey = "SerialPorts";
+inline constexpr const char* cScannerKeyboardDevicesKey = "KeyboardDevices";
 
 // Under the login node of the channel (fnLoginNodeName).
 inline constexpr TBoolSetting cLoginAutoLogin { {}, "AutoLogin", {}, false };

@@ -123,6 +123,21 @@ TEST(LoadSettingsTest, RulesAppliedWhileReading)
                 EXPECT_FALSE(fnSettingsRoot(env)["Print"].contains("PortDevices"));
                 EXPECT_EQ(gPrintWaitingTime, 2000);
             } },
+        { "ScannerBackendAndPortsAreRead", "PRD", "settings.json",
+            R"({"pokaniPCA":{"Scanner":{"Backend":" Serial ","SerialBaud":0,)"
+            R"("SerialPorts":["/dev/ttyACM0",7," "],"KeyboardDevices":"/dev/input/event3"}}})",
+            [](const TSettingsTestEnv&) {
+                EXPECT_EQ(gScannerBackend.fnGet(), QStringLiteral("serial"));
+                EXPECT_EQ(gScannerSerialBaud, 9600);
+                EXPECT_EQ(gScannerSerialPorts.fnGet(), QStringList { QStringLiteral("/dev/ttyACM0") });
+                EXPECT_TRUE(gScannerKeyboardDevices.fnGet().isEmpty());
+            } },
+        { "ScannerBackendIsAddedAsAuto", "PRD", "settings.json", R"({"pokaniPCA":{}})",
+            [](const TSettingsTestEnv& env) {
+                EXPECT_EQ(gScannerBackend.fnGet(), QStringLiteral("auto"));
+                EXPECT_EQ(fnSettingsRoot(env)["Scanner"]["Backend"], "auto");
+                EXPECT_FALSE(fnSettingsRoot(env)["Scanner"].contains("SerialPorts"));
+            } },
         { "CycleTime12Stays", "PRD", "settings.json", R"({"pokaniPCA":{"Sound":{"General":{"CycleTime":12}}}})",
             [](const TSettingsTestEnv& env) {
                 EXPECT_EQ(gSoundOption.fnGet().CycleTime, 12);

@@ -46,3 +46,15 @@ QByteArray TPtyPair::fnRead(int count, std::chrono::milliseconds deadline)
     }
     return bytes;
 }
+
+bool TPtyPair::fnWrite(const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(FMaster, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (put <= 0)
+            return false;
+        written += put;
+    }
+    return true;
+}

@@ -20,6 +20,8 @@ public:
     QString fnSlavePath() const { return FSlavePath; }
     // Reads until that many bytes came or the deadline passed.
     QByteArray fnRead(int count, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    // Sends bytes to whoever opened the slave (the test playing a device).
+    bool fnWrite(const QByteArray& bytes);
 
 private:
     int FMaster = -1;
