@@ -19,6 +19,8 @@ PACKAGES=(
     rabbitmq-server
     # a private print server for the print-queue tests
     cups-daemon cups-client
+    # the spinner animation of scripts/make_artwork.sh
+    imagemagick
 )
 
 if [ "$(id -u)" -eq 0 ]; then
