@@ -173,12 +173,13 @@ QImage fnSpinnerFrame(int frame, int frameCount)
     QImage image(150, 150, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(75, 75);
     for (int spoke = 0; spoke < frameCount; ++spoke) {
         const int age = (frame - spoke + frameCount) % frameCount;
-        QColor colour = cAccent;
-        colour.setAlphaF(std::max(0.15, 1.0 - age / static_cast<double>(frameCount)));
+        // Opaque shades towards white: a GIF keeps only fully clear pixels.
+        const double strength = std::max(0.15, 1.0 - age / static_cast<double>(frameCount));
+        const auto shade = [strength](int channel) { return static_cast<int>(255 - (255 - channel) * strength); };
+        const QColor colour(shade(cAccent.red()), shade(cAccent.green()), shade(cAccent.blue()));
         painter.save();
         painter.rotate(spoke * 360.0 / frameCount);
         painter.setPen(QPen(colour, 10, Qt::SolidLine, Qt::RoundCap));

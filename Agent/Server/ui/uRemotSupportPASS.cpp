@@ -83,6 +83,10 @@ TfrmRemotSupportPASS::TfrmRemotSupportPASS(QWidget* owner)
     Img_Back = fnKey(QStringLiteral("IMG_KEYPAD_BACK"), fnKeyPlace(3, 2));
     for (int digit = 0; digit <= 9; ++digit)
         Img_Num[digit]->setObjectName(QStringLiteral("Img_%1").arg(digit));
+    for (TImage* key : Img_Num)
+        connect(key, &TImage::MouseDown, this, [this, key] { prKeyDown(key); });
+    for (TImage* key : {Img_AllDelete, Img_Back})
+        connect(key, &TImage::MouseDown, this, [this, key] { prKeyDown(key); });
 
     Img_Close = fnKey(QStringLiteral("IMG_REMOT_CANCEL"), QRect(cKeypadLeft, buttonsTop, 150, 56));
     Img_RemotConfirm =
@@ -99,7 +103,6 @@ TImage* TfrmRemotSupportPASS::fnKey(const QString& name, const QRect& place)
     key->setGeometry(place);
     key->setResName(name + QStringLiteral("_OFF"));
     key->setResDownName(name + QStringLiteral("_ON"));
-    connect(key, &TImage::MouseDown, this, [this, key] { prKeyDown(key); });
     return key;
 }
 
@@ -128,8 +131,8 @@ void TfrmRemotSupportPASS::prKeyDown(TImage* key)
     } else if (key == Img_Back) {
         prKeypadBack(field);
     } else {
-        const QString name = key->objectName();
-        if (!fnKeypadInsertDigit(field, name.back(), cCodeLength))
+        // The digit is the last character of the key's name.
+        if (!fnKeypadInsertDigit(field, key->objectName().back(), cCodeLength))
             return;
     }
     prSetField(ed_PassNumber, field);
