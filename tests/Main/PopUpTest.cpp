@@ -158,7 +158,7 @@ TEST_F(PopUp, OKCancelPopUpIsTrueOnlyForOK)
             dimmed = fnDimScreen() != nullptr;
             EXPECT_FALSE(gPopupOKCancel->pnlOK->isVisible());
             fnSaveScreenshot(gPopupOKCancel, QStringLiteral("ok_cancel_popup"));
-            fnSaveScreenshot(&FOwner, QStringLiteral("dim_screen_behind_popup"));
+            fnSaveScreenshotWithPopUp(&FOwner, gPopupOKCancel, QStringLiteral("dim_screen_behind_popup"));
             c.answer();
         });
         EXPECT_EQ(fnShowOKCancelPopUp(&FOwner, QStringLiteral("주문 취소"), QStringLiteral("취소하시겠습니까?")),

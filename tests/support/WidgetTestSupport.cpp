@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +22,15 @@ bool fnSaveScreenshot(QWidget* window, const QString& name)
 {
     window->ensurePolished();
     return window->grab().save(QDir(fnScreenshotDir()).filePath(name + QStringLiteral(".png")));
+}
+
+bool fnSaveScreenshotWithPopUp(QWidget* window, QWidget* popUp, const QString& name)
+{
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(popUp->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popUp->grab());
+    painter.end();
+    return picture.save(QDir(fnScreenshotDir()).filePath(name + QStringLiteral(".png")));
 }
 
 namespace {

@@ -16,6 +16,8 @@ QString fnScreenshotDir();
 // Renders the window as it stands (offscreen) into "<name>.png" there; true
 // when the file was written.
 bool fnSaveScreenshot(QWidget* window, const QString& name);
+// The same for a window with a popup over it, the popup drawn where it lies.
+bool fnSaveScreenshotWithPopUp(QWidget* window, QWidget* popUp, const QString& name);
 
 // The left mouse button pressed or released at a point of the widget (its
 // centre by default), delivered at once.
