@@ -183,6 +183,24 @@ TEST_F(PopUp, HooksHearTheFirstModalWindowAndTheLast)
     EXPECT_EQ(heard, (std::vector<std::string>{"begin", "end"}));
 }
 
+TEST_F(PopUp, WindowOverADimScreenKeepsTheHooks)
+{
+    int begins = 0;
+    int ends = 0;
+    prSetModalHooks({[&] { ++begins; }, [&] { ++ends; }});
+    QDialog keypad(&FOwner);
+    bool dimmed = false;
+    prWhen([&] { return keypad.isVisible(); }, [&] {
+        dimmed = fnDimScreen() != nullptr;
+        keypad.accept();
+    });
+    EXPECT_EQ(fnShowModalOverPopUpScreen(&keypad, &FOwner), QDialog::Accepted);
+    EXPECT_TRUE(dimmed);
+    EXPECT_EQ(fnDimScreen(), nullptr);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(PopUp, OverlayOnlyOverAVisibleMainWindow)
 {
     QWidget hidden;

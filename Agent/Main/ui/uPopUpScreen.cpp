@@ -89,13 +89,18 @@ TModalHooksSuspension::~TModalHooksSuspension()
     gModalHooks = std::move(FSaved);
 }
 
+int fnShowModalOverPopUpScreen(QDialog* dialog, QWidget* owner)
+{
+    const QPointer<QWidget> screen = owner ? fnCreatePopUpScreen(owner) : nullptr;
+    const int result = fnShowModal(dialog);
+    delete screen.data();
+    return result;
+}
+
 int fnShowPopUpModal(QDialog* popup, QWidget* owner, bool dim)
 {
     TModalHooksSuspension suspension;
-    const QPointer<QWidget> screen = dim && owner ? fnCreatePopUpScreen(owner) : nullptr;
-    const int result = fnShowModal(popup);
-    delete screen.data();
-    return result;
+    return dim ? fnShowModalOverPopUpScreen(popup, owner) : fnShowModal(popup);
 }
 
 TModalOverlay::TModalOverlay(QWidget* window)

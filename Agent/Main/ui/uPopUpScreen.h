@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QPointer>
@@ -57,8 +58,12 @@ private:
     TModalHooks FSaved;
 };
 
-// Shows the popup modally with the hooks suspended, over a dim screen of
-// its owner when asked; frees the dim screen afterwards. The modal result.
+// Shows the window modally over a dim screen of the owner (none without an
+// owner) and frees the dim screen afterwards: how the login popups, the
+// access keypad and the settings screens open. The modal result.
+int fnShowModalOverPopUpScreen(QDialog* dialog, QWidget* owner);
+// The message, confirm and spinner popups: shown modally with the hooks
+// suspended, over a dim screen of the owner only when asked.
 int fnShowPopUpModal(QDialog* popup, QWidget* owner, bool dim);
 
 // The main window's overlay: a dim screen over the window from the first

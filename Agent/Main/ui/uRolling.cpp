@@ -62,11 +62,10 @@ void prShowRolling(bool show, QWidget* owner, std::function<void()> startProc1, 
         }
         return;
     }
-    TModalHooksSuspension suspension;
     const QPointer<TfrmRolling> rolling = new TfrmRolling(owner);
     rolling->FStartProc1 = std::move(startProc1);
     rolling->FStartProc2 = std::move(startProc2);
-    fnShowModal(rolling);
+    fnShowPopUpModal(rolling, owner, false);
     if (rolling)
         rolling->deleteLater();
 }

@@ -144,7 +144,6 @@ TEST_F(LoginPopups, KeypadKeysEditOnlyWhileTheEditHasTheFocus)
     TfrmRemotSupportPASS keypad(nullptr);
     EXPECT_EQ(keypad.ScreenType(), 0);
     EXPECT_FALSE(keypad.Lb_NotPass->isVisible());
-    keypad.Img_Num[1]->setFocusPolicy(Qt::NoFocus);
     prShow(keypad);
     struct TCase { const char* name; const char* keys; const char* text; };
     const std::vector<TCase> cases{
