@@ -21,6 +21,8 @@ PACKAGES=(
     cups-daemon cups-client
     # reading the drawn pages' PDF documents in the tests
     poppler-utils
+    # the spinner animation of scripts/make_artwork.sh
+    imagemagick
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -31,6 +31,12 @@ bash scripts/cups.sh start "$CUPS_DIR"
 . "$CUPS_DIR/cups.env"
 
 export QT_QPA_PLATFORM=offscreen
+# The window tests leave pictures of what each window shows here.
+QX_SCREENSHOT_DIR="$(cd "$BUILD_DIR" && pwd)/screenshots"
+export QX_SCREENSHOT_DIR
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
+echo "test.sh: screenshots of the windows in $QX_SCREENSHOT_DIR"
+exit "$status"

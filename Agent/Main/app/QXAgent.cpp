@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QMessageBox>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QX_PRODUCT_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     fnQuitOnTerminationSignals();
-    prSetMessagePopUpProc([](const QString& text) { QMessageBox::warning(nullptr, QString(), text); });
+    prSetMessagePopUpProc([](const QString& text) { fnShowMessagePopUp(nullptr, QString(), text, false, 0, true); });
 
     TDataModuleContext context;
     context.FProgramPath = QCoreApplication::applicationFilePath();

@@ -33,9 +33,9 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uWindowLayout.h"
 
-// The scroll images are compiled into this static library; registering them
+// The pictures of the windows are compiled into this static library; registering them
 // explicitly keeps the linker from dropping them.
-static void prInitFormImages()
+void prInitFormImages()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(uFormImages);

@@ -13,6 +13,9 @@ class QWidget;
 // Font, window and text-layout helpers of the windows; main thread only.
 // Labels and static texts are both QLabel here (a static text word-wraps).
 
+// Registers the pictures of the windows (":/images/<resource name>") once;
+// every control that loads one calls it first.
+void prInitFormImages();
 // Adds the four fonts that ship in the program's "fonts" folder to the
 // process (not installed); true when all four were added. Stops at the
 // first one missing; fonts added before it stay.

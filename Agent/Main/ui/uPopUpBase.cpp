@@ -1,0 +1,138 @@
+#include "uPopUpBase.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Main/ui/uQXImage.h"
+
+namespace {
+
+constexpr int cClientWidth = 510;
+constexpr int cClientHeight = 300;
+constexpr int cButtonPanelHeight = 80;
+constexpr int cWrapMargin = 50;
+
+QWidget* fnPanel(QWidget* parent, int height)
+{
+    auto* panel = new QWidget(parent);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    if (height > 0)
+        panel->setFixedHeight(height);
+    return panel;
+}
+
+TImage* fnButton(QWidget* panel, const QRect& place, const char* resName, const char* resDownName)
+{
+    auto* button = new TImage(panel);
+    button->setGeometry(place);
+    button->setResName(QLatin1String(resName));
+    button->setResDownName(QLatin1String(resDownName));
+    return button;
+}
+
+} // namespace
+
+TfrmPopUpBase::TfrmPopUpBase(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setFixedSize(cClientWidth + 2, cClientHeight + 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    pnlClient = fnPanel(this, 0);
+    pnlOKCancel = fnPanel(this, cButtonPanelHeight);
+    pnlOK = fnPanel(this, cButtonPanelHeight);
+    layout->addWidget(pnlClient, 1);
+    layout->addWidget(pnlOKCancel);
+    layout->addWidget(pnlOK);
+    const int half = cClientWidth / 2;
+    btnOK = fnButton(pnlOK, QRect(0, 0, cClientWidth, cButtonPanelHeight), "IMG_POPUP_BASE_OK_OFF",
+                     "IMG_POPUP_BASE_OK_ON");
+    btnCancel = fnButton(pnlOKCancel, QRect(0, 0, half, cButtonPanelHeight), "IMG_POPUP_BASE_CONFIRM_CANCEL_OFF",
+                         "IMG_POPUP_BASE_CONFIRM_CANCEL_ON");
+    btnOK2 = fnButton(pnlOKCancel, QRect(half, 0, half, cButtonPanelHeight), "IMG_POPUP_BASE_CONFIRM_OK_OFF",
+                      "IMG_POPUP_BASE_CONFIRM_OK_ON");
+    connect(btnOK, &TImage::Click, this, &QDialog::accept);
+    connect(btnOK2, &TImage::Click, this, &QDialog::accept);
+    connect(btnCancel, &TImage::Click, this, &QDialog::reject);
+}
+
+void TfrmPopUpBase::showEvent(QShowEvent* event)
+{
+    // Styled once the derived popup has added its own controls.
+    if (!FStyled) {
+        FStyled = true;
+        prSetFormStyle(this);
+    }
+    if (parentWidget())
+        prCentreOnOwner(this, parentWidget()->window());
+    QDialog::showEvent(event);
+}
+
+void TfrmPopUpBase::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TfrmPopUpBase::prLayoutMessageLabel(QLabel* label)
+{
+    const int clientWidth = pnlClient->width();
+    const int wrapWidth = clientWidth - cWrapMargin;
+    label->setWordWrap(false);
+    label->setMinimumSize(0, 0);
+    label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    label->adjustSize();
+    if (label->width() > wrapWidth) {
+        label->setWordWrap(true);
+        label->setFixedWidth(wrapWidth);
+        prAutoHeightLabel(label);
+    }
+    label->move((clientWidth - label->width()) / 2, (pnlClient->height() - label->height()) / 2);
+}
+
+QString fnPopUpText(const QString& title, const QString& message)
+{
+    if (!title.isEmpty() && !message.isEmpty())
+        return title + QStringLiteral("\r\n") + message;
+    return title.isEmpty() ? message : title;
+}
+
+QString fnDisplayText(const QString& text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QLabel* fnPlainLabel(QWidget* parent, int32_t pixelSize)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Noto Sans KR"));
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+void prCentreLabels(QWidget* panel, const QList<QLabel*>& labels)
+{
+    constexpr int cLineGap = 6;
+    int height = 0;
+    for (QLabel* label : labels) {
+        label->setFixedWidth(panel->width());
+        label->setFixedHeight(label->sizeHint().height());
+        height += label->height() + cLineGap;
+    }
+    int top = (panel->height() - height + cLineGap) / 2;
+    for (QLabel* label : labels) {
+        label->move(0, top);
+        top += label->height() + cLineGap;
+    }
+}

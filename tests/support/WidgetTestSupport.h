@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+
+// Helpers of the tests of windows.
+
+// The folder that takes the pictures of the windows under test: the
+// environment variable QX_SCREENSHOT_DIR, else "screenshots" in the build
+// folder. Created when missing.
+QString fnScreenshotDir();
+// Renders the window as it stands (offscreen) into "<name>.png" there; true
+// when the file was written.
+bool fnSaveScreenshot(QWidget* window, const QString& name);
+// The same for a window with a popup over it, the popup drawn where it lies.
+bool fnSaveScreenshotWithPopUp(QWidget* window, QWidget* popUp, const QString& name);
+
+// The left mouse button pressed or released at a point of the widget (its
+// centre by default), delivered at once.
+void prMousePress(QWidget* widget, QPoint at = QPoint(-1, -1));
+void prMouseRelease(QWidget* widget, QPoint at = QPoint(-1, -1));
+// Press and release over the widget's centre.
+void prMouseClick(QWidget* widget);
+
+// Runs the action from inside the event loop as soon as the condition
+// holds (checked every few milliseconds, up to 10 s): the way to act on a
+// modal window whose routine has not returned yet.
+void prWhen(std::function<bool()> condition, std::function<void()> action);
