@@ -258,6 +258,11 @@ TEST_P(LoginIdentityTest, SignsInAsTheFourteenCharacterId)
     EXPECT_EQ(cert.value(QStringLiteral("biz_reg_no")).toString(), row.FCertBizNo);
     EXPECT_EQ(cert.value(QStringLiteral("sotid")).toString(), row.FSubBizNo);
     EXPECT_EQ(gAccessToken.fnGet(), QStringLiteral("sim-token-1"));
+    const QJsonObject account = QJsonDocument::fromJson(FLink.fnControl("GET", "/account", QByteArray()).split('\n').last()).object();
+    EXPECT_EQ(account.value(QStringLiteral("tokens")).toArray().first().toObject().value(QStringLiteral("sotid")).toString(),
+              row.FSubBizNo);
+    EXPECT_EQ(account.value(QStringLiteral("certs")).toArray().size(), 1);
+    EXPECT_EQ(gCertNo.fnGet(), QStringLiteral("sim-cert-1"));
     EXPECT_EQ(fnReadRegValue(QStringLiteral("QXtoken"), QString()), QStringLiteral("sim-token-1"));
     EXPECT_EQ(fnReadRegValue(QStringLiteral("QXtoken_Auto"), QString()), QStringLiteral("1"));
     EXPECT_EQ(fnDecryptAccessNo(gLoginAccessNo.fnGet(), row.FTyped), QStringLiteral("123456"));
