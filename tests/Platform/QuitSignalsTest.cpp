@@ -10,12 +10,12 @@
 TEST(QuitSignals, TerminationSignalEndsTheEventLoop)
 {
     ASSERT_TRUE(fnQuitOnTerminationSignals());
-    bool timedOut = false;
+    // The guard belongs to this test: when the signal works it must not fire
+    // later, inside another test of the same process.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10'000);
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    QTimer::singleShot(10'000, [&] {
-        timedOut = true;
-        QCoreApplication::exit(1);
-    });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the guard ended the loop: the signal did not";
 }
