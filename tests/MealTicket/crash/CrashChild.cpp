@@ -126,9 +126,24 @@ int fnWorkload(const QString& folder)
     return 0;
 }
 
+// Holds the database's write lock, as another program would, until its
+// input closes.
+int fnHoldWriteLock(const QString& folder)
+{
+    TSqliteConnection connection;
+    if (!connection.fnOpen(TTicketStore(folder).fnDatabase(), TSqliteConnection::omReadWrite) ||
+        !connection.fnExecute(QStringLiteral("BEGIN EXCLUSIVE")))
+        return 1;
+    prSay("held");
+    char buffer[64];
+    while (::read(0, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
+
 }  // namespace
 
-// mealticket_crash_child <folder> work|recover run|count|kill|fail [point] [errno]
+// mealticket_crash_child <folder> work|recover|hold run|count|kill|fail [point] [errno]
 int main(int argc, char** argv)
 {
     if (argc < 4)
@@ -141,6 +156,8 @@ int main(int argc, char** argv)
     gErrno = argc > 5 ? std::atoi(argv[5]) : EIO;
     prInstallSqliteFaultVfs();
     TScopedFaultHook hook(fnDecide);
+    if (task == "hold")
+        return fnHoldWriteLock(folder);
     if (task == "recover") {
         TTicketStore store(folder);
         store.fnPrepare();
