@@ -32,7 +32,8 @@ void TMealTicketDBServices::CreateLocalDB()
                             GetRecoveryWarning());
         prWriteLog(llWarning, GetRecoveryWarning());
     } else if (!CheckTableExists()) {
-        prWriteLog(llFailure, QStringLiteral("Failed to prepare local database; original and recovery files retained."));
+        prWriteLog(llFailure,
+                   QStringLiteral("Failed to prepare local database; original and recovery files retained."));
         MarkSQLiteMalformed(QStringLiteral("식권 DB 구조 복구 대기 중입니다. 스캔 내역은 JSON에 임시 저장합니다."));
         prWriteLog(llWarning, GetRecoveryWarning());
     } else if (CheckIndexExists()) {

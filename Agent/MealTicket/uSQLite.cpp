@@ -1,5 +1,6 @@
 #include "Agent/MealTicket/uSQLite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <span>
@@ -186,6 +187,21 @@ bool fnRunDefinition(const char* routine, const QString& sql)
         return false;
     }
     return true;
+}
+
+// Names and columns cannot be bound, so only the schema's own indexes are
+// written into a definition.
+bool fnCreateIndex(const char* routine, bool esgScan, const QString& indexName, const QString& columns)
+{
+    const bool known = std::any_of(std::begin(cIndexes), std::end(cIndexes), [&](const TSchemaIndex& index) {
+        return index.FESGScan == esgScan && indexName == QLatin1String(index.FName) &&
+               columns == QLatin1String(index.FColumns);
+    });
+    if (!known) {
+        prWriteLog(llError, fnLogText(fnRoutineTag(routine), QStringLiteral("Unknown index ") + indexName));
+        return false;
+    }
+    return fnRunDefinition(routine, fnCreateIndexText(esgScan ? cESGScanInfo : cMealTicketInfo, indexName, columns));
 }
 
 }  // namespace
@@ -393,12 +409,12 @@ bool CheckIndexExists()
 
 bool CreateIndexMealTicketInfo(const QString& indexName, const QString& columns)
 {
-    return fnRunDefinition("CreateIndexMealTicketInfo", fnCreateIndexText(cMealTicketInfo, indexName, columns));
+    return fnCreateIndex("CreateIndexMealTicketInfo", false, indexName, columns);
 }
 
 bool CreateIndexMealTicketESGScanInfo(const QString& indexName, const QString& columns)
 {
-    return fnRunDefinition("CreateIndexMealTicketESGScanInfo", fnCreateIndexText(cESGScanInfo, indexName, columns));
+    return fnCreateIndex("CreateIndexMealTicketESGScanInfo", true, indexName, columns);
 }
 
 bool IsSQLiteUnavailableError(const TRecoveryResult& error)

@@ -138,8 +138,7 @@ void prLogRecordCount(const QString& tag, size_t count)
         prWriteLog(llNone, QStringLiteral("%1 | %2 = %3").arg(tag, QStringLiteral("RecordCount")).arg(count));
 }
 
-// One statement of a batch; false when its failure marked the database
-// unusable and the batch must end uncommitted.
+// One statement of a batch.
 using TBatchStep = std::function<TRecoveryResult()>;
 
 // Runs the steps as one batch on the frame's connection: a failed step is
@@ -167,29 +166,30 @@ void prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QSt
     recovery.RollbackBatch();
 }
 
-// One protected write of the statement inside the open batch or alone.
+// Runs a prepared statement as one protected write, or as a step of the
+// open batch; changes receives the rows it changed.
+TRecoveryResult fnWrite(const TMealTicketRoutine& frame, TSqliteStatement& statement, TRecoveryResult prepared,
+                        int64_t* changes)
+{
+    if (prepared)
+        prepared = frame.fnRecovery().Execute(statement);
+    if (prepared && changes != nullptr)
+        *changes = statement.fnChanges();
+    return prepared;
+}
+
 TRecoveryResult fnWriteTicket(const TMealTicketRoutine& frame, const QString& sql, const TMealTicket& ticket,
                               int64_t* changes = nullptr)
 {
     TSqliteStatement statement;
-    TRecoveryResult result = fnPrepareTicket(*frame.fnConnection(), sql, ticket, statement);
-    if (result)
-        result = frame.fnRecovery().Execute(statement);
-    if (result && changes != nullptr)
-        *changes = statement.fnChanges();
-    return result;
+    return fnWrite(frame, statement, fnPrepareTicket(*frame.fnConnection(), sql, ticket, statement), changes);
 }
 
 TRecoveryResult fnWriteBound(const TMealTicketRoutine& frame, const QString& sql,
                              const std::vector<TSqliteValue>& values, int64_t* changes = nullptr)
 {
     TSqliteStatement statement;
-    TRecoveryResult result = fnPrepareBound(*frame.fnConnection(), sql, values, statement);
-    if (result)
-        result = frame.fnRecovery().Execute(statement);
-    if (result && changes != nullptr)
-        *changes = statement.fnChanges();
-    return result;
+    return fnWrite(frame, statement, fnPrepareBound(*frame.fnConnection(), sql, values, statement), changes);
 }
 
 // Refreshes a downloaded ticket's row, or adds it.
@@ -383,7 +383,7 @@ void ClearMealTicket()
                                                "AND   ifnull(use_dt, '') <> ''\r\n");
     const QString usedBefore = QStringLiteral("AND   datetime(use_dt || use_tm) <= datetime(?)");
     // Each limit is read from the clock just before its statement runs.
-    const auto delete_ = [&frame](const QString& sql, const std::function<QDateTime(const QDateTime&)>& limit) {
+    const auto deleteStep = [&frame](const QString& sql, const std::function<QDateTime(const QDateTime&)>& limit) {
         return [&frame, sql, limit] {
             return fnWriteBound(frame, sql, {fnDateTimeText(limit(fnGetCurrentDateTime()))});
         };
@@ -391,11 +391,12 @@ void ClearMealTicket()
     const auto hoursAgo336 = [](const QDateTime& now) { return now.addSecs(-336 * 3600); };
     const std::vector<std::pair<QString, TBatchStep>> steps = {
         {frame.fnTag() + QStringLiteral("(1)"),
-         delete_(reportedUse + QStringLiteral("AND   ifnull(result_code, '') = ''\r\n") + usedBefore, hoursAgo336)},
+         deleteStep(reportedUse + QStringLiteral("AND   ifnull(result_code, '') = ''\r\n") + usedBefore, hoursAgo336)},
         {frame.fnTag() + QStringLiteral("(2)"),
-         delete_(reportedUse + usedBefore, [](const QDateTime& now) { return now.addMonths(-1); })},
+         deleteStep(reportedUse + usedBefore, [](const QDateTime& now) { return now.addMonths(-1); })},
         {frame.fnTag() + QStringLiteral("(3)"),
-         delete_(QStringLiteral("DELETE FROM tbl_meal_ticket_esg_scan_info\r\nWHERE datetime(scan_dt) <= datetime(?)"),
+         deleteStep(QStringLiteral("DELETE FROM tbl_meal_ticket_esg_scan_info\r\n"
+                                   "WHERE datetime(scan_dt) <= datetime(?)"),
                  hoursAgo336)}};
     prRunBatch(frame, steps);
 }

@@ -43,6 +43,9 @@ TEST_F(MealTicketDBTest, AMissingIndexIsCreatedAgain)
                                    drop));
         ASSERT_TRUE(frame.fnRecovery().Execute(drop));
     }
+    // Only the schema's own indexes are written into a definition.
+    EXPECT_FALSE(CreateIndexMealTicketInfo(QStringLiteral("idx_meal_ticket_info_UseYn"),
+                                           QStringLiteral("use_yn); DROP TABLE tbl_meal_ticket_info; --")));
     EXPECT_TRUE(CheckIndexExists());
     EXPECT_TRUE(fnLog().contains(QStringLiteral("\"idx_meal_ticket_info_UseYn\" index does not exist.")));
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='idx_meal_ticket_info_UseYn'")),

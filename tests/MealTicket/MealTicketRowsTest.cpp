@@ -108,8 +108,10 @@ TEST_P(CleanUpTest, ReportedUsesLeaveAtTheirLimit)
         CompleteMealTicketList({{ticket.MealTcktNo(), ticket}});
     }
     ClearMealTicket();
-    const QString table = esg ? QStringLiteral("tbl_meal_ticket_esg_scan_info") : QStringLiteral("tbl_meal_ticket_info");
-    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM ") + table), row.FKept ? QStringLiteral("1") : QStringLiteral("0"))
+    const QString table =
+        esg ? QStringLiteral("tbl_meal_ticket_esg_scan_info") : QStringLiteral("tbl_meal_ticket_info");
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM ") + table),
+              row.FKept ? QStringLiteral("1") : QStringLiteral("0"))
         << fnLog().toStdString();
 }
 
@@ -321,7 +323,8 @@ TEST_F(MealTicketRowsTest, ScannerSyncAndCancelThreadsTogether)
         }
     });
     for (int i = 0; i < cTickets; i += 7)
-        FServices->prAsyncCancelMealTicket(QStringLiteral("1000123"), QStringLiteral("Q25F14A7K2M%1").arg(i, 4, 10, QLatin1Char('0')));
+        FServices->prAsyncCancelMealTicket(QStringLiteral("1000123"),
+                                           QStringLiteral("Q25F14A7K2M%1").arg(i, 4, 10, QLatin1Char('0')));
     for (std::thread& thread : threads)
         thread.join();
     FServices->prWaitCancelThreads();

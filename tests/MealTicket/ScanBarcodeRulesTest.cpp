@@ -240,7 +240,8 @@ TEST_F(ScanBarcodeRulesTest, MenuNamesComeThroughUnchanged)
                                 QStringLiteral("A") + QChar(0) + QStringLiteral("B")}) {
         const QString escaped = name.contains(QChar(0)) ? QStringLiteral("A\\u0000B") : name;
         const std::unique_ptr<TMealTicket> ticket = VarifyBarcodeRule1(
-            {QStringLiteral("1000123"), fnWith(QStringLiteral("menu_nm"), QLatin1Char('"') + escaped + QLatin1Char('"'))},
+            {QStringLiteral("1000123"),
+             fnWith(QStringLiteral("menu_nm"), QLatin1Char('"') + escaped + QLatin1Char('"'))},
             FContext);
         ASSERT_TRUE(ticket);
         EXPECT_EQ(ticket->MenuNm(), name);
