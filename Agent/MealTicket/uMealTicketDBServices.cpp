@@ -19,6 +19,7 @@ TMealTicketDBServices::~TMealTicketDBServices()
     for (const QString& purpose :
          {cConnCheckTable, cConnSendMealTicket, cConnScanMealTicket, cConnRefreshMealTicket, cConnCancelMealTicket})
         ReleaseConnection(purpose);
+    prFreeMealTicketDB();
 }
 
 void TMealTicketDBServices::CreateLocalDB()

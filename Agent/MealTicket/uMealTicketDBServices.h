@@ -16,7 +16,8 @@ class TMealTicketDBServices : public TMealTicketServices
 {
 public:
     TMealTicketDBServices();
-    // Waits for the cancel threads still running, then closes the connections.
+    // Waits for the cancel threads still running, then closes the connections
+    // and gives up the database's lock file.
     ~TMealTicketDBServices() override;
     TMealTicketDBServices(const TMealTicketDBServices&) = delete;
     TMealTicketDBServices& operator=(const TMealTicketDBServices&) = delete;
