@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QStringList>
+
 namespace {
 
 TSqliteResult fnResultOf(sqlite3* database, int code)
@@ -231,11 +233,25 @@ bool TSqliteStatement::fnRenderSql(const std::function<std::optional<QString>(in
     return true;
 }
 
+bool fnSqliteThreadSafe()
+{
+    return sqlite3_threadsafe() != 0;
+}
+
 TSqliteResult TSqliteConnection::fnOpen(const QString& path, TOpenMode mode, int busyTimeoutMs)
+{
+    TSqliteOpenOptions options;
+    options.FCreate = mode == omCreate;
+    options.FBusyTimeoutMs = busyTimeoutMs;
+    return fnOpen(path, options);
+}
+
+TSqliteResult TSqliteConnection::fnOpen(const QString& path, const TSqliteOpenOptions& options)
 {
     prClose();
     sqlite3* database = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (mode == omCreate ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | (options.FCreate ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_PRIVATECACHE |
+                      (options.FSerialized ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &database, flags, nullptr);
     FDatabase.reset(database);
     if (code != SQLITE_OK) {
@@ -244,9 +260,14 @@ TSqliteResult TSqliteConnection::fnOpen(const QString& path, TOpenMode mode, int
         return result;
     }
     sqlite3_extended_result_codes(database, 1);
-    sqlite3_busy_timeout(database, busyTimeoutMs);
-    for (const char* pragma : {"PRAGMA locking_mode=NORMAL", "PRAGMA synchronous=FULL"}) {
-        if (TSqliteResult result = fnExecute(QString::fromLatin1(pragma)); !result) {
+    sqlite3_busy_timeout(database, options.FBusyTimeoutMs);
+    QStringList pragmas = {QStringLiteral("PRAGMA locking_mode=NORMAL"), QStringLiteral("PRAGMA synchronous=FULL")};
+    if (options.FCacheSize != 0)
+        pragmas.append(QStringLiteral("PRAGMA cache_size=%1").arg(options.FCacheSize));
+    if (options.FWriteAheadLog)
+        pragmas.append(QStringLiteral("PRAGMA journal_mode=WAL"));
+    for (const QString& pragma : pragmas) {
+        if (TSqliteResult result = fnExecute(pragma); !result) {
             prClose();
             return result;
         }

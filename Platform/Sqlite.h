@@ -91,6 +91,21 @@ private:
     int64_t FTotalChangesBefore = 0;
 };
 
+// How a connection opens a file beyond the defaults of fnOpen.
+struct TSqliteOpenOptions
+{
+    bool FCreate = false;
+    // SQLite's serialized mode: the library itself orders calls made on the
+    // connection from several threads.
+    bool FSerialized = false;
+    bool FWriteAheadLog = false;
+    int FCacheSize = 0;  // pages; 0 keeps SQLite's default
+    int FBusyTimeoutMs = 5000;
+};
+
+// Whether the linked SQLite library was built thread-safe.
+bool fnSqliteThreadSafe();
+
 class TSqliteConnection
 {
 public:
@@ -103,6 +118,8 @@ public:
     // Opens with full synchronous writes, normal locking and a busy time-out;
     // ":memory:" opens an in-memory database.
     TSqliteResult fnOpen(const QString& path, TOpenMode mode, int busyTimeoutMs = 5000);
+    // The same with a private cache and the options' mutex, journal and cache.
+    TSqliteResult fnOpen(const QString& path, const TSqliteOpenOptions& options);
     bool fnIsOpen() const { return FDatabase != nullptr; }
     void prClose() { FDatabase.reset(); }
 

@@ -74,4 +74,54 @@ TEST_P(CrashHarnessTest, FailedWritesAndSyncsAreReportedAndRecovered)
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessTest, ::testing::Range(0, cShards));
 
+// The same sweep over the agent's scan routines: uses inserted, a downloaded
+// ticket used by an update, a report, and uses that wait as pending ones
+// while another connection holds the write lock. Each shard takes every
+// fourth of its points, so a quarter of them runs.
+constexpr int cRowsShards = 8;
+constexpr int cRowsStride = cRowsShards * 4;
+
+class CrashHarnessRowsTest : public CrashHarnessTest
+{
+protected:
+    TCrashHarness FRows{QStringLiteral(QX_CRASH_CHILD), FDir.fnPath(), QStringLiteral("rows")};
+};
+
+TEST(CrashHarnessRowsPointsTest, TheScanRoutinesReachThePendingRoad)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("rows"));
+    const QString all = harness.fnCountPoints().join(QLatin1Char('\n'));
+    for (const char* kind : {" write", " fsync", " phase before-db-commit", " phase pending-before-db-commit"})
+        EXPECT_TRUE(all.contains(QLatin1String(kind))) << kind;
+}
+
+TEST_P(CrashHarnessRowsTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
+{
+    const QStringList points = FRows.fnCountPoints();
+    ASSERT_FALSE(points.isEmpty());
+    TCrashTally tally;
+    for (long point = 1 + GetParam() * 5 % cRowsStride; point <= points.size(); point += cRowsStride)
+        FRows.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+    prExpectClean(tally);
+}
+
+TEST_P(CrashHarnessRowsTest, FailedWritesAndSyncsAreRecovered)
+{
+    const QStringList points = FRows.fnCountPoints();
+    TCrashTally tally;
+    for (long point = 1 + GetParam(); point <= points.size(); point += cRowsShards) {
+        const QString& text = points[point - 1];
+        if (point % 5 != 2)
+            continue;
+        if (text.contains(QLatin1String(" write")))
+            FRows.prRunFault(point, ENOSPC, tally);
+        else if (text.contains(QLatin1String(" fsync")))
+            FRows.prRunFault(point, EIO, tally);
+    }
+    prExpectClean(tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessRowsTest, ::testing::Range(0, cRowsShards));
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "Platform/Sqlite.h"
 #include "tests/support/TestSupport.h"
 
@@ -52,6 +54,32 @@ TEST_F(SqliteTest, ATextHoldingASecondStatementIsRefused)
     EXPECT_TRUE(FConnection.fnPrepare(QStringLiteral("INSERT INTO t VALUES (1,1); -- done\r\n"), statement));
     EXPECT_TRUE(statement.fnRun());
     EXPECT_EQ(fnCount(), 1);
+}
+
+TEST_F(SqliteTest, SharedConnectionsOpenSerializedInWriteAheadLogMode)
+{
+    EXPECT_TRUE(fnSqliteThreadSafe());
+    TSqliteOpenOptions options;
+    options.FSerialized = true;
+    options.FWriteAheadLog = true;
+    options.FCacheSize = 10000;
+    options.FBusyTimeoutMs = 50;
+    TSqliteConnection shared;
+    ASSERT_TRUE(shared.fnOpen(FDir.fnFile(QStringLiteral("a.db")), options));
+    const auto pragma = [&shared](const char* name) {
+        TSqliteStatement statement;
+        bool row = false;
+        EXPECT_TRUE(shared.fnPrepare(QStringLiteral("PRAGMA ") + QLatin1String(name), statement));
+        EXPECT_TRUE(statement.fnStep(row));
+        return statement.fnColumnText(0);
+    };
+    EXPECT_EQ(pragma("journal_mode"), QStringLiteral("wal"));
+    EXPECT_EQ(pragma("cache_size"), QStringLiteral("10000"));
+    EXPECT_EQ(pragma("synchronous"), QStringLiteral("2"));
+    // Opening for reading and writing never creates a file.
+    TSqliteConnection missing;
+    EXPECT_FALSE(missing.fnOpen(FDir.fnFile(QStringLiteral("missing.db")), options));
+    EXPECT_FALSE(QFile::exists(FDir.fnFile(QStringLiteral("missing.db"))));
 }
 
 TEST_F(SqliteTest, FailuresCarryTheExtendedCode)

@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QString>
 
+#include "Agent/Common/uGlobal.h"
+#include "Agent/MealTicket/uMealTicketDBServices.h"
+#include "Agent/MealTicket/uSQLite.h"
+#include "Agent/MealTicket/uSQLiteRows.h"
 #include "Platform/FaultPoint.h"
 #include "Platform/Sqlite.h"
 #include "TicketStore.h"
@@ -126,9 +130,91 @@ int fnWorkload(const QString& folder)
     return 0;
 }
 
+// The database routines' services without the sync thread's part.
+class TRowsServices final : public TMealTicketDBServices
+{
+public:
+    void StartSendNotProcMealTicketThread(THandle) override {}
+};
+
+// A ticket of the store's business and shop, used now when asked.
+TMealTicket fnRowsTicket(const QString& number, bool used)
+{
+    TMealTicket ticket;
+    ticket.SetBizRegNo(QStringLiteral("1234567890"));
+    ticket.SetPatstoNo(QStringLiteral("0001"));
+    ticket.SetMealTcktNo(number);
+    ticket.SetMenuAmt(6500.5);
+    ticket.SetMenuId(QStringLiteral("M1"));
+    ticket.SetMenuNm(QStringLiteral("'); DROP TABLE tbl_meal_ticket_info;--"));
+    ticket.SetUseYn(used);
+    ticket.SetScanDataYn(used);
+    ticket.SetUseDt(used ? QStringLiteral("2026-12-13") : QString());
+    ticket.SetUseTm(used ? QStringLiteral("12:00:00") : QString());
+    return ticket;
+}
+
+// A scan's write through the database routines. Their fall-back to a
+// pending use answers true after a failed step by design, so only a lost or
+// doubled use counts here, as the checks after recovery find them.
+void prScanUse(bool (*write)(const TMealTicket&), const QString& ticket)
+{
+    if (write(fnRowsTicket(ticket, true)))
+        prSay("recorded " + ticket.toUtf8());
+}
+
+// The scan routines of the agent: first uses, the use of downloaded
+// tickets, a report, and uses while another connection holds the write
+// lock, which wait as pending uses for the next start.
+int fnRowsWorkload(const QString& folder)
+{
+    gAppDir.prSet(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    gBizRegNo.prSet(QStringLiteral("1234567890"));
+    gApplicationMode = amMTC;
+    prSetMealTicketBusyTimeout(20);
+    TRowsServices services;
+    services.CreateLocalDB();
+    prScanUse(InsertMealTicket, QStringLiteral("T1"));
+    prScanUse(InsertMealTicket, QStringLiteral("T2"));
+    SetMealTicketList({{QStringLiteral("U1"), fnRowsTicket(QStringLiteral("U1"), false)},
+                       {QStringLiteral("U2"), fnRowsTicket(QStringLiteral("U2"), false)}});
+    prScanUse(UpdateMealTicket, QStringLiteral("U1"));
+    TMealTicket reported = fnRowsTicket(QStringLiteral("T1"), true);
+    reported.SetProcYn(true);
+    CompleteMealTicketList({{reported.MealTcktNo(), reported}});
+    {
+        TSqliteConnection holder;
+        if (holder.fnOpen(TTicketStore(folder).fnDatabase(), TSqliteConnection::omReadWrite) &&
+            holder.fnExecute(QStringLiteral("BEGIN EXCLUSIVE"))) {
+            prScanUse(InsertMealTicket, QStringLiteral("P1"));
+            prScanUse(UpdateMealTicket, QStringLiteral("U2"));
+        }
+    }
+    // The next start replays the pending uses.
+    prFreeMealTicketDB();
+    services.CreateLocalDB();
+    prScanUse(InsertMealTicket, QStringLiteral("T3"));
+    return 0;
+}
+
+// Holds the database's write lock, as another program would, until its
+// input closes.
+int fnHoldWriteLock(const QString& folder)
+{
+    TSqliteConnection connection;
+    if (!connection.fnOpen(TTicketStore(folder).fnDatabase(), TSqliteConnection::omReadWrite) ||
+        !connection.fnExecute(QStringLiteral("BEGIN EXCLUSIVE")))
+        return 1;
+    prSay("held");
+    char buffer[64];
+    while (::read(0, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
+
 }  // namespace
 
-// mealticket_crash_child <folder> work|recover run|count|kill|fail [point] [errno]
+// mealticket_crash_child <folder> work|rows|recover|hold run|count|kill|fail [point] [errno]
 int main(int argc, char** argv)
 {
     if (argc < 4)
@@ -141,6 +227,10 @@ int main(int argc, char** argv)
     gErrno = argc > 5 ? std::atoi(argv[5]) : EIO;
     prInstallSqliteFaultVfs();
     TScopedFaultHook hook(fnDecide);
+    if (task == "rows")
+        return fnRowsWorkload(folder);
+    if (task == "hold")
+        return fnHoldWriteLock(folder);
     if (task == "recover") {
         TTicketStore store(folder);
         store.fnPrepare();

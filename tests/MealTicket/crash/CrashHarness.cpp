@@ -23,8 +23,8 @@ QStringList fnRecorded(const QByteArray& output)
 
 }  // namespace
 
-TCrashHarness::TCrashHarness(const QString& childProgram, const QString& rootFolder)
-    : FChild(childProgram), FRoot(rootFolder)
+TCrashHarness::TCrashHarness(const QString& childProgram, const QString& rootFolder, const QString& workload)
+    : FChild(childProgram), FRoot(rootFolder), FWorkload(workload)
 {
 }
 
@@ -54,7 +54,7 @@ QStringList TCrashHarness::fnCountPoints()
 {
     const QString folder = fnNewFolder(QStringLiteral("count"));
     QStringList points;
-    for (const QByteArray& line : fnRunChild({folder, QStringLiteral("work"), QStringLiteral("count")}, -1).split('\n')) {
+    for (const QByteArray& line : fnRunChild({folder, FWorkload, QStringLiteral("count")}, -1).split('\n')) {
         if (line.startsWith("point "))
             points.append(QString::fromUtf8(line.mid(6)).trimmed());
     }
@@ -66,7 +66,7 @@ void TCrashHarness::prRunKill(long point, long recoveryPoint, TCrashTally& tally
     const QString label = QStringLiteral("kill-") + QString::number(point);
     const QString folder = fnNewFolder(label);
     const QByteArray output =
-        fnRunChild({folder, QStringLiteral("work"), QStringLiteral("kill"), QString::number(point)}, -1);
+        fnRunChild({folder, FWorkload, QStringLiteral("kill"), QString::number(point)}, -1);
     if (recoveryPoint > 0)
         fnRunChild({folder, QStringLiteral("recover"), QStringLiteral("kill"), QString::number(recoveryPoint)}, -1);
     ++tally.FChosen;
@@ -78,7 +78,7 @@ void TCrashHarness::prRunFault(long point, int error, TCrashTally& tally)
     const QString label = QStringLiteral("fault-") + QString::number(point) + QLatin1Char('-') + QString::number(error);
     const QString folder = fnNewFolder(label);
     const QByteArray output = fnRunChild(
-        {folder, QStringLiteral("work"), QStringLiteral("fail"), QString::number(point), QString::number(error)}, -1);
+        {folder, FWorkload, QStringLiteral("fail"), QString::number(point), QString::number(error)}, -1);
     ++tally.FFaults;
     for (const QByteArray& line : output.split('\n')) {
         if (line.startsWith("fault-success ")) {
@@ -96,7 +96,7 @@ void TCrashHarness::prRunRandom(unsigned seed, int maxDelayMs, TCrashTally& tall
     const int delay = std::uniform_int_distribution<int>(0, maxDelayMs)(random);
     const QString label = QStringLiteral("random-") + QString::number(seed);
     const QString folder = fnNewFolder(label);
-    const QByteArray output = fnRunChild({folder, QStringLiteral("work"), QStringLiteral("run")}, delay);
+    const QByteArray output = fnRunChild({folder, FWorkload, QStringLiteral("run")}, delay);
     ++tally.FRandom;
     prRecoverAndCheck(folder, output, label, tally);
 }

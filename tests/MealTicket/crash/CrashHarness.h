@@ -22,8 +22,11 @@ struct TCrashTally
 class TCrashHarness
 {
 public:
-    // The child program and a folder that receives one sub-folder per run.
-    TCrashHarness(const QString& childProgram, const QString& rootFolder);
+    // The child program and a folder that receives one sub-folder per run;
+    // the workload is the child's task: "work" drives the recovery layer,
+    // "rows" the database routines of the agent.
+    TCrashHarness(const QString& childProgram, const QString& rootFolder,
+                  const QString& workload = QStringLiteral("work"));
 
     // Every hook point of an undisturbed workload, as "<n> <step> [phase]".
     QStringList fnCountPoints();
@@ -43,6 +46,7 @@ private:
 
     const QString FChild;
     const QString FRoot;
+    const QString FWorkload;
     int FRuns = 0;
 };
 

@@ -1,0 +1,87 @@
+#include "Agent/MealTicket/uMealTicketDBServices.h"
+
+#include <system_error>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/MealTicket/uSQLite.h"
+#include "Agent/MealTicket/uSQLiteRows.h"
+
+TMealTicketDBServices::TMealTicketDBServices()
+{
+    prSetMealTicketMalformedOwner(this);
+}
+
+TMealTicketDBServices::~TMealTicketDBServices()
+{
+    prWaitCancelThreads();
+    prSetMealTicketMalformedOwner(nullptr);
+    for (const QString& purpose :
+         {cConnCheckTable, cConnSendMealTicket, cConnScanMealTicket, cConnRefreshMealTicket, cConnCancelMealTicket})
+        ReleaseConnection(purpose);
+    prFreeMealTicketDB();
+}
+
+void TMealTicketDBServices::CreateLocalDB()
+{
+    if (gApplicationMode == amPCA)
+        return;
+    bool prepareFailed = false;
+    if (!ConnectionDefSQLiteDB(prepareFailed)) {
+        prWriteLog(llFailure, QStringLiteral("Unable to define connection to SQLite database."));
+        MarkSQLiteMalformed(QStringLiteral("식권 DB 복구 대기 중입니다. 사용 기록은 JSON에 임시 저장합니다. ") +
+                            GetRecoveryWarning());
+        prWriteLog(llWarning, GetRecoveryWarning());
+    } else if (!CheckTableExists()) {
+        prWriteLog(llFailure,
+                   QStringLiteral("Failed to prepare local database; original and recovery files retained."));
+        MarkSQLiteMalformed(QStringLiteral("식권 DB 구조 복구 대기 중입니다. 스캔 내역은 JSON에 임시 저장합니다."));
+        prWriteLog(llWarning, GetRecoveryWarning());
+    } else if (CheckIndexExists()) {
+        ReleaseConnection(cConnCheckTable);
+        if (const QString warning = GetRecoveryWarning(); !warning.isEmpty())
+            prWriteLog(llWarning, warning);
+    } else {
+        prWriteLog(llFailure, QStringLiteral("Failed to create required indexes."));
+        MarkSQLiteMalformed(QStringLiteral("식권 DB 인덱스 복구 대기 중입니다. 스캔 내역은 JSON에 임시 저장합니다."));
+        prWriteLog(llWarning, GetRecoveryWarning());
+    }
+}
+
+void TMealTicketDBServices::prAsyncCancelMealTicket(const QString& patstoNo, const QString& mealTicketNo)
+{
+    std::lock_guard<std::mutex> guard(FCancelLock);
+    prReapCancelThreads();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread thread([bizRegNo = gBizRegNo.fnGet(), patstoNo, mealTicketNo, done] {
+            UpdateTodayUseMealTicketCancel(bizRegNo, patstoNo, mealTicketNo);
+            *done = true;
+        });
+        FCancelThreads.push_back({std::move(thread), done});
+    } catch (const std::system_error& error) {
+        prWriteLog(llError, fnLogText(QStringLiteral("uSQLite.prAsyncCancelMealTicket"),
+                                      QStringLiteral("EThread, ") + QString::fromLocal8Bit(error.what())));
+    }
+}
+
+void TMealTicketDBServices::prWaitCancelThreads()
+{
+    std::list<TCancelThread> threads;
+    {
+        std::lock_guard<std::mutex> guard(FCancelLock);
+        threads.swap(FCancelThreads);
+    }
+    for (TCancelThread& each : threads)
+        each.FThread.join();
+}
+
+void TMealTicketDBServices::prReapCancelThreads()
+{
+    FCancelThreads.remove_if([](TCancelThread& each) {
+        if (!*each.FDone)
+            return false;
+        each.FThread.join();
+        return true;
+    });
+}

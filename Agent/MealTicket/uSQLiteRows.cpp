@@ -1,0 +1,645 @@
+#include "Agent/MealTicket/uSQLiteRows.h"
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include "Agent/Common/uCommon.h"
+#include "Agent/Common/uCurrentDateTime.h"
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/MealTicket/uSQLite.h"
+
+namespace {
+
+// The row as SelectMealTicket reads it: the 17 columns without qr_checksum.
+const QLatin1String cSelectColumns(
+    "biz_reg_no, patsto_no, meal_tckt_no, ord_id, ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, "
+    "scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm");
+// The 17 columns biz_reg_no .. proc_tm.
+const QLatin1String cAllColumns(
+    "biz_reg_no, patsto_no, meal_tckt_no, ord_id, ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, "
+    "qr_checksum, scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm");
+const QLatin1String cKeyCondition("biz_reg_no = :b AND patsto_no = :p AND meal_tckt_no = :n");
+
+QString fnInsertTicketSql()
+{
+    return QStringLiteral("INSERT INTO tbl_meal_ticket_info (") + cAllColumns +
+           QStringLiteral(") VALUES (:b, :p, :n, :oi, :on, :vt, :ma, :mi, :mn, :qr, :sd, :uy, :ud, :ut, :py, :pd, "
+                          ":pt)");
+}
+
+QString fnSelectByKeySql(const QString& columns, const QString& table)
+{
+    return QStringLiteral("SELECT ") + columns + QStringLiteral("\r\nFROM ") + table + QStringLiteral("\r\nWHERE ") +
+           cKeyCondition;
+}
+
+QString fnDateText(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString fnDateTimeText(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int64_t fnFlag(bool value)
+{
+    return value ? 1 : 0;
+}
+
+// Binds each named parameter the statement has from the ticket's property.
+TRecoveryResult fnBindTicket(TSqliteStatement& statement, const TMealTicket& ticket)
+{
+    const std::pair<const char*, TSqliteValue> values[] = {
+        {":b", ticket.BizRegNo()},   {":p", ticket.PatstoNo()},
+        {":n", ticket.MealTcktNo()}, {":oi", ticket.OrdId()},
+        {":on", ticket.OrdNo()},     {":vt", ticket.MealTcktUseVldTerm()},
+        {":ma", ticket.MenuAmt()},   {":mi", ticket.MenuId()},
+        {":mn", ticket.MenuNm()},    {":qr", ticket.QrCheckSum()},
+        {":sd", fnFlag(ticket.ScanDataYn())}, {":uy", fnFlag(ticket.UseYn())},
+        {":ud", ticket.UseDt()},     {":ut", ticket.UseTm()},
+        {":py", fnFlag(ticket.ProcYn())}, {":pd", ticket.ProcDt()},
+        {":pt", ticket.ProcTm()},    {":rc", ticket.ResultCode()},
+        {":rm", ticket.ResultMessage()}};
+    for (const auto& [name, value] : values) {
+        const QString parameter = QLatin1String(name);
+        if (statement.fnParameterIndex(parameter) == 0)
+            continue;
+        if (TSqliteResult bound = statement.fnBind(parameter, value); !bound)
+            return TRecoveryResult::fnFrom(bound);
+    }
+    return {};
+}
+
+TRecoveryResult fnPrepareTicket(TSqliteConnection& connection, const QString& sql, const TMealTicket& ticket,
+                                TSqliteStatement& statement)
+{
+    TRecoveryResult result = fnPrepareBound(connection, sql, {}, statement);
+    return result ? fnBindTicket(statement, ticket) : result;
+}
+
+QString fnText(const TSqliteStatement& statement, int column)
+{
+    return statement.fnColumnText(column).trimmed();
+}
+
+// A row of cSelectColumns, or of cAllColumns when it holds the check text.
+TMealTicket fnReadTicket(const TSqliteStatement& statement, bool withCheckSum)
+{
+    TMealTicket ticket;
+    ticket.SetBizRegNo(fnText(statement, 0));
+    ticket.SetPatstoNo(fnText(statement, 1));
+    ticket.SetMealTcktNo(fnText(statement, 2));
+    ticket.SetOrdId(fnText(statement, 3));
+    ticket.SetOrdNo(fnText(statement, 4));
+    ticket.SetMealTcktUseVldTerm(fnText(statement, 5));
+    ticket.SetMenuAmt(statement.fnColumnDouble(6));
+    ticket.SetMenuId(fnText(statement, 7));
+    ticket.SetMenuNm(fnText(statement, 8));
+    int column = 9;
+    if (withCheckSum)
+        ticket.SetQrCheckSum(fnText(statement, column++));
+    ticket.SetScanDataYn(statement.fnColumnInt64(column++) != 0);
+    ticket.SetUseYn(statement.fnColumnInt64(column++) != 0);
+    ticket.SetUseDt(fnText(statement, column++));
+    ticket.SetUseTm(fnText(statement, column++));
+    ticket.SetProcYn(statement.fnColumnInt64(column++) != 0);
+    ticket.SetProcDt(fnText(statement, column++));
+    ticket.SetProcTm(fnText(statement, column));
+    return ticket;
+}
+
+// Steps through the rows, collecting what each gives; the rows read before
+// an error stay collected.
+template <class T, class Read>
+TRecoveryResult fnReadRows(TSqliteStatement& statement, std::vector<T>& rows, Read read)
+{
+    for (;;) {
+        bool row = false;
+        if (TSqliteResult stepped = statement.fnStep(row); !stepped)
+            return TRecoveryResult::fnFrom(stepped);
+        if (!row)
+            return {};
+        rows.push_back(read(statement));
+    }
+}
+
+void prLogRecordCount(const QString& tag, size_t count)
+{
+    if (count > 0)
+        prWriteLog(llNone, QStringLiteral("%1 | %2 = %3").arg(tag, QStringLiteral("RecordCount")).arg(count));
+}
+
+// One statement of a batch.
+using TBatchStep = std::function<TRecoveryResult()>;
+
+// Runs the steps as one batch on the frame's connection: a failed step is
+// logged under its tag and undone alone, and the next one runs unless the
+// failure made the database unusable. The commit's failure is logged under
+// the frame's tag + ".Recovery".
+void prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps)
+{
+    TSQLiteRecovery& recovery = frame.fnRecovery();
+    if (TRecoveryResult begun = recovery.BeginBatch(frame.fnConnection()); !begun) {
+        frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), begun);
+        return;
+    }
+    bool unusable = false;
+    for (const auto& [tag, step] : steps) {
+        if (TRecoveryResult result = step(); !result && frame.fnFail(tag, result)) {
+            unusable = true;
+            break;
+        }
+    }
+    if (!unusable) {
+        if (TRecoveryResult committed = recovery.CommitBatch(); !committed)
+            frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), committed);
+    }
+    recovery.RollbackBatch();
+}
+
+// Runs a prepared statement as one protected write, or as a step of the
+// open batch; changes receives the rows it changed.
+TRecoveryResult fnWrite(const TMealTicketRoutine& frame, TSqliteStatement& statement, TRecoveryResult prepared,
+                        int64_t* changes)
+{
+    if (prepared)
+        prepared = frame.fnRecovery().Execute(statement);
+    if (prepared && changes != nullptr)
+        *changes = statement.fnChanges();
+    return prepared;
+}
+
+TRecoveryResult fnWriteTicket(const TMealTicketRoutine& frame, const QString& sql, const TMealTicket& ticket,
+                              int64_t* changes = nullptr)
+{
+    TSqliteStatement statement;
+    return fnWrite(frame, statement, fnPrepareTicket(*frame.fnConnection(), sql, ticket, statement), changes);
+}
+
+TRecoveryResult fnWriteBound(const TMealTicketRoutine& frame, const QString& sql,
+                             const std::vector<TSqliteValue>& values, int64_t* changes = nullptr)
+{
+    TSqliteStatement statement;
+    return fnWrite(frame, statement, fnPrepareBound(*frame.fnConnection(), sql, values, statement), changes);
+}
+
+// Refreshes a downloaded ticket's row, or adds it.
+TRecoveryResult fnStoreDownloadedTicket(const TMealTicketRoutine& frame, const TMealTicket& ticket)
+{
+    TSqliteStatement select;
+    TRecoveryResult result = fnPrepareTicket(
+        *frame.fnConnection(), fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket,
+        select);
+    bool exists = false;
+    if (result)
+        result = TRecoveryResult::fnFrom(select.fnStep(exists));
+    if (!result)
+        return result;
+    if (!exists)
+        return fnWriteTicket(frame, fnInsertTicketSql(), ticket);
+    // A use still waiting to be reported survives; any other row becomes an
+    // unused ticket again.
+    const QLatin1String keep("use_yn = 1 AND ifnull(proc_yn,0) = 0");
+    QString sql = QStringLiteral("UPDATE tbl_meal_ticket_info\r\nSET ord_id = :oi, ord_no = :on, "
+                                 "meal_tckt_use_vld_term = :vt, menu_amt = :ma, menu_id = :mi, menu_nm = :mn");
+    for (const char* flag : {"scandata_yn", "use_yn"})
+        sql += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE 0 END").arg(QLatin1String(flag), keep);
+    for (const char* text : {"use_dt", "use_tm"})
+        sql += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE '' END").arg(QLatin1String(text), keep);
+    sql += QStringLiteral(", proc_yn = CASE WHEN %1 THEN proc_yn ELSE 0 END").arg(keep);
+    for (const char* text : {"proc_dt", "proc_tm", "result_code", "result_message"})
+        sql += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE '' END").arg(QLatin1String(text), keep);
+    sql += QStringLiteral("\r\nWHERE ") + cKeyCondition;
+    return fnWriteTicket(frame, sql, ticket);
+}
+
+nlohmann::ordered_json fnPendingEntry(const TMealTicket& ticket)
+{
+    const auto text = [](const QString& value) { return value.toStdString(); };
+    const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+    return nlohmann::ordered_json{{"biz_reg_no", text(ticket.BizRegNo())},
+                                  {"patsto_no", text(ticket.PatstoNo())},
+                                  {"meal_tckt_no", text(ticket.MealTcktNo())},
+                                  {"ord_id", text(ticket.OrdId())},
+                                  {"ord_no", text(ticket.OrdNo())},
+                                  {"meal_tckt_use_vld_term", text(ticket.MealTcktUseVldTerm())},
+                                  {"menu_amt", text(fnMealTicketAmountText(ticket.MenuAmt()))},
+                                  {"menu_id", text(ticket.MenuId())},
+                                  {"menu_nm", text(ticket.MenuNm())},
+                                  {"qr_checksum", text(ticket.QrCheckSum())},
+                                  {"scandata_yn", flag(ticket.ScanDataYn())},
+                                  {"use_dt", text(ticket.UseDt())},
+                                  {"use_tm", text(ticket.UseTm())},
+                                  {"proc_yn", flag(ticket.ProcYn())},
+                                  {"proc_dt", text(ticket.ProcDt())},
+                                  {"proc_tm", text(ticket.ProcTm())},
+                                  {"result_code", text(ticket.ResultCode())},
+                                  {"result_message", text(ticket.ResultMessage())}};
+}
+
+QString fnFallbackError(const TRecoveryResult& error)
+{
+    return fnMealTicketErrorClass(error) + QLatin1Char(' ') + error.fnMessage();
+}
+
+// The pending use or the backup's use of the ticket, as a used ticket that
+// holds its key and menu id.
+using TUseLookup = TRecoveryResult (TSQLiteRecovery::*)(const TPendingKey&, QString&, bool&);
+
+bool fnLookUpUse(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found, TUseLookup lookup,
+                 const QString& failureText)
+{
+    std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+    found.reset();
+    if (!EnsureMealTicketRecovery())
+        return false;
+    QString menuId;
+    bool exists = false;
+    const TRecoveryResult result = ((*gMealTicketRecovery).*lookup)(
+        {ticket.BizRegNo(), ticket.PatstoNo(), ticket.MealTcktNo()}, menuId, exists);
+    if (!result) {
+        prWriteLog(llError, failureText + fnFallbackError(result));
+        return false;
+    }
+    if (exists) {
+        found = std::make_unique<TMealTicket>();
+        found->SetBizRegNo(ticket.BizRegNo());
+        found->SetPatstoNo(ticket.PatstoNo());
+        found->SetMealTcktNo(ticket.MealTcktNo());
+        found->SetMenuId(menuId);
+        found->SetUseYn(true);
+    }
+    return true;
+}
+
+// The scan's write, or its pending use when the database cannot take it.
+bool fnWriteScan(const TMealTicketRoutine& frame, const QString& sql, const TMealTicket& ticket, int64_t* changes)
+{
+    if (frame.fnConnection() == nullptr)
+        return RecordPendingMealTicketUse(ticket);
+    if (TRecoveryResult written = fnWriteTicket(frame, sql, ticket, changes); !written) {
+        frame.fnFail(written);
+        return IsSQLiteUnavailableError(written) && RecordPendingMealTicketUse(ticket);
+    }
+    return true;
+}
+
+QString fnToday()
+{
+    return fnDateText(fnGetCurrentDateTime());
+}
+
+}  // namespace
+
+QString fnMealTicketAmountText(double amount)
+{
+    QString text = QString::number(amount, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+void SetMealTicketList(const TMealTicketDictionary& tickets)
+{
+    TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return;
+    }
+    std::vector<std::pair<QString, TBatchStep>> steps;
+    for (const TMealTicket& ticket : tickets)
+        steps.emplace_back(frame.fnTag(), [&frame, &ticket] { return fnStoreDownloadedTicket(frame, ticket); });
+    prRunBatch(frame, steps);
+}
+
+void GetMealTicketList(TMealTicketDictionary& tickets)
+{
+    TMealTicketRoutine frame("GetMealTicketList", cConnSendMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return;
+    }
+    TSqliteStatement query;
+    std::vector<TMealTicket> rows;
+    TRecoveryResult result = fnPrepareBound(
+        *frame.fnConnection(),
+        QStringLiteral("SELECT ") + cAllColumns +
+            QStringLiteral("\r\nFROM tbl_meal_ticket_info\r\nWHERE scandata_yn = 1\r\nAND   use_yn = 1\r\n"
+                           "AND   proc_yn = 0\r\nLIMIT 10"),
+        {}, query);
+    if (result)
+        result = fnReadRows(query, rows, [](const TSqliteStatement& row) { return fnReadTicket(row, true); });
+    if (!result)
+        frame.fnFail(result);
+    else
+        prLogRecordCount(frame.fnTag(), rows.size());
+    for (const TMealTicket& ticket : rows) {
+        if (tickets.contains(ticket.MealTcktNo())) {
+            prWriteLog(llError, fnLogText(frame.fnTag(), QStringLiteral("EListError, Duplicates not allowed: ") +
+                                                             ticket.MealTcktNo()));
+            return;
+        }
+        tickets.insert(ticket.MealTcktNo(), ticket);
+    }
+}
+
+void CompleteMealTicketList(const TMealTicketDictionary& tickets)
+{
+    TMealTicketRoutine frame("CompleteMealTicketList", cConnSendMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return;
+    }
+    const QString sql = QStringLiteral(
+                            "UPDATE tbl_meal_ticket_info\r\nSET scandata_yn = :sd, use_yn = :uy, use_dt = :ud, "
+                            "use_tm = :ut, proc_yn = :py, proc_dt = :pd, proc_tm = :pt, result_code = :rc, "
+                            "result_message = :rm\r\nWHERE ") +
+                        cKeyCondition;
+    std::vector<std::pair<QString, TBatchStep>> steps;
+    for (const TMealTicket& ticket : tickets)
+        steps.emplace_back(frame.fnTag(), [&frame, &ticket, &sql] { return fnWriteTicket(frame, sql, ticket); });
+    prRunBatch(frame, steps);
+}
+
+void ClearMealTicket()
+{
+    TMealTicketRoutine frame("ClearMealTicket", cConnSendMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return;
+    }
+    const QString reportedUse = QStringLiteral("DELETE FROM tbl_meal_ticket_info\r\nWHERE proc_yn = 1\r\n"
+                                               "AND   ifnull(use_dt, '') <> ''\r\n");
+    const QString usedBefore = QStringLiteral("AND   datetime(use_dt || use_tm) <= datetime(?)");
+    // Each limit is read from the clock just before its statement runs.
+    const auto deleteStep = [&frame](const QString& sql, const std::function<QDateTime(const QDateTime&)>& limit) {
+        return [&frame, sql, limit] {
+            return fnWriteBound(frame, sql, {fnDateTimeText(limit(fnGetCurrentDateTime()))});
+        };
+    };
+    const auto hoursAgo336 = [](const QDateTime& now) { return now.addSecs(-336 * 3600); };
+    const std::vector<std::pair<QString, TBatchStep>> steps = {
+        {frame.fnTag() + QStringLiteral("(1)"),
+         deleteStep(reportedUse + QStringLiteral("AND   ifnull(result_code, '') = ''\r\n") + usedBefore, hoursAgo336)},
+        {frame.fnTag() + QStringLiteral("(2)"),
+         deleteStep(reportedUse + usedBefore, [](const QDateTime& now) { return now.addMonths(-1); })},
+        {frame.fnTag() + QStringLiteral("(3)"),
+         deleteStep(QStringLiteral("DELETE FROM tbl_meal_ticket_esg_scan_info\r\n"
+                                   "WHERE datetime(scan_dt) <= datetime(?)"),
+                 hoursAgo336)}};
+    prRunBatch(frame, steps);
+}
+
+void DeleteMealTicketNotUse()
+{
+    TMealTicketRoutine frame("DeleteMealTicketNotUse", cConnSendMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return;
+    }
+    int64_t deleted = 0;
+    if (TRecoveryResult result =
+            fnWriteBound(frame, QStringLiteral("DELETE FROM tbl_meal_ticket_info\r\nWHERE use_yn = 0"), {}, &deleted);
+        !result) {
+        frame.fnFail(result);
+        return;
+    }
+    prWriteLog(llNone, QStringLiteral("%1 | Rows Affected = %2").arg(frame.fnTag()).arg(deleted));
+}
+
+bool SelectMealTicket(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found)
+{
+    std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+    if (!FindPendingMealTicketUse(ticket, found))
+        return false;
+    if (found)
+        return true;
+    TMealTicketRoutine frame("SelectMealTicket", cConnScanMealTicket);
+    if (frame.fnConnection() == nullptr)
+        return FindBackupMealTicketUse(ticket, found);
+    TSqliteStatement query;
+    std::vector<TMealTicket> rows;
+    TRecoveryResult result = fnPrepareTicket(
+        *frame.fnConnection(), fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket,
+        query);
+    if (result)
+        result = fnReadRows(query, rows, [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
+    if (!result) {
+        frame.fnFail(result);
+        return IsSQLiteUnavailableError(result) && FindBackupMealTicketUse(ticket, found);
+    }
+    prLogRecordCount(frame.fnTag(), rows.size());
+    if (!rows.empty())
+        found = std::make_unique<TMealTicket>(rows.front());
+    return true;
+}
+
+bool InsertMealTicket(const TMealTicket& ticket)
+{
+    TMealTicketRoutine frame("InsertMealTicket", cConnScanMealTicket);
+    return fnWriteScan(frame, fnInsertTicketSql(), ticket, nullptr);
+}
+
+bool UpdateMealTicket(const TMealTicket& ticket)
+{
+    TMealTicketRoutine frame("UpdateMealTicket", cConnScanMealTicket);
+    // Another scanner's use between this scan's look-up and its write keeps
+    // its row: the ticket is accepted once.
+    int64_t changed = -1;
+    const bool written = fnWriteScan(
+        frame,
+        QStringLiteral("UPDATE tbl_meal_ticket_info\r\nSET menu_nm = :mn, qr_checksum = :qr, scandata_yn = :sd, "
+                       "use_yn = :uy, use_dt = :ud, use_tm = :ut, proc_yn = :py, proc_dt = :pd, proc_tm = :pt, "
+                       "result_code = :rc, result_message = :rm\r\nWHERE ") +
+            cKeyCondition + QStringLiteral("\r\nAND   ifnull(use_yn,0) = 0"),
+        ticket, &changed);
+    if (written && changed == 0) {
+        prWriteLog(llFailure, QStringLiteral("%1 | Rows Affected = 0 (%2)").arg(frame.fnTag(), ticket.MealTcktNo()));
+        return false;
+    }
+    return written;
+}
+
+bool SelectMealTicketESGScan(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found)
+{
+    found.reset();
+    TMealTicketRoutine frame("SelectMealTicketESGScan", cConnScanMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return false;
+    }
+    TSqliteStatement query;
+    std::vector<TMealTicket> rows;
+    TRecoveryResult result = fnPrepareTicket(
+        *frame.fnConnection(),
+        fnSelectByKeySql(QStringLiteral("biz_reg_no, patsto_no, meal_tckt_no, scan_dt, scan_tm"),
+                         QStringLiteral("tbl_meal_ticket_esg_scan_info")),
+        ticket, query);
+    if (result)
+        result = fnReadRows(query, rows, [](const TSqliteStatement& row) {
+            TMealTicket scan;
+            scan.SetBizRegNo(fnText(row, 0));
+            scan.SetPatstoNo(fnText(row, 1));
+            scan.SetMealTcktNo(fnText(row, 2));
+            scan.SetUseDt(fnText(row, 3));
+            scan.SetUseTm(fnText(row, 4));
+            return scan;
+        });
+    if (!result) {
+        frame.fnFail(result);
+        return false;
+    }
+    prLogRecordCount(frame.fnTag(), rows.size());
+    if (rows.empty())
+        return false;
+    found = std::make_unique<TMealTicket>(rows.front());
+    return true;
+}
+
+bool InsertMealTicketESGScan(const TMealTicket& ticket)
+{
+    TMealTicketRoutine frame("InsertMealTicketESGScan", cConnScanMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return false;
+    }
+    if (TRecoveryResult result = fnWriteTicket(
+            frame,
+            QStringLiteral("INSERT INTO tbl_meal_ticket_esg_scan_info (biz_reg_no, patsto_no, meal_tckt_no, scan_dt, "
+                           "scan_tm) VALUES (:b, :p, :n, :ud, :ut)"),
+            ticket);
+        !result) {
+        frame.fnFail(result);
+        return false;
+    }
+    return true;
+}
+
+void GetTodayUseMealTicketList(TMealTicketKeyedList& list)
+{
+    TMealTicketRoutine frame("GetTodayUseMealTicketList", cConnRefreshMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return;
+    }
+    TSqliteStatement query;
+    std::vector<TMealTicket> rows;
+    TRecoveryResult result = fnPrepareBound(
+        *frame.fnConnection(),
+        QStringLiteral("SELECT ") + cSelectColumns +
+            QStringLiteral("\r\nFROM tbl_meal_ticket_info\r\nWHERE biz_reg_no = ?\r\nAND   ifnull(use_dt, '') <> ''"
+                           "\r\nAND   use_dt = ?\r\nAND   use_yn = 1"),
+        {gBizRegNo.fnGet(), fnToday()}, query);
+    if (result)
+        result = fnReadRows(query, rows, [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
+    for (const TMealTicket& ticket : rows)
+        list.append({ticket.UseTm() + QChar(1) + ticket.MealTcktNo(), ticket});
+    if (!result) {
+        frame.fnFail(result);
+        return;
+    }
+    prLogRecordCount(frame.fnTag(), rows.size());
+    if (rows.empty())
+        return;
+    QStringList keys;
+    for (const auto& entry : list)
+        keys.append(entry.first);
+    std::vector<int> order(static_cast<size_t>(list.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return fnCompareStringsDesc(keys, a, b) < 0; });
+    TMealTicketKeyedList sorted;
+    for (const int index : order)
+        sorted.append(list.at(index));
+    list = sorted;
+}
+
+int32_t GetTodayESGScanMealTicketCount()
+{
+    TMealTicketRoutine frame("GetTodayESGScanMealTicketCount", cConnRefreshMealTicket);
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        return 0;
+    }
+    TSqliteStatement query;
+    TRecoveryResult result = fnPrepareBound(*frame.fnConnection(),
+                                            QStringLiteral("SELECT COUNT(*)\r\nFROM tbl_meal_ticket_esg_scan_info\r\n"
+                                                           "WHERE biz_reg_no = ?\r\nAND   scan_dt = ?"),
+                                            {gBizRegNo.fnGet(), fnToday()}, query);
+    bool row = false;
+    if (result)
+        result = TRecoveryResult::fnFrom(query.fnStep(row));
+    if (!result) {
+        frame.fnFail(result);
+        return 0;
+    }
+    return row ? static_cast<int32_t>(query.fnColumnInt64(0)) : 0;
+}
+
+void UpdateTodayUseMealTicketCancel(const QString& bizRegNo, const QString& patstoNo, const QString& mealTicketNo)
+{
+    TMealTicketRoutine frame("UpdateTodayUseMealTicketCancel", cConnCancelMealTicket);
+    const QString tag = frame.fnTag() + QStringLiteral("(1)");
+    if (frame.fnConnection() == nullptr) {
+        prWriteLog(llFailure, fnLogText(tag, QStringLiteral("Failed to establish connection.")));
+        return;
+    }
+    TMealTicket key;
+    key.SetBizRegNo(bizRegNo);
+    key.SetPatstoNo(patstoNo);
+    key.SetMealTcktNo(mealTicketNo);
+    // One batch, so that the reset and the delete happen both or neither.
+    TSQLiteRecovery& recovery = frame.fnRecovery();
+    TRecoveryResult result = recovery.BeginBatch(frame.fnConnection());
+    if (result)
+        result = fnWriteTicket(frame,
+                               QStringLiteral("UPDATE tbl_meal_ticket_info\r\nSET scandata_yn = 0, use_yn = 0, "
+                                              "proc_yn = 0, use_dt = '', use_tm = '', proc_dt = '', proc_tm = '', "
+                                              "result_code = '', result_message = ''\r\nWHERE ") +
+                                   cKeyCondition,
+                               key);
+    if (result)
+        result = fnWriteTicket(frame, QStringLiteral("DELETE FROM tbl_meal_ticket_esg_scan_info\r\nWHERE ") +
+                                          cKeyCondition,
+                               key);
+    if (result)
+        result = recovery.CommitBatch();
+    recovery.RollbackBatch();
+    if (!result)
+        frame.fnFail(tag, result);
+}
+
+bool RecordPendingMealTicketUse(const TMealTicket& ticket)
+{
+    std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+    if (!EnsureMealTicketRecovery() || !ticket.UseYn())
+        return false;
+    bool recorded = false;
+    if (TRecoveryResult result = gMealTicketRecovery->RecordPendingUse(fnPendingEntry(ticket), recorded); !result) {
+        prWriteLog(llError, QStringLiteral("식권 사용 JSON 저장 실패: ") + fnFallbackError(result));
+        return false;
+    }
+    return recorded;
+}
+
+bool FindPendingMealTicketUse(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found)
+{
+    return fnLookUpUse(ticket, found, &TSQLiteRecovery::FindPendingUse, QStringLiteral("식권 사용 JSON 검증 실패: "));
+}
+
+bool FindBackupMealTicketUse(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found)
+{
+    return fnLookUpUse(ticket, found, &TSQLiteRecovery::FindBackupUsed,
+                       QStringLiteral("기존 식권 사용 이력 JSON 조회 실패: "));
+}
