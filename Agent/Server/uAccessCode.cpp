@@ -1,6 +1,5 @@
 #include "uAccessCode.h"
 
-#include <algorithm>
 #include <array>
 
 #include <QDate>
@@ -96,33 +95,3 @@ QString fnAccessCheckText(TAccessCheck check)
     return {};
 }
 
-bool fnKeypadInsertDigit(TKeypadField& field, QChar digit, int32_t maxLength)
-{
-    if (field.FSelLength == 0 && field.FText.length() >= maxLength)
-        return false;
-    QString text = field.FText.trimmed();
-    int32_t at = std::clamp<int32_t>(field.FCaret, 0, static_cast<int32_t>(text.length()));
-    if (field.FSelLength > 0) {
-        at = std::clamp<int32_t>(field.FSelStart, 0, static_cast<int32_t>(text.length()));
-        text.remove(at, field.FSelLength);
-    }
-    text.insert(at, digit);
-    field = {text, at + 1, 0, 0};
-    return true;
-}
-
-void prKeypadBack(TKeypadField& field)
-{
-    if (field.FSelLength > 0) {
-        field.FText.remove(field.FSelStart, field.FSelLength);
-        field = {field.FText, field.FSelStart, 0, 0};
-    } else if (field.FCaret > 0) {
-        field.FText.remove(field.FCaret - 1, 1);
-        field = {field.FText, field.FCaret - 1, 0, 0};
-    }
-}
-
-void prKeypadClear(TKeypadField& field)
-{
-    field = {};
-}

@@ -43,18 +43,3 @@ TAccessCheck fnCheckAccessCode(const QString& typed, const QString& expected);
 // The keypad's error line for a refused code; empty for an accepted one.
 QString fnAccessCheckText(TAccessCheck check);
 
-// An edit as the on-screen keys change it: text, caret and selection.
-struct TKeypadField
-{
-    QString FText;
-    int32_t FCaret = 0;
-    int32_t FSelStart = 0;
-    int32_t FSelLength = 0;
-};
-// Puts the digit at the caret of the trimmed text, replacing a selection,
-// the caret behind it; refused (false) when nothing is selected and the
-// text already holds maxLength characters.
-bool fnKeypadInsertDigit(TKeypadField& field, QChar digit, int32_t maxLength);
-// Deletes the selection, or else the character before the caret.
-void prKeypadBack(TKeypadField& field);
-void prKeypadClear(TKeypadField& field);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "Agent/Server/uAccessCode.h"
+#include "Agent/Server/uLoginInput.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -100,10 +101,10 @@ TEST(AccessCode, KeypadEditing)
     struct TCase
     {
         const char* name;
-        TKeypadField before;
+        TEditState before;
         char key;  // a digit, 'B' back, 'C' clear
         bool accepted;
-        TKeypadField after;
+        TEditState after;
     };
     const std::vector<TCase> cases{
         {"digit at the end", {QStringLiteral("12"), 2, 2, 0}, '3', true, {QStringLiteral("123"), 3, 3, 0}},
@@ -117,14 +118,14 @@ TEST(AccessCode, KeypadEditing)
         {"clear", {QStringLiteral("1234"), 2, 2, 0}, 'C', true, {QString(), 0, 0, 0}},
     };
     for (const TCase& c : cases) {
-        TKeypadField field = c.before;
+        TEditState field = c.before;
         bool accepted = true;
         if (c.key == 'B')
             prKeypadBack(field);
         else if (c.key == 'C')
             prKeypadClear(field);
         else
-            accepted = fnKeypadInsertDigit(field, QLatin1Char(c.key), 4);
+            accepted = fnKeypadDigit(field, QLatin1Char(c.key), 4);
         EXPECT_EQ(accepted, c.accepted) << c.name;
         EXPECT_EQ(field.FText, c.after.FText) << c.name;
         EXPECT_EQ(field.FCaret, c.after.FCaret) << c.name;

@@ -12,6 +12,7 @@
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Server/uAccessCode.h"
+#include "Agent/Server/uLoginInput.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ QRect fnKeyPlace(int row, int column)
             cKeyHeight};
 }
 
-TKeypadField fnField(const QLineEdit* edit)
+TEditState fnField(const QLineEdit* edit)
 {
     const int32_t selStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     return {edit->text(), edit->cursorPosition(), selStart, static_cast<int32_t>(edit->selectedText().length())};
 }
 
-void prSetField(QLineEdit* edit, const TKeypadField& field)
+void prSetField(QLineEdit* edit, const TEditState& field)
 {
     edit->setText(field.FText);
     edit->setCursorPosition(field.FCaret);
@@ -125,14 +126,14 @@ void TfrmRemotSupportPASS::prKeyDown(TImage* key)
 {
     if (!ed_PassNumber->hasFocus())
         return;
-    TKeypadField field = fnField(ed_PassNumber);
+    TEditState field = fnField(ed_PassNumber);
     if (key == Img_AllDelete) {
         prKeypadClear(field);
     } else if (key == Img_Back) {
         prKeypadBack(field);
     } else {
         // The digit is the last character of the key's name.
-        if (!fnKeypadInsertDigit(field, key->objectName().back(), cCodeLength))
+        if (!fnKeypadDigit(field, key->objectName().back(), cCodeLength))
             return;
     }
     prSetField(ed_PassNumber, field);
