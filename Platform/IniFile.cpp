@@ -1,6 +1,8 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QSaveFile>
+#include <QStringList>
 #include <QStringDecoder>
 
 #include "Platform/Codepage949.h"
@@ -135,4 +137,90 @@ int32_t TIniFile::fnReadInteger(const QString& section, const QString& key, int3
 bool TIniFile::fnReadBool(const QString& section, const QString& key, bool defaultValue) const
 {
     return fnReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+namespace {
+
+// The section a header line names; nullopt for any other line.
+std::optional<QString> fnSectionName(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype end = trimmed.indexOf(u']');
+    return trimmed.mid(1, end < 0 ? -1 : end - 1).trimmed();
+}
+
+bool fnIsKeyLine(const QString& line, const QString& key)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+        return false;
+    const qsizetype equals = trimmed.indexOf(u'=');
+    return equals > 0 && trimmed.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool fnWriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                     QString& error)
+{
+    QByteArray bytes;
+    QFile existing(fileName);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) {
+            error = existing.errorString();
+            return false;
+        }
+        bytes = existing.readAll();
+    }
+    const QString text = fnDecode(bytes);
+    const QString newLine = text.contains(QLatin1String("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n")
+                                                                                 : QStringLiteral("\n");
+    QStringList lines = text.split(newLine);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QString entry = key + QLatin1Char('=') + value;
+
+    qsizetype sectionStart = -1;
+    qsizetype sectionEnd = lines.size();
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const std::optional<QString> name = fnSectionName(lines[index]);
+        if (sectionStart < 0) {
+            if (name && name->compare(section, Qt::CaseInsensitive) == 0)
+                sectionStart = index;
+            continue;
+        }
+        if (name) {
+            sectionEnd = index;
+            break;
+        }
+        if (fnIsKeyLine(lines[index], key)) {
+            lines[index] = entry;
+            sectionEnd = -1;
+            break;
+        }
+    }
+    if (sectionStart < 0) {
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(entry);
+    } else if (sectionEnd >= 0) {
+        // After the section's last value, before the blank lines that part it from the next.
+        qsizetype at = sectionEnd;
+        while (at > sectionStart + 1 && lines[at - 1].trimmed().isEmpty())
+            --at;
+        lines.insert(at, entry);
+    }
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    file.write((lines.join(newLine) + newLine).toUtf8());
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
 }

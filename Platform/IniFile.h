@@ -48,3 +48,11 @@ private:
 
     QList<TSection> FSections;
 };
+
+// Sets one value of an INI file on disk, keeping every other line as it
+// stands: the first key of that name in the first section of that name (both
+// case ignored) takes the value, else the key is added at the end of the
+// section, else the section is added at the end. A missing file is created.
+// Written through a temporary file in UTF-8; false with a reason on failure.
+bool fnWriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                     QString& error);

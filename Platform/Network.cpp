@@ -1,5 +1,7 @@
 #include "Network.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QObject>
@@ -44,4 +46,21 @@ bool fnHasLocalNetwork()
             return true;
     }
     return false;
+}
+
+void TSystemHostResolver::prResolveIPv4(const QString& host, QObject* context, TDone done)
+{
+    QHostInfo::lookupHost(host, context, [done = std::move(done)](const QHostInfo& info) {
+        if (info.error() != QHostInfo::NoError) {
+            done(false, info.errorString());
+            return;
+        }
+        const QList<QHostAddress> addresses = info.addresses();
+        for (const QHostAddress& address : addresses)
+            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                done(true, QString());
+                return;
+            }
+        done(false, QStringLiteral("no IPv4 address"));
+    });
 }

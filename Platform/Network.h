@@ -1,7 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+
+#include <QString>
+
+class QObject;
 
 // Whether the computer is online. The watch that asks once a second takes a
 // probe, so tests hand it a scripted one.
@@ -32,3 +37,22 @@ private:
 
 // True when some running interface other than loopback has an address.
 bool fnHasLocalNetwork();
+
+// Looks a host name up as an IPv4 name without blocking the caller.
+class THostResolver
+{
+public:
+    virtual ~THostResolver() = default;
+    // `done` runs later on the context's thread, never inside this call, and
+    // not at all once the context is gone: whether an IPv4 address was
+    // found and, when not, why.
+    using TDone = std::function<void(bool resolved, const QString& error)>;
+    virtual void prResolveIPv4(const QString& host, QObject* context, TDone done) = 0;
+};
+
+// The system's resolver.
+class TSystemHostResolver final : public THostResolver
+{
+public:
+    void prResolveIPv4(const QString& host, QObject* context, TDone done) override;
+};

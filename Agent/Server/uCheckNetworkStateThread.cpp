@@ -97,3 +97,18 @@ bool fnIsNetworkAlive()
     std::lock_guard lock(gWatchMutex);
     return gCheckNetworkStateThread && gCheckNetworkStateThread->fnNetworkAlive();
 }
+
+bool TCheckNetworkStateThread::fnProbeOnline() const
+{
+    return FProbe.fnIsOnline();
+}
+
+bool fnCheckNetworkAlive()
+{
+    {
+        std::lock_guard lock(gWatchMutex);
+        if (gCheckNetworkStateThread)
+            return gCheckNetworkStateThread->fnProbeOnline();
+    }
+    return fnHasLocalNetwork();
+}

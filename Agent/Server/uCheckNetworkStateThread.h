@@ -27,6 +27,8 @@ public:
     void prStop();
 
     bool fnNetworkAlive() const;
+    // The probe's answer now, without waiting for the next check.
+    bool fnProbeOnline() const;
     // One check; the worker runs it once per interval.
     void prCheck();
 
@@ -46,3 +48,7 @@ private:
 
 // The watch's flag; false while no watch exists.
 bool fnIsNetworkAlive();
+
+// Whether the computer is online right now: the live watch's probe, or the
+// system's local-network test while no watch exists. Never throws.
+bool fnCheckNetworkAlive();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "Platform/Codepage949.h"
 #include "Platform/IniFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -34,5 +37,54 @@ TEST(IniFileTest, AnsiFileKeepsBackslashesAndEverySyllable)
     const TIniFile ini = TIniFile::fnFromBytes("[A]\r\nPath=C:\\QX\\\x8C\x63\r\n");
     EXPECT_EQ(ini.fnReadString(QStringLiteral("A"), QStringLiteral("Path"), QString()), QStringLiteral("C:\\QX\\똠"));
 }
+
+} // namespace
+
+namespace {
+
+struct TWriteCase
+{
+    const char* FName;
+    QByteArray FBefore;  // null: no file
+    QByteArray FAfter;
+};
+
+void PrintTo(const TWriteCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class IniWriteTest : public ::testing::TestWithParam<TWriteCase>
+{
+};
+
+TEST_P(IniWriteTest, SetsOneValueAndKeepsTheRest)
+{
+    const TWriteCase& row = GetParam();
+    TTestDir dir;
+    const QString fileName = dir.fnFile(QStringLiteral("version.ini"));
+    if (!row.FBefore.isNull()) {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.FBefore);
+    }
+    QString error;
+    ASSERT_TRUE(fnWriteIniValue(fileName, QStringLiteral("UPDATE"), QStringLiteral("id"), QStringLiteral("12345678900000"), error))
+        << error.toStdString();
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), row.FAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniWriteTest,
+    ::testing::Values(
+        TWriteCase{"NoFile", QByteArray(), "[UPDATE]\r\nid=12345678900000\r\n"},
+        TWriteCase{"ReplacesTheKey", "[VERSION]\r\nQXAgent.exe=1.0.0\r\n[update]\r\n; who\r\nID = old\r\nTime=1\r\n",
+                   "[VERSION]\r\nQXAgent.exe=1.0.0\r\n[update]\r\n; who\r\nid=12345678900000\r\nTime=1\r\n"},
+        TWriteCase{"AddsToTheSection", "[UPDATE]\nTime=1\n\n[VERSION]\nA=1\n",
+                   "[UPDATE]\nTime=1\nid=12345678900000\n\n[VERSION]\nA=1\n"},
+        TWriteCase{"AddsTheSection", "[VERSION]\r\nA=1\r\n", "[VERSION]\r\nA=1\r\n[UPDATE]\r\nid=12345678900000\r\n"}),
+    [](const auto& info) { return std::string(info.param.FName); });
 
 } // namespace

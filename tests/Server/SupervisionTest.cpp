@@ -65,6 +65,19 @@ TEST(NetworkWatch, FlagExistsOnlyWithAWatch)
     EXPECT_FALSE(fnIsNetworkAlive());
 }
 
+TEST(NetworkWatch, CheckAsksTheProbeNowNotTheLastFlag)
+{
+    EXPECT_EQ(fnCheckNetworkAlive(), fnHasLocalNetwork());
+    TNetworkFake network;
+    TCheckNetworkStateThread watch(network);
+    network.prSetOnline(false);
+    // The watch has not checked yet: its flag still says online.
+    EXPECT_TRUE(fnIsNetworkAlive());
+    EXPECT_FALSE(fnCheckNetworkAlive());
+    network.prSetOnline(true);
+    EXPECT_TRUE(fnCheckNetworkAlive());
+}
+
 namespace {
 
 class NetworkWatchTest : public ::testing::TestWithParam<uint32_t>

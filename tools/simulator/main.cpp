@@ -3,11 +3,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <QJsonObject>
+
 #include "tools/simulator/uServiceSimulator.h"
+#include "tools/simulator/uSimAccount.h"
 
 // qxsimulator --cert-dir <folder> [--https-port n] [--control-port n] [--sntp-port n]
-//             [--broker-host h] [--broker-stomp-port n] [--fixtures <folder>]
-// Prints the bound ports on one line and serves until it is ended.
+//             [--broker-host h] [--broker-stomp-port n] [--push-host h] [--push-port n]
+//             [--fixtures <folder>]
+// Prints the bound ports on one line, the demo account on the next, and
+// serves until it is ended.
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
@@ -26,9 +31,15 @@ int main(int argc, char* argv[])
     const QCommandLineOption brokerStompPort(QStringLiteral("broker-stomp-port"),
                                              QStringLiteral("broker's plain STOMP port (0: no broker)"),
                                              QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption pushHost(QStringLiteral("push-host"),
+                                      QStringLiteral("push address of the login answer (default: the broker's host)"),
+                                      QStringLiteral("host"));
+    const QCommandLineOption pushPort(QStringLiteral("push-port"),
+                                      QStringLiteral("push port of the login answer: the broker's TLS Web-STOMP port"),
+                                      QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption fixtures(QStringLiteral("fixtures"), QStringLiteral("folder of orders for the order book"),
                                       QStringLiteral("folder"));
-    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort, fixtures});
+    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort, pushHost, pushPort, fixtures});
     parser.process(application);
     if (!parser.isSet(certDir)) {
         std::fprintf(stderr, "qxsimulator: --cert-dir is required\n");
@@ -42,6 +53,8 @@ int main(int argc, char* argv[])
     options.FSntpPort = static_cast<quint16>(parser.value(sntpPort).toUInt());
     options.FBrokerHost = parser.value(brokerHost);
     options.FBrokerStompPort = static_cast<quint16>(parser.value(brokerStompPort).toUInt());
+    options.FPushHost = parser.value(pushHost);
+    options.FPushPort = static_cast<quint16>(parser.value(pushPort).toUInt());
     options.FFixturesDir = parser.value(fixtures);
     TServiceSimulator simulator;
     QString error;
@@ -51,6 +64,10 @@ int main(int argc, char* argv[])
     }
     std::printf("https=%u control=%u sntp=%u\n", simulator.fnHttpsPort(), simulator.fnControlPort(),
                 simulator.fnSntpPort());
+    const QJsonObject account = simulator.fnAccount().fnAccount();
+    std::printf("demo account: business number %s, access number %s\n",
+                qPrintable(account.value(QStringLiteral("bizRegNo")).toString()),
+                qPrintable(account.value(QStringLiteral("accessNo")).toString()));
     std::fflush(stdout);
     return application.exec();
 }

@@ -24,6 +24,7 @@
 #include <QtEndian>
 
 #include "Platform/StompFrame.h"
+#include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimOrderBook.h"
 
 // Replies ----------------------------------------------------------------------------
@@ -158,7 +159,11 @@ public:
         FRequests.clear();
     }
 
+    // The simulator's clock: the system's, moved by the SNTP offset.
+    QDateTime fnNow() const { return QDateTime::currentDateTime().addMSecs(FSntpOffsetMs); }
+
     TSimOrderBook FOrderBook;
+    TSimAccount FAccount;
     std::atomic<qint64> FSntpOffsetMs = 0;
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
@@ -508,6 +513,8 @@ protected:
             FState->FContext = &context;
         FState->FBrokerHost = FOptions.FBrokerHost;
         FState->FBrokerStompPort = FOptions.FBrokerStompPort;
+        FState->FAccount.prSetPushAddress(FOptions.FPushHost.isEmpty() ? FOptions.FBrokerHost : FOptions.FPushHost,
+                                          FOptions.FPushPort);
         QString fixtureError;
         if (error.isEmpty() && !FOptions.FFixturesDir.isEmpty()
             && !FState->FOrderBook.fnLoadFixtures(FOptions.FFixturesDir, fixtureError)) {
@@ -573,8 +580,11 @@ private:
         }
         // A script for the path comes before the order book.
         std::optional<TSimReply> bookReply;
-        if (!state.fnIsScripted(request.FPath))
-            bookReply = state.FOrderBook.fnAnswer(request);
+        if (!state.fnIsScripted(request.FPath)) {
+            bookReply = state.FAccount.fnAnswer(request.FPath, request.FJson.object(), state.fnNow());
+            if (!bookReply)
+                bookReply = state.FOrderBook.fnAnswer(request);
+        }
         // The service tells the device of what its request changed.
         for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
@@ -714,6 +724,12 @@ private:
                       });
             return;
         }
+        if (request.FPath == QLatin1String("/account")) {
+            if (request.FMethod == QLatin1String("POST"))
+                state.FAccount.prSet(body);
+            prWriteReply(socket, 200, QJsonDocument(state.FAccount.fnAccount()).toJson(QJsonDocument::Compact));
+            return;
+        }
         if (prAnswerIntake(state, socket, request))
             return;
         if (fnAnswerOrderBook(state.FOrderBook, socket, request))
@@ -809,6 +825,8 @@ QList<TSimRequest> TServiceSimulator::fnRequests(const QString& path) const
 void TServiceSimulator::prClear() { FState->prClear(); }
 void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FSntpOffsetMs = offsetMs; }
 TSimOrderBook& TServiceSimulator::fnOrderBook() { return FState->FOrderBook; }
+
+TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

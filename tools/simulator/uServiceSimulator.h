@@ -63,10 +63,15 @@ struct TSimOptions
     // socket-test echo go; 0: no broker.
     QString FBrokerHost = QStringLiteral("127.0.0.1");
     quint16 FBrokerStompPort = 0;
+    // The push address that the login answer names: the broker's host unless
+    // set, and its TLS Web-STOMP port (0 when no broker runs).
+    QString FPushHost;
+    quint16 FPushPort = 0;
     // Orders loaded into the order book at start (every "*.json"); empty: none.
     QString FFixturesDir;
 };
 
+class TSimAccount;
 class TSimOrderBook;
 
 class TServiceSimulator
@@ -100,6 +105,8 @@ public:
     // The service's orders and shop settings, which answer the order and shop
     // paths that no script answers.
     TSimOrderBook& fnOrderBook();
+    // The business that signs in, with its login check and tokens.
+    TSimAccount& fnAccount();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "tools/simulator/uSimReplies.h"
+
 namespace {
 
 const QString cDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetail");
@@ -15,7 +17,6 @@ const QString cFleetAcceptPath = QStringLiteral("/o2o/shop/pu/requestPokaDelvOrd
 const QString cCancelPath = QStringLiteral("/o2o/shop/pu/requestOrderCancel");
 const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
-const QString cLoginCertPath = QStringLiteral("/login/cert");
 const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
 const QString cMealMenuPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktList");
 const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo");
@@ -31,19 +32,6 @@ const QString cUnknownOrder = QStringLiteral("8001");
 QString fnKey(const QString& ordNo, const QString& action)
 {
     return ordNo + QLatin1Char('/') + action;
-}
-
-TSimReply fnHeadReply(const QString& code, const QString& message, const QJsonObject& body = QJsonObject(),
-                      const QString& result = QString())
-{
-    const QString resultText = result.isEmpty() ? (code == cOk ? QStringLiteral("SUCCESS") : QStringLiteral("FAIL"))
-                                                : result;
-    const QJsonObject head{{QStringLiteral("result"), resultText},
-                           {QStringLiteral("resultCode"), code},
-                           {QStringLiteral("resultMsg"), message}};
-    return TSimReply::fnRaw(
-        QJsonDocument(QJsonObject{{QStringLiteral("head"), head}, {QStringLiteral("body"), body}})
-            .toJson(QJsonDocument::Compact));
 }
 
 bool fnIsGrouped(const QJsonArray& list)
@@ -79,20 +67,6 @@ QJsonArray fnGroups(const QJsonArray& list)
     return QJsonArray{QJsonObject{{QStringLiteral("menu_grp_id"), QStringLiteral("G01")},
                                   {QStringLiteral("menu_grp_nm"), QStringLiteral("기본")},
                                   {QStringLiteral("menus"), menus}}};
-}
-
-bool fnEnvelopeIs(const QJsonObject& header, const QString& serviceCode)
-{
-    return header.value(QStringLiteral("QXVType")).toString() == QLatin1String("1")
-        && header.value(QStringLiteral("serviceCode")).toString() == serviceCode;
-}
-
-bool fnHasTexts(const QJsonObject& body, std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys)
-        if (!body.value(QLatin1String(key)).isString())
-            return false;
-    return true;
 }
 
 QJsonObject fnDefaultShop()
@@ -271,8 +245,6 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
             return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
         return fnHeadReply(cOk, QStringLiteral("로그아웃 되었습니다."));
     }
-    if (path == cLoginCertPath)
-        return fnLoginCert(body);
     if (path == cMenuIdListPath)
         return fnMenuIdList(json);
     if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath || path == cBizStatPath
@@ -411,16 +383,6 @@ TSimReply TSimOrderBook::fnCancel(const QJsonObject& header, const QJsonObject& 
         FDevices[ordNo] = body.value(QStringLiteral("bizid_macaddress")).toString();
     prOwePush(QStringLiteral("OTSIFFMT0007"), ordNo);
     return fnHeadReply(code, code == cOk ? QStringLiteral("취소 처리되었습니다.") : QStringLiteral("이미 취소된 주문입니다."));
-}
-
-TSimReply TSimOrderBook::fnLoginCert(const QJsonObject& body)
-{
-    if (!fnHasTexts(body, {"biz_reg_no", "sotid", "device_tp_cd", "device_uuid", "patsto_mbr_id"}))
-        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
-    std::lock_guard lock(FMutex);
-    const QString token = QStringLiteral("sim-token-%1").arg(++FTokenCount);
-    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."),
-                       QJsonObject{{QStringLiteral("ots_access_token"), QStringLiteral(" ") + token + QStringLiteral(" ")}});
 }
 
 TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const QString& path)

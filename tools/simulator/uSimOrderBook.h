@@ -70,7 +70,6 @@ private:
     TSimReply fnDetail(const QJsonObject& body, bool grouped);
     TSimReply fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
-    TSimReply fnLoginCert(const QJsonObject& body);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
     TSimReply fnMenuIdList(const QJsonObject& request);
     std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
@@ -89,5 +88,4 @@ private:
     void prOwePush(const QString& code, const QString& ordNo);
     QJsonObject FShop;
     QJsonArray FMenus;
-    int FTokenCount = 0;
 };
