@@ -6,6 +6,7 @@
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
+#include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
@@ -17,7 +18,24 @@
 #include "Agent/Print/ui/uGenericPrint.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/ui/uQXAgentLogin.h"
 #include "Platform/QuitSignals.h"
+
+namespace {
+
+// The shop signs in before anything else shows; true when it did.
+bool fnShowLoginWindow(TdmCommon& dataModule)
+{
+    TLoginWindowContext context;
+    context.FLogin.FMealTicketServices = dataModule.fnMealTicketServices();
+    context.FLogin.FStartAutoOrderAcceptThread = [&dataModule](bool start) {
+        dataModule.StartAutoOrderAcceptThread(start);
+    };
+    TfrmQXAgentLogin login(std::move(context));
+    return fnShowModal(&login) == QDialog::Accepted;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -61,7 +79,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    const int result = application.exec();
+    int result = 1;
+    if (fnShowLoginWindow(*dataModule))
+        result = application.exec();
 
     dataModule.reset();
     prSetDeliveryAgentSource(nullptr);
