@@ -39,6 +39,23 @@ void prLog(uint8_t level, const char* routine, const QString& text)
     prWriteLog(level, fnLogText(fnTag(routine), text));
 }
 
+// Logs what opening or closing the scanner service answered; true unless it
+// failed ("already" counts as done).
+bool fnServiceStatusAccepted(const char* routine, int32_t status, int32_t alreadyStatus, const QString& verb,
+                             const QString& pastVerb)
+{
+    if (status == csSuccess)
+        prLog(llSuccess, routine, QStringLiteral("CoreScanner API has been %1 successfully.").arg(pastVerb));
+    else if (status == alreadyStatus)
+        prLog(llWarning, routine, QStringLiteral("Corescanner API has already been %1.").arg(pastVerb));
+    else {
+        prLog(llFailure, routine,
+              QStringLiteral("Failed to %1 CoreScanner API. ").arg(verb) + GetCoreScannerStatusText(status));
+        return false;
+    }
+    return true;
+}
+
 // The inXML texts, the scanner id first.
 QString fnScannerIdXml(int32_t scannerId)
 {
@@ -320,16 +337,9 @@ bool CloseCoreScanner(TCCoreScanner* coreScanner)
 {
     if (!coreScanner)
         return false;
-    const int32_t status = coreScanner->Close();
-    if (status == csSuccess)
-        prLog(llSuccess, "CloseCoreScanner", QStringLiteral("CoreScanner API has been closed successfully."));
-    else if (status == csAlreadyClosed)
-        prLog(llWarning, "CloseCoreScanner", QStringLiteral("Corescanner API has already been closed."));
-    else {
-        prLog(llFailure, "CloseCoreScanner",
-              QStringLiteral("Failed to close CoreScanner API. ") + GetCoreScannerStatusText(status));
+    if (!fnServiceStatusAccepted("CloseCoreScanner", coreScanner->Close(), csAlreadyClosed, QStringLiteral("close"),
+                                 QStringLiteral("closed")))
         return false;
-    }
     // Each scanner stops and joins its thread as it goes.
     gScannerList.reset();
     return true;
@@ -339,17 +349,8 @@ bool OpenCoreScanner(TCCoreScanner* coreScanner)
 {
     if (!coreScanner)
         return false;
-    const int32_t status = coreScanner->Open();
-    if (status == csSuccess)
-        prLog(llSuccess, "OpenCoreScanner", QStringLiteral("CoreScanner API has been opened successfully."));
-    else if (status == csAlreadyOpened)
-        prLog(llWarning, "OpenCoreScanner", QStringLiteral("Corescanner API has already been opened."));
-    else {
-        prLog(llFailure, "OpenCoreScanner",
-              QStringLiteral("Failed to open CoreScanner API. ") + GetCoreScannerStatusText(status));
-        return false;
-    }
-    return true;
+    return fnServiceStatusAccepted("OpenCoreScanner", coreScanner->Open(), csAlreadyOpened, QStringLiteral("open"),
+                                   QStringLiteral("opened"));
 }
 
 bool RegisterCoreScannerEvent(TCCoreScanner* coreScanner, TScannerEventHandler pnpHandler,
