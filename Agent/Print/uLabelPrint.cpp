@@ -25,7 +25,7 @@ constexpr int32_t cOptionLineBytes = 42;
 constexpr qsizetype cOptionLines = 3;
 
 // Where an item of the label stands and how it is drawn.
-struct TLabelItemSpec
+struct TLabelItemPlace
 {
     double FX;
     double FY;
@@ -35,20 +35,20 @@ struct TLabelItemSpec
     TLPrintAlign FAlign;
 };
 
-const TLabelItemSpec cTimeItem{0, 0, 16, 24, false, paLeft};
-const TLabelItemSpec cBrandItem{0, 3.0, 25, 38, true, paLeft};
-const TLabelItemSpec cTicketItem{30.0, 0, 45, 70, true, paCenter};
-const TLabelItemSpec cNumberItem{53.0, 2.0, 25, 38, true, paRight};
-const TLabelItemSpec cTotalItem{60.0, 2.0, 25, 38, false, paRight};
-const TLabelItemSpec cMenuItem{0, 0 + 8.7 + 1.5, 39, 44, false, paLeft};
-const TLabelItemSpec cOptionItem{0, 10.2 + 5.5 + 1.0, 26, 40, false, paLeft};
+const TLabelItemPlace cTimeItem{0, 0, 16, 24, false, paLeft};
+const TLabelItemPlace cBrandItem{0, 3.0, 25, 38, true, paLeft};
+const TLabelItemPlace cTicketItem{30.0, 0, 45, 70, true, paCenter};
+const TLabelItemPlace cNumberItem{53.0, 2.0, 25, 38, true, paRight};
+const TLabelItemPlace cTotalItem{60.0, 2.0, 25, 38, false, paRight};
+const TLabelItemPlace cMenuItem{0, 0 + 8.7 + 1.5, 39, 44, false, paLeft};
+const TLabelItemPlace cOptionItem{0, 10.2 + 5.5 + 1.0, 26, 40, false, paLeft};
 constexpr double cOptionLineStep = 4.5;
 
-void prAddText(TLabel& label, const TLabelItemSpec& spec, const QString& text, double yShift = 0)
+void prAddText(TLabel& label, const TLabelItemPlace& place, const QString& text, double yShift = 0)
 {
     auto data = std::make_unique<TLPrintData>(pdtTextV);
-    data->TextV()->SetValue(spec.FX, spec.FY + yShift, spec.FFontWidth, spec.FFontHeight, true, spec.FReverse, false,
-                            spec.FAlign, pdLeftToRight, text);
+    data->TextV()->SetValue(place.FX, place.FY + yShift, place.FFontWidth, place.FFontHeight, true, place.FReverse, false,
+                            place.FAlign, pdLeftToRight, text);
     label.push_back(std::move(data));
 }
 
