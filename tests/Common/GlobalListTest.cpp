@@ -44,13 +44,7 @@ protected:
     QString fnLogText()
     {
         prFreeLog();
-        QString all;
-        for (const QFileInfo& file : QDir(FDir.fnFile(QStringLiteral("logs"))).entryInfoList(QDir::Files)) {
-            QFile log(file.filePath());
-            log.open(QIODevice::ReadOnly);
-            all += QString::fromUtf8(log.readAll());
-        }
-        return all;
+        return fnReadFolderText(FDir.fnFile(QStringLiteral("logs")));
     }
 
     TTestDir FDir;

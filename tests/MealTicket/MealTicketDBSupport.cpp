@@ -40,14 +40,7 @@ QString MealTicketDBTest::fnDatabase() const
 
 QString MealTicketDBTest::fnLog() const
 {
-    QString text;
-    const QDir logs(FDir.fnFile(QStringLiteral("logs")));
-    for (const QString& name : logs.entryList(QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return fnReadFolderText(FDir.fnFile(QStringLiteral("logs")));
 }
 
 QString MealTicketDBTest::fnScalar(const QString& sql) const

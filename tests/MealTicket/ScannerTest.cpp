@@ -75,14 +75,7 @@ private:
 
 QString fnReadLogs(const QString& folder)
 {
-    QString text;
-    const QDir logs(folder + QStringLiteral("logs"));
-    for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return fnReadFolderText(folder + QStringLiteral("logs"), {QStringLiteral("*.log")});
 }
 
 class ScannerLayer : public ::testing::Test

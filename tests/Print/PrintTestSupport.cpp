@@ -36,14 +36,7 @@ TPrintEnvironment::~TPrintEnvironment()
 QString TPrintEnvironment::fnLog() const
 {
     prFreeLog();  // flushes
-    QString text;
-    const QDir dir(FDir.fnFile(QStringLiteral("logs")));
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
+    return fnReadFolderText(FDir.fnFile(QStringLiteral("logs")));
 }
 
 int TPrintEnvironment::fnLogCount(const QString& AText) const

@@ -82,12 +82,7 @@ protected:
     QString fnLog() const
     {
         prFreeLog();
-        QString text;
-        const QDir logs(FLink.FLink.FDir.fnFile(QStringLiteral("logs")));
-        for (const QString& name : logs.entryList(QDir::Files))
-            if (QFile file(logs.filePath(name)); file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        return text;
+        return fnReadFolderText(FLink.FLink.FDir.fnFile(QStringLiteral("logs")));
     }
     QString fnPopupTexts() const
     {

@@ -99,12 +99,7 @@ protected:
     QString fnLog() const
     {
         prFreeLog();
-        QString text;
-        const QDir dir(FLink.FLink.FDir.fnFile(QStringLiteral("logs")));
-        for (const QString& name : dir.entryList(QDir::Files))
-            if (QFile file(dir.filePath(name)); file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        return text;
+        return fnReadFolderText(FLink.FLink.FDir.fnFile(QStringLiteral("logs")));
     }
 
     TSimulatorLink FLink;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -53,6 +54,18 @@ TScopedEnv::~TScopedEnv()
         qputenv(FName, FOldValue);
     else
         qunsetenv(FName);
+}
+
+QString fnReadFolderText(const QString& folder, const QStringList& nameFilters)
+{
+    QString text;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(nameFilters, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
 }
 
 int fnFileMode(const QString& path)

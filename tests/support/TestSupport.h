@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Runs the event loop until the condition holds or the deadline passes;
@@ -32,6 +33,10 @@ int fnFileMode(const QString& path);
 // The file's inode number, 0 when it does not exist: a file replaced by a
 // rename (every save) gets a new one.
 uint64_t fnFileInode(const QString& path);
+
+// The files of a folder (only those matching the filters, when given) joined
+// in name order, as UTF-8: the log lines a test wrote.
+QString fnReadFolderText(const QString& folder, const QStringList& nameFilters = {});
 
 // Writes a file that its owner may run (a script standing in for a program);
 // true when written.
