@@ -11,6 +11,16 @@ namespace {
 // The chosen points are split in shards so that each test stays short.
 constexpr int cShards = 24;
 
+// The suite kills the workload at every phase point and at a fixed quarter of
+// its I/O points; scripts/crash-sweep.sh sets QX_CRASH_SWEEP=full to kill it
+// at every point.
+bool fnInSweep(const QString& point, long number, int shard, int shards)
+{
+    if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") || point.contains(QLatin1String(" phase ")))
+        return true;
+    return (number - 1) / shards % 4 == shard % 4;
+}
+
 // Every shard counts the workload's points itself: the list is the same on every run.
 class CrashHarnessTest : public ::testing::TestWithParam<int>
 {
@@ -51,7 +61,8 @@ TEST_P(CrashHarnessTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
     TCrashTally tally;
     // Every fourth run also kills the recovery that follows it, at a point of its own.
     for (long point = 1 + GetParam(); point <= points.size(); point += cShards)
-        FHarness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+        if (fnInSweep(points[point - 1], point, GetParam(), cShards))
+            FHarness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
     prExpectClean(tally);
 }
 
@@ -76,10 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessTest, ::testing::Range(0, cShards))
 
 // The same sweep over the agent's scan routines: uses inserted, a downloaded
 // ticket used by an update, a report, and uses that wait as pending ones
-// while another connection holds the write lock. Each shard takes every
-// fourth of its points, so a quarter of them runs.
+// while another connection holds the write lock.
 constexpr int cRowsShards = 8;
-constexpr int cRowsStride = cRowsShards * 4;
 
 class CrashHarnessRowsTest : public CrashHarnessTest
 {
@@ -101,8 +110,9 @@ TEST_P(CrashHarnessRowsTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
     const QStringList points = FRows.fnCountPoints();
     ASSERT_FALSE(points.isEmpty());
     TCrashTally tally;
-    for (long point = 1 + GetParam() * 5 % cRowsStride; point <= points.size(); point += cRowsStride)
-        FRows.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+    for (long point = 1 + GetParam(); point <= points.size(); point += cRowsShards)
+        if (fnInSweep(points[point - 1], point, GetParam(), cRowsShards))
+            FRows.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
     prExpectClean(tally);
 }
 

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the test tree like scripts/test.sh and kills the meal-ticket store's
+# workloads at every one of their points (the suite takes a fixed subset).
+# Takes about as long as the rest of the suite together.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+BUILD_DIR=${QX_TEST_BUILD_DIR:-build/test}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_WERROR=ON
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tests_MealTicket
+
+export QX_CRASH_SWEEP=full
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 1800 -R 'CrashHarness'
