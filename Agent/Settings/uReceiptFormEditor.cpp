@@ -149,18 +149,13 @@ void TReceiptFormEditor::ShowFormSettings(TReceiptOrderKind AOrderKind)
     prApplyDependentRows();
 }
 
-bool TReceiptFormEditor::fnRowEnabledByValue(std::size_t ARow) const
+bool TReceiptFormEditor::fnRowEnabledByValue(std::size_t ARow, const TPrintOutFormat& AForm) const
 {
     const TFormatRow& row = cFormatRows[ARow];
     if (row.FPage == rkCustomer && row.FItem == riDelvAddr)
         return FOrderKind == okDelivery;
     const std::optional<TReceiptItem> governing = fnGoverningItem(row);
-    if (!governing)
-        return true;
-    const std::optional<TPrintFormType> type = fnEditedFormType(FOrderKind, row.FPage);
-    if (!type || !FForms[*type])
-        return FRows[ARow].FEnabled;
-    return fnReceiptItemLine(*FForms[*type], *governing).Visible;
+    return !governing || fnReceiptItemLine(AForm, *governing).Visible;
 }
 
 void TReceiptFormEditor::prSetRowEnabled(std::size_t ARow, bool AEnabled)
@@ -180,8 +175,8 @@ void TReceiptFormEditor::prSetRowEnabled(std::size_t ARow, bool AEnabled)
 void TReceiptFormEditor::prApplyDependentRows()
 {
     for (std::size_t row = 0; row < cFormatRows.size(); ++row)
-        if (fnPageForm(cFormatRows[row].FPage))
-            prSetRowEnabled(row, fnRowEnabledByValue(row));
+        if (const auto* form = fnPageForm(cFormatRows[row].FPage))
+            prSetRowEnabled(row, fnRowEnabledByValue(row, **form));
     FSwitches[cContactSwitch].FLocked = FOrderKind == okDelivery;
 }
 
@@ -220,7 +215,7 @@ void TReceiptFormEditor::prClickSwitch(std::size_t ASwitch, bool AOn)
     else
         line.Visible = AOn;
     for (std::size_t row = 0; row < cFormatRows.size(); ++row)
-        if (cFormatRows[row].FPage == item.FPage && fnGoverningItem(cFormatRows[row]) == item.FItem && !item.FPrice)
+        if (cFormatRows[row].FPage == item.FPage && fnGoverningItem(cFormatRows[row]) == item.FItem)
             prSetRowEnabled(row, AOn);
 }
 

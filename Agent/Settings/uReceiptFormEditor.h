@@ -101,7 +101,7 @@ private:
     void prSetRowEnabled(std::size_t ARow, bool AEnabled);
     // Enables the rows that hang on a value and locks the contact switch.
     void prApplyDependentRows();
-    bool fnRowEnabledByValue(std::size_t ARow) const;
+    bool fnRowEnabledByValue(std::size_t ARow, const TPrintOutFormat& AForm) const;
 
     TReceiptOrderKind FOrderKind = okDelivery;
     TReceiptKind FReceiptKind = rkCustomer;
