@@ -7,6 +7,7 @@
 //
 //   qxreceiptart <picture folder>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "Agent/Settings/uReceiptPreview.h"
 

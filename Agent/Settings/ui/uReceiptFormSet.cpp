@@ -1,5 +1,7 @@
 #include "uReceiptFormSet.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -68,11 +70,6 @@ TImage* fnButton(QWidget* parent, const QString& name, int32_t group, QPoint at)
     button->move(at);
     button->resize(button->sizeHint());
     return button;
-}
-
-void prSetLatched(TImage* button, bool latched)
-{
-    button->setDown(latched);
 }
 
 QString fnUtf8(const char* text)
@@ -300,35 +297,35 @@ void TfrmReceiptFormSet::prShowEditorState()
 {
     // One change on the screen: the rows are redrawn together.
     setUpdatesEnabled(false);
-    prSetLatched(Img_Delivery, FEditor.OrderKind() == okDelivery);
-    prSetLatched(Img_Package, FEditor.OrderKind() == okPackaging);
-    prSetLatched(Img_ShopMeal, FEditor.OrderKind() == okShopMeal);
-    prSetLatched(Img_Receipt_Cust, FEditor.ReceiptKind() == rkCustomer);
-    prSetLatched(Img_Receipt_Shop, FEditor.ReceiptKind() == rkShop);
-    prSetLatched(Img_Kitchen_Order, FEditor.ReceiptKind() == rkKitchen);
-    prSetLatched(Img_Exchange_Voucher, FEditor.ReceiptKind() == rkExchange);
+    Img_Delivery->setDown(FEditor.OrderKind() == okDelivery);
+    Img_Package->setDown(FEditor.OrderKind() == okPackaging);
+    Img_ShopMeal->setDown(FEditor.OrderKind() == okShopMeal);
+    Img_Receipt_Cust->setDown(FEditor.ReceiptKind() == rkCustomer);
+    Img_Receipt_Shop->setDown(FEditor.ReceiptKind() == rkShop);
+    Img_Kitchen_Order->setDown(FEditor.ReceiptKind() == rkKitchen);
+    Img_Exchange_Voucher->setDown(FEditor.ReceiptKind() == rkExchange);
     Img_Exchange_Voucher->setVisible(FEditor.ExchangeVisible());
     Pc_ReceiptFormSet->setCurrentIndex(FEditor.ReceiptKind());
     for (std::size_t index = 0; index < FRowControls.size(); ++index) {
         const TRowState& state = FEditor.fnRow(index);
         TRowControls& row = FRowControls[index];
         for (std::size_t size = 0; size < row.FSize.size(); ++size)
-            prSetLatched(row.FSize[size], state.FSize == TSizeButton(size));
+            row.FSize[size]->setDown(state.FSize == TSizeButton(size));
         for (std::size_t weight = 0; weight < row.FWeight.size(); ++weight)
-            prSetLatched(row.FWeight[weight], state.FWeight == TWeightButton(weight));
+            row.FWeight[weight]->setDown(state.FWeight == TWeightButton(weight));
         row.FPanel->setEnabled(state.FEnabled);
     }
     for (std::size_t index = 0; index < FSwitchControls.size(); ++index) {
         const TSwitchView& view = FEditor.fnSwitch(index);
         TSwitchControls& item = FSwitchControls[index];
-        prSetLatched(item.FOff, view.FState == swOff);
-        prSetLatched(item.FOn, view.FState == swOn);
+        item.FOff->setDown(view.FState == swOff);
+        item.FOn->setDown(view.FState == swOn);
         for (QWidget* control : { static_cast<QWidget*>(item.FOff), static_cast<QWidget*>(item.FOn),
                  static_cast<QWidget*>(item.FLabel) })
             control->setEnabled(!view.FLocked);
     }
     for (std::size_t unit = 0; unit < FUnitButtons.size(); ++unit)
-        prSetLatched(FUnitButtons[unit], FEditor.fnUnit() == TPrintOutUnit(unit));
+        FUnitButtons[unit]->setDown(FEditor.fnUnit() == TPrintOutUnit(unit));
     setUpdatesEnabled(true);
 }
 
