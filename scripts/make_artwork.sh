@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes the pictures of the windows (Agent/Main/ui/images) and their resource
-# file. The build does not run this: the pictures are kept in the repository.
-# Draws them with tools/artwork (Qt) and joins the spinner's frames into an
-# animated GIF with ImageMagick's convert (scripts/setup.sh installs it).
+# Makes the pictures of the windows (Agent/Main/ui/images) and those of the
+# receipt form editor with its preview strips (Agent/Settings/ui/images), and
+# their resource files. The build does not run this: the pictures are kept in
+# the repository. Draws them with tools/artwork (Qt) and joins the spinner's
+# frames into an animated GIF with ImageMagick's convert (scripts/setup.sh
+# installs it).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +14,7 @@ qrc="$here/Agent/Main/ui/uFormImages.qrc"
 mkdir -p "$out"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target qxartwork >/dev/null
+cmake --build "$build" --target qxartwork qxreceiptart >/dev/null
 
 frames="$(mktemp -d)"
 trap 'rm -rf "$frames"' EXIT
@@ -20,16 +22,29 @@ QT_QPA_PLATFORM=offscreen "$build/tools/artwork/qxartwork" "$out" "$frames"
 # Twelve frames a second apart by 1/12: one turn a second, looping.
 convert -delay 8 -loop 0 -dispose Background "$frames"/frame*.png "$out/img_spinner_1s_150px.gif"
 
-{
-    echo '<!DOCTYPE RCC>'
-    echo '<RCC version="1.0">'
-    echo '<qresource prefix="/images">'
-    for file in "$out"/*.png "$out"/*.gif; do
-        name="$(basename "$file")"
-        alias="$(echo "${name%.*}" | tr '[:lower:]' '[:upper:]')"
-        echo "    <file alias=\"$alias\">images/$name</file>"
-    done
-    echo '</qresource>'
-    echo '</RCC>'
-} >"$qrc"
-echo "make_artwork.sh: $(ls "$out" | wc -l) pictures in $out"
+# Writes the resource file of a picture folder: each picture under its
+# upper-case name below ":/images/".
+prWriteQrc() {
+    local folder="$1" qrc="$2" file name alias
+    {
+        echo '<!DOCTYPE RCC>'
+        echo '<RCC version="1.0">'
+        echo '<qresource prefix="/images">'
+        for file in "$folder"/*.png "$folder"/*.gif; do
+            [ -e "$file" ] || continue
+            name="$(basename "$file")"
+            alias="$(echo "${name%.*}" | tr '[:lower:]' '[:upper:]')"
+            echo "    <file alias=\"$alias\">images/$name</file>"
+        done
+        echo '</qresource>'
+        echo '</RCC>'
+    } >"$qrc"
+    echo "make_artwork.sh: $(ls "$folder" | wc -l) pictures in $folder"
+}
+
+prWriteQrc "$out" "$qrc"
+
+receipt="$here/Agent/Settings/ui/images"
+mkdir -p "$receipt"
+QT_QPA_PLATFORM=offscreen "$build/tools/artwork/qxreceiptart" "$receipt"
+prWriteQrc "$receipt" "$here/Agent/Settings/ui/uReceiptFormImages.qrc"

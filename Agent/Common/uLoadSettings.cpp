@@ -13,6 +13,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uPrintOutputFormat.h"
+#include "Agent/Common/uReceiptFormFile.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uSettingsMigration.h"
 
@@ -35,15 +36,6 @@ TEnum fnOrdinal(int32_t value, TEnum last, TEnum defaultValue)
 {
     return value >= 0 && value <= int32_t(last) ? TEnum(value) : defaultValue;
 }
-
-// The flags the output-format defaults take from the printer slots of an
-// older settings.json.
-struct TFormFlags
-{
-    bool FLarge = true;
-    bool FOrigin = true;
-    bool FForm1 = false;
-};
 
 struct TPrinterSlots
 {
@@ -397,7 +389,7 @@ QString fnSlotName(int index)
     return fnSettingValue(cSlotPrinterName.FDefault) + QString::number(index + 1);
 }
 
-TPrinterSlots fnReadOldPrinters(TSettingsFile s, TFormFlags& flags)
+TPrinterSlots fnReadOldPrinters(TSettingsFile s, TReceiptFormFlags& flags)
 {
     TPrinterSlots result;
     for (int index = 0; index < cPrinterSlotCount; ++index) {
@@ -534,88 +526,6 @@ TLabelPrinterSetting fnReadLabelPrinter(TSettingsFile s)
     return printer;
 }
 
-// Step 8 -------------------------------------------------------------------------------
-
-const std::array<const char*, cPrintFormTypeCount> cFormNodes { "DeliveryReceiptForm-Customer",
-    "DeliveryReceiptForm-Shop", "Delivery-KitchenOrderForm", "PackagingReceiptForm-Customer",
-    "PackagingReceiptForm-Shop", "Packaging-KitchenOrderForm", "Packaging-ExchangeVoucherForm",
-    "ShopMealReceiptForm-Customer", "ShopMealReceiptForm-Shop", "ShopMeal-KitchenOrderForm",
-    "ShopMeal-ExchangeVoucherForm" };
-
-enum TFormRole { frCustomer, frShop, frKitchen, frExchange };
-
-TFormRole fnFormRole(TPrintFormType type)
-{
-    switch (type) {
-    case pfDelvCust:
-    case pfPackCust:
-    case pfShopMealCust:
-        return frCustomer;
-    case pfDelvShop:
-    case pfPackShop:
-    case pfShopMealShop:
-        return frShop;
-    case pfDelvKitchen:
-    case pfPackKitchen:
-    case pfShopMealKitchen:
-        return frKitchen;
-    default:
-        return frExchange;
-    }
-}
-
-void prReadLine(TSettingsFile s, const TJSONNode& form, const QString& item, const TLineFormat& defaults, TLineFormat& line)
-{
-    const TJSONNode node = s.F.AddChildNode(form, item);
-    line.ContentType = s.F.ReadInteger(node, QStringLiteral("ContentType"), defaults.ContentType);
-    const int32_t size = s.F.ReadInteger(node, QStringLiteral("LetterSize"), defaults.LetterSize);
-    line.LetterSize = size >= 0 && size <= 255 ? uint8_t(size) : defaults.LetterSize;
-    line.Magnification = s.F.ReadBool(node, QStringLiteral("Magnification"), defaults.Magnification);
-    line.Bold = s.F.ReadBool(node, QStringLiteral("Bold"), defaults.Bold);
-    line.Visible = s.F.ReadBool(node, QStringLiteral("Visible"), defaults.Visible);
-}
-
-TLineFormat fnLine(int32_t contentType, int32_t letterSize, bool bold, bool visible)
-{
-    return { contentType, uint8_t(letterSize), false, bold, visible };
-}
-
-TPrintOutFormat fnReadForm(TSettingsFile s, const TJSONNode& outputFormat, TPrintFormType type, const TFormFlags& flags)
-{
-    const TJSONNode form = s.F.AddChildNode(outputFormat, QString::fromUtf8(cFormNodes[type]));
-    const TFormRole role = fnFormRole(type);
-    const bool customerOrShop = role == frCustomer || role == frShop;
-    const int32_t large = flags.FLarge ? 1 : 0;
-    const TLineFormat none;
-    TPrintOutFormat format;
-    format.SetPrintFormType(type);
-    prReadLine(s, form, QStringLiteral("TcktNo"), fnLine(0, large, true, true), format.TcktNo());
-    prReadLine(s, form, QStringLiteral("MemberOrderCnt"), fnLine(0, 0, false, role == frShop), format.MemberOrderCnt());
-    prReadLine(s, form, QStringLiteral("DelvAddr"), type == pfDelvCust ? fnLine(0, large, true, true) : none,
-        format.DelvAddr());
-    prReadLine(s, form, QStringLiteral("OrdConadrNo"), role == frCustomer ? fnLine(0, large, true, true) : none,
-        format.OrdConadrNo());
-    prReadLine(s, form, QStringLiteral("ReqPntCont"), role == frExchange ? none : fnLine(0, large, true, true),
-        format.ReqPntCont());
-    prReadLine(s, form, QStringLiteral("MenuGrpNm"),
-        fnLine(0, large, true, role == frExchange || (customerOrShop && flags.FForm1)), format.MenuGrpNm());
-    prReadLine(s, form, QStringLiteral("MenuNm"), customerOrShop ? fnLine(0, large, !flags.FForm1, true) : fnLine(1, 1, false, true),
-        format.MenuNm());
-    // Discount details are always printed plain; only whether they are
-    // printed at all is a choice.
-    const TJSONNode discount = s.F.AddChildNode(form, QStringLiteral("DiscountDetails"));
-    s.F.AddKeyValue(discount, QStringLiteral("ContentType"), 0);
-    s.F.AddKeyValue(discount, QStringLiteral("LetterSize"), 0);
-    s.F.AddKeyValue(discount, QStringLiteral("Magnification"), false);
-    s.F.AddKeyValue(discount, QStringLiteral("Bold"), false);
-    format.DCDetails() = fnLine(0, 0, false, s.F.ReadBool(discount, QStringLiteral("Visible"), customerOrShop));
-    prReadLine(s, form, QStringLiteral("PatstoCooCont"), fnLine(0, 0, false, role == frCustomer && flags.FOrigin),
-        format.PatstoCooCont());
-    // Read last, so that a fresh file holds the unit after the nine items.
-    format.SetPrintOutUnit(fnOrdinal(s.F.ReadInteger(form, QStringLiteral("OutputUnit"), 0), puMenu, puOrder));
-    return format;
-}
-
 } // namespace
 
 void prReadRunMode(const QStringList& AArguments)
@@ -656,7 +566,7 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
     gBuiltInFontLoaded = gUseBuiltInFont && AContext.FLoadBuiltInFonts && AContext.FLoadBuiltInFonts();
     prReadRunMode(AContext.FArguments);
 
-    TFormFlags flags;
+    TReceiptFormFlags flags;
     std::optional<TPrinterSlots> oldPrinters;
     if (!fnPrinterFileExists())
         oldPrinters = fnReadOldPrinters(settings, flags);
@@ -679,11 +589,9 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
     gPrinterSettings->SaveToFile();
 
     gReceiptFormSettings = std::make_unique<TJSONSetting>(fnSettingsFile(QStringLiteral("settings_receipt_form.json")));
-    TSettingsFile receipt(*gReceiptFormSettings);
-    const TJSONNode outputFormat = receipt.fnNode(QStringLiteral("OutputFormat"));
     TPrintOutFormatList formats;
     for (int type = 0; type < cPrintFormTypeCount; ++type)
-        formats.insert(cPrintFormTypeNames[type], fnReadForm(receipt, outputFormat, TPrintFormType(type), flags));
+        formats.insert(cPrintFormTypeNames[type], fnReadReceiptForm(*gReceiptFormSettings, TPrintFormType(type), flags));
     if (gGlobalList)
         gGlobalList->SetPrintOutFormatList(formats);
     gReceiptFormSettings->SaveToFile();

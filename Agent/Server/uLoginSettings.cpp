@@ -5,6 +5,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uPatcherLink.h"
+#include "Agent/Common/uReceiptFormFile.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Platform/IniFile.h"
 
@@ -87,23 +88,20 @@ void prSaveLoginSettings(const QString& typedBizNo, const std::function<void(boo
 
 void prMigrateShopMealForms()
 {
-    if (!gShopMealSpclStoYN || !gReceiptFormSettings)
+    if (!gReceiptFormSettings)
         return;
     TJSONSetting& receipt = *gReceiptFormSettings;
     const TJSONNode root = receipt.rootJSON();
-    const QString stepKey = QStringLiteral("MigrationStep");
-    if (receipt.ReadInteger(root, stepKey, 0) >= 1)
+    // Every shop gets the step in its tree, so the next save records it.
+    if (receipt.ReadInteger(root, cMigrationStepKey, 0) >= 1 || !gShopMealSpclStoYN)
         return;
-    receipt.AddKeyValue(root, stepKey, int32_t(1));
-    const TJSONNode ticketNumber = receipt.AddChildNode(root, QStringLiteral("OutputFormat"),
-                                                        QStringLiteral("ShopMealReceiptForm-Shop"),
-                                                        QStringLiteral("TcktNo"));
-    const QString sizeKey = QStringLiteral("LetterSize");
-    const int32_t oldSize = receipt.ReadInteger(ticketNumber, sizeKey, 1);
+    receipt.AddKeyValue(root, cMigrationStepKey, int32_t(1));
+    const TJSONNode ticketNumber = fnReceiptItemNode(receipt, pfShopMealShop, riTcktNo);
+    const int32_t oldSize = receipt.ReadInteger(ticketNumber, cLetterSizeKey, 1);
     const int32_t newSize = oldSize == 1 ? 17 : 1;
     prWriteLog(llNone, fnLogText(cTag, QStringLiteral("nTcktNo_LetterSize1:") + QString::number(oldSize)));
     prWriteLog(llNone, fnLogText(cTag, QStringLiteral("nTcktNo_LetterSize2:") + QString::number(newSize)));
-    receipt.AddKeyValue(ticketNumber, sizeKey, newSize);
+    receipt.AddKeyValue(ticketNumber, cLetterSizeKey, newSize);
     if (gGlobalList) {
         TPrintOutFormat form = gGlobalList->ShopMealShopForm();
         form.TcktNo().LetterSize = uint8_t(newSize);

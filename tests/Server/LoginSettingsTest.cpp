@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
@@ -88,4 +90,18 @@ TEST_F(LoginSettingsTest, ShopMealMigrationRunsOnceAndMovesUsedShopSlipsToFinish
     const TJSONNode ticketNumber = receipt.AddChildNode(receipt.rootJSON(), QStringLiteral("OutputFormat"),
                                                         QStringLiteral("ShopMealReceiptForm-Shop"), QStringLiteral("TcktNo"));
     EXPECT_EQ(receipt.ReadInteger(ticketNumber, QStringLiteral("LetterSize"), 0), 17);
+}
+
+TEST_F(LoginSettingsTest, OtherShopsKeepTheirSizeAndRecordStepZeroWithTheNextSave)
+{
+    gShopMealSpclStoYN = false;
+    const TPrintOutFormat before = gGlobalList->ShopMealShopForm();
+    prMigrateShopMealForms();
+    EXPECT_EQ(gGlobalList->ShopMealShopForm(), before);
+    EXPECT_FALSE(QFileInfo::exists(FDir.fnFile(QStringLiteral("settings_receipt_form.json"))));
+    ASSERT_TRUE(gReceiptFormSettings->SaveToFile());
+    TJSONSetting receipt(FDir.fnFile(QStringLiteral("settings_receipt_form.json")));
+    EXPECT_TRUE(receipt.ValueExists(receipt.rootJSON(), QStringLiteral("MigrationStep")));
+    EXPECT_EQ(receipt.ReadInteger(receipt.rootJSON(), QStringLiteral("MigrationStep"), -1), 0);
+    EXPECT_FALSE(receipt.ValueExists(receipt.rootJSON(), QStringLiteral("OutputFormat")));
 }
