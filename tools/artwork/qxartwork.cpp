@@ -154,6 +154,12 @@ std::vector<TPicture> fnPictures()
         {"IMG_LOGIN_OFF", 180, 60, kFilled, "로그인", cAccent, Qt::white, 22},
         {"IMG_LOGIN_ON", 180, 60, kFilled, "로그인", cAccentDown, Qt::white, 22},
         {"IMG_LOGIN_DISABLED", 180, 60, kFilled, "로그인", cDisabled, Qt::white, 22},
+        {"IMG_SCROLL_UP_OFF", 44, 30, kKey, "▲", Qt::white, cDark, 16},
+        {"IMG_SCROLL_UP_ON", 44, 30, kKey, "▲", cFocusFill, cAccent, 16},
+        {"IMG_SCROLL_UP_DISABLE", 44, 30, kKey, "▲", Qt::white, cDisabled, 16},
+        {"IMG_SCROLL_DOWN_OFF", 44, 30, kKey, "▼", Qt::white, cDark, 16},
+        {"IMG_SCROLL_DOWN_ON", 44, 30, kKey, "▼", cFocusFill, cAccent, 16},
+        {"IMG_SCROLL_DOWN_DISABLE", 44, 30, kKey, "▼", Qt::white, cDisabled, 16},
     };
     static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     static std::vector<QByteArray> names;  // keeps the generated names alive

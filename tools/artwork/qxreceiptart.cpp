@@ -304,12 +304,6 @@ bool fnDrawButtons(const QDir& folder)
     buttons.push_back({ "BTN_SAVE_ON", "저장", 150, 50, blPressed });
     buttons.push_back({ "BTN_CANCEL_OFF", "취소", 150, 50, blIdle });
     buttons.push_back({ "BTN_CANCEL_ON", "취소", 150, 50, blPressed });
-    buttons.push_back({ "IMG_SCROLL_UP_OFF", "▲", 44, 30, blIdle });
-    buttons.push_back({ "IMG_SCROLL_UP_ON", "▲", 44, 30, blPressed });
-    buttons.push_back({ "IMG_SCROLL_UP_DISABLE", "▲", 44, 30, blDisabled });
-    buttons.push_back({ "IMG_SCROLL_DOWN_OFF", "▼", 44, 30, blIdle });
-    buttons.push_back({ "IMG_SCROLL_DOWN_ON", "▼", 44, 30, blPressed });
-    buttons.push_back({ "IMG_SCROLL_DOWN_DISABLE", "▼", 44, 30, blDisabled });
     for (const TButton& button : buttons)
         if (!fnSave(fnDrawButton(button), folder, QString::fromLatin1(button.FName)))
             return false;
