@@ -176,8 +176,9 @@ TEST_P(ScanResultPopUp, ShowsItsColourAndTextsSoundsAndClosesAfter1400ms)
         EXPECT_TRUE(popUp->pnlClient->rect().contains(line->geometry())) << line->text().toStdString();
     }
     EXPECT_EQ(lines, c.FLines);
-    if (auto* ticketPopUp = qobject_cast<TfrmScanTicketPopUp*>(popUp.get()))
+    if (auto* ticketPopUp = qobject_cast<TfrmScanTicketPopUp*>(popUp.get())) {
         EXPECT_GT(ticketPopUp->lblTcktNo->x(), popUp->FLines.at(0)->geometry().right()) << "number beside its title";
+    }
 
     popUp->show();
     fnSaveScreenshot(popUp.get(), QStringLiteral("scan_%1").arg(QLatin1String(c.FName)));
