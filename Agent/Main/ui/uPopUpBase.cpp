@@ -33,7 +33,7 @@ TfrmPopUpBase::TfrmPopUpBase(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    pnlClient = fnWhitePanel(this, 0);
+    pnlClient = fnWhitePanel(this);
     pnlOKCancel = fnWhitePanel(this, cButtonPanelHeight);
     pnlOK = fnWhitePanel(this, cButtonPanelHeight);
     layout->addWidget(pnlClient, 1);

@@ -51,8 +51,7 @@ QLabel* fnPlainLabel(QWidget* parent, int32_t pixelSize);
 QLabel* fnHeadlineLabel(QWidget* parent, const QString& text);
 QLabel* fnHintLabel(QWidget* parent, const QString& text);
 // A label for rich text that the program itself builds (values inserted
-// into it are escaped by whoever builds it); it takes the size of its text
-// on every change; its base font as the plain labels'.
+// into it are escaped by whoever builds it), in the plain labels' font.
 QLabel* fnHtmlLabel(QWidget* parent, int32_t pixelSize);
 // Puts the rich text into the label and sizes the label to it.
 void prSetHtml(QLabel* label, const QString& html);
