@@ -15,6 +15,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev openssl
     # Korean text on screen and in drawn pages
     fonts-nanum fonts-noto-cjk
+    # the Latin figures of the scan result popups
+    fonts-roboto
     # push-channel broker for the end-to-end tests and the demo
     rabbitmq-server
     # a private print server for the print-queue tests

@@ -15,18 +15,6 @@ constexpr int cClientHeight = 300;
 constexpr int cButtonPanelHeight = 80;
 constexpr int cWrapMargin = 50;
 
-QWidget* fnPanel(QWidget* parent, int height)
-{
-    auto* panel = new QWidget(parent);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    if (height > 0)
-        panel->setFixedHeight(height);
-    return panel;
-}
-
 TImage* fnButton(QWidget* panel, const QRect& place, const char* resName, const char* resDownName)
 {
     auto* button = new TImage(panel);
@@ -45,9 +33,9 @@ TfrmPopUpBase::TfrmPopUpBase(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    pnlClient = fnPanel(this, 0);
-    pnlOKCancel = fnPanel(this, cButtonPanelHeight);
-    pnlOK = fnPanel(this, cButtonPanelHeight);
+    pnlClient = fnWhitePanel(this);
+    pnlOKCancel = fnWhitePanel(this, cButtonPanelHeight);
+    pnlOK = fnWhitePanel(this, cButtonPanelHeight);
     layout->addWidget(pnlClient, 1);
     layout->addWidget(pnlOKCancel);
     layout->addWidget(pnlOK);
@@ -77,9 +65,7 @@ void TfrmPopUpBase::showEvent(QShowEvent* event)
 
 void TfrmPopUpBase::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setPen(Qt::black);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    prDrawFormFrame(this);
 }
 
 void TfrmPopUpBase::prLayoutMessageLabel(QLabel* label)
@@ -95,7 +81,7 @@ void TfrmPopUpBase::prLayoutMessageLabel(QLabel* label)
         label->setFixedWidth(wrapWidth);
         prAutoHeightLabel(label);
     }
-    label->move((clientWidth - label->width()) / 2, (pnlClient->height() - label->height()) / 2);
+    prCentreInParent(label);
 }
 
 QString fnPopUpText(const QString& title, const QString& message)
@@ -135,4 +121,60 @@ void prCentreLabels(QWidget* panel, const QList<QLabel*>& labels)
         label->move(0, top);
         top += label->height() + cLineGap;
     }
+}
+
+QLabel* fnHeadlineLabel(QWidget* parent, const QString& text)
+{
+    QLabel* label = fnPlainLabel(parent, 22);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setText(text);
+    return label;
+}
+
+QLabel* fnHintLabel(QWidget* parent, const QString& text)
+{
+    QLabel* label = fnPlainLabel(parent, 15);
+    label->setStyleSheet(QStringLiteral("color: #6E6E6E"));
+    label->setText(text);
+    return label;
+}
+
+QLabel* fnHtmlLabel(QWidget* parent, int32_t pixelSize)
+{
+    QLabel* label = fnPlainLabel(parent, pixelSize);
+    label->setTextFormat(Qt::RichText);
+    return label;
+}
+
+void prSetHtml(QLabel* label, const QString& html)
+{
+    label->setText(html);
+    label->adjustSize();
+}
+
+void prCentreInParent(QWidget* child)
+{
+    const QWidget* parent = child->parentWidget();
+    child->move((parent->width() - child->width()) / 2, (parent->height() - child->height()) / 2);
+}
+
+QWidget* fnWhitePanel(QWidget* parent, int32_t height)
+{
+    auto* panel = new QWidget(parent);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    if (height > 0)
+        panel->setFixedHeight(height);
+    return panel;
+}
+
+void prDrawFormFrame(QWidget* form)
+{
+    QPainter painter(form);
+    painter.setPen(Qt::black);
+    painter.drawRect(form->rect().adjusted(0, 0, -1, -1));
 }

@@ -47,3 +47,17 @@ void prCentreLabels(QWidget* panel, const QList<QLabel*>& labels);
 QString fnDisplayText(const QString& text);
 // A label that shows service texts as they are (never as markup).
 QLabel* fnPlainLabel(QWidget* parent, int32_t pixelSize);
+// The bold headline and the grey hint line of the notice popups, plain text.
+QLabel* fnHeadlineLabel(QWidget* parent, const QString& text);
+QLabel* fnHintLabel(QWidget* parent, const QString& text);
+// A label for rich text that the program itself builds (values inserted
+// into it are escaped by whoever builds it), in the plain labels' font.
+QLabel* fnHtmlLabel(QWidget* parent, int32_t pixelSize);
+// Puts the rich text into the label and sizes the label to it.
+void prSetHtml(QLabel* label, const QString& html);
+// Centres the child in its parent, halves truncated.
+void prCentreInParent(QWidget* child);
+// A white panel; with a height above 0 that fixed height.
+QWidget* fnWhitePanel(QWidget* parent, int32_t height = 0);
+// The 1-pixel black frame of the borderless forms.
+void prDrawFormFrame(QWidget* form);

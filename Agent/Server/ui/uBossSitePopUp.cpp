@@ -18,20 +18,10 @@ TfrmBossSitePopUp::TfrmBossSitePopUp(QWidget* owner)
 
 void TfrmBossSitePopUp::prSetLines(const QStringList& headlines, const QStringList& texts)
 {
-    for (const QString& headline : headlines) {
-        QLabel* label = fnPlainLabel(pnlClient, 22);
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        label->setText(headline);
-        FLines << label;
-    }
-    for (const QString& text : texts) {
-        QLabel* label = fnPlainLabel(pnlClient, 15);
-        label->setStyleSheet(QStringLiteral("color: #6E6E6E"));
-        label->setText(text);
-        FLines << label;
-    }
+    for (const QString& headline : headlines)
+        FLines << fnHeadlineLabel(pnlClient, headline);
+    for (const QString& text : texts)
+        FLines << fnHintLabel(pnlClient, text);
 }
 
 void TfrmBossSitePopUp::showEvent(QShowEvent* event)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Agent/Main/ui/uPopUpBase.h"
+
+// The notice that the service cannot be used: a headline the opener sets
+// and a fixed hint, with OK.
+class TfrmLoginInServiceFail : public TfrmPopUpBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmLoginInServiceFail(QWidget* owner);
+
+    QLabel* lblMsg;
+    QLabel* sttMsg;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

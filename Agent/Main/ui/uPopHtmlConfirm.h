@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Agent/Main/ui/uPopUpBase.h"
+
+enum TQXAlertType : int { atOk = 0, atConfirm = 1 };
+
+// A rich-text notice (OK alone) or question (Cancel and OK) built by the
+// program; the form grows with a text higher than its client area. OK gives
+// an accepted result, Cancel a rejected one.
+class TfrmPopHtmlConfirm : public TfrmPopUpBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPopHtmlConfirm(QWidget* owner);
+
+    QLabel* pnlMsg;
+
+    TQXAlertType AlertType() const { return FAlertType; }
+    void setAlertType(TQXAlertType value);
+    QString AlertMessage() const;
+    // An empty text leaves size and place as they are.
+    void setAlertMessage(const QString& value);
+
+private:
+    // Lays the client area out again at once, shown or not, so that the
+    // message is centred in the area it will have.
+    void prApplyLayout();
+
+    TQXAlertType FAlertType = atOk;
+};
