@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include <QDir>
+#include <QSerialPortInfo>
+
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uPrinterSettingsFile.h"
@@ -91,6 +94,40 @@ QString fnTestFailure(bool AOk, const QString& AError)
 }
 
 } // namespace
+
+QStringList ReadComPorts()
+{
+    const QString deviceDir = QDir::cleanPath(gPortDeviceDir.fnGet());
+    QStringList names = gPortDevices.fnGet().keys();
+    const auto addNumbered = [&names](const QString& prefix, const QString& digits) {
+        bool ok = false;
+        const int32_t number = digits.toInt(&ok, 10);
+        if (ok)
+            names.append(prefix + QString::number(number + 1));
+    };
+    const QString serialPrefix = deviceDir + QStringLiteral("/ttyS");
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        if (port.systemLocation().startsWith(serialPrefix))
+            addNumbered(QStringLiteral("COM"), port.systemLocation().mid(serialPrefix.size()));
+    const QStringList parallel = QDir(deviceDir).entryList({ QStringLiteral("lp*") }, QDir::System | QDir::Files);
+    for (const QString& device : parallel)
+        addNumbered(QStringLiteral("LPT"), device.mid(2));
+    names.removeDuplicates();
+    QList<int32_t> order;
+    for (int32_t index = 0; index < names.size(); ++index)
+        order.append(index);
+    std::sort(order.begin(), order.end(),
+        [&names](int32_t first, int32_t second) { return ComparePortNames(names, first, second) < 0; });
+    QStringList sorted;
+    for (const int32_t index : order)
+        sorted.append(names.at(index));
+    return sorted;
+}
+
+QStringList ReadUsbPrinters()
+{
+    return fnCupsDestinations();
+}
 
 TPrinterSetRules::TPrinterSetRules()
     : FSendPrinterInfo(&fnSendPrinterInto)

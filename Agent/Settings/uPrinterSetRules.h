@@ -22,6 +22,13 @@ struct TPickerPosition
     int32_t FTopRow = 0;
 };
 
+// The port names for the port picker: the serial ports the system reports
+// and the parallel devices of the device folder under their port names,
+// with the names "Print" / "PortDevices" maps, sorted with ComparePortNames.
+QStringList ReadComPorts();
+// The print queues for the device picker, sorted.
+QStringList ReadUsbPrinters();
+
 // The rules of the printer slots screen on its edited copy of the five
 // slots: showing a slot, its switches and counts, the checks, the save and
 // the test page. Nothing reaches the store, the file or the service before

@@ -436,3 +436,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, TestPrintFailureTest,
     [](const ::testing::TestParamInfo<TTestFailureCase>& info) { return std::string(info.param.FName); });
 
 } // namespace
+
+namespace {
+
+// Parallel devices of the device folder and the names the settings map
+// elsewhere, in picker order.
+TEST_F(TestPrintTest, PortListOfThePicker)
+{
+    ASSERT_TRUE(QFile::link(FPty.fnSlavePath(), fnDevices() + QStringLiteral("/lp1")));
+    gPortDevices.prSet({ { QStringLiteral("COM10"), fnDevices() + QStringLiteral("/ttyS0") },
+        { QStringLiteral("COM2"), fnDevices() + QStringLiteral("/ttyS0") } });
+    EXPECT_EQ(ReadComPorts(), QStringList({ QStringLiteral("COM2"), QStringLiteral("COM10"), QStringLiteral("LPT1"),
+                                  QStringLiteral("LPT2") }));
+    gPortDevices.prSet({});
+}
+
+} // namespace
