@@ -70,7 +70,6 @@ void TKitchenPrinterMenuLinkRules::LoadPrinters()
 {
     FPrinterSettingList = gGlobalList ? gGlobalList->PrinterList() : QList<TPrinterSetting>();
     FOldPrinterSettingList = FPrinterSettingList;
-    FSelectPrinter = -1;
 }
 
 bool TKitchenPrinterMenuLinkRules::UseSwitchOn() const

@@ -34,7 +34,8 @@ public:
     // Loads the printers and chooses the first listed one.
     TKitchenPrinterMenuLinkRules();
 
-    // Both copies afresh from the store, the chosen printer forgotten.
+    // Both copies afresh from the store; ShowPrinterList then keeps the
+    // chosen printer while it is still listed.
     void LoadPrinters();
     // On when some slot in use with a kitchen sheet limits it to its links.
     bool UseSwitchOn() const;

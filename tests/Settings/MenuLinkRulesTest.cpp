@@ -190,3 +190,26 @@ TEST(MenuLinkRequestTest, Bodies)
 }
 
 } // namespace
+
+namespace {
+
+// A save or a refresh keeps the printer chosen while it can carry links.
+TEST_F(MenuLinkRulesTest, TheChosenPrinterStaysAfterAReload)
+{
+    auto rules = fnRules({ fnKitchenSlot(true), fnKitchenSlot(true) });
+    rules->SetSelectPrinter(1);
+    rules->ClickRow(2);
+    ASSERT_TRUE(rules->SaveMenuLinks());
+    rules->LoadPrinters();
+    rules->ShowPrinterList();
+    EXPECT_EQ(rules->SelectPrinter(), 1);
+    EXPECT_EQ(rules->LinkCount(1), 1);
+    TPrinterSetting gone = fnKitchenSlot(true);
+    gone.DeliCheck_Kitchen = false;
+    FScreen.prSetSlots({ fnKitchenSlot(true), gone });
+    rules->LoadPrinters();
+    rules->ShowPrinterList();
+    EXPECT_EQ(rules->SelectPrinter(), 0);
+}
+
+} // namespace

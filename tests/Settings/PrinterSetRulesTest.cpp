@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uSettingKeys.h"
@@ -449,6 +451,34 @@ TEST_F(TestPrintTest, PortListOfThePicker)
     EXPECT_EQ(ReadComPorts(), QStringList({ QStringLiteral("COM2"), QStringLiteral("COM10"), QStringLiteral("LPT1"),
                                   QStringLiteral("LPT2") }));
     gPortDevices.prSet({});
+}
+
+} // namespace
+
+namespace {
+
+// The test page as a raw job of a queue of the private print server, which
+// the device picker lists.
+TEST_F(TestPrintTest, PrintQueue)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "CUPS_SERVER is not set: start scripts/cups.sh";
+    const QString queue = QStringLiteral("QXSETTINGS%1").arg(QCoreApplication::applicationPid());
+    const QString capture = FDir.fnFile(QStringLiteral("capture.bin"));
+    QFile(capture).open(QIODevice::WriteOnly);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"),
+                  { QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("qxcapture:") + capture }),
+        0);
+    EXPECT_TRUE(ReadUsbPrinters().contains(queue));
+    auto rules = fnRules({ fnUsedSlot(cUSB, queue) });
+    EXPECT_EQ(rules->fnTestPrint(), QString());
+    EXPECT_TRUE(fnWaitUntil(
+        [&] {
+            QFile file(capture);
+            return file.open(QIODevice::ReadOnly) && file.readAll() == fnPage();
+        },
+        std::chrono::seconds(30)));
+    QProcess::execute(QStringLiteral("lpadmin"), { QStringLiteral("-x"), queue });
 }
 
 } // namespace

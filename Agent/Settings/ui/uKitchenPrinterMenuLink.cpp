@@ -103,7 +103,7 @@ TfrmKitchendPrinterMenuLink::TfrmKitchendPrinterMenuLink(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("frmKitchendPrinterMenuLink"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setFixedSize(1000, 700);
+    setFixedSize(1000, 720);
     setStyleSheet(QStringLiteral("TfrmKitchendPrinterMenuLink { background: white; }"));
     prBuild();
     prSetFormStyle(this);
@@ -142,7 +142,7 @@ void TfrmKitchendPrinterMenuLink::prBuild()
 
     Pan_Main = new QWidget(this);
     Pan_Main->setObjectName(QStringLiteral("Pan_Main"));
-    Pan_Main->setGeometry(30, 120, 940, 490);
+    Pan_Main->setGeometry(30, 110, 940, 530);
     fnLabel(Pan_Main, QStringLiteral("주방 프린터 선택"), QRect(0, 0, 210, 30));
     FNoPrinterPanel = new QWidget(Pan_Main);
     FNoPrinterPanel->setGeometry(0, 40, 210, 440);
@@ -212,8 +212,8 @@ void TfrmKitchendPrinterMenuLink::prBuild()
     connect(Img_Menu_Scroll_Up, &TImage::Click, this, [this] { prMenuScroll(-1); });
     connect(Img_Menu_Scroll_Down, &TImage::Click, this, [this] { prMenuScroll(1); });
 
-    Img_Save = fnImage(this, QStringLiteral("Img_Save"), QStringLiteral("IMG_SAVE_KITCHENPRINTER"), QRect(660, 630, 150, 56), true);
-    Img_Cancel = fnImage(this, QStringLiteral("Img_Cancel"), QStringLiteral("IMG_CLOSE_KITCHENPRINTER"), QRect(820, 630, 150, 56));
+    Img_Save = fnImage(this, QStringLiteral("Img_Save"), QStringLiteral("IMG_SAVE_KITCHENPRINTER"), QRect(660, 650, 150, 56), true);
+    Img_Cancel = fnImage(this, QStringLiteral("Img_Cancel"), QStringLiteral("IMG_CLOSE_KITCHENPRINTER"), QRect(820, 650, 150, 56));
     Img_Save->setEnabled(false);
     connect(Img_Save, &TImage::Click, this, &TfrmKitchendPrinterMenuLink::Img_SaveClick);
     connect(Img_Cancel, &TImage::Click, this, &TfrmKitchendPrinterMenuLink::Img_CancelClick);
@@ -265,10 +265,13 @@ void TfrmKitchendPrinterMenuLink::ShowPrinterList()
     grdPrinterList->setRowCount(int(listed.size()));
     for (int row = 0; row < listed.size(); ++row) {
         const int32_t index = listed.at(row);
-        auto* text = new QLabel;
-        text->setTextFormat(Qt::RichText);
+        auto* text = qobject_cast<QLabel*>(grdPrinterList->cellWidget(row, 0));
+        if (!text) {
+            text = new QLabel;
+            text->setTextFormat(Qt::RichText);
+            grdPrinterList->setCellWidget(row, 0, text);
+        }
         text->setText(fnPrinterRowHtml(FRules.PrinterSettingList().at(index), FRules.LinkCount(index)));
-        grdPrinterList->setCellWidget(row, 0, text);
         grdPrinterList->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Printer%1").arg(index, 2, 10, QLatin1Char('0'))));
         grdPrinterList->setItem(row, 2, new QTableWidgetItem(QString::number(index)));
         if (index == FRules.SelectPrinter())
