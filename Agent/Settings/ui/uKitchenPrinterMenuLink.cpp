@@ -20,6 +20,7 @@
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uRolling.h"
+#include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Settings/ui/uKitchenPrinterMenuLinkConfirm.h"
@@ -31,30 +32,6 @@ const QString cNotSaved = QStringLiteral("메뉴 연결 설정이 저장되지 �
 constexpr int32_t cMenuPage = 11;
 constexpr int32_t cShopRowHeight = 36;
 constexpr int32_t cShopListHeight = 183;
-
-TImage* fnImage(QWidget* parent, const QString& name, const QString& stem, const QRect& place, bool disable = false)
-{
-    auto* image = new TImage(parent);
-    image->setObjectName(name);
-    image->setResName(stem + QStringLiteral("_OFF"));
-    image->setResDownName(stem + QStringLiteral("_ON"));
-    if (disable)
-        image->setResDisableName(stem + QStringLiteral("_DISABLE"));
-    image->setGeometry(place);
-    return image;
-}
-
-QLabel* fnLabel(QWidget* parent, const QString& text, const QRect& place, int32_t pixelSize = 15)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setGeometry(place);
-    return label;
-}
 
 QTableWidget* fnGrid(QWidget* parent, const QString& name, int32_t rowHeight, const QRect& place)
 {
@@ -124,32 +101,32 @@ TfrmKitchendPrinterMenuLink::~TfrmKitchendPrinterMenuLink() = default;
 
 void TfrmKitchendPrinterMenuLink::prBuild()
 {
-    fnLabel(this, QStringLiteral("주방 프린터 메뉴 연결 설정"), QRect(30, 16, 500, 36), 24);
-    fnLabel(this, QStringLiteral("사용여부"), QRect(30, 70, 100, 34));
+    fnTextLabel(this, QStringLiteral("주방 프린터 메뉴 연결 설정"), QRect(30, 16, 500, 36), 24);
+    fnTextLabel(this, QStringLiteral("사용여부"), QRect(30, 70, 100, 34));
     auto* base = new TImage(this);
     base->setResName(QStringLiteral("IMG_ON_OFF_BASE"));
     base->setGeometry(140, 70, 124, 34);
-    Img_Use_On = fnImage(this, QStringLiteral("Img_Use_On"), QStringLiteral("IMG_ON"), QRect(142, 72, 60, 30));
-    Img_Use_Off = fnImage(this, QStringLiteral("Img_Use_Off"), QStringLiteral("IMG_OFF"), QRect(202, 72, 60, 30));
+    Img_Use_On = fnStemImage(this, QStringLiteral("Img_Use_On"), QStringLiteral("IMG_ON"), QRect(142, 72, 60, 30));
+    Img_Use_Off = fnStemImage(this, QStringLiteral("Img_Use_Off"), QStringLiteral("IMG_OFF"), QRect(202, 72, 60, 30));
     connect(Img_Use_On, &TImage::MouseDown, this, [this] {
-        if (Img_Use_On->property("tag").toInt() == 0)
+        if (fnImageTag(Img_Use_On) == 0)
             prUseSwitch(true);
     });
     connect(Img_Use_Off, &TImage::MouseDown, this, [this] {
-        if (Img_Use_Off->property("tag").toInt() == 0)
+        if (fnImageTag(Img_Use_Off) == 0)
             prUseSwitch(false);
     });
 
     Pan_Main = new QWidget(this);
     Pan_Main->setObjectName(QStringLiteral("Pan_Main"));
     Pan_Main->setGeometry(30, 110, 940, 530);
-    fnLabel(Pan_Main, QStringLiteral("주방 프린터 선택"), QRect(0, 0, 210, 30));
+    fnTextLabel(Pan_Main, QStringLiteral("주방 프린터 선택"), QRect(0, 0, 210, 30));
     FNoPrinterPanel = new QWidget(Pan_Main);
     FNoPrinterPanel->setGeometry(0, 40, 210, 440);
-    fnLabel(FNoPrinterPanel, QStringLiteral("설정 가능한 프린터가 없습니다."), QRect(0, 80, 210, 24));
-    fnLabel(FNoPrinterPanel, QStringLiteral("프린터 설정에서 "), QRect(0, 110, 210, 20), 13);
-    fnLabel(FNoPrinterPanel, QStringLiteral("주방 주문서를 선택해 주세요."), QRect(0, 130, 210, 20), 13);
-    Img_GoPrinterSetting = fnImage(FNoPrinterPanel, QStringLiteral("Img_GoPrinterSetting"), QStringLiteral("IMG_GO_PRINTER_SETTING"),
+    fnTextLabel(FNoPrinterPanel, QStringLiteral("설정 가능한 프린터가 없습니다."), QRect(0, 80, 210, 24));
+    fnTextLabel(FNoPrinterPanel, QStringLiteral("프린터 설정에서 "), QRect(0, 110, 210, 20), 13);
+    fnTextLabel(FNoPrinterPanel, QStringLiteral("주방 주문서를 선택해 주세요."), QRect(0, 130, 210, 20), 13);
+    Img_GoPrinterSetting = fnStemImage(FNoPrinterPanel, QStringLiteral("Img_GoPrinterSetting"), QStringLiteral("IMG_GO_PRINTER_SETTING"),
         QRect(5, 170, 200, 48));
     connect(Img_GoPrinterSetting, &TImage::Click, this, [this] {
         if (FGoPrinterSettingProc)
@@ -162,21 +139,21 @@ void TfrmKitchendPrinterMenuLink::prBuild()
     grdPrinterList->setColumnHidden(2, true);
     connect(grdPrinterList, &QTableWidget::cellPressed, this, [this](int row, int) { prChoosePrinter(row); });
 
-    fnLabel(Pan_Main, QStringLiteral("메뉴 설정"), QRect(240, 0, 120, 30));
+    fnTextLabel(Pan_Main, QStringLiteral("메뉴 설정"), QRect(240, 0, 120, 30));
     FPatstoFrame = new QWidget(Pan_Main);
     FPatstoFrame->setObjectName(QStringLiteral("FPatstoFrame"));
     FPatstoFrame->setStyleSheet(QStringLiteral("#FPatstoFrame { border: 1px solid #dddddd; }"));
     FPatstoFrame->setGeometry(360, 0, 220, 34);
-    Lb_Patsto = fnLabel(Pan_Main, QString(), QRect(368, 2, 176, 30));
+    Lb_Patsto = fnTextLabel(Pan_Main, QString(), QRect(368, 2, 176, 30));
     Lb_Patsto->setObjectName(QStringLiteral("Lb_Patsto"));
     Lb_Patsto->installEventFilter(this);
-    Img_DownCombo_Patsto = fnImage(Pan_Main, QStringLiteral("Img_DownCombo_Patsto"), QStringLiteral("IMG_SOLDOUT_DOWNCOMBO"),
+    Img_DownCombo_Patsto = fnStemImage(Pan_Main, QStringLiteral("Img_DownCombo_Patsto"), QStringLiteral("IMG_SOLDOUT_DOWNCOMBO"),
         QRect(548, 2, 30, 30));
     Img_DownCombo_Patsto->setResDownName(QStringLiteral("IMG_SOLDOUT_DOWNCOMBO_OFF"));
     connect(Img_DownCombo_Patsto, &TImage::MouseDown, this, &TfrmKitchendPrinterMenuLink::ShowShopList);
-    Img_All_Checked = fnImage(Pan_Main, QStringLiteral("Img_All_Checked"), QStringLiteral("IMG_MENU_ALL_CHECKED"),
+    Img_All_Checked = fnStemImage(Pan_Main, QStringLiteral("Img_All_Checked"), QStringLiteral("IMG_MENU_ALL_CHECKED"),
         QRect(710, 0, 110, 36), true);
-    Img_All_Unchecked = fnImage(Pan_Main, QStringLiteral("Img_All_Unchecked"), QStringLiteral("IMG_MENU_ALL_UNCHECKED"),
+    Img_All_Unchecked = fnStemImage(Pan_Main, QStringLiteral("Img_All_Unchecked"), QStringLiteral("IMG_MENU_ALL_UNCHECKED"),
         QRect(830, 0, 110, 36), true);
     for (const bool checked : { true, false })
         connect(checked ? Img_All_Checked : Img_All_Unchecked, &TImage::Click, this, [this, checked] {
@@ -187,7 +164,7 @@ void TfrmKitchendPrinterMenuLink::prBuild()
             ShowPrinterList();
             IsMenuLinkChanged();
         });
-    FNoMenuText = fnLabel(Pan_Main, QStringLiteral("설정 가능한 메뉴가 없습니다."), QRect(240, 200, 660, 30));
+    FNoMenuText = fnTextLabel(Pan_Main, QStringLiteral("설정 가능한 메뉴가 없습니다."), QRect(240, 200, 660, 30));
     FNoMenuText->setAlignment(Qt::AlignCenter);
     grdMenuList = fnGrid(Pan_Main, QStringLiteral("grdMenuList"), 44, QRect(240, 44, 660, 44 * cMenuPage));
     grdMenuList->setColumnCount(8);
@@ -206,14 +183,14 @@ void TfrmKitchendPrinterMenuLink::prBuild()
         ShowPrinterList();
         IsMenuLinkChanged();
     });
-    Img_Menu_Scroll_Up = fnImage(Pan_Main, QStringLiteral("Img_Menu_Scroll_Up"), QStringLiteral("IMG_SCROLL_UP"), QRect(905, 44, 40, 30), true);
-    Img_Menu_Scroll_Down = fnImage(Pan_Main, QStringLiteral("Img_Menu_Scroll_Down"), QStringLiteral("IMG_SCROLL_DOWN"),
+    Img_Menu_Scroll_Up = fnStemImage(Pan_Main, QStringLiteral("Img_Menu_Scroll_Up"), QStringLiteral("IMG_SCROLL_UP"), QRect(905, 44, 40, 30), true);
+    Img_Menu_Scroll_Down = fnStemImage(Pan_Main, QStringLiteral("Img_Menu_Scroll_Down"), QStringLiteral("IMG_SCROLL_DOWN"),
         QRect(905, 44 + 44 * cMenuPage - 30, 40, 30), true);
     connect(Img_Menu_Scroll_Up, &TImage::Click, this, [this] { prMenuScroll(-1); });
     connect(Img_Menu_Scroll_Down, &TImage::Click, this, [this] { prMenuScroll(1); });
 
-    Img_Save = fnImage(this, QStringLiteral("Img_Save"), QStringLiteral("IMG_SAVE_KITCHENPRINTER"), QRect(660, 650, 150, 56), true);
-    Img_Cancel = fnImage(this, QStringLiteral("Img_Cancel"), QStringLiteral("IMG_CLOSE_KITCHENPRINTER"), QRect(820, 650, 150, 56));
+    Img_Save = fnStemImage(this, QStringLiteral("Img_Save"), QStringLiteral("IMG_SAVE_KITCHENPRINTER"), QRect(660, 650, 150, 56), true);
+    Img_Cancel = fnStemImage(this, QStringLiteral("Img_Cancel"), QStringLiteral("IMG_CLOSE_KITCHENPRINTER"), QRect(820, 650, 150, 56));
     Img_Save->setEnabled(false);
     connect(Img_Save, &TImage::Click, this, &TfrmKitchendPrinterMenuLink::Img_SaveClick);
     connect(Img_Cancel, &TImage::Click, this, &TfrmKitchendPrinterMenuLink::Img_CancelClick);
@@ -238,23 +215,23 @@ void TfrmKitchendPrinterMenuLink::prBuild()
 void TfrmKitchendPrinterMenuLink::LoadPrinters()
 {
     FRules.LoadPrinters();
-    const bool on = FRules.UseSwitchOn();
-    Img_Use_On->setResName(on ? QStringLiteral("IMG_ON_ON") : QStringLiteral("IMG_ON_OFF"));
-    Img_Use_Off->setResName(on ? QStringLiteral("IMG_OFF_OFF") : QStringLiteral("IMG_OFF_ON"));
-    Img_Use_On->setProperty("tag", on ? 1 : 0);
-    Img_Use_Off->setProperty("tag", on ? 0 : 1);
-    Pan_Main->setVisible(on);
+    prShowUseSwitch(FRules.UseSwitchOn());
+}
+
+void TfrmKitchendPrinterMenuLink::prShowUseSwitch(bool AOn)
+{
+    Img_Use_On->setResName(AOn ? QStringLiteral("IMG_ON_ON") : QStringLiteral("IMG_ON_OFF"));
+    Img_Use_Off->setResName(AOn ? QStringLiteral("IMG_OFF_OFF") : QStringLiteral("IMG_OFF_ON"));
+    prSetImageTag(Img_Use_On, AOn ? 1 : 0);
+    prSetImageTag(Img_Use_Off, AOn ? 0 : 1);
+    Pan_Main->setVisible(AOn);
 }
 
 void TfrmKitchendPrinterMenuLink::prUseSwitch(bool AOn)
 {
-    Img_Use_On->setResName(AOn ? QStringLiteral("IMG_ON_ON") : QStringLiteral("IMG_ON_OFF"));
-    Img_Use_Off->setResName(AOn ? QStringLiteral("IMG_OFF_OFF") : QStringLiteral("IMG_OFF_ON"));
-    Img_Use_On->setProperty("tag", AOn ? 1 : 0);
-    Img_Use_Off->setProperty("tag", AOn ? 0 : 1);
+    prShowUseSwitch(AOn);
     FRules.SetMenuLinkUse(AOn);
     IsMenuLinkChanged();
-    Pan_Main->setVisible(AOn);
 }
 
 void TfrmKitchendPrinterMenuLink::ShowPrinterList()

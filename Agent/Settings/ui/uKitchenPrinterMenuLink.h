@@ -82,6 +82,7 @@ protected:
 private:
     void prBuild();
     void LoadPrinters();
+    void prShowUseSwitch(bool AOn);
     void ShowProgress(bool AShow, std::function<void()> AProc = {});
     void WMResponsePatStoList(const QString& AReply);
     void WMResponseMenuList(const QString& AReply);

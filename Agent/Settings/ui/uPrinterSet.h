@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "Agent/Main/ui/uPrinterConnectionArea.h"
 #include "Agent/Settings/uPrinterSetRules.h"
 
 class QLabel;
@@ -22,20 +23,15 @@ class TfrmPrinterSet : public QDialog
     Q_OBJECT
 
 public:
-    // Picker owners, as the drop-down list's tag names them.
-    enum TPicker { pkPort = 0, pkBaudRate = 1, pkDevice = 4, pkPrinterKind = 6 };
-
     explicit TfrmPrinterSet(QWidget* AOwner);
     ~TfrmPrinterSet() override;
 
     TPrinterSetRules& Rules() { return *FRules; }
     void ShowSelectPrinter();
     void ShowPrinterSetting(bool AUse, bool AReload);
-    void ShowPicker(TPicker APicker);
+    void ShowPicker(TPrinterConnectionArea::TPicker APicker);
     void Img_PrintSaveClick();
     void Img_PrintTestClick();
-    // The network keypad's key: a digit or "Back".
-    void prKeypad(const QString& AKey);
     static int32_t GetPrinterNumber(const QString& AName);
 
     std::array<TImage*, 5> Img_Print {};
@@ -44,30 +40,7 @@ public:
     TImage* Img_OrdAPP_Off;
     TImage* Img_PrintY;
     TImage* Img_PrintN;
-    TImage* Img_Serial;
-    TImage* Img_USB;
-    TImage* Img_Network;
-    QStackedWidget* PC_PrintDiv;
-    QLabel* LB_PPortValue;
-    TImage* Img_ComPortSelect;
-    TImage* Img_Comport_Line;
-    TImage* Img_ComPrintSearch;
-    QLabel* LB_BaudRateValue;
-    TImage* Img_BaudRateSelect;
-    TImage* Img_BaudRate_Line;
-    QLabel* LB_USBValue;
-    TImage* Img_USBSelect;
-    TImage* Img_USB_Line;
-    TImage* Img_PrintSearch_USB;
-    QLabel* LB_USBPrintTypeValue;
-    TImage* Img_USBPrintTypeSelect;
-    TImage* Img_USBPrintType_Line;
-    std::array<QLineEdit*, 4> ED_IP {};
-    QLineEdit* ED_IPPort;
-    TImage* Img_IP_Line;
-    TImage* Img_IP_Port_Line;
-    std::array<TImage*, 10> Img_PKey {};
-    TImage* Img_PKeyBack;
+    TPrinterConnectionArea* FConnection;
     TImage* Img_Delivery;
     TImage* Img_Packaging;
     TImage* Img_ShopMeal;
@@ -95,22 +68,17 @@ protected:
 
 private:
     void prBuild();
-    QWidget* fnBuildPortPage();
-    QWidget* fnBuildUsbPage();
-    QWidget* fnBuildNetworkPage();
+    void prBuildConnection();
     QWidget* fnBuildOutputPage(int32_t AFirstRow, int32_t ALastRow, TImage** AAccept, TImage** AFinish);
     void prShowAppSwitch();
     void prLight(TImage* AImage, const QString& AStem, bool AOn);
-    void prShowKind(const QString& APrintType);
     void prShowOutputTab(int32_t APage);
     void prShowReceiptRow(int32_t ARow);
     void prToggleReceipt(int32_t ARow);
     void prStepCount(int32_t ARow, int32_t ADelta);
     void prSwitchUse(bool AUse);
     void prChoose(int32_t APicker, int32_t ARow, const QString& AText);
-    void prPickerClosed();
-    void prIPChanged();
-    QLineEdit* fnNextEdit(QLineEdit* AEdit, int32_t AStep) const;
+    void prPickerClosed(int32_t APicker);
     void prShowMessage(const QString& AText);
 
     std::unique_ptr<TPrinterSetRules> FRules;

@@ -43,20 +43,20 @@ TEST_F(PrinterSetScreenTest, Pages)
     screen.show();
 
     EXPECT_TRUE(screen.FUseArea->isVisible());
-    EXPECT_EQ(screen.PC_PrintDiv->currentIndex(), int(cpPort));
-    EXPECT_EQ(screen.LB_PPortValue->text(), QStringLiteral("COM3"));
+    EXPECT_EQ(screen.FConnection->PC_PrintDiv->currentIndex(), int(cpPort));
+    EXPECT_EQ(screen.FConnection->LB_PPortValue->text(), QStringLiteral("COM3"));
     EXPECT_EQ(screen.FCount[0]->text(), QStringLiteral("2"));
     EXPECT_TRUE(screen.FCountBox[2]->isVisible());
     EXPECT_TRUE(fnSaveScreenshot(&screen, QStringLiteral("PrinterSet_Serial")));
 
     prMousePress(screen.Img_Print[1]);
-    EXPECT_EQ(screen.PC_PrintDiv->currentIndex(), int(cpUSB));
-    EXPECT_EQ(screen.LB_USBPrintTypeValue->text(), QStringLiteral("일반 프린터"));
+    EXPECT_EQ(screen.FConnection->PC_PrintDiv->currentIndex(), int(cpUSB));
+    EXPECT_EQ(screen.FConnection->LB_USBPrintTypeValue->text(), QStringLiteral("일반 프린터"));
     EXPECT_TRUE(fnSaveScreenshot(&screen, QStringLiteral("PrinterSet_USB")));
 
     prMousePress(screen.Img_Print[2]);
-    EXPECT_EQ(screen.PC_PrintDiv->currentIndex(), int(cpNetwork));
-    EXPECT_EQ(screen.ED_IP[3]->text(), QStringLiteral("20"));
+    EXPECT_EQ(screen.FConnection->PC_PrintDiv->currentIndex(), int(cpNetwork));
+    EXPECT_EQ(screen.FConnection->ED_IP[3]->text(), QStringLiteral("20"));
     EXPECT_TRUE(fnSaveScreenshot(&screen, QStringLiteral("PrinterSet_Network")));
 
     for (const auto& [tab, name] : { std::pair { screen.Img_Packaging, "Packaging" }, std::pair { screen.Img_ShopMeal, "ShopMeal" } }) {
@@ -75,8 +75,8 @@ TEST_F(PrinterSetScreenTest, PickerOpensChoosesAndClosesOnAPressElsewhere)
     FScreen.prSetSlots({ fnUsedSlot(QStringLiteral("COM"), QStringLiteral("COM1")) });
     TfrmPrinterSet screen(nullptr);
     screen.show();
-    prMousePress(screen.Img_BaudRateSelect);
-    ASSERT_EQ(screen.Pan_Grid->Owner(), TfrmPrinterSet::pkBaudRate);
+    prMousePress(screen.FConnection->Img_BaudRateSelect);
+    ASSERT_EQ(screen.Pan_Grid->Owner(), TPrinterConnectionArea::pkBaudRate);
     EXPECT_EQ(screen.Pan_Grid->grdList->rowCount(), 9);
     EXPECT_TRUE(fnSaveScreenshot(&screen, QStringLiteral("PrinterSet_PickerOpen")));
     // A press on a disabled control elsewhere closes it too.
@@ -85,15 +85,15 @@ TEST_F(PrinterSetScreenTest, PickerOpensChoosesAndClosesOnAPressElsewhere)
     EXPECT_EQ(screen.Pan_Grid->Owner(), TDropDownPicker::cNoOwner);
     screen.Img_PrintTest->setEnabled(true);
 
-    prMousePress(screen.Img_BaudRateSelect);
+    prMousePress(screen.FConnection->Img_BaudRateSelect);
     QTableWidget* grid = screen.Pan_Grid->grdList;
     Q_EMIT grid->cellClicked(6, 0);
-    EXPECT_EQ(screen.LB_BaudRateValue->text(), QStringLiteral("115200"));
+    EXPECT_EQ(screen.FConnection->LB_BaudRateValue->text(), QStringLiteral("115200"));
     EXPECT_EQ(screen.Rules().SelectedSlot().BaudRate, QStringLiteral("115200"));
     EXPECT_FALSE(screen.Pan_Grid->isVisible());
 
-    prMousePress(screen.Img_USB);
-    prMousePress(screen.Img_USBPrintTypeSelect);
+    prMousePress(screen.FConnection->Img_USB);
+    prMousePress(screen.FConnection->Img_USBPrintTypeSelect);
     Q_EMIT grid->cellClicked(1, 0);
     EXPECT_TRUE(screen.Rules().SelectedSlot().GenericPrinter);
 }
@@ -104,18 +104,18 @@ TEST_F(PrinterSetScreenTest, KeypadMovesAlongTheAddress)
     TfrmPrinterSet screen(nullptr);
     screen.show();
     QApplication::setActiveWindow(&screen);
-    screen.ED_IP[0]->setFocus();
-    ASSERT_TRUE(fnWaitUntil([&] { return screen.ED_IP[0]->hasFocus(); }));
+    screen.FConnection->ED_IP[0]->setFocus();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen.FConnection->ED_IP[0]->hasFocus(); }));
     for (const char* key : { "1", "2", "7", "0", "0", "1" })
-        screen.prKeypad(QString::fromLatin1(key));
-    EXPECT_EQ(screen.ED_IP[0]->text(), QStringLiteral("127"));
-    EXPECT_EQ(screen.ED_IP[1]->text(), QStringLiteral("001"));
-    EXPECT_TRUE(screen.ED_IP[2]->hasFocus());
+        screen.FConnection->prKeypad(QString::fromLatin1(key));
+    EXPECT_EQ(screen.FConnection->ED_IP[0]->text(), QStringLiteral("127"));
+    EXPECT_EQ(screen.FConnection->ED_IP[1]->text(), QStringLiteral("001"));
+    EXPECT_TRUE(screen.FConnection->ED_IP[2]->hasFocus());
     // Back on an empty part goes to the one before it.
-    screen.prKeypad(QStringLiteral("Back"));
-    EXPECT_TRUE(screen.ED_IP[1]->hasFocus());
-    screen.prKeypad(QStringLiteral("Back"));
-    EXPECT_EQ(screen.ED_IP[1]->text(), QStringLiteral("00"));
+    screen.FConnection->prKeypad(QStringLiteral("Back"));
+    EXPECT_TRUE(screen.FConnection->ED_IP[1]->hasFocus());
+    screen.FConnection->prKeypad(QStringLiteral("Back"));
+    EXPECT_EQ(screen.FConnection->ED_IP[1]->text(), QStringLiteral("00"));
     EXPECT_EQ(screen.Rules().SelectedSlot().Net_IP, QStringLiteral("127.00.."));
 }
 
