@@ -291,9 +291,8 @@ void TfrmPrinterSet::ShowPrinterSetting(bool AUse, bool AReload)
         prLight(times[index].first, QStringLiteral("IMG_ORDER_ACCEPT_OUTPUT_TIME"), values[index] == ptAccept);
         prLight(times[index].second, QStringLiteral("IMG_ORDER_FINISH_OUTPUT_TIME"), values[index] == ptFinish);
     }
-    if (slot.PrintType == QLatin1String("COM") || slot.PrintType == QLatin1String("USB")
-        || slot.PrintType == QLatin1String("NET"))
-        FConnection->prShowKind(TPrinterConnectionArea::TKindPage(FRules->ConnectionPage()));
+    // A kind the screen does not know leaves the page shown before.
+    FConnection->prShowKind(TPrinterConnectionArea::TKindPage(FRules->ConnectionPage()));
     FConnection->prShowValues(slot.ComPort, slot.BaudRate, slot.USBPrint,
         slot.GenericPrinter ? cGenericPrinter : cReceiptPrinter, slot.Net_IP, slot.Net_Port);
 }
