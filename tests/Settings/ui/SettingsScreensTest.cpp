@@ -260,4 +260,38 @@ TEST_F(MenuLinkScreenTest, CloseAsksAboutUnsavedLinks)
     }
 }
 
+// Moving to another printer with unsaved links: a save that fails keeps the
+// printer and the edits; declining moves on with the edits still pending.
+TEST_F(MenuLinkScreenTest, MovingWithUnsavedLinks)
+{
+    FScreen.prSetSlots({ fnKitchen(QStringLiteral("COM1")), fnKitchen(QStringLiteral("COM2")) });
+    auto screen = fnOpen();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen->grdMenuList->rowCount() == 5; }));
+    Q_EMIT screen->grdMenuList->cellClicked(1, 1);
+    const auto confirm = [](bool save) {
+        prWhen([] { return qobject_cast<TfrmKitchenPrinterMenuLinkConfirm*>(QApplication::activeModalWidget()) != nullptr; },
+            [save] {
+                auto* dialog = qobject_cast<TfrmKitchenPrinterMenuLinkConfirm*>(QApplication::activeModalWidget());
+                save ? dialog->accept() : dialog->reject();
+            });
+    };
+    QString shown;
+    confirm(true);
+    prWhen([] { return !gMessagePopUp.isNull() && gMessagePopUp->isVisible(); }, [&shown] {
+        shown = gMessagePopUp->lblMsg->text();
+        gMessagePopUp->accept();
+    });
+    gPrinterSettings.reset();
+    screen->prChoosePrinter(1);
+    EXPECT_EQ(shown, QStringLiteral("메뉴 연결 설정이 저장되지 않았습니다."));
+    EXPECT_EQ(screen->Rules().SelectPrinter(), 0);
+    EXPECT_TRUE(screen->Img_Save->isEnabled());
+
+    confirm(false);
+    screen->prChoosePrinter(1);
+    EXPECT_EQ(screen->Rules().SelectPrinter(), 1);
+    EXPECT_EQ(screen->Rules().LinkCount(0), 1);
+    EXPECT_TRUE(screen->Img_Save->isEnabled());
+}
+
 } // namespace
