@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Writers that send one page (byte lines, sent unchanged and in order) to a
 // printer port and close it again. None throws and none keeps state between
@@ -62,6 +63,10 @@ TPortResult fnWriteSerial(const QString& devicePath, int32_t baud, const TPortPa
 // A raw job on the named print queue of the CUPS server (CUPS_SERVER or the
 // system's), one write per line. A job that fails on the way is cancelled.
 TPortResult fnWriteCupsRaw(const QString& queue, const QString& title, const TPortPage& page);
+
+// The names of the print queues of the CUPS server, sorted; empty when the
+// server cannot be reached.
+QStringList fnCupsDestinations();
 
 // A TCP connection to the host exactly as given; connecting and each write
 // may take up to timeoutMs. The connection is closed gracefully at the end.

@@ -61,3 +61,19 @@ TPortResult fnWriteCupsRaw(const QString& queue, const QString& title, const TPo
         return fnCancel(http.get(), name, jobId);
     return {};
 }
+
+QStringList fnCupsDestinations()
+{
+    const THttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                  cConnectTimeoutMs, nullptr));
+    if (!http)
+        return {};
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    QStringList names;
+    for (int index = 0; index < count; ++index)
+        names.append(QString::fromUtf8(dests[index].name));
+    cupsFreeDests(count, dests);
+    names.sort();
+    return names;
+}

@@ -13,6 +13,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uPrintOutputFormat.h"
+#include "Agent/Common/uPrinterSettingsFile.h"
 #include "Agent/Common/uReceiptFormFile.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uSettingsMigration.h"
@@ -365,28 +366,11 @@ QString fnReadOldForm(TSettingsFile s, const TJSONNode& node)
     return noForm;
 }
 
-// The port fields every kind of receipt printer has.
-void prReadPort(TSettingsFile s, const TJSONNode& node, TPrinterSetting& slot)
-{
-    slot.UsePrinter = s.fnRead(cSlotUsePrinter, node);
-    slot.PrintType = s.fnRead(cSlotPrinterType, node);
-    slot.ComPort = s.fnRead(cSlotComPort, node);
-    slot.BaudRate = s.fnRead(cSlotBaudRate, node);
-    slot.USBPrint = s.fnRead(cSlotDeviceName, node);
-    slot.Net_IP = s.fnRead(cSlotIpAddress, node);
-    slot.Net_Port = s.fnRead(cSlotPort, node);
-}
-
 // Line feeds are no longer set per printer.
 void prClearLineFeed(TSettingsFile s, const TJSONNode& node, TPrinterSetting& slot)
 {
     slot.LineFeed = 0;
     s.prWrite(cSlotLineFeed, node, 0);
-}
-
-QString fnSlotName(int index)
-{
-    return fnSettingValue(cSlotPrinterName.FDefault) + QString::number(index + 1);
 }
 
 TPrinterSlots fnReadOldPrinters(TSettingsFile s, TReceiptFormFlags& flags)
@@ -395,10 +379,10 @@ TPrinterSlots fnReadOldPrinters(TSettingsFile s, TReceiptFormFlags& flags)
     for (int index = 0; index < cPrinterSlotCount; ++index) {
         const TJSONNode node = s.fnPrinterNode(fnPrinterSlotNode(index));
         TPrinterSetting slot;
-        slot.PrinterName = fnReadSettingValue(s.F, node, cSlotPrinterName.fnKey(), fnSlotName(index));
+        slot.PrinterName = fnReadSettingValue(s.F, node, cSlotPrinterName.fnKey(), fnDefaultSlotName(index));
         slot.PrintLarge = s.fnRead(cSlotPrintLarge, node);
         slot.PlaceOrigin = s.fnRead(cSlotPlaceOrigin, node);
-        prReadPort(s, node, slot);
+        prReadPrinterPort(s.F, node, slot);
         for (const TSlotReceipt& receipt : cSlotReceipts) {
             if (!receipt.FCustomerOrShop)
                 continue;
@@ -421,7 +405,7 @@ TPrinterSlots fnReadOldPrinters(TSettingsFile s, TReceiptFormFlags& flags)
     mealTicket.PrinterName = fnSettingValue(cMealTicketPrinterName.FDefault);
     mealTicket.PrintLarge = s.fnRead(cSlotPrintLarge, node);
     mealTicket.PlaceOrigin = s.fnRead(cMealTicketPrintBarcode, node);
-    prReadPort(s, node, mealTicket);
+    prReadPrinterPort(s.F, node, mealTicket);
     mealTicket.PForm = fnReadOldForm(s, node);
     prClearLineFeed(s, node, mealTicket);
     return result;
@@ -431,21 +415,8 @@ void prWritePrinterFile(const TPrinterSlots& printers)
 {
     TJSONSetting file(fnSettingsFile(QStringLiteral("settings_printer.json")));
     TSettingsFile s(file);
-    for (int index = 0; index < printers.FSlots.size(); ++index) {
-        const TPrinterSetting& slot = printers.FSlots[index];
-        const TJSONNode node = s.fnPrinterNode(fnPrinterSlotNode(index));
-        s.prWrite(cSlotPrinterName, node, slot.PrinterName);
-        s.prWrite(cSlotUsePrinter, node, slot.UsePrinter);
-        for (const TSlotReceipt& receipt : cSlotReceipts)
-            s.F.AddKeyValue(node, QString::fromUtf8(receipt.FSwitchKey), slot.*receipt.FSwitch);
-        for (const TSlotReceipt& receipt : cSlotReceipts)
-            s.F.AddKeyValue(node, QString::fromUtf8(receipt.FCountKey), slot.*receipt.FCount);
-        s.prWrite(cSlotPackOutputTime, node, int32_t(slot.PackOutputTime));
-        s.prWrite(cSlotShopMealOutputTime, node, int32_t(slot.ShopMealOutputTime));
-        prWritePrinterPort(file, node, slot);
-        s.prWrite(cSlotGenericPrinter, node, slot.GenericPrinter);
-        s.prWrite(cSlotBuzzerUse, node, slot.BuzzerUseYN);
-    }
+    for (int index = 0; index < printers.FSlots.size(); ++index)
+        prWritePrinterSlot(file, index, printers.FSlots[index]);
     const TPrinterSetting& mealTicket = printers.FMealTicket;
     const TJSONNode node = s.fnPrinterNode(QString::fromUtf8(cMealTicketPrinterNode));
     s.prWrite(cMealTicketPrinterName, node, mealTicket.PrinterName);
@@ -459,29 +430,6 @@ void prWritePrinterFile(const TPrinterSlots& printers)
 
 // Step 7 -------------------------------------------------------------------------------
 
-TPrinterSetting fnReadSlot(TSettingsFile s, int index)
-{
-    const TJSONNode node = s.fnPrinterNode(fnPrinterSlotNode(index));
-    TPrinterSetting slot;
-    slot.PrinterName = fnReadSettingValue(s.F, node, cSlotPrinterName.fnKey(), fnSlotName(index));
-    slot.UsePrinter = s.fnRead(cSlotUsePrinter, node);
-    for (const TSlotReceipt& receipt : cSlotReceipts) {
-        if (receipt.FDeliveryExchange)
-            continue;
-        slot.*receipt.FSwitch = s.F.ReadBool(node, QString::fromUtf8(receipt.FSwitchKey), receipt.FCustomerOrShop);
-    }
-    for (const TSlotReceipt& receipt : cSlotReceipts) {
-        if (!receipt.FDeliveryExchange)
-            slot.*receipt.FCount = s.F.ReadInteger(node, QString::fromUtf8(receipt.FCountKey), cSlotReceiptCopies);
-    }
-    slot.PackOutputTime = fnOrdinal(s.fnRead(cSlotPackOutputTime, node), ptFinish, ptAccept);
-    slot.ShopMealOutputTime = fnOrdinal(s.fnRead(cSlotShopMealOutputTime, node), ptFinish, ptAccept);
-    prReadPort(s, node, slot);
-    slot.GenericPrinter = s.fnRead(cSlotGenericPrinter, node);
-    slot.BuzzerUseYN = s.fnRead(cSlotBuzzerUse, node);
-    return slot;
-}
-
 TPrinterSetting fnReadMealTicketPrinter(TSettingsFile s)
 {
     const TJSONNode node = s.fnPrinterNode(QString::fromUtf8(cMealTicketPrinterNode));
@@ -489,7 +437,7 @@ TPrinterSetting fnReadMealTicketPrinter(TSettingsFile s)
     printer.PrinterName = s.fnRead(cMealTicketPrinterName, node);
     printer.PrintLarge = s.fnRead(cSlotPrintLarge, node);
     printer.PlaceOrigin = s.fnRead(cMealTicketPrintBarcode, node);
-    prReadPort(s, node, printer);
+    prReadPrinterPort(s.F, node, printer);
     printer.PForm = s.fnRead(cMealTicketPrinterForm, node);
     printer.MealTickeMenuDispYN = s.fnRead(cMealTicketMenuName, node);
     return printer;
@@ -578,7 +526,7 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
     TSettingsFile printer(*gPrinterSettings);
     QList<TPrinterSetting> printerSlots;
     for (int index = 0; index < cPrinterSlotCount; ++index)
-        printerSlots.append(fnReadSlot(printer, index));
+        printerSlots.append(fnReadPrinterSlot(*gPrinterSettings, index));
     const TPrinterSetting mealTicket = fnReadMealTicketPrinter(printer);
     const TLabelPrinterSetting label = fnReadLabelPrinter(printer);
     if (gGlobalList) {

@@ -205,6 +205,15 @@ inline constexpr TTextSetting cSlotPrinterForm { {}, "PrinterForm", {}, "기본�
 inline constexpr TBoolSetting cSlotGenericPrinter { {}, "GenericPrinterYN", {}, false };
 inline constexpr TBoolSetting cSlotBuzzerUse { {}, "BuzzerUseYN", {}, false };
 
+// The menus linked to a slot's kitchen sheet, per business: below the slot
+// node, "MenuLink" / business id.
+inline constexpr const char* cSlotMenuLinkNode = "MenuLink";
+inline constexpr TBoolSetting cSlotMenuLinkYN { {}, "MenuLinkYN", {}, false };
+// An array of objects, one per linked menu, with the keys below.
+inline constexpr const char* cSlotMenuListKey = "MenuList";
+inline constexpr TTextSetting cMenuLinkShop { {}, "PatStoNo", {}, "" };
+inline constexpr TTextSetting cMenuLinkMenu { {}, "MenuID", {}, "" };
+
 // "PrinterForm" without a form number.
 inline constexpr const char* cNoPrinterForm = "0";
 

@@ -197,7 +197,7 @@ bool TLabelPrinterOutput::USB_Label_Print(const TLabelList& ALabels, const TLabe
         printerName = separator < 0 ? QString() : ALabelPrinter.USBPrint.left(separator);
         connect = [&printer, serialNo] { return printer.ConnectUsb(serialNo); };
     } else if (ALabelPrinter.PrintType == QLatin1String("NET")) {
-        connect = [&] { return printer.ConnectNet(ALabelPrinter.Net_IP, ALabelPrinter.Net_Port); };
+        connect = [&] { return printer.ConnectNet(fnDecimalIPAddress(ALabelPrinter.Net_IP), ALabelPrinter.Net_Port); };
     }
     if (!connect || (!connect() && !fnRetryEachSecond(connect))) {
         AError = QStringLiteral("%1 프린터에 연결할 수 없습니다.").arg(printerName);

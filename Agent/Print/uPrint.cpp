@@ -94,7 +94,7 @@ bool USB_Print(const TPortPage& APage, const QString& APrinterName, QString& AEr
 
 bool NET_Print(const TPortPage& APage, const QString& AHost, int32_t APort, QString& AError)
 {
-    const TPortResult result = fnWriteTcp(AHost, APort, APage);
+    const TPortResult result = fnWriteTcp(fnDecimalIPAddress(AHost), APort, APage);
     const char* tag = "uPrint.NET_Print";
     switch (result.FFault) {
     case pfNone:
@@ -110,6 +110,29 @@ bool NET_Print(const TPortPage& APage, const QString& AHost, int32_t APort, QStr
         break;
     }
     return fnFail(tag, QStringLiteral("네트워크 프린터 인쇄시 오류가 발생했습니다.") + cCrLf + result.FDetail, AError);
+}
+
+bool fnReadIPAddress(const QString& AText, std::array<int32_t, 4>& AParts)
+{
+    const QStringList parts = AText.split(u'.', Qt::SkipEmptyParts);
+    if (parts.size() != qsizetype(AParts.size()))
+        return false;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        bool ok = false;
+        const int32_t value = parts.at(index).toInt(&ok, 10);
+        if (!ok || value < 0 || value > 255)
+            return false;
+        AParts[size_t(index)] = value;
+    }
+    return true;
+}
+
+QString fnDecimalIPAddress(const QString& AText)
+{
+    std::array<int32_t, 4> parts {};
+    if (!fnReadIPAddress(AText, parts))
+        return AText;
+    return QStringLiteral("%1.%2.%3.%4").arg(parts[0]).arg(parts[1]).arg(parts[2]).arg(parts[3]);
 }
 
 TPortName SplitPortName(const QString& AName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <QByteArray>
@@ -33,8 +34,17 @@ bool LPT_Print(const TPortPage& APage, const QString& APortName, bool AAddLineEn
 bool COM_Print(const TPortPage& APage, const QString& APortName, int32_t ABaudIndex, QString& AError);
 // A print queue by name, as a raw job.
 bool USB_Print(const TPortPage& APage, const QString& APrinterName, QString& AError);
-// A network printer.
+// A network printer; the host goes through fnDecimalIPAddress.
 bool NET_Print(const TPortPage& APage, const QString& AHost, int32_t APort, QString& AError);
+
+// A dotted address as the settings screens check it: split at "." (empty
+// parts dropped), exactly four parts, each a decimal number 0 to 255. True
+// with the four values.
+bool fnReadIPAddress(const QString& AText, std::array<int32_t, 4>& AParts);
+// The address rebuilt from the decimal values of its parts when it reads as
+// above ("192.168.010.001" becomes "192.168.10.1"), any other text as it is:
+// a connect would take a part with a leading zero for an octal number.
+QString fnDecimalIPAddress(const QString& AText);
 
 // Port pickers: "COM" ports before "LPT" ports before any other name; then
 // by prefix, then by trailing number (COM2 before COM10).

@@ -5,6 +5,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uPatcherLink.h"
+#include "Agent/Common/uPrinterSettingsFile.h"
 #include "Agent/Common/uReceiptFormFile.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Platform/IniFile.h"
@@ -120,8 +121,7 @@ void prMigrateShopMealForms()
         if (!slot.UsePrinter || !slot.RevCheck_shop)
             continue;
         slot.ShopMealOutputTime = ptFinish;
-        const TJSONNode node = printer.AddChildNode(fnSettingNode(printer, cPrintersNode), fnPrinterSlotNode(int(index)));
-        prWriteSetting(printer, cSlotShopMealOutputTime, node, int32_t(ptFinish));
+        prWriteSetting(printer, cSlotShopMealOutputTime, fnSlotNode(printer, int(index)), int32_t(ptFinish));
         changed = true;
     }
     if (!changed)
@@ -135,27 +135,8 @@ void prLoadMenuLinks()
     if (!gGlobalList)
         return;
     QList<TPrinterSetting> slots = gGlobalList->PrinterList();
-    if (gPrinterSettings) {
-        TJSONSetting& printer = *gPrinterSettings;
-        for (qsizetype index = 0; index < slots.size(); ++index) {
-            TPrinterSetting& slot = slots[index];
-            const TJSONNode slotNode =
-                printer.AddChildNode(fnSettingNode(printer, cPrintersNode), fnPrinterSlotNode(int(index)));
-            const TJSONNode linkNode = printer.AddChildNode(slotNode, QStringLiteral("MenuLink"), gBizRegNo.fnGet());
-            slot.MenuLinkYN = printer.ReadBool(linkNode, QStringLiteral("MenuLinkYN"), false);
-            // A second attempt reads the same links again: the slot keeps one of each.
-            slot.MenuLinkList.clear();
-            const TJson* menus = printer.fnJson(printer.AddChildArray(linkNode, QStringLiteral("MenuList")));
-            if (!menus)
-                continue;
-            for (const TJson& menu : *menus) {
-                const TPrinterMenuLink link{fnGetJsonString(menu, QStringLiteral("PatStoNo")),
-                                            fnGetJsonString(menu, QStringLiteral("MenuID"))};
-                if (!slot.fnFindMenuLink(link.PatStoNo, link.MenuID))
-                    slot.MenuLinkList.append(link);
-            }
-        }
-    }
+    if (gPrinterSettings)
+        prReadMenuLinks(*gPrinterSettings, gBizRegNo.fnGet(), slots);
     gGlobalList->SetPrinterList(slots);
 }
 

@@ -338,6 +338,15 @@ INSTANTIATE_TEST_SUITE_P(
         TConnectCase{"UnknownType", "BT", "", "", "", nullptr, " 프린터에 연결할 수 없습니다."}),
     [](const ::testing::TestParamInfo<TConnectCase>& info) { return std::string(info.param.FName); });
 
+// Address parts with leading zeros are decimal numbers, not octal ones.
+TEST_F(LabelOutputTest, NetworkAddressIsReadAsDecimal)
+{
+    TLabelPrinterSetting printer = fnNetPrinter();
+    printer.Net_IP = QStringLiteral("010.000.000.089");
+    ASSERT_TRUE(fnPrint(fnLabels(1), printer));
+    EXPECT_EQ(FLibrary->fnCalls().first(), QStringLiteral("ConnectNet 10.0.0.89,9100"));
+}
+
 TEST_F(LabelOutputTest, APrinterReachableAfterOneAndAHalfSecondsIsConnectedByTheTwoSecondAttempt)
 {
     const uint32_t start = fnGetTickCount();

@@ -12,13 +12,13 @@ constexpr int cPollMs = 20;
 
 }  // namespace
 
-TTcpCapture::TTcpCapture(TMode mode)
+TTcpCapture::TTcpCapture(TMode mode, uint32_t listenAddress)
     : FMode(mode)
 {
     FListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(listenAddress);
     address.sin_port = 0;
     ::bind(FListenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t length = sizeof(address);

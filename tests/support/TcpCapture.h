@@ -22,7 +22,9 @@ public:
         tmRefuse       // holds the port without listening: connections are refused
     };
 
-    explicit TTcpCapture(TMode mode = tmCapture);
+    // The listener's IPv4 address in host order: 127.0.0.1 unless another
+    // loopback address is asked for.
+    explicit TTcpCapture(TMode mode = tmCapture, uint32_t address = 0x7F000001);
     ~TTcpCapture();
     TTcpCapture(const TTcpCapture&) = delete;
     TTcpCapture& operator=(const TTcpCapture&) = delete;

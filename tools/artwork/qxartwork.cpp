@@ -154,16 +154,90 @@ std::vector<TPicture> fnPictures()
         {"IMG_LOGIN_OFF", 180, 60, kFilled, "로그인", cAccent, Qt::white, 22},
         {"IMG_LOGIN_ON", 180, 60, kFilled, "로그인", cAccentDown, Qt::white, 22},
         {"IMG_LOGIN_DISABLED", 180, 60, kFilled, "로그인", cDisabled, Qt::white, 22},
-        {"IMG_SCROLL_UP_OFF", 44, 30, kKey, "▲", Qt::white, cDark, 16},
-        {"IMG_SCROLL_UP_ON", 44, 30, kKey, "▲", cFocusFill, cAccent, 16},
-        {"IMG_SCROLL_UP_DISABLE", 44, 30, kKey, "▲", Qt::white, cDisabled, 16},
-        {"IMG_SCROLL_DOWN_OFF", 44, 30, kKey, "▼", Qt::white, cDark, 16},
-        {"IMG_SCROLL_DOWN_ON", 44, 30, kKey, "▼", cFocusFill, cAccent, 16},
-        {"IMG_SCROLL_DOWN_DISABLE", 44, 30, kKey, "▼", Qt::white, cDisabled, 16},
     };
-    static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    // The printer and menu-link screens: "_OFF" idle, "_ON" pressed or lit,
+    // "_DISABLE" greyed.
+    struct TButton
+    {
+        const char* FStem;
+        int FWidth;
+        int FHeight;
+        const char* FCaption;
+        bool FFilled;
+        bool FDisable;
+    };
+    static const TButton buttons[] = {
+        {"IMG_PRINT1", 120, 48, "프린터1", false, false},
+        {"IMG_PRINT2", 120, 48, "프린터2", false, false},
+        {"IMG_PRINT3", 120, 48, "프린터3", false, false},
+        {"IMG_PRINT4", 120, 48, "프린터4", false, false},
+        {"IMG_PRINT5", 120, 48, "프린터5", false, false},
+        {"IMG_PRINT_USE_Y", 90, 36, "사용", false, false},
+        {"IMG_PRINT_USE_N", 90, 36, "미사용", false, false},
+        {"IMG_ON", 60, 30, "ON", false, true},
+        {"IMG_OFF", 60, 30, "OFF", false, true},
+        {"IMG_PRINT_SERIAL", 120, 40, "시리얼/패러럴", false, false},
+        {"IMG_PRINT_USB", 120, 40, "USB/드라이버", false, false},
+        {"IMG_PRINT_NETWORK", 120, 40, "네트워크", false, false},
+        {"IMG_DELIVERY_RECEIPT", 130, 40, "배달", false, false},
+        {"IMG_PACKAGING_RECEIPT", 130, 40, "포장", false, false},
+        {"IMG_SHOPMEAL_RECEIPT", 130, 40, "매장", false, false},
+        {"IMG_ORDER_ACCEPT_OUTPUT_TIME", 110, 34, "주문접수시", false, false},
+        {"IMG_ORDER_FINISH_OUTPUT_TIME", 110, 34, "주문완료시", false, false},
+        {"IMG_ARROW_DOWN_NORMAL", 30, 30, "−", false, false},
+        {"IMG_ARROW_UP_NORMAL", 30, 30, "+", false, false},
+        {"IMG_PRINT_SEARCH", 70, 34, "검색", false, false},
+        {"IMG_PRINT_KEYPADBACK", 60, 44, "←", false, false},
+        {"IMG_PRINT_TEST", 150, 56, "테스트 출력", true, false},
+        {"IMG_PRINT_SAVE", 150, 56, "저장", true, false},
+        {"IMG_PRINT_CANCEL", 150, 56, "닫기", true, false},
+        {"IMG_NOT_SAVE_MOVE", 255, 80, "저장 안 하고 이동", true, false},
+        {"IMG_SAVE_MOVE", 255, 80, "저장 후 이동", true, false},
+        {"IMG_NOT_SAVE_CLOSE", 255, 80, "저장 안 하고 닫기", true, false},
+        {"IMG_SAVE_CLOSE", 255, 80, "저장 후 닫기", true, false},
+        {"IMG_MENU_ALL_CHECKED", 110, 36, "전체 선택", false, true},
+        {"IMG_MENU_ALL_UNCHECKED", 110, 36, "전체 해제", false, true},
+        {"IMG_SAVE_KITCHENPRINTER", 150, 56, "저장", true, true},
+        {"IMG_CLOSE_KITCHENPRINTER", 150, 56, "닫기", true, false},
+        {"IMG_GO_PRINTER_SETTING", 200, 48, "프린터 설정 바로가기", false, false},
+        {"IMG_SCROLL_UP", 40, 30, "▲", false, true},
+        {"IMG_SCROLL_DOWN", 40, 30, "▼", false, true},
+    };
     static std::vector<QByteArray> names;  // keeps the generated names alive
-    names.reserve(20);
+    names.reserve(200);
+    for (const TButton& button : buttons) {
+        const QByteArray stem(button.FStem);
+        names.push_back(stem + "_OFF");
+        pictures.push_back({names.back().constData(), button.FWidth, button.FHeight,
+                            button.FFilled ? kFilled : kOutline, button.FCaption,
+                            button.FFilled ? cDark : Qt::white, button.FFilled ? QColor(Qt::white) : cDark, 15});
+        names.push_back(stem + "_ON");
+        pictures.push_back({names.back().constData(), button.FWidth, button.FHeight,
+                            button.FFilled ? kFilled : kOutline, button.FCaption,
+                            button.FFilled ? cAccent : cFocusFill, button.FFilled ? QColor(Qt::white) : cAccent, 15});
+        if (button.FDisable) {
+            names.push_back(stem + "_DISABLE");
+            pictures.push_back({names.back().constData(), button.FWidth, button.FHeight, kFilled, button.FCaption,
+                                cDisabled, Qt::white, 15});
+        }
+    }
+    for (const char* stem : {"IMG_PRINT_OPTION_SELECT_DOWN_OFF", "IMG_SOLDOUT_DOWNCOMBO_OFF"})
+        pictures.push_back({stem, 30, 30, kOutline, "▼", Qt::white, cDark, 13});
+    for (const char* stem : {"IMG_PRINT_OPTION_SELECT_UP_OFF", "IMG_SOLDOUT_UPCOMBO_OFF"})
+        pictures.push_back({stem, 30, 30, kOutline, "▲", cFocusFill, cAccent, 13});
+    pictures.push_back({"IMG_ON_OFF_BASE", 124, 34, kOutline, "", Qt::white, cDark, 10});
+    pictures.push_back({"IMG_PRINT_USE_POINT", 14, 14, kRadio, "", cAccent, Qt::white, 0});
+    pictures.push_back({"IMG_PRINT_INPUT_SLINE_OFF", 120, 2, kFilled, "", cFrame, cDark, 10});
+    pictures.push_back({"IMG_PRINT_INPUT_SLINE_ON", 120, 2, kFilled, "", cAccent, cDark, 10});
+    pictures.push_back({"IMG_PRINT_INPUT_NLINE_OFF", 260, 2, kFilled, "", cFrame, cDark, 10});
+    pictures.push_back({"IMG_PRINT_INPUT_NLINE_ON", 260, 2, kFilled, "", cAccent, cDark, 10});
+    static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (int digit = 0; digit < 10; ++digit) {
+        names.push_back(QByteArray("IMG_PRINT_KEYPAD") + digits[digit] + "_OFF");
+        pictures.push_back({names.back().constData(), 60, 44, kKey, digits[digit], Qt::white, cDark, 20});
+        names.push_back(QByteArray("IMG_PRINT_KEYPAD") + digits[digit] + "_ON");
+        pictures.push_back({names.back().constData(), 60, 44, kKey, digits[digit], cFocusFill, cAccent, 20});
+    }
     for (int digit = 0; digit < 10; ++digit) {
         names.push_back(QByteArray("IMG_KEYPAD_") + digits[digit] + "_OFF");
         pictures.push_back({names.back().constData(), 100, 64, kKey, digits[digit], Qt::white, cDark, 26});

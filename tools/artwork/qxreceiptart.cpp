@@ -288,16 +288,12 @@ bool fnDrawButtons(const QDir& folder)
         { "BTN_SIZE_SMALL", "작게", 52, 30 },
         { "BTN_FONT_NORMAL", "기본", 52, 30 },
         { "BTN_FONT_BOLD", "굵게", 52, 30 },
-        { "IMG_OFF", "OFF", 40, 26 },
-        { "IMG_ON", "ON", 40, 26 },
         { "BTN_PRINT_UNIT_ORDER", "주문 단위", 96, 32 },
         { "BTN_PRINT_UNIT_MENUGROUP", "메뉴 그룹 단위", 110, 32 },
         { "BTN_PRINT_UNIT_MENU", "메뉴 단위", 96, 32 },
     };
     for (const auto& pair : pairs)
         prAddPair(buttons, names, pair.FName, pair.FCaption, pair.FWidth, pair.FHeight);
-    buttons.push_back({ "IMG_ON_DISABLE", "ON", 40, 26, blDisabled });
-    buttons.push_back({ "IMG_OFF_DISABLE", "OFF", 40, 26, blDisabled });
     buttons.push_back({ "BTN_INITIAL_OFF", "초기화", 150, 50, blIdle });
     buttons.push_back({ "BTN_INITIAL_ON", "초기화", 150, 50, blPressed });
     buttons.push_back({ "BTN_SAVE_OFF", "저장", 150, 50, blLatched });
@@ -307,16 +303,7 @@ bool fnDrawButtons(const QDir& folder)
     for (const TButton& button : buttons)
         if (!fnSave(fnDrawButton(button), folder, QString::fromLatin1(button.FName)))
             return false;
-    // The pair's background: a rounded track the two halves lie on.
-    QImage base(84, 30, QImage::Format_ARGB32_Premultiplied);
-    base.fill(Qt::transparent);
-    QPainter painter(&base);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(cFrame, 1));
-    painter.setBrush(QColor(0xF2, 0xF2, 0xF2));
-    painter.drawRoundedRect(QRectF(base.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    painter.end();
-    return fnSave(base, folder, QStringLiteral("IMG_ON_OFF_BASE"));
+    return true;
 }
 
 } // namespace

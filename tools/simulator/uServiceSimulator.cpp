@@ -409,8 +409,10 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
 // for /script, "standing" until cleared; {"clear":true} clears),
 // GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
-// "delv_agnt_cd"), POST /shop (values merged), GET /shop, POST /menus
-// ({"menus":[…]}, the shop's menu ids).
+// "delv_agnt_cd"), POST /shop (values merged; "shops" gives none, one or
+// several shops), GET /shop ("printers": the last reported prt_list), POST
+// /menus ({"menus":[…]}: "patsto_no", "menu_id" and, for the sold-out list,
+// "menu_grp_id", "menu_grp_nm", "menu_nm", "meal_tckt_menu_yn").
 bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimRequest& request)
 {
     const QJsonObject body = request.FJson.object();

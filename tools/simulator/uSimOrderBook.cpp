@@ -20,6 +20,7 @@ const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
 const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
 const QString cMealMenuPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktList");
 const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo");
+const QString cMenuSoldOutPath = QStringLiteral("/o2o/shop/me/requestChgMenuSoldOut");
 const QString cBizStatPath = QStringLiteral("/o2o/shop/sh/requestChgBizStatListPca");
 const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
 const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
@@ -218,6 +219,34 @@ TSimReply TSimOrderBook::fnMenuIdList(const QJsonObject& request)
     return answer(QStringLiteral("000"), FMenus);
 }
 
+TSimReply TSimOrderBook::fnMenuSoldOut(const QJsonObject& request)
+{
+    const QJsonObject parameters = request.value(QStringLiteral("dma_para")).toObject();
+    if (!fnHasTexts(parameters, {"patsto_no"}))
+        return TSimReply::fnRaw(R"({"dma_error":{"result":"FAIL","resultCode":"900","resultMsg":"bad"}})");
+    const QString shop = parameters.value(QStringLiteral("patsto_no")).toString();
+    QJsonArray menus;
+    std::lock_guard lock(FMutex);
+    for (const QJsonValue& entry : FMenus) {
+        const QJsonObject menu = entry.toObject();
+        if (menu.value(QStringLiteral("patsto_no")).toString() != shop)
+            continue;
+        menus.append(QJsonObject{{QStringLiteral("patsto_no"), shop},
+                                 {QStringLiteral("menu_grp_id"), menu.value(QStringLiteral("menu_grp_id")).toString()},
+                                 {QStringLiteral("menu_grp_nm"), menu.value(QStringLiteral("menu_grp_nm")).toString()},
+                                 {QStringLiteral("menu_id"), menu.value(QStringLiteral("menu_id")).toString()},
+                                 {QStringLiteral("menu_nm"), menu.value(QStringLiteral("menu_nm")).toString()},
+                                 {QStringLiteral("meal_tckt_menu_yn"),
+                                  menu.value(QStringLiteral("meal_tckt_menu_yn")).toString(QStringLiteral("0"))}});
+    }
+    const QJsonObject error{{QStringLiteral("result"), QStringLiteral("SUCCESS")},
+                            {QStringLiteral("resultCode"), QStringLiteral("000")},
+                            {QStringLiteral("resultMsg"), QString()}};
+    return TSimReply::fnRaw(
+        QJsonDocument(QJsonObject{{QStringLiteral("dma_error"), error}, {QStringLiteral("dlt_menuSoldOut"), menus}})
+            .toJson(QJsonDocument::Compact));
+}
+
 std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
 {
     const QJsonObject json = request.FJson.object();
@@ -247,6 +276,8 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
     }
     if (path == cMenuIdListPath)
         return fnMenuIdList(json);
+    if (path == cMenuSoldOutPath)
+        return fnMenuSoldOut(json);
     if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath || path == cBizStatPath
         || path == cPrepareGetPath || path == cPrepareSetPath)
         return fnShopSettingsReply(json, path);

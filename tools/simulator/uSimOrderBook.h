@@ -72,6 +72,7 @@ private:
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
     TSimReply fnMenuIdList(const QJsonObject& request);
+    TSimReply fnMenuSoldOut(const QJsonObject& request);
     std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
 
     mutable std::mutex FMutex;

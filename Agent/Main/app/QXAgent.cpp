@@ -19,6 +19,7 @@
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
+#include "Agent/Settings/ui/uPrinterSet.h"
 #include "Platform/QuitSignals.h"
 
 namespace {
@@ -30,6 +31,10 @@ bool fnShowLoginWindow(TdmCommon& dataModule)
     context.FLogin.FMealTicketServices = dataModule.fnMealTicketServices();
     context.FLogin.FStartAutoOrderAcceptThread = [&dataModule](bool start) {
         dataModule.StartAutoOrderAcceptThread(start);
+    };
+    context.FShowPrinterSettings = [](QWidget* owner) {
+        TfrmPrinterSet screen(owner);
+        fnShowModalOverPopUpScreen(&screen, owner);
     };
     TfrmQXAgentLogin login(std::move(context));
     return fnShowModal(&login) == QDialog::Accepted;

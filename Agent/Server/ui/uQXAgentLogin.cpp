@@ -441,8 +441,8 @@ void TfrmQXAgentLogin::btnRemoteControlClick()
 
 void TfrmQXAgentLogin::btnPrinterSettingClick()
 {
-    prWriteLog(llNone, fnLogText(cTag + QStringLiteral(".btnPrinterSettingClick"),
-                                 QStringLiteral("The printer settings screen is not available in this build.")));
+    if (FContext.FShowPrinterSettings)
+        FContext.FShowPrinterSettings(this);
 }
 
 qint64 TfrmQXAgentLogin::fnCopyData(quint32 code, const QByteArray& payload)

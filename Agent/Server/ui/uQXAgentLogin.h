@@ -31,6 +31,9 @@ struct TLoginWindowContext
     std::function<void()> FTerminateApplication;
     // The copy-data link the window answers on.
     QString FCopyDataLink;
+    // Opens the printer slots screen over the window (the screens live
+    // above this library); none leaves the printer button without effect.
+    std::function<void(QWidget* AOwner)> FShowPrinterSettings;
 };
 
 // The modal window in which the shop signs in: by hand, automatically from

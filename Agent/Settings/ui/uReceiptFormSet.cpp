@@ -247,10 +247,15 @@ QWidget* TfrmReceiptFormSet::fnBuildPage(TReceiptKind APage)
             continue;
         TSwitchControls& item = FSwitchControls[index];
         auto* base = new QLabel(page);
+        // The switch pictures are the printer screens' ones, drawn larger:
+        // the track and its halves keep this screen's size.
         base->setPixmap(QPixmap(QStringLiteral(":/images/IMG_ON_OFF_BASE")));
+        base->setScaledContents(true);
         base->setGeometry(10, top + 5, 84, 30);
         item.FOff = fnButton(base, QStringLiteral("IMG_OFF"), cFirstGroup, QPoint(2, 2));
         item.FOn = fnButton(base, QStringLiteral("IMG_ON"), cFirstGroup, QPoint(42, 2));
+        item.FOff->resize(40, 26);
+        item.FOn->resize(40, 26);
         item.FOff->setResDisDownName(QStringLiteral("IMG_OFF_DISABLE"));
         item.FOn->setResDisDownName(QStringLiteral("IMG_ON_DISABLE"));
         item.FLabel = fnLabel(page, fnUtf8(cFormatSwitches[index].FLabel), 13, false, QRect(105, top + 8, 360, 24));

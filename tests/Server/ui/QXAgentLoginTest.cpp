@@ -45,6 +45,7 @@ protected:
             context.FRestartHandOver = [this] { return FHandOver; };
             context.FTerminateApplication = [this] { ++FTerminations; };
             context.FCopyDataLink = QStringLiteral("QXAgentLoginTest-%1").arg(QCoreApplication::applicationPid());
+            context.FShowPrinterSettings = [this](QWidget* owner) { FPrinterSettingsOwners.append(owner); };
             FWindow = std::make_unique<TfrmQXAgentLogin>(std::move(context));
         }
         return *FWindow;
@@ -63,6 +64,7 @@ protected:
     std::shared_ptr<THostResolverFake> FResolver = std::make_shared<THostResolverFake>();
     TRestartHandOver FHandOver;
     int FTerminations = 0;
+    QList<QWidget*> FPrinterSettingsOwners;
     std::unique_ptr<TfrmQXAgentLogin> FWindow;
 };
 
@@ -88,6 +90,14 @@ TEST_F(QXAgentLoginTest, KeypadTypesIntoTheFocusedFieldUpToItsLength)
     EXPECT_EQ(window.edtID->text(), QStringLiteral("123456789"));
     prKey(window.btnNum_clear);
     EXPECT_TRUE(window.edtPass->text().isEmpty());
+}
+
+TEST_F(QXAgentLoginTest, ThePrinterButtonOpensThePrinterSettingsOverTheWindow)
+{
+    TfrmQXAgentLogin& window = fnWindow();
+    window.show();
+    prMouseClick(window.btnPrinterSetting);
+    EXPECT_EQ(FPrinterSettingsOwners, QList<QWidget*>{&window});
 }
 
 TEST_F(QXAgentLoginTest, TheShortFormCutsALongerNumber)
