@@ -44,10 +44,11 @@ TEST_P(ActionButtonMatrix, GivesThePageAndEachButtonsLook)
         const TButtonLook& look = found->second;
         EXPECT_EQ(look.Visible, std::optional<bool>(parts.value(0) == QLatin1String("shown")));
         for (const QString& part : parts.mid(1)) {
-            if (part == QLatin1String("on") || part == QLatin1String("off"))
+            if (part == QLatin1String("on") || part == QLatin1String("off")) {
                 EXPECT_EQ(look.Enabled, std::optional<bool>(part == QLatin1String("on")));
-            else
+            } else {
                 EXPECT_EQ(look.Picture, part);
+            }
         }
     }
 }

@@ -45,8 +45,9 @@ TEST_P(DetailFill, ShowsTheBadgeAndTheRowsInOrder)
     for (const QString& item : QString::fromUtf8(row.Rows).split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
         const QString panel = item.section(QLatin1Char('='), 0, 0);
         expected.append(panel);
-        if (item.contains(QLatin1Char('=')))
+        if (item.contains(QLatin1Char('='))) {
             EXPECT_EQ(view.fnRow(panel), item.section(QLatin1Char('='), 1)) << panel.toStdString();
+        }
     }
     EXPECT_EQ(shown, expected);
 }
@@ -58,9 +59,9 @@ const auto cOwnFleet = [](const char* ADelivery) {
         AOrder.FDelvAgentNm = QStringLiteral("포카니 라이더");
         AOrder.FCookCmptAddExptTm = QStringLiteral("5");
         AOrder.FDelvPickupExptDt = fnDateText(fnTabsNow());
-        AOrder.FDelvPickupExptTm = QStringLiteral("1150");
-        AOrder.FDelvStaTm = QStringLiteral("1155");
-        AOrder.FOdDelvCmptExptTm = QStringLiteral("1230");
+        AOrder.FDelvPickupExptTm = QStringLiteral("115000");
+        AOrder.FDelvStaTm = QStringLiteral("115500");
+        AOrder.FOdDelvCmptExptTm = QStringLiteral("123000");
     };
 };
 
@@ -109,12 +110,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, DetailFill, ::testing::ValuesIn(cDetailRows),
 class DetailViewTest : public ::testing::Test
 {
 protected:
+    // Each view of a test is of an order of its own.
     TOrderDetailView fnView(const QString& AType, const QString& ACode, const TOrderSetup& ASetup)
     {
-        FBoard.prPut(QStringLiteral("V1"), AType, ACode, 10, ASetup);
+        const QString ordNo = QStringLiteral("V%1").arg(++FOrders);
+        FBoard.prPut(ordNo, AType, ACode, 10, ASetup);
         FBoard.prPublish();
-        return fnOrderDetailView(*FBoard.fnCopy(QStringLiteral("V1")), fnTabsNow(), TOrderDetailOptions());
+        return fnOrderDetailView(*FBoard.fnCopy(ordNo), fnTabsNow(), TOrderDetailOptions());
     }
+
+    int FOrders = 0;
 
     TFakeClock FClock{fnTabsNow()};
     TOrderBoard FBoard;
@@ -140,7 +145,7 @@ TEST_F(DetailViewTest, PickupTimePassedMarksTheOwnFleetRow)
 
     const TOrderDetailView ahead = fnView(QStringLiteral("01"), QStringLiteral("22"), [](TOrder& AOrder) {
         cOwnFleet("03")(AOrder);
-        AOrder.FDelvPickupExptTm = QStringLiteral("1210");
+        AOrder.FDelvPickupExptTm = QStringLiteral("121000");
     });
     EXPECT_TRUE(ahead.PickUpTimeOut.isEmpty());
 }
