@@ -80,7 +80,6 @@ QLabel* fnPicture(QWidget* AParent, const QString& AName, const QString& APictur
 {
     auto* picture = new QLabel(AParent);
     picture->setObjectName(AName);
-    picture->setProperty("picture", APicture);
     if (!APicture.isEmpty())
         picture->setPixmap(QPixmap(cImagePrefix + APicture));
     return picture;
@@ -88,7 +87,6 @@ QLabel* fnPicture(QWidget* AParent, const QString& AName, const QString& APictur
 
 void prSetPicture(QLabel* APicture, const QString& AName)
 {
-    APicture->setProperty("picture", AName);
     if (AName.isEmpty())
         APicture->clear();
     else
@@ -172,7 +170,7 @@ void TOrderDetailPane::prBuildBody(QBoxLayout* ALayout)
 {
     auto* body = new QHBoxLayout();
     body->setSpacing(16);
-    body->addWidget(fnBuildMenuColumn(), 1);
+    body->addWidget(fnBuildMenuColumn());
     body->addWidget(fnBuildInfoColumn(), 1);
     ALayout->addLayout(body, 1);
 }
@@ -193,6 +191,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->verticalHeader()->setDefaultSectionSize(cMenuRowHeight);
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
+    // The three columns whole, inside the grid's frame.
+    grdMenuList->setFixedWidth(cMenuColumnWidths[0] + cMenuColumnWidths[1] + cMenuColumnWidths[2] + 4);
     connect(grdMenuList, &QTableWidget::itemSelectionChanged, this, &TOrderDetailPane::prSetScrollImages);
     gridRow->addWidget(grdMenuList, 1);
     auto* panScroll = new QWidget(column);

@@ -45,7 +45,7 @@ TEST_F(OnProgressTest, EmptyTabShowsTheNoOrderNotice)
     EXPECT_FALSE(FTab->fnDetailPane()->isVisible());
     EXPECT_TRUE(FTab->findChild<QLabel*>(QStringLiteral("Label17"))->isVisible());
     EXPECT_EQ(FTab->fnPageText(), QStringLiteral("1 / 1"));
-    EXPECT_TRUE(fnSaveScreenshot(&FWindow, QStringLiteral("on_progress_empty")));
+    EXPECT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("on_progress_empty")));
 }
 
 // Each of the four button pages, with the detail of the order that brings it.
@@ -105,7 +105,7 @@ TEST_F(OnProgressTest, EachStateGetsItsButtonPage)
         EXPECT_TRUE(fnButton(row.Button)->isVisible());
         EXPECT_EQ(fnButton(row.Button)->fnApplyResName(), QString::fromLatin1(row.Picture));
         EXPECT_EQ(FBoard.FDetailRequests.back(), QString::fromLatin1(row.OrdNo));
-        EXPECT_TRUE(fnSaveScreenshot(&FWindow, QString::fromLatin1(row.Screenshot)));
+        EXPECT_TRUE(fnSaveSettled(&FWindow, QString::fromLatin1(row.Screenshot)));
     }
     // The customer's request is shown as it was written.
     FTab->SetFocusOrder(QStringLiteral("A1"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QLabel>
 
 #include "Agent/Main/tabs/uOrderList.h"
@@ -90,13 +92,13 @@ TEST_F(OrderListTest, HeadersTakeSlotsOverTwoPages)
     // The first refresh selects the first card and shows it.
     EXPECT_EQ(FList.SelectOrdNo(), QStringLiteral("w1"));
     EXPECT_EQ(FDetails, (std::vector<TDetailCall>{{QStringLiteral("w1"), true}}));
-    EXPECT_TRUE(fnSaveScreenshot(&FList, QStringLiteral("order_list_page1")));
+    EXPECT_TRUE(fnSaveSettled(&FList, QStringLiteral("order_list_page1")));
 
     FList.PageDown();
     EXPECT_EQ(fnShown(), QStringList({"p05", "p06", "p07", "p08", "p09", "p10", "pnlReservation", "r1", "r2"}));
     EXPECT_EQ(FList.SelectOrdNo(), QStringLiteral("p05"));
     EXPECT_EQ(FList.findChild<QLabel*>(QStringLiteral("lblProgress"))->text(), QStringLiteral("진행 10건"));
-    EXPECT_TRUE(fnSaveScreenshot(&FList, QStringLiteral("order_list_page2")));
+    EXPECT_TRUE(fnSaveSettled(&FList, QStringLiteral("order_list_page2")));
 }
 
 TEST_F(OrderListTest, RefreshKeepsTheSelectionAndThePageFollowsIt)

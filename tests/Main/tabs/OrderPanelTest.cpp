@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QVBoxLayout>
 
@@ -182,7 +184,7 @@ TEST_F(OrderPanelTest, ScreenshotOfTheCardStates)
     EXPECT_EQ(cards[5]->fnColors().Area, ccSwitched);
     EXPECT_EQ(cards[8]->fnStateImageName(), QStringLiteral("IMG_ORDER_FINISH"));
     EXPECT_EQ(cards[9]->fnStateImageName(), QStringLiteral("IMG_IC_MAIN_ORDER_CANCEL"));
-    EXPECT_TRUE(fnSaveScreenshot(&window, QStringLiteral("order_cards")));
+    EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("order_cards")));
 }
 
 } // namespace

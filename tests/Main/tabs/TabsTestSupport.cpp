@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "Platform/Messages.h"
+#include "tests/support/WidgetTestSupport.h"
 
 QDateTime fnTabsNow()
 {
@@ -104,4 +105,10 @@ void TOrderBoard::prPublish()
 void prPostOrderMessage(QObject* AReceiver, int AMsg, const QString& AOrdNo)
 {
     fnPostMessage(AReceiver, AMsg, 0, 0, fnMakePayload(AOrdNo));
+}
+
+bool fnSaveSettled(QWidget* AWindow, const QString& AName)
+{
+    QCoreApplication::processEvents();
+    return fnSaveScreenshot(AWindow, AName);
 }

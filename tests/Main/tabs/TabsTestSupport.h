@@ -13,6 +13,8 @@
 #include "Agent/Order/uOrderStore.h"
 #include "tests/support/ClockFake.h"
 
+class QWidget;
+
 // The moment every test of the tabs starts at (local time).
 QDateTime fnTabsNow();
 QString fnDateText(const QDateTime& AMoment);
@@ -54,6 +56,10 @@ private:
     std::unique_ptr<TOrderStore> FStore;
     std::map<QString, std::unique_ptr<TOrder>> FListed;
 };
+
+// Saves the window's picture once what changed is laid out, as the event
+// loop does before it paints.
+bool fnSaveSettled(QWidget* AWindow, const QString& AName);
 
 // Posts a card or tab message carrying an order number.
 void prPostOrderMessage(QObject* AReceiver, int AMsg, const QString& AOrdNo);
