@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -113,6 +115,8 @@ TEST_F(OnProgressTest, EachStateGetsItsButtonPage)
     EXPECT_EQ(fnPaneLabel("lblReq_shop")->textFormat(), Qt::PlainText);
     EXPECT_EQ(fnPaneLabel("lblMemberOrderCnt")->text(), QStringLiteral("3번째 주문 고객"));
     EXPECT_EQ(fnPaneLabel("lblTotalAmt")->text(), QStringLiteral("26,000"));
+    prMouseClick(FTab->fnDetailPane()->fnControl<TImage>(QStringLiteral("btnCustTel")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("050-1234-5678"));
 }
 
 TEST_F(OnProgressTest, MenuLineWithThreeOptionsTakesFourRows)

@@ -251,3 +251,35 @@ TEST_F(OrderListTest, UnseenWaitingOrderIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FinishedOrderList, CountsFinishedAndCancelledUnderItsOwnHeader)
+{
+    TFakeClock clock(fnTabsNow());
+    TOrderBoard board;
+    TfrmOrderList list(nullptr, board.fnServices());
+    list.SetViewType(vtFinish);
+    list.resize(TOrderPanel::cWidth, 9 * TfrmOrderList::cEntryHeight);
+    list.show();
+    board.prPublish();
+    list.RefreshOrderFinish();
+    EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("lblFinishCount"))->text(), QStringLiteral("완료 0건"));
+    EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("lblCancelCount"))->text(), QStringLiteral("취소 0건"));
+    EXPECT_EQ(list.findChild<QWidget*>(QStringLiteral("pnlReceptWait")), nullptr);
+
+    board.prPut(QStringLiteral("f1"), QStringLiteral("01"), QStringLiteral("40"), 30);
+    board.prPut(QStringLiteral("f2"), QStringLiteral("02"), QStringLiteral("90"), 20);
+    board.prPut(QStringLiteral("f3"), QStringLiteral("04"), QStringLiteral("40"), 10);
+    board.prPut(QStringLiteral("w1"), QStringLiteral("01"), QStringLiteral("10"), 1);
+    board.prPublish();
+    list.RefreshOrderFinish();
+    EXPECT_EQ(list.FinishCount(), 2);
+    EXPECT_EQ(list.CancelCount(), 1);
+    EXPECT_EQ(list.FinishOrderCount(), 3);
+    EXPECT_EQ(list.OrderCount(), 0);
+    EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("lblFinishCount"))->text(), QStringLiteral("완료 2건"));
+    EXPECT_EQ(list.SelectOrdNo(), QStringLiteral("f3"));
+}
+
+} // namespace
