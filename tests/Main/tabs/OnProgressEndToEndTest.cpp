@@ -80,7 +80,9 @@ TEST(OnProgressEndToEnd, SimulatorOrdersReachTheCardsAndTheDetailFillsThePane)
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests.first().FJson.object().value(QStringLiteral("dataBody")).toObject().value(QStringLiteral("ord_no")).toString(),
               selected);
-    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("김치찌개"));
+    const std::unique_ptr<TOrder> stored = store.GetOrder(selected);
+    ASSERT_TRUE(stored && !stored->GetOrderDetailList().isEmpty());
+    EXPECT_EQ(grid->item(0, 0)->text(), stored->GetOrderDetailList().first().MenuNm);
     EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("on_progress_simulator_orders")));
 
     detailThread.prStop();
