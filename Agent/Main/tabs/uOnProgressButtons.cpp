@@ -1,7 +1,5 @@
 #include "uOnProgressButtons.h"
 
-#include <string_view>
-
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -62,21 +60,22 @@ TOnProgressButtons::TOnProgressButtons(QWidget* parent)
     fnTimePanel(before, "pnlCookTimeLine", "btnCookTimeLine", "COOK",
                 {{"Lb_CookTime_Detail", "조리시간"}, {"Lb_CookTime", ""}, {"Lb_CookTime_Min", "분"}});
     fnTimePanel(before, "pnlAutoSwitchTime", "btnAutoSwitchTime", nullptr,
-                {{"Lb_AutoSwitchTimeTitle", "자동 조리전환"}, {"Lb_AutoSwitchTime", ""}, {"Lb_AutoSwitchTimeMin", "분"}});
-    static_cast<QBoxLayout*>(before->layout())->addStretch(1);
+                {{nullptr, nullptr}, {"Lb_AutoSwitchTime", ""}, {"Lb_AutoSwitchTimeMin", "분"}});
     fnNewPage("tsAfterAccept", {"btnPrintCust", "btnPrintShop", "btnCookStart", "btnCookFin", "btnDelivery",
-                             "btnDeliveryCallCancel", "btnDeliveryCallRobotCancel", "btnDeliveryAlloc", "btnFinish",
-                             "btnPickUp", "btnShopFinish", "btnOrderCancelAfter"});
+                                "btnDeliveryCallCancel", "btnDeliveryCallRobotCancel", "btnDeliveryAlloc", "btnFinish",
+                                "btnPickUp", "btnShopFinish", "btnOrderCancelAfter"});
     QWidget* ownBefore = fnNewPage("tsOdBeforeAccept", {"btnOdAccept", "btnOdOrderCancel"});
     fnTimePanel(ownBefore, "pnlOdCookTimeLine", "btnOdCookTimeLine", "OD_COOK",
                 {{"Lb_ODCookTime_Detail", "조리시간"}, {"Lb_OdCookTime", ""}, {"Lb_OdCookTime_Min", "분"}});
-    static_cast<QBoxLayout*>(ownBefore->layout())->addStretch(1);
     fnNewPage("tsOdAfterAccept", {"btnOdPrintCust", "btnOdPrintShop", "btnOdAddCookTime", "btnOdCookWait",
-                               "btnOdCookFin", "btnOdDeliveryStatus", "btnOdOrderCancelAfter"});
+                                  "btnOdCookFin", "btnOdDeliveryStatus", "btnOdOrderCancelAfter"});
     FPages.insert(bpBeforeAccept, widget(0));
     FPages.insert(bpAfterAccept, widget(1));
     FPages.insert(bpOdBeforeAccept, widget(2));
     FPages.insert(bpOdAfterAccept, widget(3));
+    // Buttons and panels from the left, the rest of the row empty.
+    for (QWidget* page : FPages)
+        static_cast<QBoxLayout*>(page->layout())->addStretch(1);
     prLoadButtonImages();
     prHidePages();
 }
@@ -90,8 +89,6 @@ QWidget* TOnProgressButtons::fnNewPage(const char* AName, std::initializer_list<
     layout->setSpacing(8);
     for (const char* name : AButtons)
         fnAddButton(page, name, QString());
-    if (AName != std::string_view("tsBeforeAccept") && AName != std::string_view("tsOdBeforeAccept"))
-        layout->addStretch(1);
     addWidget(page);
     return page;
 }
@@ -126,6 +123,11 @@ QWidget* TOnProgressButtons::fnTimePanel(QWidget* APage, const char* APanel, con
     const int sizes[] = {13, 28, 15};
     int index = 0;
     for (const auto& [name, text] : ALabels) {
+        // The auto-switch panel has no detail line.
+        if (!name) {
+            ++index;
+            continue;
+        }
         auto* label = new QLabel(QString::fromUtf8(text), panel);
         label->setObjectName(fnLatin(name));
         label->setTextFormat(Qt::PlainText);
