@@ -21,6 +21,8 @@ trap 'rm -rf "$frames"' EXIT
 QT_QPA_PLATFORM=offscreen "$build/tools/artwork/qxartwork" "$out" "$frames"
 # Twelve frames a second apart by 1/12: one turn a second, looping.
 convert -delay 8 -loop 0 -dispose Background "$frames"/frame*.png "$out/img_spinner_1s_150px.gif"
+# The new-order mark pulses once a second.
+convert -delay 12 -loop 0 -dispose Background "$frames"/neworder*.png "$out/img_new_order_gif.gif"
 
 # Writes the resource file of a picture folder: each picture under its
 # upper-case name below ":/images/".

@@ -145,48 +145,13 @@ TOrderStatePass fnOwnerDeliveryPass(const TOrderStateInput& AInput, const TOrder
 // The label of an order in progress by its codes; nullopt keeps the card's.
 std::optional<QString> fnProgressLabel(const TOrderStateInput& AInput)
 {
-    const bool delivery = AInput.OrdTpCd == QLatin1String("01");
-    const QString& delv = AInput.DelvProgStatCd;
-    const auto delvIs = [&delv](const char* ACode) { return delv == QLatin1String(ACode); };
-    if (AInput.OrdProgStatCd == QLatin1String("20")) {
-        if (delivery && delvIs("01"))
-            return QStringLiteral("호출중");
-        if (delivery && delvIs("02"))
-            return QStringLiteral("배차완료");
-        if (delvIs("00") || delvIs("01") || delvIs("02") || delvIs("30"))
-            return cCooking;
-        return std::nullopt;
-    }
-    if (AInput.OrdProgStatCd != QLatin1String("30"))
-        return std::nullopt;
-    if (delivery) {
-        if (delv.compare(QLatin1String("10")) >= 0 && delv.compare(QLatin1String("20")) < 0)
-            return QStringLiteral("배달중");
-        if (delvIs("00") || delvIs("30"))
-            return QStringLiteral("호출대기");
-        if (delvIs("01"))
-            return QStringLiteral("호출중");
-        if (delvIs("02"))
-            return QStringLiteral("배차완료");
-    }
-    if (AInput.OrdTpCd == QLatin1String("02") && delvIs("10"))
-        return QStringLiteral("픽업요청");
-    return std::nullopt;
+    return fnProgressStateWord(AInput.OrdTpCd, AInput.OrdProgStatCd, AInput.DelvProgStatCd);
 }
 
 // The shop's current preparation minutes for an order whose own total is 0.
 int64_t fnSettingsTotalMinutes(const TOrderStateInput& AInput, const TOrderStateSettings& ASettings)
 {
-    const auto normal = [](const QString& AIntensity) {
-        return AIntensity.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
-    };
-    if (AInput.OrdTpCd == QLatin1String("01") && !AInput.OwnerDelvYN) {
-        const TCookDeliveryTime& times = ASettings.CookDeliveryTime;
-        return normal(times.WorkIntensity) ? times.NormalCookTime + times.NormalDeliveryTime
-                                           : times.BusyCookTime + times.BusyDeliveryTime;
-    }
-    const TCookTime& times = ASettings.CookTime;
-    return normal(times.WorkIntensity) ? times.NormalCookTime : times.BusyCookTime;
+    return fnPrepareTotalMinutes(AInput.OrdTpCd, AInput.OwnerDelvYN, ASettings.CookDeliveryTime, ASettings.CookTime);
 }
 
 // Up to three reminders after the expected cooking completion while no
@@ -241,6 +206,52 @@ void prRiderNotCallAlerts(TPassBuilder& ABuilder, const TOrderStateInput& AInput
 }
 
 } // namespace
+
+std::optional<QString> fnProgressStateWord(const QString& AOrdTpCd, const QString& AOrdProgStatCd,
+                                           const QString& ADelvProgStatCd)
+{
+    const bool delivery = AOrdTpCd == QLatin1String("01");
+    const QString& delv = ADelvProgStatCd;
+    const auto delvIs = [&delv](const char* ACode) { return delv == QLatin1String(ACode); };
+    if (AOrdProgStatCd == QLatin1String("20")) {
+        if (delivery && delvIs("01"))
+            return QStringLiteral("호출중");
+        if (delivery && delvIs("02"))
+            return QStringLiteral("배차완료");
+        if (delvIs("00") || delvIs("01") || delvIs("02") || delvIs("30"))
+            return cCooking;
+        return std::nullopt;
+    }
+    if (AOrdProgStatCd != QLatin1String("30"))
+        return std::nullopt;
+    if (delivery) {
+        if (delv.compare(QLatin1String("10")) >= 0 && delv.compare(QLatin1String("20")) < 0)
+            return QStringLiteral("배달중");
+        if (delvIs("00") || delvIs("30"))
+            return QStringLiteral("호출대기");
+        if (delvIs("01"))
+            return QStringLiteral("호출중");
+        if (delvIs("02"))
+            return QStringLiteral("배차완료");
+    }
+    if (AOrdTpCd == QLatin1String("02") && delvIs("10"))
+        return QStringLiteral("픽업요청");
+    return std::nullopt;
+}
+
+int64_t fnPrepareTotalMinutes(const QString& AOrdTpCd, bool AOwnerDelvYN, const TCookDeliveryTime& ACookDeliveryTime,
+                              const TCookTime& ACookTime)
+{
+    const auto normal = [](const QString& AIntensity) {
+        return AIntensity.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0;
+    };
+    if (AOrdTpCd == QLatin1String("01") && !AOwnerDelvYN) {
+        return normal(ACookDeliveryTime.WorkIntensity)
+                   ? ACookDeliveryTime.NormalCookTime + ACookDeliveryTime.NormalDeliveryTime
+                   : ACookDeliveryTime.BusyCookTime + ACookDeliveryTime.BusyDeliveryTime;
+    }
+    return normal(ACookTime.WorkIntensity) ? ACookTime.NormalCookTime : ACookTime.BusyCookTime;
+}
 
 TOrderStateSettings fnReadOrderStateSettings()
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,16 @@ struct TOrderStateSettings
     int32_t NonCallableAgentCount = 0;
     bool HasAgent10001 = false;
 };
+
+// The state word of an ordinary order in progress by its codes (progress
+// code as read); nullopt where no row of the table matches.
+std::optional<QString> fnProgressStateWord(const QString& AOrdTpCd, const QString& AOrdProgStatCd,
+                                           const QString& ADelvProgStatCd);
+// The shop's preparation minutes for an order that brings none of its own:
+// cooking plus delivery for delivery by the shop or an agency, else cooking,
+// each at the work intensity the settings name.
+int64_t fnPrepareTotalMinutes(const QString& AOrdTpCd, bool AOwnerDelvYN, const TCookDeliveryTime& ACookDeliveryTime,
+                              const TCookTime& ACookTime);
 
 // From the alert settings and the settings store (defaults without one).
 TOrderStateSettings fnReadOrderStateSettings();

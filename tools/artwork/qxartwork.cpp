@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
 namespace {
 
@@ -26,7 +28,7 @@ const QColor cFocusFill(0xFF, 0xF2, 0xE9);
 const QColor cDisabled(0xC8, 0xC8, 0xC8);
 const QString cFontFamily = QStringLiteral("Noto Sans CJK KR");
 
-enum TKind { kFilled, kOutline, kKey, kCheckBox, kRadio, kExclamation, kLogo };
+enum TKind { kFilled, kOutline, kKey, kCheckBox, kRadio, kExclamation, kLogo, kBadge, kTimeLine, kArrowUp, kArrowDown, kRound };
 
 struct TPicture
 {
@@ -104,6 +106,45 @@ QImage fnDraw(const TPicture& picture)
         painter.drawEllipse(box);
         prDrawCaption(painter, image.rect(), picture, true);
         break;
+    case kBadge:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picture.FBack);
+        painter.drawRoundedRect(box, 4, 4);
+        prDrawCaption(painter, image.rect(), picture, true);
+        break;
+    case kTimeLine:
+        // The minutes are labels of the panel drawn over this plate.
+        painter.setPen(QPen(picture.FText, 1.5));
+        painter.setBrush(picture.FBack);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
+        painter.setFont(fnFont(picture.FPixelSize, true));
+        painter.drawText(image.rect().adjusted(0, 0, -14, -8), Qt::AlignRight | Qt::AlignBottom,
+                         QString::fromUtf8(picture.FCaption));
+        break;
+    case kArrowUp:
+    case kArrowDown: {
+        painter.setPen(QPen(cFrame, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRect(box);
+        QPainterPath arrow;
+        const double mid = picture.FWidth / 2.0;
+        const double top = picture.FHeight * 0.38;
+        const double bottom = picture.FHeight * 0.62;
+        const bool up = picture.FKind == kArrowUp;
+        arrow.moveTo(mid - 7, up ? bottom : top);
+        arrow.lineTo(mid, up ? top : bottom);
+        arrow.lineTo(mid + 7, up ? bottom : top);
+        painter.setPen(QPen(picture.FText, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(arrow);
+        break;
+    }
+    case kRound:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picture.FBack);
+        painter.drawRoundedRect(box, picture.FHeight / 2.0, picture.FHeight / 2.0);
+        prDrawCaption(painter, image.rect(), picture, true);
+        break;
     case kLogo:
         painter.setPen(Qt::NoPen);
         painter.setBrush(picture.FBack);
@@ -118,6 +159,96 @@ QImage fnDraw(const TPicture& picture)
         break;
     }
     return image;
+}
+
+// The pictures of the order cards and the in-progress tab.
+template <class TNameFunc>
+void prAddOrderTabPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    const QColor blue(0x2F, 0x6B, 0xE0);
+    const QColor green(0x1E, 0x9E, 0x6A);
+    const QColor purple(0x7A, 0x4C, 0xD9);
+    const QColor gold(0xF2, 0xA9, 0x00);
+    // A button at rest, pressed and, where asked, disabled.
+    const auto button = [&](const char* ABase, int AWidth, const char* ACaption, const QColor& AColor,
+                            bool ADisable) {
+        const QByteArray base(ABase);
+        pictures.push_back({name(base + "_OFF"), AWidth, 72, kFilled, ACaption, AColor, Qt::white, 20});
+        pictures.push_back({name(base + "_ON"), AWidth, 72, kFilled, ACaption, AColor.darker(125), Qt::white, 20});
+        if (ADisable)
+            pictures.push_back({name(base + "_DISABLE"), AWidth, 72, kFilled, ACaption, cDisabled, Qt::white, 20});
+    };
+    button("IMG_ORDER_ACCEPT", 160, "접수", cAccent, false);
+    button("IMG_ORDER_ACCEPT_PACK", 160, "포장 접수", cAccent, false);
+    button("IMG_ORDER_ACCEPT_SHOP", 160, "매장 접수", cAccent, false);
+    button("IMG_ORDER_ACCEPT_RESERVE", 160, "예약 접수", cAccent, false);
+    button("IMG_ORDER_ACCEPT_DELIVERY", 160, "접수+배달호출", blue, true);
+    button("IMG_ORDER_CANCEL", 160, "주문취소", cDark, true);
+    button("IMG_ORDER_CANCEL126", 126, "주문취소", cDark, true);
+    button("IMG_PRINT_CUST", 126, "고객용 출력", Qt::gray, false);
+    button("IMG_PRINT_SHOP", 126, "매장용 출력", Qt::gray, false);
+    button("IMG_COOK_START", 126, "조리시작", green, false);
+    button("IMG_ORDER_COOKING_COMPLETION", 126, "조리완료", green, true);
+    button("IMG_DELIVERY", 126, "배달호출", blue, true);
+    button("IMG_DELIVERY_CALL_CANCEL", 126, "호출취소", blue, true);
+    button("IMG_DELIVERY_CALL_ROBOT_CANCEL", 126, "로봇 호출취소", purple, true);
+    button("IMG_DELIVERY_COMPLETION", 126, "배달완료", cAccent, true);
+    button("IMG_ORDER_ACCEPT_PICKUP", 126, "픽업완료", cAccent, true);
+    button("IMG_SHOP_FINISH", 126, "식사완료", cAccent, false);
+    button("IMG_ORDER_ACCEPT_OWNER_DELIVERY", 160, "접수", cAccent, false);
+    button("IMG_ORDER_ADD_COOKTIME_OWNER_DELIVERY", 126, "조리시간 추가", green, true);
+    button("IMG_ORDER_COOKING_COMPLETION_OD", 126, "조리완료", green, false);
+    button("IMG_PAGE_UP", 56, "▲", cDarkDown, false);
+    button("IMG_PAGE_DOWN", 56, "▼", cDarkDown, false);
+    pictures.push_back({"IMG_ORDER_COOKING_COMPLETION160_DISABLE", 160, 72, kFilled, "조리완료", cDisabled, Qt::white, 20});
+    pictures.push_back({"IMG_DELIVERY_ALLOC_DISABLE", 126, 72, kFilled, "배차완료", cDisabled, cDark, 20});
+    pictures.push_back({"IMG_ROBOT_DELIVERY_ALLOC_DISABLE", 126, 72, kFilled, "로봇 배차완료", cDisabled, cDark, 20});
+    pictures.push_back({"IMG_COOK_WAIT_OWNER_DELIVERY", 126, 72, kOutline, "조리 대기중", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_PICKUP_WAIT_OWNER_DELIVERY", 126, 72, kOutline, "픽업 대기중", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_ON_DELIVERY_OWNER_DELIVERY", 126, 72, kOutline, "배달중", Qt::white, cAccent, 18});
+    // Time plates: normal in the accent's tint, busy in a warmer one.
+    for (const char* kind : {"COOK_DELV", "COOK", "OD_COOK"}) {
+        for (const char* intensity : {"NORMAL", "BUSY"}) {
+            const bool busy = QByteArray(intensity) == "BUSY";
+            const QByteArray base = QByteArray("IMG_") + kind + "_" + intensity + "_TIMELINE";
+            const char* caption = busy ? "바쁨" : "보통";
+            pictures.push_back({name(base + "_OFF"), 220, 72, kTimeLine, caption, busy ? QColor(0xFF, 0xE8, 0xDD) : cFocusFill,
+                                busy ? cAccentDown : cAccent, 14});
+            pictures.push_back({name(base + "_ON"), 220, 72, kTimeLine, caption, busy ? QColor(0xFF, 0xD3, 0xC0) : QColor(0xFF, 0xE2, 0xCF),
+                                busy ? cAccentDown : cAccent, 14});
+        }
+    }
+    pictures.push_back({"IMG_AUTO_SWITCH_TIME_OFF", 220, 72, kTimeLine, "예약", cFocusFill, cAccent, 14});
+    pictures.push_back({"IMG_AUTO_SWITCH_TIME_ON", 220, 72, kTimeLine, "예약", QColor(0xFF, 0xE2, 0xCF), cAccent, 14});
+    pictures.push_back({"IMG_SCROLL_UP_OFF", 30, 60, kArrowUp, "", Qt::white, cDark, 0});
+    pictures.push_back({"IMG_SCROLL_UP_ON", 30, 60, kArrowUp, "", Qt::white, cAccent, 0});
+    pictures.push_back({"IMG_SCROLL_UP_DISABLE", 30, 60, kArrowUp, "", Qt::white, cDisabled, 0});
+    pictures.push_back({"IMG_SCROLL_DOWN_OFF", 30, 60, kArrowDown, "", Qt::white, cDark, 0});
+    pictures.push_back({"IMG_SCROLL_DOWN_ON", 30, 60, kArrowDown, "", Qt::white, cAccent, 0});
+    pictures.push_back({"IMG_SCROLL_DOWN_DISABLE", 30, 60, kArrowDown, "", Qt::white, cDisabled, 0});
+    pictures.push_back({"IMG_COPY_OFF", 44, 24, kOutline, "복사", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_COPY_ON", 44, 24, kOutline, "복사", cFocusFill, cAccent, 12});
+    // Badges of the cards and the detail pane.
+    pictures.push_back({"IMG_BADGE_RESERVAITON", 42, 22, kBadge, "예약", gold, Qt::white, 12});
+    pictures.push_back({"IMG_BADGE_OWNER_DELIVERY", 60, 27, kBadge, "포카니배달", cAccent, Qt::white, 11});
+    pictures.push_back({"IMG_BADGE_OWNER_DELIVERY_24", 76, 24, kBadge, "포카니배달", cAccent, Qt::white, 12});
+    pictures.push_back({"IMG_BADGE_DELIVERY", 44, 24, kBadge, "배달", blue, Qt::white, 13});
+    pictures.push_back({"IMG_BADGE_ROBOT_DELIVERY", 64, 24, kBadge, "로봇배달", purple, Qt::white, 12});
+    pictures.push_back({"IMG_BADGE_PACK", 44, 24, kBadge, "포장", green, Qt::white, 13});
+    pictures.push_back({"IMG_BADGE_PACK_RESERV", 64, 24, kBadge, "포장예약", green, Qt::white, 12});
+    pictures.push_back({"IMG_BADGE_SHOP", 44, 24, kBadge, "매장", cDark, Qt::white, 13});
+    pictures.push_back({"IMG_BADGE_SHOP_RESERV", 64, 24, kBadge, "매장예약", cDark, Qt::white, 12});
+    pictures.push_back({"IMG_TOP_FREQ", 44, 24, kBadge, "단골", gold, Qt::white, 13});
+    pictures.push_back({"IMG_BADGE_MULTI_TIME_USEBOWL", 92, 24, kBadge, "다회용기", green, Qt::white, 12});
+    pictures.push_back({"IMG_BADGE_SPOONPOKE_USE", 92, 24, kBadge, "수저포크 필요", blue, Qt::white, 12});
+    pictures.push_back({"IMG_BADGE_SPOONPOKE_NOT_USE", 92, 24, kBadge, "수저포크 불필요", Qt::gray, Qt::white, 11});
+    pictures.push_back({"IMG_BADGE_ADULT", 24, 24, kExclamation, "19", cAccent, Qt::white, 11});
+    pictures.push_back({"IMG_OWNER_DELIVERY_COMMENT", 220, 22, kOutline, "주소는 배달 기사님께만 안내됩니다", Qt::white, cAccent, 11});
+    // Card states.
+    pictures.push_back({"IMG_NEW_ORDER", 54, 32, kRound, "NEW", cAccent, Qt::white, 14});
+    pictures.push_back({"IMG_ORDER_FINISH", 54, 32, kRound, "완료", green, Qt::white, 14});
+    pictures.push_back({"IMG_IC_MAIN_ORDER_CANCEL", 54, 32, kRound, "취소", Qt::gray, Qt::white, 14});
+    pictures.push_back({"IMG_NO_ORDER", 120, 120, kExclamation, "!", cDisabled, Qt::white, 64});
 }
 
 std::vector<TPicture> fnPictures()
@@ -155,6 +286,13 @@ std::vector<TPicture> fnPictures()
         {"IMG_LOGIN_ON", 180, 60, kFilled, "로그인", cAccentDown, Qt::white, 22},
         {"IMG_LOGIN_DISABLED", 180, 60, kFilled, "로그인", cDisabled, Qt::white, 22},
     };
+    // Generated names live as long as the program.
+    static std::deque<QByteArray> names;
+    const auto name = [](const QByteArray& AName) {
+        names.push_back(AName);
+        return names.back().constData();
+    };
+    static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     // The printer and menu-link screens: "_OFF" idle, "_ON" pressed or lit,
     // "_DISABLE" greyed.
     struct TButton
@@ -200,24 +338,17 @@ std::vector<TPicture> fnPictures()
         {"IMG_SAVE_KITCHENPRINTER", 150, 56, "저장", true, true},
         {"IMG_CLOSE_KITCHENPRINTER", 150, 56, "닫기", true, false},
         {"IMG_GO_PRINTER_SETTING", 200, 48, "프린터 설정 바로가기", false, false},
-        {"IMG_SCROLL_UP", 40, 30, "▲", false, true},
-        {"IMG_SCROLL_DOWN", 40, 30, "▼", false, true},
     };
-    static std::vector<QByteArray> names;  // keeps the generated names alive
-    names.reserve(200);
     for (const TButton& button : buttons) {
         const QByteArray stem(button.FStem);
-        names.push_back(stem + "_OFF");
-        pictures.push_back({names.back().constData(), button.FWidth, button.FHeight,
+        pictures.push_back({name(stem + "_OFF"), button.FWidth, button.FHeight,
                             button.FFilled ? kFilled : kOutline, button.FCaption,
                             button.FFilled ? cDark : Qt::white, button.FFilled ? QColor(Qt::white) : cDark, 15});
-        names.push_back(stem + "_ON");
-        pictures.push_back({names.back().constData(), button.FWidth, button.FHeight,
+        pictures.push_back({name(stem + "_ON"), button.FWidth, button.FHeight,
                             button.FFilled ? kFilled : kOutline, button.FCaption,
                             button.FFilled ? cAccent : cFocusFill, button.FFilled ? QColor(Qt::white) : cAccent, 15});
         if (button.FDisable) {
-            names.push_back(stem + "_DISABLE");
-            pictures.push_back({names.back().constData(), button.FWidth, button.FHeight, kFilled, button.FCaption,
+            pictures.push_back({name(stem + "_DISABLE"), button.FWidth, button.FHeight, kFilled, button.FCaption,
                                 cDisabled, Qt::white, 15});
         }
     }
@@ -231,19 +362,19 @@ std::vector<TPicture> fnPictures()
     pictures.push_back({"IMG_PRINT_INPUT_SLINE_ON", 120, 2, kFilled, "", cAccent, cDark, 10});
     pictures.push_back({"IMG_PRINT_INPUT_NLINE_OFF", 260, 2, kFilled, "", cFrame, cDark, 10});
     pictures.push_back({"IMG_PRINT_INPUT_NLINE_ON", 260, 2, kFilled, "", cAccent, cDark, 10});
-    static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int digit = 0; digit < 10; ++digit) {
-        names.push_back(QByteArray("IMG_PRINT_KEYPAD") + digits[digit] + "_OFF");
-        pictures.push_back({names.back().constData(), 60, 44, kKey, digits[digit], Qt::white, cDark, 20});
-        names.push_back(QByteArray("IMG_PRINT_KEYPAD") + digits[digit] + "_ON");
-        pictures.push_back({names.back().constData(), 60, 44, kKey, digits[digit], cFocusFill, cAccent, 20});
+        pictures.push_back({name(QByteArray("IMG_PRINT_KEYPAD") + digits[digit] + "_OFF"), 60, 44, kKey, digits[digit],
+                            Qt::white, cDark, 20});
+        pictures.push_back({name(QByteArray("IMG_PRINT_KEYPAD") + digits[digit] + "_ON"), 60, 44, kKey, digits[digit],
+                            cFocusFill, cAccent, 20});
     }
     for (int digit = 0; digit < 10; ++digit) {
-        names.push_back(QByteArray("IMG_KEYPAD_") + digits[digit] + "_OFF");
-        pictures.push_back({names.back().constData(), 100, 64, kKey, digits[digit], Qt::white, cDark, 26});
-        names.push_back(QByteArray("IMG_KEYPAD_") + digits[digit] + "_ON");
-        pictures.push_back({names.back().constData(), 100, 64, kKey, digits[digit], cFocusFill, cAccent, 26});
+        pictures.push_back({name(QByteArray("IMG_KEYPAD_") + digits[digit] + "_OFF"), 100, 64, kKey, digits[digit],
+                            Qt::white, cDark, 26});
+        pictures.push_back({name(QByteArray("IMG_KEYPAD_") + digits[digit] + "_ON"), 100, 64, kKey, digits[digit],
+                            cFocusFill, cAccent, 26});
     }
+    prAddOrderTabPictures(pictures, name);
     return pictures;
 }
 
@@ -269,6 +400,17 @@ QImage fnSpinnerFrame(int frame, int frameCount)
     return image;
 }
 
+// One frame of the animated new-order picture: the mark pulses between the
+// accent and a lighter tint.
+QImage fnNewOrderFrame(int frame, int frameCount)
+{
+    const double phase = std::sin(frame * 3.14159265 / frameCount);
+    const QColor tint(static_cast<int>(cAccent.red() + (255 - cAccent.red()) * 0.45 * phase),
+                      static_cast<int>(cAccent.green() + (255 - cAccent.green()) * 0.45 * phase),
+                      static_cast<int>(cAccent.blue() + (255 - cAccent.blue()) * 0.45 * phase));
+    return fnDraw({"IMG_NEW_ORDER_GIF", 54, 32, kRound, "NEW", tint, Qt::white, 14});
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -280,8 +422,15 @@ int main(int argc, char* argv[])
     }
     const QDir pictureDir(QString::fromLocal8Bit(argv[1]));
     const QDir frameDir(QString::fromLocal8Bit(argv[2]));
+    QSet<QString> drawn;
     for (const TPicture& picture : fnPictures()) {
         const QString file = pictureDir.filePath(QString::fromLatin1(picture.FName).toLower() + QStringLiteral(".png"));
+        // Windows load pictures by name: a second drawing would silently replace the first.
+        if (drawn.contains(file)) {
+            std::fprintf(stderr, "%s is drawn twice\n", picture.FName);
+            return 1;
+        }
+        drawn.insert(file);
         if (!fnDraw(picture).save(file)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
@@ -291,6 +440,14 @@ int main(int argc, char* argv[])
     for (int frame = 0; frame < cFrameCount; ++frame) {
         const QString file = frameDir.filePath(QStringLiteral("frame%1.png").arg(frame, 2, 10, QLatin1Char('0')));
         if (!fnSpinnerFrame(frame, cFrameCount).save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    constexpr int cNewOrderFrames = 8;
+    for (int frame = 0; frame < cNewOrderFrames; ++frame) {
+        const QString file = frameDir.filePath(QStringLiteral("neworder%1.png").arg(frame, 2, 10, QLatin1Char('0')));
+        if (!fnNewOrderFrame(frame, cNewOrderFrames).save(file)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }

@@ -408,7 +408,8 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // The order book's commands: POST /orders (one order, or {"orders":[…]}),
 // POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
 // for /script, "standing" until cleared; {"clear":true} clears),
-// GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
+// POST /orders/set ({"set":"inProgress"}, an order in every state of the
+// in-progress screens), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
 // "delv_agnt_cd"), POST /shop (values merged; "shops" gives none, one or
 // several shops), GET /shop ("printers": the last reported prt_list), POST
 // /menus ({"menus":[…]}: "patsto_no", "menu_id" and, for the sold-out list,
@@ -429,6 +430,17 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
                                               .toJson(QJsonDocument::Compact));
                 return true;
             }
+        prWriteReply(socket, 200, R"({"ok":true})");
+        return true;
+    }
+    if (post && request.FPath == QLatin1String("/orders/set")) {
+        QString error;
+        if (!book.fnAddOrderSet(body.value(QStringLiteral("set")).toString(), error)) {
+            prWriteReply(socket, 400, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false},
+                                                                {QStringLiteral("error"), error}})
+                                          .toJson(QJsonDocument::Compact));
+            return true;
+        }
         prWriteReply(socket, 200, R"({"ok":true})");
         return true;
     }

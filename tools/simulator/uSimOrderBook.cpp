@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "tools/simulator/uSimOrderSet.h"
 #include "tools/simulator/uSimReplies.h"
 
 namespace {
@@ -500,6 +501,29 @@ bool TSimOrderBook::fnAddOrderOfKind(const QString& kind, const QString& ordNo, 
         baseInfo.insert(QStringLiteral("delv_tp_cd"), ownFleet ? QStringLiteral("02") : QStringLiteral("01"));
     model->insert(QStringLiteral("baseInfo"), baseInfo);
     return fnAddOrder(*model, error);
+}
+
+bool TSimOrderBook::fnAddOrderSet(const QString& name, QString& error)
+{
+    std::optional<QJsonObject> model;
+    {
+        std::lock_guard lock(FMutex);
+        for (const auto& [number, order] : FOrders) {
+            if (order.value(QStringLiteral("baseInfo")).toObject().value(QStringLiteral("ord_tp_cd")).toString()
+                == QLatin1String("01")) {
+                model = order;
+                break;
+            }
+        }
+    }
+    if (name != QLatin1String("inProgress") || !model) {
+        error = model ? QStringLiteral("unknown order set") : QStringLiteral("no order to copy");
+        return false;
+    }
+    for (const QJsonValue& order : fnInProgressOrderSet(*model, QDateTime::currentDateTime()))
+        if (!fnAddOrder(order.toObject(), error))
+            return false;
+    return true;
 }
 
 void TSimOrderBook::prSetDevice(const QString& ordNo, const QString& device)

@@ -53,6 +53,10 @@ public:
     // "packaging", "ownFleet"), waiting, dated today; false when the book
     // holds no order to copy.
     bool fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error);
+    // Adds the named order set ("inProgress": every state of the in-progress
+    // screens), made from the first book order of delivery and timed around
+    // now; false when the name is unknown or the book holds no model.
+    bool fnAddOrderSet(const QString& name, QString& error);
     // The device whose topic hears the order's notices.
     void prSetDevice(const QString& ordNo, const QString& device);
     QString fnDevice(const QString& ordNo) const;

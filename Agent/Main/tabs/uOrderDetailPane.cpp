@@ -1,0 +1,591 @@
+#include "uOrderDetailPane.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "Agent/Common/uWindowLayout.h"
+#include "Agent/Main/tabs/uOrderTabServices.h"
+#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Main/ui/uQXImage.h"
+
+namespace {
+
+constexpr int cCaptionWidth = 110;
+constexpr int cMenuRowHeight = 30;
+constexpr int cBadgeMargin = 6;
+constexpr int cFreqTextWidth = 265;
+const std::array<int, 3> cMenuColumnWidths{152, 58, 85};
+const QString cImagePrefix = QStringLiteral(":/images/");
+
+// The rows of the information panel: name, caption and the value label.
+struct TRowSpec
+{
+    const char* Panel;
+    const char* Caption;
+    const char* Value;
+};
+const TRowSpec cRowSpecs[] = {
+    {"pnlMinorCheck", "확인 사항", "lblMinorCheck"},
+    {"pnlDelvAddressRoad", "도로명", "lblAddr_Road"},
+    {"pnlDelvAddressNum", "지번", "lblAddr_Num"},
+    {"pnlDelvRobotPOI", "도착지", "lblRobot_POI"},
+    {"pnlCustTel", "연락처", "lblCustTel"},
+    {"pnlTicketNo", "번호표", "lblTicketNo"},
+    {"pnlDelvRobotNm", "배달로봇", "lblRobotNm"},
+    {"pnlTableNo", "테이블 번호", "lblTableNo"},
+    {"pnlVisitorNo", "매장 방문 인원", "lblVisitorNo"},
+    {"pnlDelvAgentNm", "배달대행업체", "lblDelvAgentNm"},
+    {"pnlPickUpFinTm", "픽업 완료 시간", "lblPickUpFinTm"},
+    {"pnlFreqGroup", "단골", "lblFreqReason"},
+    {"pnlCookTm", "조리 시간", "lblCookTm"},
+    {"pnlPickUpExptTm", "픽업 예상 시간", "lbllPickUpExptTm"},
+    {"pnlDelvCmptExptTm", "도착 예상 시간", "lblDelvCmptExptTm"},
+};
+
+QString fnText(const char* AUtf8)
+{
+    return QString::fromUtf8(AUtf8);
+}
+
+QFont fnPaneFont(bool ABold, int APixelSize)
+{
+    QFont font(fnBuiltInFontName(ABold ? QStringLiteral("Noto Sans KR Medium") : QStringLiteral("Noto Sans KR")));
+    font.setPixelSize(APixelSize);
+    return font;
+}
+
+// Texts of orders are plain text: a customer's request is never markup.
+QLabel* fnLabel(QWidget* AParent, const QString& AName, const QString& AText = QString(), bool ABold = false,
+                int APixelSize = 15)
+{
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(AName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(fnPaneFont(ABold, APixelSize));
+    return label;
+}
+
+QLabel* fnPicture(QWidget* AParent, const QString& AName, const QString& APicture = QString())
+{
+    auto* picture = new QLabel(AParent);
+    picture->setObjectName(AName);
+    if (!APicture.isEmpty())
+        picture->setPixmap(QPixmap(cImagePrefix + APicture));
+    return picture;
+}
+
+void prSetPicture(QLabel* APicture, const QString& AName)
+{
+    if (AName.isEmpty())
+        APicture->clear();
+    else
+        APicture->setPixmap(QPixmap(cImagePrefix + AName));
+    APicture->adjustSize();
+}
+
+TImage* fnImage(QWidget* AParent, const QString& AName, const QString& APicture)
+{
+    auto* image = new TImage(AParent);
+    image->setObjectName(AName);
+    image->setResName(APicture + QStringLiteral("_OFF"));
+    image->setResDownName(APicture + QStringLiteral("_ON"));
+    image->setCursor(Qt::PointingHandCursor);
+    return image;
+}
+
+} // namespace
+
+int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, int32_t AFontHeight, bool ABold)
+{
+    const QFontMetrics metrics(fnPaneFont(ABold, std::abs(AFontHeight)));
+    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, AWidth), 1 << 20), Qt::TextWordWrap, AText);
+    const int32_t height = std::max(24, needed.height());
+    return (height + 23) / 24;
+}
+
+TOrderDetailPane::TOrderDetailPane(QWidget* parent, const TOrderDetailOptions& AOptions)
+    : QWidget(parent)
+    , FOptions(AOptions)
+{
+    prInitFormImages();
+    setObjectName(QStringLiteral("pnlOrderRight"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    FMainLayout = new QVBoxLayout(this);
+    FMainLayout->setContentsMargins(20, 10, 20, 10);
+    FMainLayout->setSpacing(8);
+    prBuildTitle(FMainLayout);
+    prBuildBody(FMainLayout);
+    for (const char* name : {"lblShopName", "lblOrderNo", "lblOrderDateTime", "lblCancelReason", "lblReq_shop",
+                             "lblReq_deli", "lblFreqReason", "lblFreqString", "lblAddr_Road", "lblAddr_Num",
+                             "lblCustTel", "lblOrderAmt", "lblOrderDeliAmt", "lblTotalAmt", "lblDelvPickupExptTm",
+                             "lblTicketNo", "lblTableNo", "lblVisitorNo", "lblDelvAgentNm", "lbllPickUpExptTm",
+                             "lbllPickUpTimeOut", "lblPickUpFinTm", "lblCookTm", "lblDelvCmptExptTm", "lblRobot_POI",
+                             "lblRobotNm"})
+        FClearLabels.append(findChild<QLabel*>(QString::fromLatin1(name)));
+    FClearLabels.removeAll(nullptr);
+    ClearOrderDetail();
+}
+
+void TOrderDetailPane::prSetButtonArea(QWidget* AButtons)
+{
+    FMainLayout->insertWidget(1, AButtons);
+}
+
+void TOrderDetailPane::prBuildTitle(QBoxLayout* ALayout)
+{
+    pnlTopTitle = new QWidget(this);
+    pnlTopTitle->setObjectName(QStringLiteral("pnlTopTitle"));
+    pnlTopTitle->setFixedHeight(64);
+    imgOrdTpCd = fnPicture(pnlTopTitle, QStringLiteral("imgOrdTpCd"));
+    imgFreqReserve1 = fnPicture(pnlTopTitle, QStringLiteral("imgFreqReserve1"), QStringLiteral("IMG_TOP_FREQ"));
+    lblOrderNo = fnLabel(pnlTopTitle, QStringLiteral("lblOrderNo"), QString(), true, 20);
+    ShpDateTime = new QFrame(pnlTopTitle);
+    ShpDateTime->setObjectName(QStringLiteral("ShpDateTime"));
+    ShpDateTime->setFrameShape(QFrame::VLine);
+    ShpDateTime->setFixedSize(1, 16);
+    lblDateTimeTitle = fnLabel(pnlTopTitle, QStringLiteral("lblDateTimeTitle"));
+    lblOrderDateTime = fnLabel(pnlTopTitle, QStringLiteral("lblOrderDateTime"), QString(), true);
+    lblShopName = fnLabel(pnlTopTitle, QStringLiteral("lblShopName"), QString(), false, 14);
+    lblShopName->move(0, 40);
+    lblPayResult = fnLabel(pnlTopTitle, QStringLiteral("lblPayResult"), fnText("결제 완료"), true);
+    lblCancelReason = fnLabel(pnlTopTitle, QStringLiteral("lblCancelReason"));
+    ALayout->addWidget(pnlTopTitle);
+}
+
+void TOrderDetailPane::prBuildBody(QBoxLayout* ALayout)
+{
+    auto* body = new QHBoxLayout();
+    body->setSpacing(16);
+    body->addWidget(fnBuildMenuColumn());
+    body->addWidget(fnBuildInfoColumn(), 1);
+    ALayout->addLayout(body, 1);
+}
+
+QWidget* TOrderDetailPane::fnBuildMenuColumn()
+{
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* gridRow = new QHBoxLayout();
+    grdMenuList = new QTableWidget(column);
+    grdMenuList->setObjectName(QStringLiteral("grdMenuList"));
+    grdMenuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdMenuList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grdMenuList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdMenuList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdMenuList->verticalHeader()->hide();
+    grdMenuList->verticalHeader()->setDefaultSectionSize(cMenuRowHeight);
+    grdMenuList->setShowGrid(false);
+    grdMenuList->setWordWrap(true);
+    // The three columns whole, inside the grid's frame.
+    grdMenuList->setFixedWidth(cMenuColumnWidths[0] + cMenuColumnWidths[1] + cMenuColumnWidths[2] + 4);
+    connect(grdMenuList, &QTableWidget::itemSelectionChanged, this, &TOrderDetailPane::prSetScrollImages);
+    gridRow->addWidget(grdMenuList, 1);
+    auto* panScroll = new QWidget(column);
+    panScroll->setObjectName(QStringLiteral("Pan_Scroll"));
+    auto* scrollLayout = new QVBoxLayout(panScroll);
+    scrollLayout->setContentsMargins(0, 0, 0, 0);
+    scrollLayout->setSpacing(3);
+    btnMenuUp = fnImage(panScroll, QStringLiteral("btnMenuUp"), QStringLiteral("IMG_SCROLL_UP"));
+    btnMenuUp->setResDisableName(QStringLiteral("IMG_SCROLL_UP_DISABLE"));
+    btnMenuDown = fnImage(panScroll, QStringLiteral("btnMenuDown"), QStringLiteral("IMG_SCROLL_DOWN"));
+    btnMenuDown->setResDisableName(QStringLiteral("IMG_SCROLL_DOWN_DISABLE"));
+    for (TImage* button : {btnMenuUp, btnMenuDown}) {
+        button->setEnabled(false);
+        scrollLayout->addWidget(button);
+        connect(button, &TImage::MouseDown, this, [this, button] { prScrollMenu(button == btnMenuDown); });
+        connect(button, &TImage::MouseUp, this, &TOrderDetailPane::prSetScrollImages);
+    }
+    gridRow->addWidget(panScroll);
+    layout->addLayout(gridRow, 1);
+    layout->addWidget(fnAmountRow(QStringLiteral("pnlOrderAmt"), fnText("주문금액"), QStringLiteral("lblOrderAmt")));
+    pnlOrderDeliAmt = fnAmountRow(QStringLiteral("pnlOrderDeliAmt"), fnText("배달비"), QStringLiteral("lblOrderDeliAmt"));
+    layout->addWidget(pnlOrderDeliAmt);
+    QWidget* total = fnAmountRow(QStringLiteral("pnlTotalAmt"), fnText("총 결제금액"), QStringLiteral("lblTotalAmt"));
+    lblDelvPickupExptTm = fnLabel(total, QStringLiteral("lblDelvPickupExptTm"), QString(), false, 13);
+    static_cast<QBoxLayout*>(total->layout())->insertWidget(1, lblDelvPickupExptTm);
+    layout->addWidget(total);
+    lblOrderAmt = column->findChild<QLabel*>(QStringLiteral("lblOrderAmt"));
+    lblOrderDeliAmt = column->findChild<QLabel*>(QStringLiteral("lblOrderDeliAmt"));
+    lblTotalAmt = column->findChild<QLabel*>(QStringLiteral("lblTotalAmt"));
+    return column;
+}
+
+QWidget* TOrderDetailPane::fnAmountRow(const QString& APanel, const QString& ACaption, const QString& AValue)
+{
+    auto* row = new QWidget(this);
+    row->setObjectName(APanel);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(fnLabel(row, APanel + QStringLiteral("Caption"), ACaption));
+    layout->addStretch(1);
+    auto* value = fnLabel(row, AValue, QString(), true, 17);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(value);
+    layout->addWidget(fnLabel(row, APanel + QStringLiteral("Unit"), fnText("원")));
+    return row;
+}
+
+QWidget* TOrderDetailPane::fnBuildInfoColumn()
+{
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pnlRequest = new QWidget(column);
+    pnlRequest->setObjectName(QStringLiteral("pnlRequest"));
+    auto* requestLayout = new QVBoxLayout(pnlRequest);
+    requestLayout->setContentsMargins(0, 0, 0, 0);
+    requestLayout->addWidget(fnLabel(pnlRequest, QStringLiteral("lblRequestTitle"), fnText("요청 사항"), true, 17));
+    const auto requestRow = [&](const QString& APanel, const QString& ACaption, const QString& AValue) {
+        QWidget* row = fnInfoRow(APanel, ACaption, AValue);
+        row->setParent(pnlRequest);
+        requestLayout->addWidget(row);
+        return row;
+    };
+    requestRow(QStringLiteral("pnlRequestShop"), fnText("가게"), QStringLiteral("lblReq_shop"));
+    pnlRequestDeli = requestRow(QStringLiteral("pnlRequestDeli"), fnText("배달"), QStringLiteral("lblReq_deli"));
+    pnlRequestUseBowl = requestRow(QStringLiteral("pnlRequestUseBowl"), fnText("포장 방식"), QString());
+    imgUseBowlDiv = fnPicture(pnlRequestUseBowl, QStringLiteral("imgUseBowlDiv"));
+    imgSpoonPoke = fnPicture(pnlRequestUseBowl, QStringLiteral("imgSpoonPoke"));
+    lblReq_shop = pnlRequest->findChild<QLabel*>(QStringLiteral("lblReq_shop"));
+    lblReq_deli = pnlRequest->findChild<QLabel*>(QStringLiteral("lblReq_deli"));
+    layout->addWidget(pnlRequest);
+
+    auto* pnlOrderInfo = new QWidget(column);
+    pnlOrderInfo->setObjectName(QStringLiteral("pnlOrderInfo"));
+    auto* infoLayout = new QVBoxLayout(pnlOrderInfo);
+    infoLayout->setContentsMargins(0, 8, 0, 0);
+    pnlOrderInfoTitle = new QWidget(pnlOrderInfo);
+    pnlOrderInfoTitle->setObjectName(QStringLiteral("pnlOrderInfoTitle"));
+    pnlOrderInfoTitle->setFixedHeight(32);
+    fnLabel(pnlOrderInfoTitle, QStringLiteral("lblOrderInfoTitle"), fnText("주문 정보"), true, 17)->move(0, 4);
+    shpMemberOrderCnt = new QFrame(pnlOrderInfoTitle);
+    shpMemberOrderCnt->setObjectName(QStringLiteral("shpMemberOrderCnt"));
+    shpMemberOrderCnt->setStyleSheet(QStringLiteral("background:#FFF2E9; border-radius:4px;"));
+    lblMemberOrderCnt = fnLabel(pnlOrderInfoTitle, QStringLiteral("lblMemberOrderCnt"), QString(), true, 13);
+    infoLayout->addWidget(pnlOrderInfoTitle);
+    FRowLayout = new QVBoxLayout();
+    FRowLayout->setSpacing(2);
+    for (const TRowSpec& spec : cRowSpecs) {
+        QWidget* row = fnInfoRow(QString::fromLatin1(spec.Panel), fnText(spec.Caption), QString::fromLatin1(spec.Value));
+        row->setParent(pnlOrderInfo);
+        FRows.insert(row->objectName(), row);
+    }
+    infoLayout->addLayout(FRowLayout);
+    infoLayout->addStretch(1);
+    layout->addWidget(pnlOrderInfo, 1);
+
+    FRows.value(QStringLiteral("pnlMinorCheck"))->findChild<QLabel*>(QStringLiteral("lblMinorCheck"))
+        ->setText(fnText("주류 주문 신분증 확인 필요"));
+    fnPicture(FRows.value(QStringLiteral("pnlMinorCheck")), QStringLiteral("imgMinorCheck"),
+              QStringLiteral("IMG_BADGE_ADULT"));
+    QWidget* road = FRows.value(QStringLiteral("pnlDelvAddressRoad"));
+    lblAddr = road->findChild<QLabel*>(QStringLiteral("pnlDelvAddressRoadCaption"));
+    lblAddr->setObjectName(QStringLiteral("lblAddr"));
+    lblAddr_Road = road->findChild<QLabel*>(QStringLiteral("lblAddr_Road"));
+    lblAddr_Road->setWordWrap(true);
+    btnCopyAddrRoad = fnCopyButton(road, QStringLiteral("btnCopyAddrRoad"), lblAddr_Road);
+    ImgOwnerDelvComment = new TImage(road);
+    ImgOwnerDelvComment->setObjectName(QStringLiteral("ImgOwnerDelvComment"));
+    ImgOwnerDelvComment->setResName(QStringLiteral("IMG_OWNER_DELIVERY_COMMENT"));
+    connect(ImgOwnerDelvComment, &TImage::Click, this,
+            [this] { QGuiApplication::clipboard()->setText(lblAddr_Road->text()); });
+    auto* roadColumn = new QVBoxLayout();
+    static_cast<QBoxLayout*>(road->layout())->removeWidget(lblAddr_Road);
+    roadColumn->addWidget(lblAddr_Road);
+    roadColumn->addSpacing(4);
+    roadColumn->addWidget(ImgOwnerDelvComment);
+    static_cast<QBoxLayout*>(road->layout())->insertLayout(1, roadColumn, 1);
+    QWidget* lotNumber = FRows.value(QStringLiteral("pnlDelvAddressNum"));
+    fnCopyButton(lotNumber, QStringLiteral("btnCopyAddrNum"), lotNumber->findChild<QLabel*>(QStringLiteral("lblAddr_Num")));
+    QWidget* phone = FRows.value(QStringLiteral("pnlCustTel"));
+    fnCopyButton(phone, QStringLiteral("btnCustTel"), phone->findChild<QLabel*>(QStringLiteral("lblCustTel")));
+    QWidget* frequent = FRows.value(QStringLiteral("pnlFreqGroup"));
+    lblFreqReason = frequent->findChild<QLabel*>(QStringLiteral("lblFreqReason"));
+    lblFreqReason->setObjectName(QStringLiteral("lblFreqReason"));
+    lblFreqReason->setStyleSheet(QStringLiteral("background:#FFF2E9; padding:0 6px;"));
+    lblFreqString = fnLabel(frequent, QStringLiteral("lblFreqString"));
+    static_cast<QBoxLayout*>(frequent->layout())->insertWidget(2, lblFreqString);
+    QWidget* pickup = FRows.value(QStringLiteral("pnlPickUpExptTm"));
+    lbllPickUpTimeOut = fnLabel(pickup, QStringLiteral("lbllPickUpTimeOut"), QString(), true);
+    QPalette overdue = lbllPickUpTimeOut->palette();
+    overdue.setColor(QPalette::WindowText, QColor(0xFB, 0x52, 0x1C));
+    lbllPickUpTimeOut->setPalette(overdue);
+    static_cast<QBoxLayout*>(pickup->layout())->insertWidget(2, lbllPickUpTimeOut);
+    return column;
+}
+
+QWidget* TOrderDetailPane::fnInfoRow(const QString& APanel, const QString& ACaption, const QString& AValue)
+{
+    auto* row = new QWidget(this);
+    row->setObjectName(APanel);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 3, 0, 3);
+    layout->setSpacing(cBadgeMargin);
+    auto* caption = fnLabel(row, APanel + QStringLiteral("Caption"), ACaption);
+    caption->setFixedWidth(cCaptionWidth);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(caption);
+    if (!AValue.isEmpty()) {
+        auto* value = fnLabel(row, AValue, QString(), true);
+        value->setWordWrap(true);
+        layout->addWidget(value, 1);
+    } else {
+        layout->addStretch(1);
+    }
+    return row;
+}
+
+TImage* TOrderDetailPane::fnCopyButton(QWidget* AParent, const QString& AName, QLabel* ASource)
+{
+    TImage* button = fnImage(AParent, AName, QStringLiteral("IMG_COPY"));
+    connect(button, &TImage::Click, this, [ASource] { QGuiApplication::clipboard()->setText(ASource->text()); });
+    static_cast<QBoxLayout*>(AParent->layout())->addWidget(button, 0, Qt::AlignTop);
+    return button;
+}
+
+void TOrderDetailPane::InitMenuGrid()
+{
+    grdMenuList->clear();
+    grdMenuList->clearSpans();
+    grdMenuList->setColumnCount(4);
+    grdMenuList->setRowCount(1);
+    grdMenuList->setHorizontalHeaderLabels({fnText("메뉴명"), fnText("수량"), fnText("금액"), QString()});
+    for (int column = 0; column < 3; ++column)
+        grdMenuList->setColumnWidth(column, cMenuColumnWidths[static_cast<size_t>(column)]);
+    grdMenuList->setColumnHidden(3, true);
+    grdMenuList->verticalScrollBar()->setValue(0);
+}
+
+void TOrderDetailPane::ClearOrderDetail()
+{
+    for (QLabel* label : FClearLabels)
+        label->clear();
+    imgOrdTpCd->hide();
+    imgFreqReserve1->hide();
+    lblAddr->setText(fnText("도로명"));
+    prSetPicture(imgUseBowlDiv, QString());
+    imgUseBowlDiv->show();
+    prSetPicture(imgSpoonPoke, QString());
+    ImgOwnerDelvComment->hide();
+    btnCopyAddrRoad->show();
+    lbllPickUpTimeOut->clear();
+    pnlRequestDeli->show();
+    pnlRequestUseBowl->hide();
+    pnlOrderDeliAmt->show();
+    const QStringList rows{QStringLiteral("pnlDelvAddressRoad"), QStringLiteral("pnlDelvAddressNum"),
+                           QStringLiteral("pnlCustTel")};
+    prStackRows(rows);
+    lblMemberOrderCnt->clear();
+    lblMemberOrderCnt->hide();
+    shpMemberOrderCnt->hide();
+    shpMemberOrderCnt->resize(115, 24);
+    prPlaceMemberBadge();
+    InitMenuGrid();
+    prSetScrollImages();
+}
+
+void TOrderDetailPane::prStackRows(const QStringList& APanels)
+{
+    for (QWidget* row : FRows) {
+        FRowLayout->removeWidget(row);
+        row->hide();
+    }
+    for (const QString& panel : APanels) {
+        if (QWidget* row = FRows.value(panel)) {
+            FRowLayout->addWidget(row);
+            row->show();
+        }
+    }
+}
+
+QStringList TOrderDetailPane::fnShownRows() const
+{
+    QStringList shown;
+    for (int index = 0; index < FRowLayout->count(); ++index) {
+        QWidget* row = FRowLayout->itemAt(index)->widget();
+        if (row && !row->isHidden())
+            shown.append(row->objectName());
+    }
+    return shown;
+}
+
+void TOrderDetailPane::prFill(const TOrderDetailView& AView)
+{
+    lblShopName->setText(AView.ShopName);
+    lblShopName->adjustSize();
+    prSetPicture(imgOrdTpCd, AView.TypeBadge);
+    imgOrdTpCd->show();
+    imgFreqReserve1->setVisible(AView.FreqMark);
+    lblOrderNo->setText(AView.OrdId);
+    lblDateTimeTitle->setText(AView.DateTitle);
+    lblOrderDateTime->setText(AView.DateTime);
+    lblCancelReason->setText(AView.CancelReason);
+    prLayoutTitle();
+
+    lblReq_shop->setText(AView.ReqShop);
+    lblReq_deli->setText(AView.ReqDeli);
+    pnlRequestDeli->setVisible(AView.ReqDeliVisible);
+    pnlRequestUseBowl->setVisible(AView.UseBowlRow);
+    if (AView.UseBowlRow) {
+        prSetPicture(imgUseBowlDiv, AView.BowlPicture);
+        imgUseBowlDiv->setVisible(!AView.BowlPicture.isEmpty());
+        prSetPicture(imgSpoonPoke, AView.SpoonPicture);
+        imgUseBowlDiv->move(cCaptionWidth + cBadgeMargin, 3);
+        imgSpoonPoke->move(imgUseBowlDiv->isVisibleTo(pnlRequestUseBowl) ? imgUseBowlDiv->geometry().right() + 1 + 6 : 84,
+                           3);
+    }
+    if (!AView.MemberBadge.isEmpty()) {
+        lblMemberOrderCnt->setText(AView.MemberBadge);
+        lblMemberOrderCnt->adjustSize();
+        shpMemberOrderCnt->resize(lblMemberOrderCnt->width() + 12, 24);
+        lblMemberOrderCnt->show();
+        shpMemberOrderCnt->show();
+        prPlaceMemberBadge();
+    }
+    lblFreqReason->setText(AView.FreqReason);
+    lblFreqReason->setMaximumWidth(cFreqTextWidth);
+    lblFreqString->setText(AView.FreqString);
+    lblFreqString->setMaximumWidth(cFreqTextWidth);
+
+    QStringList panels;
+    for (const TDetailRow& row : AView.Rows) {
+        panels.append(row.Panel);
+        if (QWidget* widget = FRows.value(row.Panel)) {
+            const QString valueName = QString::fromLatin1(
+                std::find_if(std::begin(cRowSpecs), std::end(cRowSpecs),
+                             [&row](const TRowSpec& spec) { return row.Panel == QLatin1String(spec.Panel); })
+                    ->Value);
+            if (auto* value = widget->findChild<QLabel*>(valueName); value && !row.Value.isEmpty())
+                value->setText(row.Value);
+        }
+    }
+    prStackRows(panels);
+    lblAddr->setText(AView.AddrCaption);
+    btnCopyAddrRoad->setVisible(AView.AddrCopyVisible);
+    ImgOwnerDelvComment->setVisible(AView.OwnerDelvComment);
+    lblAddr_Road->setMaximumWidth(AView.OwnerDelvComment ? 267 : 215);
+    lblAddr_Road->setMaximumHeight(AView.OwnerDelvComment ? 43 : 86);
+    if (AView.OwnerDelvComment && fnTextFitsStaticText(lblAddr_Road) > 43)
+        prEllipsisStaticText(lblAddr_Road);
+    lbllPickUpTimeOut->setText(AView.PickUpTimeOut);
+
+    lblOrderAmt->setText(AView.OrderAmt);
+    lblOrderDeliAmt->setText(AView.DeliAmt);
+    lblTotalAmt->setText(AView.TotalAmt);
+    pnlOrderDeliAmt->setVisible(AView.DeliAmtVisible);
+    lblDelvPickupExptTm->setText(AView.DelvPickupExptTm);
+    prFillMenu(AView.Menu);
+}
+
+void TOrderDetailPane::prLayoutTitle()
+{
+    imgOrdTpCd->move(0, 8);
+    int right = imgOrdTpCd->geometry().right() + 1;
+    if (imgFreqReserve1->isVisibleTo(pnlTopTitle)) {
+        imgFreqReserve1->adjustSize();
+        imgFreqReserve1->move(right + 6, 8);
+        right = imgFreqReserve1->geometry().right() + 1;
+    }
+    const auto chain = [&right](QWidget* AWidget, int AGap) {
+        AWidget->adjustSize();
+        AWidget->move(right + AGap, 8);
+        right = AWidget->geometry().right() + 1;
+    };
+    chain(lblOrderNo, 10);
+    chain(ShpDateTime, 6);
+    ShpDateTime->move(ShpDateTime->x(), 16);
+    chain(lblDateTimeTitle, 6);
+    chain(lblOrderDateTime, 4);
+    lblPayResult->adjustSize();
+    lblPayResult->move(pnlTopTitle->width() - lblPayResult->width(), 40);
+    lblCancelReason->adjustSize();
+    lblCancelReason->move(lblPayResult->x() - lblCancelReason->width() - 6, 40);
+}
+
+void TOrderDetailPane::prPlaceMemberBadge()
+{
+    shpMemberOrderCnt->move(pnlOrderInfoTitle->width() - shpMemberOrderCnt->width() - cBadgeMargin, 4);
+    lblMemberOrderCnt->move(shpMemberOrderCnt->x() + 6, shpMemberOrderCnt->y() + 3);
+    lblMemberOrderCnt->raise();
+}
+
+void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
+{
+    const int defaultHeight = grdMenuList->verticalHeader()->defaultSectionSize();
+    QFont cellFont(fnBuiltInFontName(QStringLiteral("Noto Sans KR Medium")));
+    const int32_t ppi = fnGetFontPixelsPerInch(cellFont.family());
+    cellFont.setPointSize(static_cast<int>(std::lround(1152.0 / std::max(1, ppi))));
+    const auto cell = [this, &cellFont](int ARow, int AColumn, const QString& AText, Qt::Alignment AAlignment) {
+        auto* item = new QTableWidgetItem(AText);
+        item->setFont(cellFont);
+        item->setTextAlignment(AAlignment | Qt::AlignVCenter);
+        grdMenuList->setItem(ARow, AColumn, item);
+    };
+    int row = grdMenuList->rowCount() - 1;
+    bool first = true;
+    for (const TMenuGridLine& line : ALines) {
+        TUpdateLock lock(grdMenuList);
+        if (!first)
+            grdMenuList->insertRow(++row);
+        first = false;
+        cell(row, 0, line.Name, Qt::AlignLeft);
+        cell(row, 1, line.Qty, Qt::AlignHCenter);
+        cell(row, 2, line.Amt, Qt::AlignRight);
+        cell(row, 3, line.MenuId, Qt::AlignLeft);
+        grdMenuList->setRowHeight(row, defaultHeight * fnGetTextLineCount(grdMenuList->columnWidth(0) - 2, line.Name,
+                                                                          -16, FOptions.BoldMenuNames));
+        const int optionWidth =
+            grdMenuList->columnWidth(0) + grdMenuList->columnWidth(1) + grdMenuList->columnWidth(2) + 38;
+        for (const QString& option : line.Options) {
+            grdMenuList->insertRow(++row);
+            auto* item = new QTableWidgetItem(option);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            grdMenuList->setItem(row, 0, item);
+            grdMenuList->setSpan(row, 0, 1, 3);
+            grdMenuList->setRowHeight(row, defaultHeight * fnGetTextLineCount(optionWidth, option, -13, false));
+        }
+        prSetScrollImages();
+    }
+}
+
+void TOrderDetailPane::prScrollMenu(bool ADown)
+{
+    QScrollBar* bar = grdMenuList->verticalScrollBar();
+    const int step = FOptions.ScrollStep;
+    if (ADown)
+        bar->setValue(bar->value() + step);
+    else
+        bar->setValue(bar->value() < step ? 0 : bar->value() - step);
+}
+
+void TOrderDetailPane::prSetScrollImages()
+{
+    const TScrollButtonsState state =
+        fnGridScrollButtons(grdMenuList->viewport()->height(), grdMenuList->verticalHeader()->defaultSectionSize(),
+                            grdMenuList->rowCount(), grdMenuList->verticalScrollBar()->value());
+    btnMenuUp->setEnabled(state.FUpEnabled);
+    btnMenuDown->setEnabled(state.FDownEnabled);
+}
+
+void TOrderDetailPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    btnMenuUp->setFixedHeight(std::max(1, static_cast<int>(std::lround((btnMenuUp->parentWidget()->height() - 3) / 2.0))));
+    prPlaceMemberBadge();
+    prLayoutTitle();
+}

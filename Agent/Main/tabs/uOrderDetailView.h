@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class TOrder;
+
+// The texts, pictures and rows of an order's detail pane, worked out without
+// pixels. The in-progress tab and the finished tab fill the same pane; where
+// the finished tab differs it says so through the options.
+
+struct TOrderDetailOptions
+{
+    // The finished tab's header: finish or cancel date instead of order time,
+    // and the cancel reason of a cancelled order.
+    bool FinishDates = false;
+    bool CancelReason = false;
+    // Rows the scroll buttons move the menu grid by.
+    int32_t ScrollStep = 8;
+    // Menu names measured and drawn in the bold face.
+    bool BoldMenuNames = false;
+};
+
+// One row of the information panel: the panel's name and its value.
+struct TDetailRow
+{
+    QString Panel;
+    QString Value;
+    bool operator==(const TDetailRow&) const = default;
+};
+
+struct TMenuGridLine
+{
+    QString Name;
+    QString Qty;
+    QString Amt;
+    QString MenuId;
+    QStringList Options;  // "└ " and the option name
+};
+
+struct TOrderDetailView
+{
+    QString ShopName;
+    QString TypeBadge;  // picture; empty for none
+    bool FreqMark = false;
+    QString OrdId;
+    QString DateTitle;
+    QString DateTime;
+    QString CancelReason;
+
+    QString ReqShop;
+    QString ReqDeli;
+    bool ReqDeliVisible = true;
+
+    bool UseBowlRow = false;
+    QString BowlPicture;  // empty: the bowl picture is hidden
+    QString SpoonPicture;
+
+    QString MemberBadge;  // empty: no badge
+    bool MinorCheck = false;
+    QString FreqReason;
+    QString FreqString;
+
+    // The information rows shown, top to bottom.
+    std::vector<TDetailRow> Rows;
+    QString AddrCaption;
+    bool AddrCopyVisible = true;
+    bool OwnerDelvComment = false;
+    QString PickUpTimeOut;  // "[시간초과]" once the expected pickup has passed
+
+    QString OrderAmt;
+    QString DeliAmt;
+    QString TotalAmt;
+    bool DeliAmtVisible = false;
+    QString DelvPickupExptTm;
+
+    std::vector<TMenuGridLine> Menu;
+
+    // The value of a shown row; empty when the row is hidden.
+    QString fnRow(const QString& APanel) const;
+    bool fnHasRow(const QString& APanel) const;
+};
+
+// The information rows in the order they are stacked before an order fills them.
+const QStringList& fnDetailRowOrder();
+
+TOrderDetailView fnOrderDetailView(const TOrder& AOrder, const QDateTime& ANow, const TOrderDetailOptions& AOptions);
+
+// A whole number with thousands separators.
+QString fnAmountText(double AValue);
+// A shop name of more than 25 characters: its first 24 and "...".
+QString fnShopNameText(const QString& AName);

@@ -1,0 +1,544 @@
+#include "uOrderList.h"
+
+#include <algorithm>
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "Agent/Common/uWindowLayout.h"
+#include "Agent/Main/tabs/uOrderPanel.h"
+#include "Agent/Main/tabs/uOrderPanelState.h"
+#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Order/uOrder.h"
+
+namespace {
+
+void prSetColor(QWidget* AWidget, QPalette::ColorRole ARole, const QColor& AColor)
+{
+    QPalette palette = AWidget->palette();
+    palette.setColor(ARole, AColor);
+    AWidget->setPalette(palette);
+}
+
+} // namespace
+
+TfrmOrderList::TfrmOrderList(QWidget* AOwner, TOrderTabServices AServices)
+    : QWidget(AOwner)
+    , FServices(std::move(AServices))
+    , FIsTabInFront([this] { return isVisible(); })
+{
+    prSetFormStyle(this);
+    setObjectName(QStringLiteral("frmOrderList"));
+    resize(TOrderPanel::cWidth, cEntryHeight * cMaxPanelPerPage);
+    pnlOrderList = new QWidget(this);
+    pnlOrderList->setObjectName(QStringLiteral("pnlOrderList"));
+    prSetColor(pnlOrderList, QPalette::Window, fnCardColor(ccRest));
+    pnlOrderList->setAutoFillBackground(true);
+
+    pnlReceptWait = fnHeader(QStringLiteral("pnlReceptWait"));
+    lblReceptWaitCount = fnHeaderLabel(pnlReceptWait, QStringLiteral("lblReceptWaitCount"),
+                                       QStringLiteral("신규 0건"), 16, 20);
+    pnlProgress = fnHeader(QStringLiteral("pnlProgress"));
+    lblProgress = fnHeaderLabel(pnlProgress, QStringLiteral("lblProgress"), QStringLiteral("진행 0건"), 16, 20);
+    lblNewSort = fnHeaderLabel(pnlProgress, QStringLiteral("lblNewSort"), QStringLiteral("최신순"), 150, 15);
+    lblPastSort = fnHeaderLabel(pnlProgress, QStringLiteral("lblPastSort"), QStringLiteral("과거순"), 204, 15);
+    for (QLabel* label : {lblNewSort, lblPastSort}) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+    }
+    pnlReservation = fnHeader(QStringLiteral("pnlReservation"));
+    lblReservationCount = fnHeaderLabel(pnlReservation, QStringLiteral("lblReservationCount"),
+                                        QStringLiteral("예약 0건"), 16, 20);
+    pnlFinish = fnHeader(QStringLiteral("pnlFinish"));
+    lblFinishCount = fnHeaderLabel(pnlFinish, QStringLiteral("lblFinishCount"), QStringLiteral("완료 0건"), 16, 20);
+    ShpFinishCancel = new QFrame(pnlFinish);
+    ShpFinishCancel->setObjectName(QStringLiteral("ShpFinishCancel"));
+    ShpFinishCancel->setGeometry(0, 26, 1, 16);
+    prSetColor(ShpFinishCancel, QPalette::Window, fnCardColor(ccInactiveSort));
+    ShpFinishCancel->setAutoFillBackground(true);
+    lblCancelCount = fnHeaderLabel(pnlFinish, QStringLiteral("lblCancelCount"), QStringLiteral("취소 0건"), 0, 20);
+    prSetSortLabels();
+    for (QWidget* header : FHeaders)
+        header->hide();
+}
+
+TfrmOrderList::~TfrmOrderList()
+{
+    FPages.prClear();
+    FReceptWaitPanelList.clear();
+    FProgressPanelList.clear();
+    FReservationPanelList.clear();
+    FFinishPanelList.clear();
+    FOrderPanelList.clear();
+}
+
+QFrame* TfrmOrderList::fnHeader(const QString& AName)
+{
+    auto* header = new QFrame(pnlOrderList);
+    header->setObjectName(AName);
+    header->setGeometry(0, 0, TOrderPanel::cWidth, cEntryHeight);
+    prSetColor(header, QPalette::Window, fnCardColor(ccRest));
+    header->setAutoFillBackground(true);
+    auto* line = new QFrame(header);
+    line->setGeometry(0, cEntryHeight - 1, TOrderPanel::cWidth, 1);
+    prSetColor(line, QPalette::Window, fnCardColor(ccBottomLine));
+    line->setAutoFillBackground(true);
+    FHeaders.insert(AName, header);
+    return header;
+}
+
+QLabel* TfrmOrderList::fnHeaderLabel(QFrame* AHeader, const QString& AName, const QString& AText, int AX,
+                                     int APixelSize)
+{
+    auto* label = new QLabel(AText, AHeader);
+    label->setObjectName(AName);
+    label->setTextFormat(Qt::PlainText);
+    QFont font(fnBuiltInFontName(QStringLiteral("Noto Sans KR Medium")));
+    font.setPixelSize(APixelSize);
+    label->setFont(font);
+    prSetColor(label, QPalette::WindowText, Qt::white);
+    label->adjustSize();
+    label->move(AX, (cEntryHeight - label->height()) / 2);
+    return label;
+}
+
+void TfrmOrderList::prSetUpView()
+{
+    if (FViewSetUp)
+        return;
+    FViewSetUp = true;
+    for (QWidget* header : FHeaders)
+        header->hide();
+    const auto drop = [this](QFrame*& AHeader) {
+        FHeaders.remove(AHeader->objectName());
+        delete AHeader;
+        AHeader = nullptr;
+    };
+    if (FViewType == vtProgress) {
+        drop(pnlFinish);
+        lblFinishCount = lblCancelCount = nullptr;
+        ShpFinishCancel = nullptr;
+        pnlReceptWait->move(0, 0);
+        pnlReceptWait->show();
+    } else {
+        drop(pnlReceptWait);
+        drop(pnlReservation);
+        drop(pnlProgress);
+        lblReceptWaitCount = lblProgress = lblNewSort = lblPastSort = lblReservationCount = nullptr;
+        pnlFinish->move(0, 0);
+        pnlFinish->show();
+    }
+}
+
+void TfrmOrderList::showEvent(QShowEvent* event)
+{
+    prSetUpView();
+    QWidget::showEvent(event);
+}
+
+void TfrmOrderList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    pnlOrderList->setGeometry(rect());
+    FPanelPerPage = std::min(cMaxPanelPerPage, height() / cEntryHeight);
+}
+
+bool TfrmOrderList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == lblNewSort || watched == lblPastSort)) {
+        lblNewSortClick(watched == lblNewSort);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<TOrderType> TfrmOrderList::fnOrderTypes() const
+{
+    return {FOrderTypes[0], FOrderTypes[1], FOrderTypes[2]};
+}
+
+TOrderPanel* TfrmOrderList::fnPanel(const QString& AOrdNo) const
+{
+    const auto found = FOrderPanelList.find(AOrdNo);
+    return found == FOrderPanelList.end() ? nullptr : found->second.get();
+}
+
+QList<QWidget*> TfrmOrderList::fnVisibleEntries() const
+{
+    QList<QWidget*> entries;
+    for (const TListEntry& entry : FPages.fnPage(FPage)) {
+        QWidget* widget = entry.Header ? FHeaders.value(entry.Key) : fnPanel(entry.Key);
+        if (widget && widget->isVisibleTo(this))
+            entries.append(widget);
+    }
+    return entries;
+}
+
+void TfrmOrderList::prAddToPage(const QString& AKey, bool AHeader)
+{
+    FPages.prAdd(AKey, AHeader, FPanelPerPage);
+}
+
+TOrderPanel* TfrmOrderList::fnTakeOrder(std::unique_ptr<TOrder> AOrder, bool ARegister)
+{
+    const QString ordNo = AOrder->FOrdNo;
+    if (TOrderPanel* panel = fnPanel(ordNo)) {
+        panel->SetOrder(std::move(AOrder));
+        panel->DisplayOrderPanelState();
+        panel->hide();
+        return panel;
+    }
+    auto panel = std::make_unique<TOrderPanel>(pnlOrderList, std::move(AOrder), FServices);
+    panel->hide();
+    connect(panel.get(), &TOrderPanel::OnClick, this, &TfrmOrderList::OrderPanelClick);
+    if (ARegister) {
+        if (TOrderStore* store = FServices.Store ? FServices.Store() : nullptr)
+            store->SetOrderTarget(ordNo, panel->fnHandle());
+    }
+    TOrderPanel* result = panel.get();
+    FOrderPanelList.emplace(ordNo, std::move(panel));
+    return result;
+}
+
+void TfrmOrderList::prAddGroup(TOrderCopyList& AOrders, std::vector<TOrderPanel*>& AGroup, bool ARegister,
+                               TOrderPanel*& vSelected)
+{
+    for (auto& [ordNo, copy] : AOrders) {
+        if (!copy)
+            continue;
+        TOrderPanel* panel = fnTakeOrder(std::move(copy), ARegister);
+        AGroup.push_back(panel);
+        prAddToPage(ordNo, false);
+        if (!FSelectOrdNo.isEmpty() && ordNo == FSelectOrdNo) {
+            panel->SetSelected(true);
+            const TListSelection found = FPages.fnFind(ordNo);
+            FPage = found.Page;
+            FSelectPageIndex = found.Slot;
+            vSelected = panel;
+        }
+    }
+}
+
+void TfrmOrderList::prFreeUnlistedPanels()
+{
+    const auto listed = [this](TOrderPanel* APanel) {
+        for (const auto* group : {&FReceptWaitPanelList, &FProgressPanelList, &FReservationPanelList, &FFinishPanelList}) {
+            if (std::find(group->begin(), group->end(), APanel) != group->end())
+                return true;
+        }
+        return false;
+    };
+    for (auto it = FOrderPanelList.begin(); it != FOrderPanelList.end();) {
+        if (listed(it->second.get()))
+            ++it;
+        else
+            it = FOrderPanelList.erase(it);
+    }
+}
+
+void TfrmOrderList::RefreshOrder()
+{
+    prSetUpView();
+    if (FViewType != vtProgress)
+        return;
+    TOrderStore* store = FServices.Store ? FServices.Store() : nullptr;
+    const QList<TOrderType> types = fnOrderTypes();
+    TOrderCopyList waiting = store ? store->GetReceptWaitOrderList(types) : TOrderCopyList();
+    TOrderCopyList progress = store ? store->GetProgressOrderList(FSortOrder, types) : TOrderCopyList();
+    TOrderCopyList reservations = store ? store->GetReservationOrderList(FSortOrder, types) : TOrderCopyList();
+    TOrderPanel* selected = nullptr;
+    {
+        TUpdateLock lock(this);
+        lblReceptWaitCount->setText(QStringLiteral("신규 %1건").arg(waiting.size()));
+        lblReceptWaitCount->adjustSize();
+        lblProgress->setText(QStringLiteral("진행 %1건").arg(progress.size()));
+        lblProgress->adjustSize();
+        lblReservationCount->setText(QStringLiteral("예약 %1건").arg(reservations.size()));
+        lblReservationCount->adjustSize();
+        FPages.prClear();
+        FReceptWaitPanelList.clear();
+        FProgressPanelList.clear();
+        FReservationPanelList.clear();
+        pnlReceptWait->move(0, 0);
+        pnlReceptWait->show();
+        pnlProgress->hide();
+        pnlReservation->hide();
+        prAddToPage(pnlReceptWait->objectName(), true);
+        prAddGroup(waiting, FReceptWaitPanelList, true, selected);
+        if (!progress.empty()) {
+            prAddToPage(pnlProgress->objectName(), true);
+            prAddGroup(progress, FProgressPanelList, true, selected);
+        }
+        if (!reservations.empty()) {
+            prAddToPage(pnlReservation->objectName(), true);
+            prAddGroup(reservations, FReservationPanelList, true, selected);
+        }
+        prFreeUnlistedPanels();
+        if (!selected)
+            selected = fnSelect(FPages.SelectFallbackOrder(FPage, FSelectPageIndex));
+        ShowPage(FPage);
+    }
+    ShowUnrecognizedOrder();
+    prShowDetail(selected, true);
+}
+
+void TfrmOrderList::RefreshOrderFinish()
+{
+    prSetUpView();
+    if (FViewType != vtFinish)
+        return;
+    TOrderStore* store = FServices.Store ? FServices.Store() : nullptr;
+    TOrderCopyList finished = store ? store->GetFinishOrderList(FSortOrder, fnOrderTypes()) : TOrderCopyList();
+    TOrderPanel* selected = nullptr;
+    {
+        TUpdateLock lock(this);
+        FFinishCount = 0;
+        FCancelCount = 0;
+        FPages.prClear();
+        FFinishPanelList.clear();
+        pnlFinish->move(0, 0);
+        pnlFinish->show();
+        prAddToPage(pnlFinish->objectName(), true);
+        for (const auto& [ordNo, copy] : finished) {
+            if (copy && copy->OrdProgStatCd() == QLatin1String("90"))
+                ++FCancelCount;
+            else if (copy)
+                ++FFinishCount;
+        }
+        prAddGroup(finished, FFinishPanelList, false, selected);
+        lblFinishCount->setText(QStringLiteral("완료 %1건").arg(FFinishCount));
+        lblFinishCount->adjustSize();
+        ShpFinishCancel->move(lblFinishCount->geometry().right() + 1 + 10, ShpFinishCancel->y());
+        lblCancelCount->setText(QStringLiteral("취소 %1건").arg(FCancelCount));
+        lblCancelCount->adjustSize();
+        lblCancelCount->move(ShpFinishCancel->geometry().right() + 1 + 10, lblCancelCount->y());
+        prFreeUnlistedPanels();
+        if (!selected)
+            selected = fnSelect(FPages.SelectFallbackOrder(FPage, FSelectPageIndex));
+        ShowPage(FPage);
+    }
+    prShowDetail(selected, true);
+}
+
+void TfrmOrderList::prDeselectAll()
+{
+    for (auto& [ordNo, panel] : FOrderPanelList)
+        panel->SetSelected(false);
+}
+
+TOrderPanel* TfrmOrderList::fnSelect(const TListSelection& ASelection)
+{
+    FPage = ASelection.Page;
+    FSelectPageIndex = ASelection.Slot;
+    FSelectOrdNo = ASelection.Key;
+    TOrderPanel* panel = ASelection.Key.isEmpty() ? nullptr : fnPanel(ASelection.Key);
+    if (!panel) {
+        FSelectPageIndex = -1;
+        FSelectOrdNo.clear();
+        return nullptr;
+    }
+    prDeselectAll();
+    panel->SetSelected(true);
+    return panel;
+}
+
+void TfrmOrderList::prHideAll()
+{
+    for (QWidget* header : FHeaders)
+        header->hide();
+    for (auto& [ordNo, panel] : FOrderPanelList)
+        panel->hide();
+}
+
+void TfrmOrderList::ShowPage(int32_t APage)
+{
+    prHideAll();
+    int top = 0;
+    for (const TListEntry& entry : FPages.fnPage(APage)) {
+        QWidget* widget = entry.Header ? FHeaders.value(entry.Key) : fnPanel(entry.Key);
+        if (!widget)
+            continue;
+        widget->move(0, top);
+        widget->show();
+        widget->raise();
+        top += cEntryHeight;
+    }
+}
+
+void TfrmOrderList::prShowDetail(TOrderPanel* APanel, bool ARequest)
+{
+    if (APanel && FOnShowDetailProc)
+        FOnShowDetailProc(APanel->Order(), ARequest);
+}
+
+void TfrmOrderList::OrderPanelClick(TOrderPanel* ASender)
+{
+    if (!ASender)
+        return;
+    {
+        TUpdateLock lock(this);
+        prDeselectAll();
+        ASender->SetSelected(true);
+        FSelectOrdNo = ASender->OrdNo();
+        const std::vector<TListEntry>& entries = FPages.fnPage(FPage);
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [this](const TListEntry& entry) { return entry.Key == FSelectOrdNo; });
+        FSelectPageIndex = found == entries.end() ? -1 : static_cast<int32_t>(found - entries.begin());
+    }
+    if (FViewType == vtProgress)
+        ShowUnrecognizedOrder();
+    prShowDetail(ASender, true);
+}
+
+void TfrmOrderList::lblNewSortClick(bool ANewestFirst)
+{
+    if (ANewestFirst != FSortOrder) {
+        FSortOrder = ANewestFirst;
+        prSetSortLabels();
+    }
+    SortProgressPanels();
+}
+
+void TfrmOrderList::prSetSortLabels()
+{
+    if (!lblNewSort || !lblPastSort)
+        return;
+    prSetColor(lblNewSort, QPalette::WindowText, FSortOrder ? QColor(Qt::white) : fnCardColor(ccInactiveSort));
+    prSetColor(lblPastSort, QPalette::WindowText, FSortOrder ? fnCardColor(ccInactiveSort) : QColor(Qt::white));
+}
+
+void TfrmOrderList::prRebuildPages()
+{
+    FPages.prClear();
+    if (FViewType == vtFinish) {
+        prAddToPage(pnlFinish->objectName(), true);
+        for (TOrderPanel* panel : FFinishPanelList)
+            prAddToPage(panel->OrdNo(), false);
+        return;
+    }
+    prAddToPage(pnlReceptWait->objectName(), true);
+    for (TOrderPanel* panel : FReceptWaitPanelList)
+        prAddToPage(panel->OrdNo(), false);
+    if (!FProgressPanelList.empty()) {
+        prAddToPage(pnlProgress->objectName(), true);
+        for (TOrderPanel* panel : FProgressPanelList)
+            prAddToPage(panel->OrdNo(), false);
+    }
+    if (!FReservationPanelList.empty()) {
+        prAddToPage(pnlReservation->objectName(), true);
+        for (TOrderPanel* panel : FReservationPanelList)
+            prAddToPage(panel->OrdNo(), false);
+    }
+}
+
+void TfrmOrderList::SortProgressPanels()
+{
+    if (FProgressPanelList.size() > 1) {
+        const auto key = [](const TOrderPanel* APanel) { return APanel->OrderTime() + APanel->OrdNo(); };
+        std::stable_sort(FProgressPanelList.begin(), FProgressPanelList.end(),
+                         [this, &key](const TOrderPanel* ALeft, const TOrderPanel* ARight) {
+                             return FSortOrder ? key(ALeft) > key(ARight) : key(ALeft) < key(ARight);
+                         });
+    }
+    TOrderPanel* selected = nullptr;
+    {
+        TUpdateLock lock(this);
+        prRebuildPages();
+        const TListSelection found = FPages.fnFind(FSelectOrdNo);
+        if (!FSelectOrdNo.isEmpty() && found.Page == FPage) {
+            FSelectPageIndex = found.Slot;
+            selected = fnPanel(FSelectOrdNo);
+        } else if (!FSelectOrdNo.isEmpty()) {
+            selected = fnSelect(FPages.fnCardInSlot(FPage, FSelectPageIndex));
+        }
+        ShowPage(FPage);
+    }
+    prShowDetail(selected, true);
+}
+
+void TfrmOrderList::prPageTo(int32_t APage, bool ASelect)
+{
+    FPage = APage;
+    TOrderPanel* selected = nullptr;
+    {
+        TUpdateLock lock(this);
+        ShowPage(FPage);
+        if (ASelect) {
+            const std::vector<TListEntry>& entries = FPages.fnPage(FPage);
+            const auto card = std::find_if(entries.begin(), entries.end(),
+                                           [](const TListEntry& entry) { return !entry.Header; });
+            if (card != entries.end())
+                selected = fnSelect({FPage, static_cast<int32_t>(card - entries.begin()), card->Key});
+        }
+    }
+    if (!ASelect)
+        return;
+    if (FViewType == vtProgress)
+        ShowUnrecognizedOrder();
+    prShowDetail(selected, true);
+}
+
+void TfrmOrderList::PageUp()
+{
+    if (FPage > 1)
+        prPageTo(FPage - 1, true);
+}
+
+void TfrmOrderList::PageDown()
+{
+    if (FPage < TotalPage())
+        prPageTo(FPage + 1, true);
+}
+
+void TfrmOrderList::OrderDown()
+{
+    if (FPage < TotalPage())
+        prPageTo(FPage + 1, false);
+}
+
+bool TfrmOrderList::SetOrderInPanel(std::unique_ptr<TOrder>& AOrder)
+{
+    if (!AOrder)
+        return false;
+    const TListSelection found = FPages.fnFind(AOrder->FOrdNo);
+    TOrderPanel* panel = found.Page > 0 ? fnPanel(found.Key) : nullptr;
+    if (!panel)
+        return false;
+    panel->SetOrder(std::move(AOrder));
+    if (panel->Selected())
+        prShowDetail(panel, false);
+    return true;
+}
+
+void TfrmOrderList::SetSelectOrder(const QString& AOrdNo)
+{
+    const TListSelection found = FPages.fnFind(AOrdNo);
+    if (found.Page == 0 || !fnPanel(AOrdNo))
+        return;
+    TOrderPanel* selected = nullptr;
+    {
+        TUpdateLock lock(this);
+        FPage = found.Page;
+        ShowPage(FPage);
+        selected = fnSelect(found);
+    }
+    ShowUnrecognizedOrder();
+    prShowDetail(selected, true);
+}
+
+bool TfrmOrderList::IsUnrecognizedOrder() const
+{
+    return std::any_of(FReceptWaitPanelList.begin(), FReceptWaitPanelList.end(),
+                       [](const TOrderPanel* APanel) { return !APanel->Order().FOrderRecognition; });
+}
+
+void TfrmOrderList::ShowUnrecognizedOrder()
+{
+    bool unrecognized = IsUnrecognizedOrder();
+    // A single waiting order stays marked while its tab is not in front.
+    if (!unrecognized && !FIsTabInFront() && ReceptWaitCount() == 1 && OrderCount() == 1)
+        unrecognized = true;
+    if (FOnUnrecognizedOrderProc)
+        FOnUnrecognizedOrderProc(unrecognized);
+}

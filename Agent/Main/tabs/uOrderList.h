@@ -1,0 +1,155 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include "Agent/Common/uTypeDef.h"
+#include "Agent/Main/tabs/uOrderListPages.h"
+#include "Agent/Main/tabs/uOrderTabServices.h"
+#include "Agent/Order/uOrderStore.h"
+
+class QFrame;
+class QLabel;
+class TOrder;
+class TOrderPanel;
+
+// Told the selected card's order (the list keeps it; the receiver copies
+// what it needs) and whether its detail is to be asked for again.
+using TOnShowDetailProc = std::function<void(const TOrder& AOrder, bool bRequest)>;
+using TBooleanParameterProc = std::function<void(bool AValue)>;
+
+// The paged column of order cards of the in-progress and finished tabs. It
+// keeps no order data of its own: each refresh takes fresh copies from the
+// order store and hands them to the cards, which live on from refresh to
+// refresh while their order stays listed.
+class TfrmOrderList final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cEntryHeight = 68;
+    static constexpr int cMaxPanelPerPage = 9;
+
+    TfrmOrderList(QWidget* AOwner, TOrderTabServices AServices);
+    ~TfrmOrderList() override;
+
+    // Set before the list is first shown or refreshed.
+    void SetViewType(TViewType AValue) { FViewType = AValue; }
+    void SetOrderType1(TOrderType AValue) { FOrderTypes[0] = AValue; }
+    void SetOrderType2(TOrderType AValue) { FOrderTypes[1] = AValue; }
+    void SetOrderType3(TOrderType AValue) { FOrderTypes[2] = AValue; }
+    void SetOnShowDetailProc(TOnShowDetailProc AValue) { FOnShowDetailProc = std::move(AValue); }
+    void SetOnUnrecognizedOrderProc(TBooleanParameterProc AValue) { FOnUnrecognizedOrderProc = std::move(AValue); }
+    const TBooleanParameterProc& OnUnrecognizedOrderProc() const { return FOnUnrecognizedOrderProc; }
+    // Whether the tab that shows the list is the one in front; by default
+    // whether the list can be seen.
+    void SetIsTabInFrontFunc(std::function<bool()> AValue) { FIsTabInFront = std::move(AValue); }
+
+    int32_t ReceptWaitCount() const { return static_cast<int32_t>(FReceptWaitPanelList.size()); }
+    int32_t ProgressCount() const { return static_cast<int32_t>(FProgressPanelList.size()); }
+    int32_t ReservationCount() const { return static_cast<int32_t>(FReservationPanelList.size()); }
+    int32_t OrderCount() const { return ReceptWaitCount() + ProgressCount() + ReservationCount(); }
+    int32_t FinishOrderCount() const { return static_cast<int32_t>(FFinishPanelList.size()); }
+    int32_t FinishCount() const { return FFinishCount; }
+    int32_t CancelCount() const { return FCancelCount; }
+    int32_t Page() const { return FPage; }
+    int32_t TotalPage() const { return FPages.fnPageCount(); }
+    int32_t PanelPerPage() const { return FPanelPerPage; }
+    bool SortOrder() const { return FSortOrder; }
+    QString SelectOrdNo() const { return FSelectOrdNo; }
+    int32_t SelectPageIndex() const { return FSelectPageIndex; }
+    // The card of an order; null when none shows it.
+    TOrderPanel* fnPanel(const QString& AOrdNo) const;
+    // The entries (cards and headers) that can be seen, top to bottom.
+    QList<QWidget*> fnVisibleEntries() const;
+
+    void RefreshOrder();
+    void RefreshOrderFinish();
+    void PageUp();
+    void PageDown();
+    void OrderDown();
+    // Gives a fresh copy to the card that shows the order: true when one
+    // took it (AOrder is then null), false when no card shows it.
+    bool SetOrderInPanel(std::unique_ptr<TOrder>& AOrder);
+    void SetSelectOrder(const QString& AOrdNo);
+    bool IsUnrecognizedOrder() const;
+    void ShowUnrecognizedOrder();
+    // The sort switch: newest first when true.
+    void lblNewSortClick(bool ANewestFirst);
+    void OrderPanelClick(TOrderPanel* ASender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QFrame* fnHeader(const QString& AName);
+    QLabel* fnHeaderLabel(QFrame* AHeader, const QString& AName, const QString& AText, int AX, int APixelSize);
+    // The headers and group lists of the view type, once.
+    void prSetUpView();
+    QList<TOrderType> fnOrderTypes() const;
+    void prAddToPage(const QString& AKey, bool AHeader);
+    // The card of the copy, made or reused; hidden.
+    TOrderPanel* fnTakeOrder(std::unique_ptr<TOrder> AOrder, bool ARegister);
+    // Adds the group's cards to the list and the pages; the selected one
+    // when it is among them.
+    void prAddGroup(TOrderCopyList& AOrders, std::vector<TOrderPanel*>& AGroup, bool ARegister,
+                    TOrderPanel*& vSelected);
+    void prFreeUnlistedPanels();
+    void prDeselectAll();
+    // Deselects every card, selects the chosen one and notes it; null when
+    // the choice names no card.
+    TOrderPanel* fnSelect(const TListSelection& ASelection);
+    void ShowPage(int32_t APage);
+    void prHideAll();
+    void prShowDetail(TOrderPanel* APanel, bool ARequest);
+    void SortProgressPanels();
+    void prRebuildPages();
+    void prPageTo(int32_t APage, bool ASelect);
+    void prSetSortLabels();
+
+    const TOrderTabServices FServices;
+    int32_t FPanelPerPage = cMaxPanelPerPage;
+    TViewType FViewType = vtProgress;
+    std::array<TOrderType, 3> FOrderTypes{otDelv, otPack, otShop};
+    bool FSortOrder = true;
+    QString FSelectOrdNo;
+    int32_t FSelectPageIndex = -1;
+    TOnShowDetailProc FOnShowDetailProc;
+    TBooleanParameterProc FOnUnrecognizedOrderProc;
+    std::function<bool()> FIsTabInFront;
+    std::map<QString, std::unique_ptr<TOrderPanel>> FOrderPanelList;
+    std::vector<TOrderPanel*> FReceptWaitPanelList;
+    std::vector<TOrderPanel*> FProgressPanelList;
+    std::vector<TOrderPanel*> FReservationPanelList;
+    std::vector<TOrderPanel*> FFinishPanelList;
+    TOrderListPages FPages;
+    int32_t FPage = 1;
+    int32_t FFinishCount = 0;
+    int32_t FCancelCount = 0;
+    bool FViewSetUp = false;
+
+    QWidget* pnlOrderList = nullptr;
+    QFrame* pnlReceptWait = nullptr;
+    QLabel* lblReceptWaitCount = nullptr;
+    QFrame* pnlProgress = nullptr;
+    QLabel* lblProgress = nullptr;
+    QLabel* lblNewSort = nullptr;
+    QLabel* lblPastSort = nullptr;
+    QFrame* pnlReservation = nullptr;
+    QLabel* lblReservationCount = nullptr;
+    QFrame* pnlFinish = nullptr;
+    QLabel* lblFinishCount = nullptr;
+    QFrame* ShpFinishCancel = nullptr;
+    QLabel* lblCancelCount = nullptr;
+    // Headers by name.
+    QHash<QString, QWidget*> FHeaders;
+};

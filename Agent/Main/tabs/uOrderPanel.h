@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+
+#include <QFrame>
+#include <QString>
+
+#include "Agent/Main/tabs/uOrderPanelState.h"
+#include "Agent/Main/tabs/uOrderTabServices.h"
+#include "Platform/Messages.h"
+
+class QLabel;
+class QMovie;
+class TOrder;
+class TMessageEvent;
+
+// The countdown gauge of a card: a circle in the area's colours with a
+// 3-pixel arc for the position between 0 and the maximum.
+class TGaugeCircle final : public QWidget
+{
+public:
+    explicit TGaugeCircle(QWidget* parent);
+    void prSetRange(int32_t AMaximum, int32_t APosition);
+    void prSetColors(const QColor& AFill, const QColor& ABack);
+    int32_t Maximum() const { return FMaximum; }
+    int32_t Position() const { return FPosition; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int32_t FMaximum = 0;
+    int32_t FPosition = 0;
+    QColor FFill;
+    QColor FBack;
+};
+
+// One order card of the order list: 262 x 68, the order's type, settle time
+// and ticket number on the left and its state on the right. It owns a copy
+// of its order and keeps current between refreshes through the card
+// messages of the order's state thread, addressed to its handle.
+class TOrderPanel final : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cWidth = 262;
+    static constexpr int cHeight = 68;
+
+    // Takes the order as the store handed it out and paints it.
+    TOrderPanel(QWidget* AOwner, std::unique_ptr<TOrder> AOrder, TOrderTabServices AServices);
+    ~TOrderPanel() override;
+
+    // Repaints by the order's location at the server-adjusted now.
+    void DisplayOrderPanelState();
+
+    QString OrdNo() const;
+    // "yyyyMMddHHmmss", for sorting.
+    QString OrderTime() const;
+    QString AcptTime() const;
+    QString IntegratedTime() const;
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool AValue);
+    const TOrder& Order() const { return *FOrder; }
+    // Keeps the previous copy's reservation highlight step and, while the
+    // order waits, whether it was looked at. Does not repaint.
+    void SetOrder(std::unique_ptr<TOrder> AOrder);
+
+    // The handle that the order store addresses card messages to.
+    THandle fnHandle() const { return FReceiver.fnHandle(); }
+    const TOrderPanelView& fnView() const { return FView; }
+    TCardColors fnColors() const;
+    // Picture resource the state image shows; empty for none.
+    QString fnStateImageName() const { return FStateImageName; }
+    bool fnStateImageAnimated() const;
+
+Q_SIGNALS:
+    // A click anywhere on the card, or a pickup-time change of the selected card.
+    void OnClick(TOrderPanel* ASender);
+
+protected:
+    bool event(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void prBuild();
+    // Shows the view and the colours.
+    void prRender();
+    void prRenderStateImage();
+    // The stored copy of the message's order while it still stands where
+    // the card painted it; null otherwise.
+    std::unique_ptr<TOrder> fnCurrentCopy(TMessageEvent& AMessage, int AMsg);
+    void WmProgressViewChange(TMessageEvent& AMessage);
+    void WmReservationViewChange(TMessageEvent& AMessage);
+    void WMPickUpTimeOver(TMessageEvent& AMessage);
+
+    std::unique_ptr<TOrder> FOrder;
+    const TOrderTabServices FServices;
+    QWidget* FNamePanel = nullptr;
+    QLabel* FNameLabel1 = nullptr;
+    QLabel* FNameLabel2 = nullptr;
+    QLabel* FTcktNoLabel = nullptr;
+    QWidget* FStatePanel = nullptr;
+    QLabel* FStateLabel1 = nullptr;
+    QLabel* FStateLabel2 = nullptr;
+    QWidget* FShape = nullptr;
+    QLabel* FStateImage = nullptr;
+    bool FSelected = false;
+    TGaugeCircle* FCircleProgress = nullptr;
+    QLabel* FCircleLabel1 = nullptr;
+    QLabel* FCircleLabel1_1 = nullptr;
+    QLabel* FCircleLabel2 = nullptr;
+    QLabel* FReserveBadge = nullptr;
+    QLabel* FReserveTime = nullptr;
+    QLabel* FOwnerDelvBadge = nullptr;
+    QMovie* FMovie = nullptr;
+    QString FStateImageName;
+    TOrderPanelView FView;
+    // Last: it unregisters before the widgets go.
+    TMessageReceiver FReceiver{this};
+};
