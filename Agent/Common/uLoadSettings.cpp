@@ -15,6 +15,7 @@
 #include "Agent/Common/uPrintOutputFormat.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uSettingsMigration.h"
+#include "Agent/Common/uVersionIni.h"
 
 namespace {
 
@@ -695,4 +696,5 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
         prWriteSetting(file, cWidgetY, int32_t(widget.y()));
         file.SaveToFile();
     }
+    prInitVersionIni();
 }
