@@ -48,6 +48,8 @@ void prWaitForDownloader(qint64 pid, bool interactive)
         if (interactive)
             QCoreApplication::processEvents();
     }
+    // Its handle is closed: nothing names the process any more.
+    gDownloaderProcess = 0;
 }
 
 }  // namespace

@@ -280,7 +280,8 @@ bool TVersionUpdateThread::fnCompare()
         const QString serverVersion = version.FileVer.isEmpty() ? QString() : fnNormalizeVersion(version.FileVer);
         const QString name = fnLocalFileName(fnWithoutEnc(version.FileNm));
         const bool patcher = fnBaseName(name).compare(cPatcherExeName, Qt::CaseInsensitive) == 0;
-        const QString relative = (patcher ? cUpdateFolderName : version.FileStupPathNm) + QLatin1Char('/') + name;
+        const QString folder = patcher ? cUpdateFolderName : version.FileStupPathNm;
+        const QString relative = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
         QString target;
         if (!fnIsPlainFileName(name) || !fnJoinInside(appDir, relative, target)) {
             prLog(llError, cExecuteTag, QStringLiteral("업데이트 목록의 경로가 올바르지 않습니다. (%1)").arg(relative));

@@ -27,8 +27,9 @@ TEST_P(JoinInsideTest, StaysBelowTheRoot)
     QString path;
     const bool joined = fnJoinInside(dir.fnPath(), QString::fromUtf8(GetParam().FRelative), path);
     EXPECT_EQ(joined, GetParam().FJoined != nullptr);
-    if (joined)
+    if (joined) {
         EXPECT_EQ(path, dir.fnPath() + QString::fromUtf8(GetParam().FJoined));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

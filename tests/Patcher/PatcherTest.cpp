@@ -330,6 +330,7 @@ TEST(PatcherTest, KilledAtAnyStepLeavesTheOldOrTheNewSet)
 {
     constexpr int cMaxSteps = 200;
     bool completed = false;
+    int killed = 0;
     for (int step = 1; step <= cMaxSteps && !completed; ++step) {
         SCOPED_TRACE(step);
         TPatcherFolder folder;
@@ -343,10 +344,16 @@ TEST(PatcherTest, KilledAtAnyStepLeavesTheOldOrTheNewSet)
         EXPECT_FALSE(QFileInfo::exists(folder.FApp + cPatchJournalName));
         EXPECT_TRUE(folder.fnUpdateFolderEmptied());
         completed = !folder.fnLog().contains(QStringLiteral("worker ended"));
-        if (completed)
+        if (completed) {
             EXPECT_TRUE(allNew);
+        } else {
+            ++killed;
+        }
     }
     EXPECT_TRUE(completed);
+    // The journal, each backup and move and the commit are steps of their own.
+    EXPECT_GE(killed, 15);
+    RecordProperty("killedSteps", killed);
 }
 
 // Parent and worker both gone half-way: the next patcher undoes the rest

@@ -131,16 +131,19 @@ TEST_F(VersionUpdateTest, CipheredAndPlainFilesBecomeACorrectSet)
     EXPECT_EQ(fnListLines(), (QStringList{QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt"),
                                           QStringLiteral("_updatefiles/QXAgent=QXAgent"),
                                           QStringLiteral("_updatefiles/QXPatcher=_updatefiles/QXPatcher")}));
-    for (const QString& entry : fnUpdateFolderEntries())
+    for (const QString& entry : fnUpdateFolderEntries()) {
         EXPECT_FALSE(entry.endsWith(QStringLiteral("_enc"))) << entry.toStdString();
+    }
     const TIniFile set = TIniFile::fnLoad(update + cVersionFileName).value_or(TIniFile());
     EXPECT_EQ(set.fnReadString(QStringLiteral("UPDATE"), QStringLiteral("product_ver"), QString()), QStringLiteral("1.2.3"));
     EXPECT_EQ(set.fnReadString(QStringLiteral("QXAgent.exe"), QStringLiteral("file_date"), QString()),
               QStringLiteral("20260101090000"));
     // Every download went with the bearer token.
-    for (const TSimRequest& request : FSim.FSimulator.fnRequests())
-        if (request.FMethod == QLatin1String("GET"))
+    for (const TSimRequest& request : FSim.FSimulator.fnRequests()) {
+        if (request.FMethod == QLatin1String("GET")) {
             EXPECT_EQ(request.fnHeader("Authorization"), "Bearer " + gAccessToken.fnGet().toUtf8());
+        }
+    }
     const QList<int> messages = window.fnTakeMessages();
     ASSERT_GE(messages.size(), 4);
     EXPECT_EQ(messages.mid(0, 3), (QList<int>{WM_UPDATE_LISTREQUEST, WM_UPDATE_COMPARE, WM_UPDATE_DOWNLOAD}));
@@ -176,11 +179,12 @@ TEST_P(VersionCompareTest, WhatDiffersIsDownloaded)
     ASSERT_TRUE(fnRunUpdate(thread));
     EXPECT_EQ(thread.UpdateFailed(), 0);
     EXPECT_EQ(thread.NeedRerun(), row.FIncluded);
-    if (!row.FIncluded)
+    if (!row.FIncluded) {
         EXPECT_EQ(TIniFile::fnLoad(FApp + cVersionFileName)
                       .value_or(TIniFile())
                       .fnReadString(QStringLiteral("UPDATE"), QStringLiteral("product_ver"), QString()),
                   QStringLiteral("1.2.3"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
