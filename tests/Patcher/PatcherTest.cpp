@@ -1,4 +1,4 @@
-#include <csignal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,13 @@ QByteArray fnRead(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A program built for the tests, placed without copying where the file
+// system allows: the patcher only ever renames over it.
+bool fnPlaceProgram(const QString& from, const QString& to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
+}
+
 bool fnWrite(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -57,8 +64,7 @@ public:
         fnWrite(FApp + QLatin1String(cCodecKeyFileName), cCodecKey.toUtf8());
         FOldAgent = fnRead(QStringLiteral(QX_STUB_AGENT));
         FNewAgent = FOldAgent + QByteArrayLiteral("\nnew agent");
-        fnWrite(FApp + QStringLiteral("QXAgent"), FOldAgent);
-        QFile::setPermissions(FApp + QStringLiteral("QXAgent"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fnPlaceProgram(QStringLiteral(QX_STUB_AGENT), FApp + QStringLiteral("QXAgent"));
         fnWrite(FApp + QStringLiteral("lib/data.txt"), "old data");
         fnWrite(FApp + QStringLiteral("version.ini"),
                 "[UPDATE]\r\nproduct_ver=1.0.0\r\nid=old\r\n[QXAgent.exe]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n"
@@ -70,8 +76,7 @@ public:
     {
         const QString path = FUpdate + name;
         QDir().mkpath(FUpdate);
-        QFile::copy(QStringLiteral(QX_PATCHER_PROGRAM), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fnPlaceProgram(QStringLiteral(QX_PATCHER_PROGRAM), path);
         FPatcher = path;
     }
 

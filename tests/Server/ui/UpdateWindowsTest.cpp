@@ -123,7 +123,7 @@ TEST(UpdateMainPopupTest, CountsDownAndClosesItself)
     bool closed = false;
     QObject::connect(&popup, &QDialog::finished, [&closed](int) { closed = true; });
     popup.open();
-    ASSERT_TRUE(fnWaitUntil([&] { return popup.lb_AutoConfirm->text().startsWith(QLatin1String("4초")); }));
+    ASSERT_TRUE(fnWaitUntil([&] { return popup.lb_AutoConfirm->text().startsWith(QStringLiteral("4초")); }));
     EXPECT_TRUE(fnSaveScreenshot(&popup, QStringLiteral("UpdateMainPopup")));
     ASSERT_TRUE(fnWaitUntil([&] { return closed; }, std::chrono::seconds(15)));
     EXPECT_EQ(popup.lb_AutoConfirm->text(), QStringLiteral("0초 뒤 자동 확인처리 됩니다."));
