@@ -154,10 +154,9 @@ void TVersionUpdateThread::Execute()
         FUpdateFailed = ufList;
         return;
     }
-    if (!fnCompare())
-        return;
-    if (!fnCheckSet()) {
-        FUpdateFailed = ufList;
+    if (!fnCompare() || !fnCheckSet()) {
+        if (FSetRefused)
+            FUpdateFailed = ufList;
         return;
     }
     if (!fnDownloadFiles()) {
@@ -283,13 +282,8 @@ bool TVersionUpdateThread::fnCompare()
         const QString folder = patcher ? cUpdateFolderName : version.FileStupPathNm;
         const QString relative = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
         QString target;
-        if (!fnIsPlainFileName(name) || !fnJoinInside(appDir, relative, target)) {
-            prLog(llError, cExecuteTag, QStringLiteral("업데이트 목록의 경로가 올바르지 않습니다. (%1)").arg(relative));
-            FDBFileList.clear();
-            FDownLoadFileList.clear();
-            FErrorMsg = QStringLiteral("업데이트 목록이 올바르지 않습니다.");
-            return true;  // the set check refuses what was found
-        }
+        if (!fnIsPlainFileName(name) || !fnJoinInside(appDir, relative, target))
+            return fnRefuseSet(relative);
         if (fnIsProgramName(name, cCheckerName) || FDownLoadFileList.contains(target))
             continue;
         if (!QFileInfo::exists(target)) {
@@ -314,7 +308,7 @@ bool TVersionUpdateThread::fnCompare()
         }
     }
     prWriteLog(llNone, QStringLiteral("[FallbackUpdate] 업데이트 다운로드 대상 파일수 : %1").arg(FDownLoadFileList.size()));
-    if (FDownLoadFileList.isEmpty() && FErrorMsg.isEmpty()) {
+    if (FDownLoadFileList.isEmpty()) {
         QString error;
         if (!fnWriteVersionValues(appDir + cVersionFileName, {{cVersionUpdateSection, cVersionProductKey, FUpdateVer}},
                                   error))
@@ -324,19 +318,21 @@ bool TVersionUpdateThread::fnCompare()
     return true;
 }
 
+bool TVersionUpdateThread::fnRefuseSet(const QString& why)
+{
+    prLog(llError, cExecuteTag, QStringLiteral("업데이트 목록이 올바르지 않습니다. (%1)").arg(why));
+    FErrorMsg = QStringLiteral("업데이트 목록이 올바르지 않습니다.");
+    FSetRefused = true;
+    FDownLoadFileList.clear();
+    return false;
+}
+
 bool TVersionUpdateThread::fnCheckSet()
 {
-    if (!FErrorMsg.isEmpty())
-        return false;
-    const auto refuse = [this](const QString& why) {
-        prLog(llError, cExecuteTag, QStringLiteral("업데이트 목록이 올바르지 않습니다. (%1)").arg(why));
-        FErrorMsg = QStringLiteral("업데이트 목록이 올바르지 않습니다.");
-        return false;
-    };
     if (!FUpdateUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return refuse(QStringLiteral("https_addr"));
+        return fnRefuseSet(QStringLiteral("https_addr"));
     if (!fnIsPlainFileName(FUpdateVer))
-        return refuse(QStringLiteral("pca_ver"));
+        return fnRefuseSet(QStringLiteral("pca_ver"));
     // Deciphered files lie side by side in the update folder: their names
     // must differ from each other and from what the set itself holds there.
     QSet<QString> flatNames{cVersionFileName.toLower(), cUpdateFileListName.toLower(), FUpdateVer.toLower()};
@@ -345,13 +341,13 @@ bool TVersionUpdateThread::fnCheckSet()
         QString folder;
         if (!version.FileStupPathNm.isEmpty() &&
             !fnJoinInside(fnUpdateFolder() + FUpdateVer + QLatin1Char('/'), version.FileStupPathNm, folder))
-            return refuse(version.FileStupPathNm);
+            return fnRefuseSet(version.FileStupPathNm);
         if (!version.Encrypted)
             continue;
         const QString flat = QFileInfo(entry.key()).fileName().toLower();
         const bool patcher = fnBaseName(flat).compare(cPatcherExeName, Qt::CaseInsensitive) == 0;
         if (flatNames.contains(flat) && !patcher)
-            return refuse(flat);
+            return fnRefuseSet(flat);
         flatNames.insert(flat);
     }
     return true;

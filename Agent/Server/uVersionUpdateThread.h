@@ -68,7 +68,10 @@ private:
     bool fnRequestVersionUpdateList();
     bool fnReadVersionList(const QString& replyText);
     bool fnCompare();
+    // Names, folders and the address of the set; false (the set refused) when
+    // one would leave its folder or the download is not HTTPS.
     bool fnCheckSet();
+    bool fnRefuseSet(const QString& why);
     bool fnDownloadFiles();
     bool fnDownloadFile(TVersion& version, const QString& targetPath);
     bool fnWriteUpdateSet();
@@ -86,6 +89,7 @@ private:
     bool FNeedRerun = false;
     QString FErrorMsg;
     bool FIsAgentUpdate = false;
+    bool FSetRefused = false;
     mutable std::mutex FSection;
     QString FVersionListUrl;
     std::function<void(TVersionUpdateThread&)> FOnTerminate;
