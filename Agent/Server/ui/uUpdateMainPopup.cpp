@@ -22,6 +22,7 @@ TfrmUpdateMainPopup::TfrmUpdateMainPopup(QWidget* owner)
     imgLogoPKD = new QLabel(pnlClient);
     prInitFormImages();
     imgLogoPKD->setPixmap(QPixmap(QStringLiteral(":/images/IMG_LOGO_PKD")));
+    imgLogoPKD->setAlignment(Qt::AlignCenter);
     lblTitle = fnPlainLabel(pnlClient, 22);
     lblTitle->setText(QStringLiteral("업데이트 사항이 있습니다!"));
     lblMessage = fnPlainLabel(pnlClient, 16);
