@@ -114,11 +114,6 @@ void TVersionUpdateThread::prWaitFor()
         FThread.join();
 }
 
-QString TVersionUpdateThread::fnUpdateFolder() const
-{
-    return fnUpdateFolderPath();
-}
-
 void TVersionUpdateThread::prPost(int msg, const QString& text) const
 {
     if (FHandle == cNoHandle)
@@ -136,7 +131,7 @@ void TVersionUpdateThread::Execute()
         FErrorMsg = QStringLiteral("로그인 후에 업데이트를 확인할 수 있습니다.");
         return;
     }
-    const QString folder = fnUpdateFolder();
+    const QString folder = fnUpdateFolderPath();
     if (!QDir().mkpath(folder)) {
         FUpdateFailed = ufList;
         prLog(llError, cExecuteTag, QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(folder));
@@ -340,7 +335,7 @@ bool TVersionUpdateThread::fnCheckSet()
         const TVersion& version = FDBFileList[entry.value()];
         QString folder;
         if (!version.FileStupPathNm.isEmpty() &&
-            !fnJoinInside(fnUpdateFolder() + FUpdateVer + QLatin1Char('/'), version.FileStupPathNm, folder))
+            !fnJoinInside(fnUpdateFolderPath() + FUpdateVer + QLatin1Char('/'), version.FileStupPathNm, folder))
             return fnRefuseSet(version.FileStupPathNm);
         if (!version.Encrypted)
             continue;
@@ -394,9 +389,14 @@ bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targ
         return false;
     }
     const QString name = QFileInfo(targetPath).fileName();
-    const QString folder = fnUpdateFolder() + FUpdateVer + QLatin1Char('/') +
-                           (version.FileStupPathNm.isEmpty() ? QString() : version.FileStupPathNm + QLatin1Char('/'));
-    const QString savePath = QDir::cleanPath(folder + name + (version.Encrypted ? cEncSuffix : QString()));
+    const QString setFolder = fnUpdateFolderPath() + FUpdateVer + QLatin1Char('/');
+    QString folder = setFolder;
+    if (!version.FileStupPathNm.isEmpty()) {
+        if (!fnJoinInside(setFolder, version.FileStupPathNm, folder))
+            return false;
+        folder += QLatin1Char('/');
+    }
+    const QString savePath = folder + name + (version.Encrypted ? cEncSuffix : QString());
     QSaveFile file(savePath);
     if (!QDir().mkpath(QFileInfo(savePath).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
         file.write(result.FBody) != result.FBody.size() || !file.commit() || !QFileInfo::exists(savePath)) {
@@ -412,7 +412,7 @@ bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targ
     }
     if (version.Encrypted) {
         const QByteArray plain = TCipher(FUpdateDecryptKey).fnDecrypt(result.FBody);
-        const QString readyPath = fnUpdateFolder() + name;
+        const QString readyPath = fnUpdateFolderPath() + name;
         QSaveFile ready(readyPath);
         QFile::remove(savePath);
         if (plain.isEmpty() || !ready.open(QIODevice::WriteOnly) || ready.write(plain) != plain.size() ||
@@ -436,7 +436,7 @@ bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targ
 bool TVersionUpdateThread::fnWriteUpdateSet()
 {
     const QString appDir = gAppDir.fnGet();
-    const QString folder = fnUpdateFolder();
+    const QString folder = fnUpdateFolderPath();
     QList<TVersionValue> values{{cVersionUpdateSection, cVersionProductKey, FUpdateVer}};
     QStringList lines;
     int32_t failed = 0;

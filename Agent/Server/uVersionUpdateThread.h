@@ -76,7 +76,6 @@ private:
     bool fnDownloadFile(TVersion& version, const QString& targetPath);
     bool fnWriteUpdateSet();
     void prPost(int msg, const QString& text = QString()) const;
-    QString fnUpdateFolder() const;
 
     THandle FHandle;
     QList<TVersion> FDBFileList;

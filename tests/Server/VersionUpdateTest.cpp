@@ -116,7 +116,7 @@ protected:
 TEST_F(VersionUpdateTest, CipheredAndPlainFilesBecomeACorrectSet)
 {
     prSetUpdate({fnFile(QStringLiteral("QXAgent.exe"), QStringLiteral("agent v2"), true),
-                 fnFile(QStringLiteral("data.txt"), QStringLiteral("데이터"), false, QStringLiteral("lib")),
+                 fnFile(QStringLiteral("data.txt"), QStringLiteral("데이터"), false, QStringLiteral("lib\\fonts")),
                  fnFile(QStringLiteral("QXPatcher.exe"), QStringLiteral("patcher v2"), true, QStringLiteral("bin"))});
     TMessageSink window;
     TVersionUpdateThread thread(window.fnHandle());
@@ -127,8 +127,8 @@ TEST_F(VersionUpdateTest, CipheredAndPlainFilesBecomeACorrectSet)
     const QString update = fnUpdateFolderPath();
     EXPECT_EQ(fnRead(update + QStringLiteral("QXAgent")), "agent v2");
     EXPECT_EQ(fnRead(update + QStringLiteral("QXPatcher")), "patcher v2");
-    EXPECT_EQ(QString::fromUtf8(fnRead(update + QStringLiteral("1.2.3/lib/data.txt"))), QStringLiteral("데이터"));
-    EXPECT_EQ(fnListLines(), (QStringList{QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt"),
+    EXPECT_EQ(QString::fromUtf8(fnRead(update + QStringLiteral("1.2.3/lib/fonts/data.txt"))), QStringLiteral("데이터"));
+    EXPECT_EQ(fnListLines(), (QStringList{QStringLiteral("_updatefiles/1.2.3/lib/fonts/data.txt=lib/fonts/data.txt"),
                                           QStringLiteral("_updatefiles/QXAgent=QXAgent"),
                                           QStringLiteral("_updatefiles/QXPatcher=_updatefiles/QXPatcher")}));
     for (const QString& entry : fnUpdateFolderEntries()) {
