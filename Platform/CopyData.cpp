@@ -62,6 +62,21 @@ QString fnCopyDataLinkPath(const QString& linkName)
            QStringLiteral(".link");
 }
 
+qint64 fnCopyDataLinkOwner(const QString& linkName)
+{
+    QLocalSocket socket;
+    socket.connectToServer(fnCopyDataLinkPath(linkName));
+    if (!socket.waitForConnected(1000))
+        return 0;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known = ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                                    &size) == 0 &&
+                       size == sizeof peer && peer.uid == ::geteuid();
+    socket.abort();
+    return known ? peer.pid : 0;
+}
+
 TCopyDataServer::TCopyDataServer(THandler handler, QObject* parent)
     : QObject(parent)
     , FHandler(std::move(handler))

@@ -21,6 +21,11 @@ class QLocalSocket;
 // Where the link of that name lives.
 QString fnCopyDataLinkPath(const QString& linkName);
 
+// The process id of the program that serves the link, as the kernel
+// reports it for a connection; 0 when nobody serves it or the server runs
+// under another user.
+qint64 fnCopyDataLinkOwner(const QString& linkName);
+
 class TCopyDataServer final : public QObject
 {
     Q_OBJECT

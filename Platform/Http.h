@@ -7,7 +7,8 @@
 #include <QList>
 #include <QString>
 
-// One HTTPS POST, made by whichever thread calls it. The transport verifies
+// One HTTPS exchange (a POST, or a GET for downloads), made by whichever
+// thread calls it. The transport verifies
 // the peer's certificate and host name and speaks TLS 1.2 or later; a reply
 // with a status of 300 or more counts as a failed request.
 
@@ -22,6 +23,8 @@ struct THttpRequest
     // When set, the exchange ends (ekAborted) soon after the flag turns
     // true, also while it waits for the peer; it must outlive the call.
     const std::atomic<bool>* FAbort = nullptr;
+    // A GET: the body is not sent. Redirects are never followed either way.
+    bool FGet = false;
 };
 
 enum THttpErrorKind {
@@ -47,11 +50,14 @@ class THttpTransport
 {
 public:
     virtual ~THttpTransport() = default;
+    // Makes the exchange the request describes (FGet tells the method).
     virtual THttpResult fnPost(const THttpRequest& request) = 0;
 };
 
 // Posts through the installed transport (the libcurl one by default).
 THttpResult fnHttpPost(const THttpRequest& request);
+// The same request as a GET, through the same transport.
+THttpResult fnHttpGet(THttpRequest request);
 
 // Replaces the transport; nullptr restores libcurl. The caller keeps
 // ownership and restores the default before the transport dies.

@@ -129,9 +129,13 @@ public:
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.FBody.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.FBody.size()));
+        if (request.FGet) {
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.FBody.constData());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.FBody.size()));
+        }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, fnCollectBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.FBody);
@@ -186,6 +190,12 @@ THttpResult fnHttpPost(const THttpRequest& request)
 {
     THttpTransport* transport = gTransport.load();
     return transport ? transport->fnPost(request) : gCurlTransport.fnPost(request);
+}
+
+THttpResult fnHttpGet(THttpRequest request)
+{
+    request.FGet = true;
+    return fnHttpPost(request);
 }
 
 void prSetHttpTransport(THttpTransport* transport)

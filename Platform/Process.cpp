@@ -278,6 +278,17 @@ bool fnEndProcess(const TProcessEntry& entry, int graceMs)
     return process.fnWaitEnded(graceMs);
 }
 
+QString fnProcessExecutable(qint64 pid)
+{
+    return pid > 0 ? fnExecutableOf(QString::number(pid)) : QString();
+}
+
+bool fnWaitProcessEnd(qint64 pid, int timeoutMs)
+{
+    const TPidFd process(pid);
+    return !process.fnIsOpen() || process.fnWaitEnded(timeoutMs);
+}
+
 TStartResult fnStartDetached(const QString& program, QStringList arguments, const QByteArray& secret,
                              qsizetype secretIndex)
 {

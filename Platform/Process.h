@@ -33,6 +33,15 @@ QList<TProcessEntry> fnFindProcesses(const QString& name, const QString& program
 // another program now) or outlives the kill.
 bool fnEndProcess(const TProcessEntry& process, int graceMs = 2000);
 
+// The executable of one of the calling user's processes; empty when there
+// is no such process or it is not the user's.
+QString fnProcessExecutable(qint64 pid);
+
+// Waits for the process to end, at most the time-out; true once it has
+// ended (also when it never existed). The process is pinned first, so a
+// number reused meanwhile does not keep the wait going.
+bool fnWaitProcessEnd(qint64 pid, int timeoutMs);
+
 // Starting another program on its own: it runs in a session of its own and
 // is not the caller's child, so it outlives the caller and leaves no zombie.
 // A secret for it (the credentials of a restart) never goes on its command

@@ -107,4 +107,24 @@ AGENT_PID=$!
 STATUS=0
 wait "$AGENT_PID" || STATUS=$?
 AGENT_PID=
+# An update ends the agent and its patcher starts it again: while a program
+# of the agent's folder (the patcher, the agent it started) runs, it is the
+# one this script waits for and ends.
+fnAgentFolderPid() {
+    local exe
+    for exe in /proc/[0-9]*/exe; do
+        case "$(readlink "$exe" 2>/dev/null)" in
+            "$AGENT_DIR/QXAgent"|"$AGENT_DIR/_updatefiles/QXPatcher")
+                basename "$(dirname "$exe")"
+                return 0 ;;
+        esac
+    done
+    return 1
+}
+while AGENT_PID=$(fnAgentFolderPid); do
+    while kill -0 "$AGENT_PID" 2>/dev/null; do
+        sleep 1
+    done
+done
+AGENT_PID=
 exit "$STATUS"

@@ -17,6 +17,7 @@
 #include "Agent/Common/uReceiptFormFile.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uSettingsMigration.h"
+#include "Agent/Common/uVersionIni.h"
 
 namespace {
 
@@ -551,4 +552,5 @@ void prLoadSettings(const TLoadSettingsContext& AContext)
         prWriteSetting(file, cWidgetY, int32_t(widget.y()));
         file.SaveToFile();
     }
+    prInitVersionIni();
 }

@@ -55,6 +55,12 @@ constexpr int WM_REFRESHMENULINK = WM_USER + 358;
 constexpr int WM_SHOWMENULINKBANNER = WM_USER + 359;
 constexpr int WM_HIDEMENULINKBANNER = WM_USER + 360;
 constexpr int WM_FALLBACKUPDATERERUN = WM_USER + 374;
+// Progress of the agent's own update, to the download window; the file name
+// travels as TPayload<QString>.
+constexpr int WM_UPDATE_LISTREQUEST = WM_USER + 375;
+constexpr int WM_UPDATE_COMPARE = WM_USER + 376;
+constexpr int WM_UPDATE_DOWNLOAD = WM_USER + 377;
+constexpr int WM_UPDATE_FILENAME = WM_USER + 378;
 constexpr int WM_BARCODESCANRESULT = WM_USER + 383;
 constexpr int WM_RESETSCANNERSTATE = WM_USER + 386;
 constexpr int WM_REFRESHMEALTICKETUSAGETIME = WM_USER + 390;

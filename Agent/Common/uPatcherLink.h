@@ -29,6 +29,9 @@ inline const QString cUpdateFolderName = QStringLiteral("_updatefiles");
 inline const QString cUpdateFileListName = QStringLiteral("updatefiles.lst");  // "source=target" lines
 inline const QString cVersionFileName = QStringLiteral("version.ini");
 inline const QString cRerunWord = QStringLiteral("RERUN");
+// The patcher's journal in the program folder, present while an update is
+// being put in place or has not been recovered yet.
+inline const QString cPatchJournalName = QStringLiteral("QXPatcher.journal");
 
 // Positions of the patcher's arguments; the credentials are read only when
 // more than two arguments are given.

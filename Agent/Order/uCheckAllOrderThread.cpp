@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Agent/Common/uCheckMoment.h"
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -19,37 +20,22 @@ QString fnMomentText(const QDateTime& moment)
 // The log line of a moment to act, or nullopt when none has come.
 std::optional<QString> fnDueText(const QDateTime& now, const QDateTime& checkDateTime, int32_t bizStatusTime)
 {
-    const QString nowDate = now.toString(QStringLiteral("yyyyMMdd"));
-    const QString checkDate = checkDateTime.toString(QStringLiteral("yyyyMMdd"));
-    const QString nowHour = now.toString(QStringLiteral("HH"));
-    const QString checkHour = checkDateTime.toString(QStringLiteral("HH"));
-    const int nowMinute = now.toString(QStringLiteral("mm")).toInt();
-    const int checkMinute = checkDateTime.toString(QStringLiteral("mm")).toInt();
-    const auto minuteCame = [&] {
-        return QStringLiteral("%1 | %2 (%3 = %4)")
-            .arg(cTag, QStringLiteral("설정된 시간이 되어 OTS 폴링 쓰레드 실행 유효성 여부를 확인합니다."), fnMomentText(now),
-                 QStringLiteral("%1").arg(bizStatusTime, 2, 10, QLatin1Char('0')));
-    };
-    if (nowDate > checkDate) {
-        if (nowMinute >= bizStatusTime)
-            return QStringLiteral("%1 | %2 (%3 > %4)")
-                .arg(cTag, QStringLiteral("날짜가 변경되어 OTS 폴링 쓰레드 실행 유효성 여부를 확인합니다."), nowDate, checkDate);
+    switch (fnCheckMoment(now, checkDateTime, bizStatusTime)) {
+    case cmNone:
         return std::nullopt;
+    case cmDateChanged:
+        return QStringLiteral("%1 | %2 (%3 > %4)")
+            .arg(cTag, QStringLiteral("날짜가 변경되어 OTS 폴링 쓰레드 실행 유효성 여부를 확인합니다."),
+                 now.toString(QStringLiteral("yyyyMMdd")), checkDateTime.toString(QStringLiteral("yyyyMMdd")));
+    case cmHoursPassed:
+        return QStringLiteral("%1 | %2 (%3)")
+            .arg(cTag, QStringLiteral("시간이 변경되어 OTS 폴링 쓰레드 실행 유효성 여부를 확인합니다."), fnMomentText(now));
+    case cmMinuteCame:
+        break;
     }
-    if (nowDate < checkDate)
-        return std::nullopt;
-    if (nowHour > checkHour) {
-        const int hours = nowHour.toInt() - checkHour.toInt();
-        if (hours >= 2)
-            return QStringLiteral("%1 | %2 (%3)")
-                .arg(cTag, QStringLiteral("시간이 변경되어 OTS 폴링 쓰레드 실행 유효성 여부를 확인합니다."), fnMomentText(now));
-        if (hours == 1 && nowMinute >= bizStatusTime)
-            return minuteCame();
-        return std::nullopt;
-    }
-    if (checkMinute < bizStatusTime && nowMinute >= bizStatusTime)
-        return minuteCame();
-    return std::nullopt;
+    return QStringLiteral("%1 | %2 (%3 = %4)")
+        .arg(cTag, QStringLiteral("설정된 시간이 되어 OTS 폴링 쓰레드 실행 유효성 여부를 확인합니다."), fnMomentText(now),
+             QStringLiteral("%1").arg(bizStatusTime, 2, 10, QLatin1Char('0')));
 }
 
 } // namespace

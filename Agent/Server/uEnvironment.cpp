@@ -11,6 +11,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
+#include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uRegistry.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uSoundManager.h"
@@ -136,9 +137,13 @@ bool fnInitEnvironment(const QString& programPath)
     if (!gGlobalList)
         gGlobalList = std::make_unique<TGlobalList>();
 
-    // Backups and replaced program files that an update left behind.
-    for (const QString& mask : {QStringLiteral("*.bak"), QStringLiteral("*.old"), QStringLiteral("*.new")})
-        prDeleteFilesByShell(gAppDir.fnGet(), mask, false);
+    // Backups and replaced program files that an update left behind; while
+    // the patcher's journal is unfinished they are what it recovers from.
+    if (QFileInfo::exists(gAppDir.fnGet() + cPatchJournalName))
+        prWriteLog(llWarning, QStringLiteral("uEnvironment.fnInitEnvironment | %1").arg(QStringLiteral("업데이트 복구 정보가 남아 있어 이전 파일을 지우지 않습니다.")));
+    else
+        for (const QString& mask : {QStringLiteral("*.bak"), QStringLiteral("*.old"), QStringLiteral("*.new")})
+            prDeleteFilesByShell(gAppDir.fnGet(), mask, false);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include <QCoreApplication>
 
+#include "Patcher/uPatcher.h"
+
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QXPatcher"));
-    return 0;
+    return fnRunPatcher(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
 }

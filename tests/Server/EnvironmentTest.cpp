@@ -179,6 +179,18 @@ TEST_F(EnvironmentTest, LeftoversOfAnUpdateGoOnlyFromTheTopOfTheProgramFolder)
         EXPECT_TRUE(QFileInfo::exists(FEnv.fnApp() + u'/' + name)) << name.toStdString();
 }
 
+// An update the patcher has not finished undoing needs its backups.
+TEST_F(EnvironmentTest, AnUnfinishedUpdateKeepsItsBackups)
+{
+    prWriteConnectionFile(QStringLiteral("QXAgent"));
+    for (const QString& name : {QStringLiteral("QXPatcher.journal"), QStringLiteral("QXAgent.old"),
+                                QStringLiteral("version.ini.new")})
+        TSettingsTestEnv::prWrite(FEnv.fnApp() + u'/' + name, "x");
+    ASSERT_TRUE(fnInitEnvironment(fnProgram()));
+    EXPECT_TRUE(QFileInfo::exists(FEnv.fnApp() + QStringLiteral("/QXAgent.old")));
+    EXPECT_TRUE(QFileInfo::exists(FEnv.fnApp() + QStringLiteral("/version.ini.new")));
+}
+
 TEST_F(EnvironmentTest, TheLegacyFolderIsLeftAloneOnceSettingsJsonExists)
 {
     prWriteConnectionFile(QStringLiteral("QXAgent"));

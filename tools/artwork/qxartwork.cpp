@@ -263,6 +263,7 @@ std::vector<TPicture> fnPictures()
         {"IMG_GO_BOSS_SITE_OFF", 510, 80, kFilled, "사장님 사이트 바로가기", cAccent, Qt::white, 22},
         {"IMG_GO_BOSS_SITE_ON", 510, 80, kFilled, "사장님 사이트 바로가기", cAccentDown, Qt::white, 22},
         {"IMG_LOGO_PKD", 220, 60, kLogo, "포카니 주문접수", cAccent, cDark, 24},
+        {"IMG_LOGO_PKD_DOWNLOAD", 200, 48, kLogo, "포카니 주문접수", cAccent, cDark, 20},
         {"IMG_KEYPAD_ALL_DELETE_OFF", 100, 64, kKey, "전체삭제", Qt::white, cDark, 18},
         {"IMG_KEYPAD_ALL_DELETE_ON", 100, 64, kKey, "전체삭제", cFocusFill, cAccent, 18},
         {"IMG_KEYPAD_BACK_OFF", 100, 64, kKey, "←", Qt::white, cDark, 26},

@@ -26,6 +26,7 @@
 #include "Platform/StompFrame.h"
 #include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimOrderBook.h"
+#include "tools/simulator/uSimUpdateSet.h"
 
 // Replies ----------------------------------------------------------------------------
 
@@ -85,6 +86,13 @@ TSimReply TSimReply::fnReset()
 TSimReply TSimReply::fnBrokenJson()
 {
     return fnRaw(QByteArrayLiteral(R"({"head":{"resultCode":"0000","resultMsg":)"));
+}
+
+TSimReply TSimReply::fnStall(const QByteArray& body)
+{
+    TSimReply reply = fnRaw(body);
+    reply.FKind = rkStall;
+    return reply;
 }
 
 TSimReply TSimReply::fnDelayed(TSimReply reply, int delayMs)
@@ -164,6 +172,7 @@ public:
 
     TSimOrderBook FOrderBook;
     TSimAccount FAccount;
+    TSimUpdateSet FUpdateSet;
     std::atomic<qint64> FSntpOffsetMs = 0;
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
@@ -239,6 +248,13 @@ QByteArray fnReasonPhrase(int status)
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+// Half the body after a head that promises all of it; the connection stays.
+void prWriteStalled(QTcpSocket* socket, const QByteArray& body)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
 }
 
 void prWriteReply(QTcpSocket* socket, int status, const QByteArray& body,
@@ -595,7 +611,10 @@ private:
         // A script for the path comes before the order book.
         std::optional<TSimReply> bookReply;
         if (!state.fnIsScripted(request.FPath)) {
-            bookReply = state.FAccount.fnAnswer(request.FPath, request.FJson.object(), state.fnNow());
+            bookReply = state.FUpdateSet.fnAnswer(request, QStringLiteral("https://localhost:%1").arg(state.FHttpsPort.load()),
+                                                  state.FAccount.fnBearerKnown(request.fnHeader("Authorization")));
+            if (!bookReply)
+                bookReply = state.FAccount.fnAnswer(request.FPath, request.FJson.object(), state.fnNow());
             if (!bookReply)
                 bookReply = state.FOrderBook.fnAnswer(request);
         }
@@ -613,6 +632,9 @@ private:
                 break;
             case TSimReply::rkBody:
                 prWriteReply(socket, reply.FStatus, reply.FBody);
+                break;
+            case TSimReply::rkStall:
+                prWriteStalled(socket, reply.FBody);
                 break;
             }
         };
@@ -738,6 +760,14 @@ private:
                       });
             return;
         }
+        if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/update")) {
+            QString error;
+            const bool set = state.FUpdateSet.fnSet(body, error);
+            prWriteReply(socket, set ? 200 : 400,
+                         QJsonDocument(QJsonObject{{QStringLiteral("ok"), set}, {QStringLiteral("error"), error}})
+                             .toJson(QJsonDocument::Compact));
+            return;
+        }
         if (request.FPath == QLatin1String("/account")) {
             if (request.FMethod == QLatin1String("POST"))
                 state.FAccount.prSet(body);
@@ -841,6 +871,7 @@ void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FSntpOffsetMs
 TSimOrderBook& TServiceSimulator::fnOrderBook() { return FState->FOrderBook; }
 
 TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }
+TSimUpdateSet& TServiceSimulator::fnUpdateSet() { return FState->FUpdateSet; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

@@ -20,7 +20,7 @@
 
 struct TSimReply
 {
-    enum TKind { rkBody, rkRedirect, rkReset };
+    enum TKind { rkBody, rkRedirect, rkReset, rkStall };
 
     TKind FKind = rkBody;
     int FStatus = 200;
@@ -37,6 +37,9 @@ struct TSimReply
     static TSimReply fnRedirect(const QByteArray& location);
     static TSimReply fnReset();
     static TSimReply fnBrokenJson();
+    // The head and half the body of a reply of that body, then silence with
+    // the connection open.
+    static TSimReply fnStall(const QByteArray& body);
     // The reply, answered only after the delay.
     static TSimReply fnDelayed(TSimReply reply, int delayMs);
 };
@@ -72,6 +75,7 @@ struct TSimOptions
 };
 
 class TSimAccount;
+class TSimUpdateSet;
 class TSimOrderBook;
 
 class TServiceSimulator
@@ -107,6 +111,8 @@ public:
     TSimOrderBook& fnOrderBook();
     // The business that signs in, with its login check and tokens.
     TSimAccount& fnAccount();
+    // The update set that the version list and the downloads serve.
+    TSimUpdateSet& fnUpdateSet();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

@@ -148,3 +148,24 @@ TSimReply TSimAccount::fnLoginCert(const QJsonObject& body)
     return fnHeadReply(QStringLiteral("0000"), QStringLiteral("정상 처리되었습니다."),
                        QJsonObject{{QStringLiteral("ots_access_token"), QStringLiteral(" ") + token + QStringLiteral(" ")}});
 }
+
+bool TSimAccount::fnBearerKnown(const QByteArray& authorization) const
+{
+    const QByteArray prefix = QByteArrayLiteral("bearer");
+    if (!authorization.toLower().startsWith(prefix))
+        return false;
+    const QString token = QString::fromUtf8(authorization.mid(prefix.size()).trimmed());
+    std::lock_guard lock(FMutex);
+    for (const QJsonValue& issued : FTokens)
+        if (!token.isEmpty() && issued.toObject().value(QStringLiteral("token")).toString() == token)
+            return true;
+    return false;
+}
+
+QString TSimAccount::fnIssueToken()
+{
+    std::lock_guard lock(FMutex);
+    const QString token = QStringLiteral("sim-token-%1").arg(FTokens.size() + 1);
+    FTokens.append(QJsonObject{{QStringLiteral("token"), token}});
+    return token;
+}

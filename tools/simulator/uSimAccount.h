@@ -30,6 +30,11 @@ public:
     // The account with "failures", "certs" and "tokens" as issued so far.
     QJsonObject fnAccount() const;
 
+    // True when the text is "Bearer " and a token that "login/cert" issued.
+    bool fnBearerKnown(const QByteArray& authorization) const;
+    // Issues a token as "login/cert" does, for tests that skip the login.
+    QString fnIssueToken();
+
     // The answer of a path the account serves; nullopt for other paths.
     std::optional<TSimReply> fnAnswer(const QString& path, const QJsonObject& request, const QDateTime& now);
 

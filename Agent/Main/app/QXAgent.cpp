@@ -18,6 +18,8 @@
 #include "Agent/Print/ui/uGenericPrint.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/uFallbackUpdate.h"
+#include "Agent/Server/ui/uLoginUpdateHandOver.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
 #include "Platform/QuitSignals.h"
@@ -28,6 +30,7 @@ namespace {
 bool fnShowLoginWindow(TdmCommon& dataModule)
 {
     TLoginWindowContext context;
+    context.FLogin.FUpdateHandOver = std::make_shared<TLoginUpdateHandOver>();
     context.FLogin.FMealTicketServices = dataModule.fnMealTicketServices();
     context.FLogin.FStartAutoOrderAcceptThread = [&dataModule](bool start) {
         dataModule.StartAutoOrderAcceptThread(start);
@@ -83,6 +86,10 @@ int main(int argc, char* argv[])
         prClearGlobalTexts();
         return 1;
     }
+
+    // The service's update command runs the update without a window.
+    TFallbackUpdate fallbackUpdate;
+    dataModule->prSetForceUpdateProc([&fallbackUpdate] { fallbackUpdate.tmForceUpdateTimer(); });
 
     int result = 1;
     if (fnShowLoginWindow(*dataModule))

@@ -1,0 +1,209 @@
+#include "Patcher/uPatchJournal.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uPatcherLink.h"
+#include "Agent/Common/uUpdatePaths.h"
+#include "Platform/DurableFile.h"
+#include "Platform/FaultPoint.h"
+
+namespace {
+
+const QString cOldSuffix = QStringLiteral(".old");
+
+QString fnJournalPath(const QString& appDir)
+{
+    return appDir + cPatchJournalName;
+}
+
+QJsonObject fnIdentityJson(const TFileIdentity& identity)
+{
+    return {{QStringLiteral("dev"), QString::number(identity.FDevice)},
+            {QStringLiteral("ino"), QString::number(identity.FInode)}};
+}
+
+TFileIdentity fnIdentityFromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    return {static_cast<dev_t>(object.value(QStringLiteral("dev")).toString().toULongLong()),
+            static_cast<ino_t>(object.value(QStringLiteral("ino")).toString().toULongLong())};
+}
+
+QString fnErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+TFileIdentity fnFileIdentity(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino};
+}
+
+QString fnBackupPath(const QString& target)
+{
+    return target + cOldSuffix;
+}
+
+bool fnWritePatchJournal(const QString& appDir, const QList<TPatchStep>& steps, QString& error)
+{
+    QJsonArray entries;
+    for (const TPatchStep& step : steps)
+        entries.append(QJsonObject{{QStringLiteral("source"), step.FSource},
+                                   {QStringLiteral("target"), step.FTarget},
+                                   {QStringLiteral("old"), fnIdentityJson(step.FOld)},
+                                   {QStringLiteral("new"), fnIdentityJson(step.FNew)}});
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("steps"), entries}}).toJson();
+    const QString path = fnJournalPath(appDir);
+    const QString temporary = path + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    TDurableFile file;
+    TFileResult result = file.fnCreateExclusive(temporary);
+    if (result)
+        result = file.fnWriteFully(bytes, 0);
+    if (result)
+        result = file.fnSync();
+    file.prClose();
+    if (result)
+        result = fnReplaceFile(temporary, path);
+    if (!result) {
+        QFile::remove(temporary);
+        error = result.FMessage;
+        return false;
+    }
+    return true;
+}
+
+bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, QString& error)
+{
+    QByteArray bytes;
+    const TFileResult read = fnReadWholeFile(fnJournalPath(appDir), bytes);
+    if (!read) {
+        error = read.FMessage;
+        return false;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject()) {
+        error = QStringLiteral("journal is not readable");
+        return false;
+    }
+    steps.clear();
+    for (const QJsonValue& value : document.object().value(QStringLiteral("steps")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        TPatchStep step;
+        if (!fnJoinInside(appDir, entry.value(QStringLiteral("source")).toString(), step.FSource) ||
+            !fnJoinInside(appDir, entry.value(QStringLiteral("target")).toString(), step.FTarget)) {
+            error = QStringLiteral("journal names a path outside the program folder");
+            return false;
+        }
+        step.FSource = fnRelativeTo(appDir, step.FSource);
+        step.FTarget = fnRelativeTo(appDir, step.FTarget);
+        step.FOld = fnIdentityFromJson(entry.value(QStringLiteral("old")));
+        step.FNew = fnIdentityFromJson(entry.value(QStringLiteral("new")));
+        steps.append(step);
+    }
+    return true;
+}
+
+bool fnApplyPatchStep(const QString& appDir, const TPatchStep& step, QString& error)
+{
+    const QString source = appDir + step.FSource;
+    const QString target = appDir + step.FTarget;
+    if (step.FOld.fnIsSet()) {
+        // The old file keeps a second name; an earlier update's backup goes.
+        const QString backup = fnBackupPath(target);
+        fnFaultPoint(fsPhase, QStringLiteral("backup ") + step.FTarget);
+        QFile::remove(backup);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) != 0) {
+            error = QStringLiteral("link %1: %2").arg(backup, fnErrnoText(errno));
+            return false;
+        }
+        const TFileResult synced = fnSyncFolder(QFileInfo(target).absolutePath());
+        if (!synced) {
+            error = synced.FMessage;
+            return false;
+        }
+    }
+    const TFileResult moved = step.FOld.fnIsSet() ? fnReplaceFile(source, target) : fnMoveFileNoReplace(source, target);
+    if (!moved)
+        error = moved.FMessage;
+    return static_cast<bool>(moved);
+}
+
+bool fnCommitPatchJournal(const QString& appDir, QString& error)
+{
+    fnFaultPoint(fsPhase, QStringLiteral("commit"));
+    if (!QFile::remove(fnJournalPath(appDir))) {
+        error = QStringLiteral("cannot remove %1").arg(fnJournalPath(appDir));
+        return false;
+    }
+    const TFileResult synced = fnSyncFolder(appDir);
+    error = synced.FMessage;
+    return static_cast<bool>(synced);
+}
+
+bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, const QString& text))
+{
+    if (!QFileInfo::exists(fnJournalPath(appDir)))
+        return true;
+    QList<TPatchStep> steps;
+    QString error;
+    if (!fnReadPatchJournal(appDir, steps, error)) {
+        log(llError, QStringLiteral("%1, %2").arg(QStringLiteral("업데이트 복구 정보를 읽을 수 없습니다"), error));
+        return false;
+    }
+    bool restored = true;
+    for (qsizetype index = steps.size() - 1; index >= 0; --index) {
+        const TPatchStep& step = steps[index];
+        const QString target = appDir + step.FTarget;
+        const QString backup = fnBackupPath(target);
+        const TFileIdentity now = fnFileIdentity(target);
+        if (now.fnIsSet() && now == step.FNew) {
+            // The new file goes back to its source name, so that the set
+            // can be put in place again whole.
+            const QString source = appDir + step.FSource;
+            if (!fnFileIdentity(source).fnIsSet() &&
+                ::link(QFile::encodeName(target).constData(), QFile::encodeName(source).constData()) == 0)
+                fnSyncFolder(QFileInfo(source).absolutePath());
+            TFileResult undone;
+            if (step.FOld.fnIsSet() && fnFileIdentity(backup) == step.FOld)
+                undone = fnReplaceFile(backup, target);
+            else if (!step.FOld.fnIsSet() && ::unlink(QFile::encodeName(target).constData()) != 0)
+                undone = TFileResult::fnError("unlink", target, errno);
+            else if (step.FOld.fnIsSet())
+                undone = TFileResult::fnError("restore", backup, ENOENT);
+            if (!undone) {
+                restored = false;
+                log(llFailure, QStringLiteral("파일명 원복 실패 %1 -> %2)").arg(backup, target));
+                continue;
+            }
+            log(llSuccess, QStringLiteral("파일명 원복 성공 %1 -> %2)").arg(backup, target));
+        } else if (now.fnIsSet() && now == step.FOld && fnFileIdentity(backup) == step.FOld) {
+            // Backed up but not replaced: only the second name goes.
+            QFile::remove(backup);
+        }
+    }
+    for (const TPatchStep& step : steps)
+        if (fnFileIdentity(appDir + step.FSource) == step.FNew && step.FSource.endsWith(QStringLiteral(".new")))
+            QFile::remove(appDir + step.FSource);
+    if (!restored)
+        return false;
+    QFile::remove(fnJournalPath(appDir));
+    fnSyncFolder(appDir);
+    return true;
+}

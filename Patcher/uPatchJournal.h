@@ -1,0 +1,58 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QList>
+#include <QString>
+
+// The journal of one run of the patcher, in the program folder: every move
+// the run is about to make, written whole before the first of them, with the
+// identities (device, inode) of the file each target held and of the file
+// that replaces it. Replacing is one rename; the old file keeps a second
+// name (target + ".old", a hard link) first. So at any moment each target is
+// either its old file or its new one, and the journal tells which: a run
+// that did not finish is undone exactly, whenever and however it ended. The
+// journal goes once every move is done.
+
+struct TFileIdentity
+{
+    dev_t FDevice = 0;
+    ino_t FInode = 0;
+
+    bool fnIsSet() const { return FInode != 0; }
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// The identity of the file at the path (a link is not followed); unset when
+// nothing is there.
+TFileIdentity fnFileIdentity(const QString& path);
+
+struct TPatchStep
+{
+    QString FSource;  // below the program folder
+    QString FTarget;  // below the program folder
+    TFileIdentity FOld;  // what the target held; unset when it did not exist
+    TFileIdentity FNew;  // the source file that takes its place
+};
+
+// The backup name of a target.
+QString fnBackupPath(const QString& target);
+
+// Writes the journal in one step (a complete file or none) and flushes it.
+bool fnWritePatchJournal(const QString& appDir, const QList<TPatchStep>& steps, QString& error);
+// Reads the journal; false when it is missing or unreadable. Paths that
+// would leave the program folder make the whole journal unreadable.
+bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, QString& error);
+
+// Carries out one step: the backup name, then the rename. False with a log
+// text when the rename failed.
+bool fnApplyPatchStep(const QString& appDir, const TPatchStep& step, QString& error);
+
+// Undoes whatever the steps of the journal did, last first (each new file
+// back under its source name, each old one back in place), and removes the
+// journal; true when there was nothing to undo or everything was undone.
+// Logs through the given writer.
+bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, const QString& text));
+
+// Removes the journal once every step is done.
+bool fnCommitPatchJournal(const QString& appDir, QString& error);

@@ -1,0 +1,384 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "Agent/Common/uCipher.h"
+#include "Agent/Common/uPatcherLink.h"
+#include "Agent/Common/uRegistry.h"
+#include "Platform/CopyData.h"
+#include "Platform/IniFile.h"
+#include "Platform/Process.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const QString cCodecKey = QStringLiteral("patcher-test-codec-key");
+const QString cMacText = QStringLiteral("AA:BB:CC:DD:EE:FF");
+const QString cMacKey = QStringLiteral("AABBCCDDEEFF");
+const QString cBizRegNo = QStringLiteral("12345678900000");
+const QString cAccessNo = QStringLiteral("sealed-access-no");
+const QString cVersion = QStringLiteral("1.2.3");
+
+QByteArray fnRead(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A program built for the tests, placed without copying where the file
+// system allows: the patcher only ever renames over it.
+bool fnPlaceProgram(const QString& from, const QString& to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
+}
+
+bool fnWrite(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// One program folder with an installed set and an update set ready beside
+// it: the agent, a data file that is replaced, a file that is new, and the
+// version file.
+class TPatcherFolder
+{
+public:
+    TPatcherFolder()
+        : FApp(FDir.fnPath())
+        , FRuntime(FApp + QStringLiteral("run"))
+        , FConfig(FApp + QStringLiteral("config"))
+    {
+        QDir().mkpath(FRuntime);
+        QFile::setPermissions(FRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        prSetRegistryFileName(FConfig + QStringLiteral("/QXAgent/registry.ini"));
+        prWriteRegValue(QStringLiteral("MacAddr"), cMacText);
+        prSetRegistryFileName(QString());
+        prSetCodecPassword(cCodecKey);
+        fnWrite(FApp + QLatin1String(cCodecKeyFileName), cCodecKey.toUtf8());
+        FOldAgent = fnRead(QStringLiteral(QX_STUB_AGENT));
+        FNewAgent = FOldAgent + QByteArrayLiteral("\nnew agent");
+        fnPlaceProgram(QStringLiteral(QX_STUB_AGENT), FApp + QStringLiteral("QXAgent"));
+        fnWrite(FApp + QStringLiteral("lib/data.txt"), "old data");
+        fnWrite(FApp + QStringLiteral("version.ini"),
+                "[UPDATE]\r\nproduct_ver=1.0.0\r\nid=old\r\n[QXAgent.exe]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n"
+                "[data.txt]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n");
+        prInstallPatcher(QStringLiteral("QXPatcher"));
+    }
+
+    void prInstallPatcher(const QString& name)
+    {
+        const QString path = FUpdate + name;
+        QDir().mkpath(FUpdate);
+        fnPlaceProgram(QStringLiteral(QX_PATCHER_PROGRAM), path);
+        FPatcher = path;
+    }
+
+    // The update set: the list lines as given (the standard set without).
+    void prWriteSet(QStringList lines = {})
+    {
+        const QString set = FUpdate + cVersion + QLatin1Char('/');
+        fnWrite(set + QStringLiteral("QXAgent"), FNewAgent);
+        QFile::setPermissions(set + QStringLiteral("QXAgent"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fnWrite(set + QStringLiteral("lib/data.txt"), "new data");
+        fnWrite(set + QStringLiteral("docs/new.txt"), "new file");
+        fnWrite(FUpdate + QStringLiteral("version.ini"),
+                "[UPDATE]\r\nproduct_ver=1.2.3\r\n[QXAgent.exe]\r\nfile_ver=1.2.3.0\r\nfile_date=20260101090000\r\n"
+                "[data.txt]\r\nfile_ver=1.2.3.0\r\nfile_date=20260101090000\r\n[new.txt]\r\nfile_ver=1.2.3.0\r\n"
+                "file_date=20260101090000\r\n");
+        if (lines.isEmpty())
+            lines = {QStringLiteral("_updatefiles/1.2.3/QXAgent=QXAgent"),
+                     QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt"),
+                     QStringLiteral("_updatefiles/1.2.3/docs/new.txt=docs/new.txt")};
+        fnWrite(FUpdate + cUpdateFileListName, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+
+    // Starts the patcher as the agent does and waits until it has ended.
+    qint64 fnStart(const QString& window, bool threeArguments = true)
+    {
+        TScopedEnv runtime("XDG_RUNTIME_DIR", FRuntime.toUtf8());
+        TScopedEnv config("XDG_CONFIG_HOME", FConfig.toUtf8());
+        const QString sealed = threeArguments
+                                   ? fnEncryptCredentials({cBizRegNo, cAccessNo}, cMacKey)
+                                   : fnEncryptStringDefault(QStringList{QStringLiteral("x"), cBizRegNo, cAccessNo}
+                                                                .join(cCredentialSeparator));
+        QStringList arguments{window};
+        if (threeArguments)
+            arguments.append(QStringLiteral("QXAgent"));
+        const TStartResult started = fnStartWithCredentials(FPatcher, arguments, 1, sealed);
+        return started.FPid;
+    }
+
+    bool fnRun(const QString& window = QStringLiteral("0"), bool threeArguments = true)
+    {
+        const qint64 pid = fnStart(window, threeArguments);
+        return pid > 0 && fnWaitProcessEnd(pid, 120000);
+    }
+
+    // What each start of the agent recorded: its arguments and the
+    // credentials it read.
+    QStringList fnAgentRuns() const
+    {
+        QStringList runs;
+        for (const QByteArray& line : fnRead(FApp + QStringLiteral("stub-runs.txt")).split('\n'))
+            if (!line.isEmpty())
+                runs.append(QString::fromUtf8(line));
+        return runs;
+    }
+
+    // True when the agent was started again with "0", "RERUN" and the
+    // credentials under the codec password.
+    bool fnAgentRestartedSignedIn() const
+    {
+        const QStringList runs = fnAgentRuns();
+        if (runs.size() != 1)
+            return false;
+        const QStringList parts = runs.first().split(QLatin1Char('\t'));
+        const QStringList arguments = parts.value(0).split(QLatin1Char('|'));
+        const QStringList fields = fnDecryptStringDefault(parts.value(1)).split(cCredentialSeparator);
+        return arguments.value(0) == QLatin1String("0") && arguments.value(1) == cRerunWord &&
+               fields == QStringList{cBizRegNo, cAccessNo};
+    }
+
+    QString fnIni(const QString& section, const QString& key) const
+    {
+        return TIniFile::fnLoad(FApp + QStringLiteral("version.ini"))
+            .value_or(TIniFile())
+            .fnReadString(section, key, QStringLiteral("<none>"));
+    }
+
+    bool fnAllNew() const
+    {
+        return fnRead(FApp + QStringLiteral("QXAgent")) == FNewAgent &&
+               fnRead(FApp + QStringLiteral("lib/data.txt")) == "new data" &&
+               fnRead(FApp + QStringLiteral("docs/new.txt")) == "new file" &&
+               fnIni(QStringLiteral("UPDATE"), QStringLiteral("product_ver")) == cVersion &&
+               fnIni(QStringLiteral("QXAgent.exe"), QStringLiteral("file_ver")) == QLatin1String("1.2.3.0");
+    }
+
+    bool fnAllOld() const
+    {
+        return fnRead(FApp + QStringLiteral("QXAgent")) == FOldAgent &&
+               fnRead(FApp + QStringLiteral("lib/data.txt")) == "old data" &&
+               !QFileInfo::exists(FApp + QStringLiteral("docs/new.txt")) &&
+               fnIni(QStringLiteral("UPDATE"), QStringLiteral("product_ver")) == QLatin1String("1.0.0") &&
+               fnIni(QStringLiteral("QXAgent.exe"), QStringLiteral("file_ver")) == QLatin1String("1.0.0.0");
+    }
+
+    // The update folder holds nothing but the patcher.
+    bool fnUpdateFolderEmptied() const
+    {
+        return QDir(FUpdate).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) ==
+               QStringList{QFileInfo(FPatcher).fileName()};
+    }
+
+    QString fnLog() const { return fnReadFolderText(FApp + QStringLiteral("logs")); }
+
+    TTestDir FDir;
+    const QString FApp;
+    const QString FUpdate = FApp + cUpdateFolderName + QLatin1Char('/');
+    const QString FRuntime;
+    const QString FConfig;
+    QString FPatcher;
+    QByteArray FOldAgent;
+    QByteArray FNewAgent;
+};
+
+}  // namespace
+
+TEST(PatcherTest, CleanRunInstallsTheSetAndStartsTheAgentSignedIn)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn()) << folder.fnAgentRuns().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(folder.fnIni(QStringLiteral("UPDATE"), QStringLiteral("id")), cBizRegNo);
+    // Replaced files keep their last content beside them.
+    EXPECT_EQ(fnRead(folder.FApp + QStringLiteral("lib/data.txt.old")), "old data");
+    EXPECT_EQ(fnRead(folder.FApp + QStringLiteral("QXAgent.old")), folder.FOldAgent);
+    EXPECT_TRUE(folder.fnUpdateFolderEmptied());
+    EXPECT_FALSE(QFileInfo::exists(folder.FApp + cPatchJournalName));
+    EXPECT_TRUE(folder.fnLog().contains(QStringLiteral("Agent has terminated.")));
+}
+
+TEST(PatcherTest, TwoArgumentFormReadsTheCredentialsUnderTheCodecPassword)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnRun(QStringLiteral("0"), false));
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+    EXPECT_TRUE(folder.fnAllNew());
+}
+
+TEST(PatcherTest, AnotherProgramNameDoesNothing)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    QFile::remove(folder.FPatcher);
+    folder.prInstallPatcher(QStringLiteral("QXPatcher2"));
+    ASSERT_TRUE(folder.fnRun());
+    EXPECT_TRUE(folder.fnAllOld());
+    EXPECT_TRUE(folder.fnAgentRuns().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder.FUpdate + cUpdateFileListName));
+}
+
+TEST(PatcherTest, OwnLineIsNotMovedButItsVersionIsTaken)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet({QStringLiteral("_updatefiles/QXPatcher=_updatefiles/QXPatcher"),
+                       QStringLiteral("_updatefiles/1.2.3/QXAgent=QXAgent"),
+                       QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt"),
+                       QStringLiteral("_updatefiles/1.2.3/docs/new.txt=docs/new.txt")});
+    fnWrite(folder.FUpdate + QStringLiteral("version.ini"),
+            fnRead(folder.FUpdate + QStringLiteral("version.ini")) + "[QXPatcher.exe]\r\nfile_ver=9.9.9.9\r\n");
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllNew());
+    EXPECT_EQ(folder.fnIni(QStringLiteral("QXPatcher.exe"), QStringLiteral("file_ver")), QStringLiteral("9.9.9.9"));
+    EXPECT_TRUE(QFileInfo(folder.FPatcher).isExecutable());
+}
+
+struct TRefusedSet
+{
+    const char* FName;
+    QStringList FLines;
+};
+
+class PatcherRefusalTest : public testing::TestWithParam<TRefusedSet>
+{
+};
+
+// A list that reaches outside its folders is refused whole: nothing moves,
+// nothing is written outside, and the agent still comes back signed in.
+TEST_P(PatcherRefusalTest, RefusedSetLeavesEverythingAsItWas)
+{
+    TPatcherFolder folder;
+    QStringList lines{QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt")};
+    lines += GetParam().FLines;
+    folder.prWriteSet(lines);
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllOld()) << folder.fnLog().toStdString();
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+    EXPECT_TRUE(folder.fnUpdateFolderEmptied());
+    EXPECT_FALSE(QFileInfo::exists(folder.FDir.fnPath() + QStringLiteral("../outside.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PatcherRefusalTest,
+    testing::Values(TRefusedSet{"TargetLeavesTheFolder", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=../outside.txt")}},
+                    TRefusedSet{"AbsoluteTarget", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=/tmp/outside.txt")}},
+                    TRefusedSet{"SourceOutsideTheUpdateFolder", {QStringLiteral("QXAgent.key=docs/key.txt")}},
+                    TRefusedSet{"BackslashEscape", {QStringLiteral("_updatefiles\\1.2.3\\docs\\new.txt=..\\outside.txt")}},
+                    TRefusedSet{"TwoLinesOneTarget", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=lib/data.txt")}},
+                    TRefusedSet{"TheJournalAsTarget", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=QXPatcher.journal")}}),
+    [](const testing::TestParamInfo<TRefusedSet>& info) { return std::string(info.param.FName); });
+
+TEST(PatcherTest, CallerIgnoringTerminationIsKilledAndTheSetInstalled)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    const QString link = QStringLiteral("patcher-test-agent");
+    TScopedEnv runtime("XDG_RUNTIME_DIR", folder.FRuntime.toUtf8());
+    TScopedEnv stubLink("QX_STUB_LINK", link.toUtf8());
+    TScopedEnv ignore("QX_STUB_IGNORE_TERM", "1");
+    TScopedEnv wait("QX_PATCHER_CALLER_WAIT_MS", "500");
+    const TStartResult caller = fnStartDetached(folder.FApp + QStringLiteral("QXAgent"), {});
+    ASSERT_TRUE(caller.fnStarted());
+    ASSERT_TRUE(fnWaitUntil([&] { return QFileInfo::exists(folder.FApp + QStringLiteral("stub-ready")); }));
+    qunsetenv("QX_STUB_LINK");
+    const qint64 patcher = folder.fnStart(link);
+    ASSERT_GT(patcher, 0);
+    // The credentials never show on the patcher's command line.
+    const QByteArray commandLine = fnRead(QStringLiteral("/proc/%1/cmdline").arg(patcher));
+    EXPECT_FALSE(commandLine.contains(cBizRegNo.toUtf8()));
+    EXPECT_FALSE(commandLine.contains(fnEncryptCredentials({cBizRegNo, cAccessNo}, cMacKey).left(16).toUtf8()));
+    ASSERT_TRUE(fnWaitProcessEnd(patcher, 120000));
+    EXPECT_TRUE(fnWaitProcessEnd(caller.FPid, 0));
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    EXPECT_TRUE(folder.fnLog().contains(QStringLiteral("Agent shutdown waiting timeout!")));
+}
+
+TEST(PatcherTest, AnotherProgramOnTheLinkIsNeverSignalled)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    const QString link = QStringLiteral("patcher-test-other");
+    TScopedEnv runtime("XDG_RUNTIME_DIR", folder.FRuntime.toUtf8());
+    TScopedEnv wait("QX_PATCHER_CALLER_WAIT_MS", "300");
+    TCopyDataServer server([](quint32, const QByteArray&) { return qint64(1); });
+    // This test program holds the link: the patcher must not end it.
+    ASSERT_TRUE(server.fnListen(link));
+    const qint64 patcher = folder.fnStart(link);
+    ASSERT_GT(patcher, 0);
+    ASSERT_TRUE(fnWaitUntil([&] { return fnWaitProcessEnd(patcher, 0); }, std::chrono::seconds(120)));
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllOld());
+    EXPECT_TRUE(folder.fnLog().contains(QStringLiteral("did not shutdown!")));
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+}
+
+// The worker is killed before each of its steps in turn, as a power cut
+// would. Every time the agent comes back signed in, and the installation is
+// the old one or the new one, never a mixture.
+TEST(PatcherTest, KilledAtAnyStepLeavesTheOldOrTheNewSet)
+{
+    constexpr int cMaxSteps = 200;
+    bool completed = false;
+    int killed = 0;
+    for (int step = 1; step <= cMaxSteps && !completed; ++step) {
+        SCOPED_TRACE(step);
+        TPatcherFolder folder;
+        folder.prWriteSet();
+        TScopedEnv fault("QX_PATCHER_FAULT_STEP", QByteArray::number(step));
+        ASSERT_TRUE(folder.fnRun());
+        ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+        const bool allNew = folder.fnAllNew();
+        EXPECT_TRUE(allNew || folder.fnAllOld()) << folder.fnLog().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.FApp + cPatchJournalName));
+        EXPECT_TRUE(folder.fnUpdateFolderEmptied());
+        completed = !folder.fnLog().contains(QStringLiteral("worker ended"));
+        if (completed) {
+            EXPECT_TRUE(allNew);
+        } else {
+            ++killed;
+        }
+    }
+    EXPECT_TRUE(completed);
+    // The journal, each backup and move and the commit are steps of their own.
+    EXPECT_GE(killed, 15);
+    RecordProperty("killedSteps", killed);
+}
+
+// Parent and worker both gone half-way: the next patcher undoes the rest
+// first and then puts the whole set in place.
+TEST(PatcherTest, UnfinishedRunIsRecoveredByTheNextPatcher)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    {
+        TScopedEnv fault("QX_PATCHER_FAULT_STEP", "9");
+        QProcess worker;
+        worker.start(folder.FPatcher, {QStringLiteral("--apply-update-set"), folder.FApp});
+        worker.closeWriteChannel();
+        ASSERT_TRUE(worker.waitForFinished(120000));
+        ASSERT_EQ(worker.exitStatus(), QProcess::CrashExit);
+    }
+    ASSERT_TRUE(QFileInfo::exists(folder.FApp + cPatchJournalName));
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.FApp + cPatchJournalName));
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+}
