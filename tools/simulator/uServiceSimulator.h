@@ -72,6 +72,7 @@ struct TSimOptions
 };
 
 class TSimAccount;
+class TSimMealTicketBook;
 class TSimOrderBook;
 
 class TServiceSimulator
@@ -107,6 +108,8 @@ public:
     TSimOrderBook& fnOrderBook();
     // The business that signs in, with its login check and tokens.
     TSimAccount& fnAccount();
+    // The business's meal tickets, which answer the cafeteria ticket paths.
+    TSimMealTicketBook& fnMealTicketBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.
