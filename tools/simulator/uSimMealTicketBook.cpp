@@ -49,12 +49,15 @@ QString TSimMealTicketBook::fnKeyCode(const QString& ticketNumber)
 
 bool TSimMealTicketBook::fnAddTickets(const QJsonObject& request, QJsonArray& codes, QString& error)
 {
-    const QJsonArray tickets = request.contains(QStringLiteral("tickets"))
-                                   ? request.value(QStringLiteral("tickets")).toArray()
-                                   : QJsonArray{request};
+    // Settings alone add no ticket.
+    const QJsonArray tickets = request.contains(QStringLiteral("tickets")) ? request.value(QStringLiteral("tickets")).toArray()
+                               : request.contains(QStringLiteral("meal_tckt_no")) ? QJsonArray{request}
+                                                                                 : QJsonArray();
     std::lock_guard lock(FMutex);
     if (request.contains(QStringLiteral("device")))
         FDevice = fnText(request, "device");
+    if (request.contains(QStringLiteral("replyDelayMs")))
+        FReplyDelayMs = request.value(QStringLiteral("replyDelayMs")).toInt();
     for (const QJsonValue& each : tickets) {
         const QJsonObject given = each.toObject();
         const QString number = fnText(given, "meal_tckt_no");
@@ -146,8 +149,9 @@ TSimReply TSimMealTicketBook::fnCertify(const QJsonObject& body)
     QJsonArray answers;
     for (const QJsonValue& element : list)
         answers.append(fnCertifyOne(element.toObject()));
-    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."),
-                       QJsonObject{{QStringLiteral("response_list"), answers}});
+    return TSimReply::fnDelayed(fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."),
+                                            QJsonObject{{QStringLiteral("response_list"), answers}}),
+                                FReplyDelayMs);
 }
 
 QJsonObject TSimMealTicketBook::fnCertifyOne(const QJsonObject& element)
@@ -243,5 +247,6 @@ void TSimMealTicketBook::prClear()
     std::lock_guard lock(FMutex);
     FTickets.clear();
     FDevice.clear();
+    FReplyDelayMs = 0;
     FPushes.clear();
 }

@@ -25,7 +25,8 @@ public:
     // "meal_tckt_no" (15 characters) and optionally "patsto_no", "menu_id",
     // "menu_nm", "menu_amt", "biz_reg_no", "sotid", "ord_no", "ord_id",
     // "meal_tckt_vld_term", "used". A "device" sets the topic that hears the
-    // cancel notices. Gives the QR texts of each ticket, {"meal_tckt_no",
+    // cancel notices; "replyDelayMs" holds back every certification answer
+    // (the uses are counted at once), as a reply that is late. Gives the QR texts of each ticket, {"meal_tckt_no",
     // "qr","esg_qr"}; false with the reason for a malformed ticket.
     bool fnAddTickets(const QJsonObject& request, QJsonArray& codes, QString& error);
     // Every ticket: {"meal_tckt_no","used","uses":[{"qr_dttm","device_uuid"}],
@@ -64,5 +65,6 @@ private:
     mutable std::mutex FMutex;
     std::map<QString, TTicket> FTickets;
     QString FDevice;
+    int FReplyDelayMs = 0;
     QList<QPair<QString, QByteArray>> FPushes;
 };
