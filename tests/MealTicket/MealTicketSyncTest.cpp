@@ -193,6 +193,21 @@ TEST_F(MealTicketSyncTest, UseCancelledWhileBeingReportedStaysCancelled)
               QStringLiteral("00[]"));
 }
 
+// The main window's refresh starts the thread through the services, once.
+TEST_F(MealTicketSyncTest, ServicesResumeTheThreadOnce)
+{
+    auto thread = std::make_shared<TSendNotProcMealTicketThread>(TSendNotProcMealTicketIntervals{30000, 5});
+    FServices->prSetSendNotProcMealTicketThread(thread);
+    FServices->StartSendNotProcMealTicketThread(FSink.fnHandle());
+    ASSERT_TRUE(fnWaitUntil([&] { return FLink.FSimulator.fnRequests(cListPath).size() == 1; },
+                            std::chrono::seconds(60)));
+    FServices->StartSendNotProcMealTicketThread(FSink.fnHandle());
+    EXPECT_FALSE(thread->fnResume(FSink.fnHandle()));
+    ASSERT_TRUE(fnClockLookedAtTwice());
+    EXPECT_EQ(FLink.FSimulator.fnRequests(cListPath).size(), 1);
+    EXPECT_EQ(fnLog().count(QStringLiteral("TSendNotProcMealTicketThread.Resume")), 1);
+}
+
 TEST_F(MealTicketSyncTest, StoppedBeforeItsResumeRunsNoPass)
 {
     prStoreOfflineUse(fnTicketNumber(1));

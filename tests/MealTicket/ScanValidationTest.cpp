@@ -10,6 +10,7 @@
 
 #include "Agent/MealTicket/uSQLiteRows.h"
 #include "MealTicketRoadSupport.h"
+#include "tools/simulator/uSimOrderBook.h"
 
 namespace {
 
