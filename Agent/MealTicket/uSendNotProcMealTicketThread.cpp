@@ -119,7 +119,6 @@ void TSendNotProcMealTicketThread::prStop()
         std::lock_guard guard(FSection);
         FSuspended = false;
     }
-    FTerminated = true;
     FThread.prStop();
 }
 
@@ -153,8 +152,8 @@ void TSendNotProcMealTicketThread::RequestMealTicketListProcess()
     body["biz_reg_no"] = fnJsonText(gBizRegNo.fnGet());
     body["use_yn"] = "0";
     QString reply;
-    if (!fnSendJSonObject(gUrlRequestCafeteriaTicketList.fnGet(), fnJsonToText(fnMakeEnvelope(QString(), body)), reply,
-                          FTerminated)) {
+    const QString request = fnJsonToText(fnMakeEnvelope(QString(), body));
+    if (!fnSendJSonObject(gUrlRequestCafeteriaTicketList.fnGet(), request, reply)) {
         prWriteLog(llFailure,
                    fnLogText(fnTag("RequestMealTicketListProcess"), QStringLiteral("식권 목록 요청이 실패했습니다.")));
         return;
@@ -219,8 +218,10 @@ bool TSendNotProcMealTicketThread::RequestSendMealTicketList(TMealTicketDictiona
     if (batch.isEmpty())
         return false;
     QString reply;
+    // A stop waits for this answer: a use the service counted is then
+    // recorded as reported, not sent again at the next start.
     if (!fnSendJSonObject(gUrlRequestCafeteriaTicketCertification.fnGet(),
-                          fnMealTicketCertificationBody(batch.values()), reply, FTerminated)) {
+                          fnMealTicketCertificationBody(batch.values()), reply)) {
         prWriteLog(llFailure, fnLogText(fnTag("RequestSendMealTicketList"),
                                         QStringLiteral("미처리된 식권 인증 요청이 실패했습니다.")));
         return false;

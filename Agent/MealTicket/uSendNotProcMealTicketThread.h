@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -50,7 +49,7 @@ public:
     // Starts the thread for the target when it is still suspended; false
     // (and the target unchanged) when it runs already or was stopped.
     bool fnResume(THandle target);
-    // Wakes the thread and joins it; the pass under way gives up its request.
+    // Wakes the thread and joins it; a pass under way ends first.
     void prStop() override;
 
 private:
@@ -76,7 +75,6 @@ private:
     std::mutex FSection;
     THandle FTarget = cNoHandle;
     bool FSuspended = true;
-    std::atomic<bool> FTerminated = false;
     // Last: joined before the members its passes use go.
     TPeriodicThread FThread;
 };
