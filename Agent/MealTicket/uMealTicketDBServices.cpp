@@ -6,6 +6,26 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/MealTicket/uSQLite.h"
 #include "Agent/MealTicket/uSQLiteRows.h"
+#include "Agent/Server/uDMCommon.h"
+
+namespace {
+
+// The data module's hold on the sync thread, which the services share: the
+// module stops it in its turn, the services only resume it.
+class TSendNotProcWorker final : public TOwnedWorker
+{
+public:
+    explicit TSendNotProcWorker(std::shared_ptr<TSendNotProcMealTicketThread> thread)
+        : FThread(std::move(thread))
+    {
+    }
+    void prStop() override { FThread->prStop(); }
+
+private:
+    std::shared_ptr<TSendNotProcMealTicketThread> FThread;
+};
+
+}  // namespace
 
 TMealTicketDBServices::TMealTicketDBServices()
 {
@@ -14,6 +34,8 @@ TMealTicketDBServices::TMealTicketDBServices()
 
 TMealTicketDBServices::~TMealTicketDBServices()
 {
+    if (const std::shared_ptr<TSendNotProcMealTicketThread> thread = FSendNotProcMealTicketThread)
+        thread->prStop();
     prWaitCancelThreads();
     prSetMealTicketMalformedOwner(nullptr);
     for (const QString& purpose :
@@ -46,6 +68,31 @@ void TMealTicketDBServices::CreateLocalDB()
         MarkSQLiteMalformed(QStringLiteral("식권 DB 인덱스 복구 대기 중입니다. 스캔 내역은 JSON에 임시 저장합니다."));
         prWriteLog(llWarning, GetRecoveryWarning());
     }
+}
+
+void TMealTicketDBServices::StartSendNotProcMealTicketThread(THandle targetForm)
+{
+    std::lock_guard guard(FSendNotProcLock);
+    if (FSendNotProcMealTicketThread)
+        FSendNotProcMealTicketThread->fnResume(targetForm);
+}
+
+void TMealTicketDBServices::prSetSendNotProcMealTicketThread(std::shared_ptr<TSendNotProcMealTicketThread> thread)
+{
+    std::lock_guard guard(FSendNotProcLock);
+    FSendNotProcMealTicketThread = std::move(thread);
+}
+
+std::shared_ptr<TMealTicketDBServices> fnInstallMealTicketServices(TdmCommon& module,
+                                                                   const TSendNotProcMealTicketIntervals& intervals)
+{
+    auto thread = std::make_shared<TSendNotProcMealTicketThread>(intervals);
+    thread->prUseLocalDB();
+    auto services = std::make_shared<TMealTicketDBServices>();
+    services->prSetSendNotProcMealTicketThread(thread);
+    module.prSetWorker(TdmCommon::wsSendNotProcMealTicketThread, std::make_unique<TSendNotProcWorker>(thread));
+    module.prSetMealTicketServices(services);
+    return services;
 }
 
 void TMealTicketDBServices::prAsyncCancelMealTicket(const QString& patstoNo, const QString& mealTicketNo)

@@ -365,7 +365,10 @@ void CompleteMealTicketList(const TMealTicketDictionary& tickets)
                             "UPDATE tbl_meal_ticket_info\r\nSET scandata_yn = :sd, use_yn = :uy, use_dt = :ud, "
                             "use_tm = :ut, proc_yn = :py, proc_dt = :pd, proc_tm = :pt, result_code = :rc, "
                             "result_message = :rm\r\nWHERE ") +
-                        cKeyCondition;
+                        cKeyCondition +
+                        // Only the use that was read: one cancelled (or cancelled and made
+                        // again) since then keeps its row.
+                        QStringLiteral("\r\nAND   ifnull(use_yn,0) = 1 AND use_dt = :ud AND use_tm = :ut");
     std::vector<std::pair<QString, TBatchStep>> steps;
     for (const TMealTicket& ticket : tickets)
         steps.emplace_back(frame.fnTag(), [&frame, &ticket, &sql] { return fnWriteTicket(frame, sql, ticket); });

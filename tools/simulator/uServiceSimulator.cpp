@@ -25,6 +25,7 @@
 
 #include "Platform/StompFrame.h"
 #include "tools/simulator/uSimAccount.h"
+#include "tools/simulator/uSimMealTicketBook.h"
 #include "tools/simulator/uSimOrderBook.h"
 #include "tools/simulator/uSimUpdateSet.h"
 
@@ -171,6 +172,7 @@ public:
     QDateTime fnNow() const { return QDateTime::currentDateTime().addMSecs(FSntpOffsetMs); }
 
     TSimOrderBook FOrderBook;
+    TSimMealTicketBook FMealTicketBook;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
     std::atomic<qint64> FSntpOffsetMs = 0;
@@ -506,6 +508,27 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
     return false;
 }
 
+// The meal-ticket book's commands: POST /mealtickets (tickets as
+// TSimMealTicketBook::fnAddTickets takes them; answers {"ok":true,
+// "tickets":[{"meal_tckt_no","qr","esg_qr"}]}), GET /mealtickets (each
+// ticket's uses and counts).
+bool fnAnswerMealTicketBook(TSimMealTicketBook& book, QTcpSocket* socket, const TSimRequest& request)
+{
+    if (request.FPath != QLatin1String("/mealtickets"))
+        return false;
+    if (request.FMethod != QLatin1String("POST")) {
+        prWriteReply(socket, 200, QJsonDocument(book.fnTickets()).toJson(QJsonDocument::Compact));
+        return true;
+    }
+    QJsonArray codes;
+    QString error;
+    const bool added = book.fnAddTickets(request.FJson.object(), codes, error);
+    const QJsonObject answer = added ? QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("tickets"), codes}}
+                                     : QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+    prWriteReply(socket, added ? 200 : 400, QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    return true;
+}
+
 constexpr qint64 cNtpToUnixSeconds = 2208988800LL;
 
 void prPutNtpStamp(QByteArray& packet, int offset, qint64 unixMs)
@@ -617,9 +640,11 @@ private:
                 bookReply = state.FAccount.fnAnswer(request.FPath, request.FJson.object(), state.fnNow());
             if (!bookReply)
                 bookReply = state.FOrderBook.fnAnswer(request);
+            if (!bookReply)
+                bookReply = state.FMealTicketBook.fnAnswer(request);
         }
         // The service tells the device of what its request changed.
-        for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes())
+        for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
         const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
@@ -776,6 +801,8 @@ private:
         }
         if (prAnswerIntake(state, socket, request))
             return;
+        if (fnAnswerMealTicketBook(state.FMealTicketBook, socket, request))
+            return;
         if (fnAnswerOrderBook(state.FOrderBook, socket, request))
             return;
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/sntp")) {
@@ -872,6 +899,7 @@ TSimOrderBook& TServiceSimulator::fnOrderBook() { return FState->FOrderBook; }
 
 TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }
 TSimUpdateSet& TServiceSimulator::fnUpdateSet() { return FState->FUpdateSet; }
+TSimMealTicketBook& TServiceSimulator::fnMealTicketBook() { return FState->FMealTicketBook; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

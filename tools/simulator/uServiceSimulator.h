@@ -76,6 +76,7 @@ struct TSimOptions
 
 class TSimAccount;
 class TSimUpdateSet;
+class TSimMealTicketBook;
 class TSimOrderBook;
 
 class TServiceSimulator
@@ -113,6 +114,8 @@ public:
     TSimAccount& fnAccount();
     // The update set that the version list and the downloads serve.
     TSimUpdateSet& fnUpdateSet();
+    // The business's meal tickets, which answer the cafeteria ticket paths.
+    TSimMealTicketBook& fnMealTicketBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

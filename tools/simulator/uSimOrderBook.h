@@ -74,6 +74,8 @@ private:
     TSimReply fnDetail(const QJsonObject& body, bool grouped);
     TSimReply fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
+    // A shop-meal order served ("requestDeliveryStatusNotice"): it is finished.
+    TSimReply fnFinish(const QJsonObject& request);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
     TSimReply fnMenuIdList(const QJsonObject& request);
     TSimReply fnMenuSoldOut(const QJsonObject& request);

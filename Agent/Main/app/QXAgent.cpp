@@ -7,6 +7,8 @@
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/MealTicket/uMealTicketDBServices.h"
+#include "Agent/MealTicket/uScanBarcodeProcessThread.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
@@ -86,6 +88,9 @@ int main(int argc, char* argv[])
         prClearGlobalTexts();
         return 1;
     }
+    fnInstallMealTicketServices(*dataModule);
+    prInstallScanBarcodeProcessThreads(TScanBarcodeProcessLink::fnLocalDB(
+        [store = dataModule->fnOrderStore()](const TOrder& order) { return store && store->SetOrderStateByFinish(order); }));
 
     // The service's update command runs the update without a window.
     TFallbackUpdate fallbackUpdate;
@@ -95,6 +100,8 @@ int main(int argc, char* argv[])
     if (fnShowLoginWindow(*dataModule))
         result = application.exec();
 
+    // The scanners' threads use the module's store: they end first.
+    gScannerList.reset();
     dataModule.reset();
     prSetDeliveryAgentSource(nullptr);
     prClearGlobalTexts();

@@ -1,0 +1,140 @@
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+
+#include "Agent/MealTicket/uScanner.h"
+#include "MealTicketRoadSupport.h"
+#include "Platform/ScannerFake.h"
+
+namespace {
+
+// A barcode event's scanner id and decoded text ("0x.." per byte, UTF-8).
+struct TDecodedScan
+{
+    int32_t FScannerId = 0;
+    QString FText;
+};
+
+TDecodedScan fnReadScanXml(const QString& xml)
+{
+    TDecodedScan scan;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == u"scannerID") {
+            scan.FScannerId = reader.readElementText().toInt();
+        } else if (reader.name() == u"datalabel") {
+            QByteArray bytes;
+            for (const QString& byte : reader.readElementText().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                bytes.append(static_cast<char>(byte.toUInt(nullptr, 16)));
+            scan.FText = QString::fromUtf8(bytes);
+        }
+    }
+    return scan;
+}
+
+struct TRoadCase
+{
+    const char* FName;
+    bool FUsedAtTheService;
+    const char* FBeep;
+    const char* FLed;
+};
+
+void PrintTo(const TRoadCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+// The fake scanner's code travels through the scanner service, the scanner's
+// validation thread, the service and the local database; the test plays the
+// main window: LED 45 and scanning off on the event, beep and LED by the
+// result.
+class ScannerRoadTest : public MealTicketRoadTest, public ::testing::WithParamInterface<TRoadCase>
+{
+public:
+    void SetUp() override
+    {
+        MealTicketRoadTest::SetUp();
+        prInstallScanBarcodeProcessThreads(TScanBarcodeProcessLink::fnLocalDB({}));
+        auto backend = std::make_unique<TScannerFakeBackend>();
+        FDevice = backend->fnPlug({QStringLiteral("FAKE"), QStringLiteral("FAKE0001"), QStringLiteral("fake-1")});
+        std::vector<std::unique_ptr<TScannerBackend>> backends;
+        backends.push_back(std::move(backend));
+        FService = std::make_unique<TCCoreScanner>(std::move(backends));
+        TCCoreScanner* service = FService.get();
+        const THandle window = FSink.fnHandle();
+        ASSERT_TRUE(InitCoreScanner(
+            service, [](int16_t, const QString&) {},
+            [service, window](int16_t, const QString& xml) {
+                const TDecodedScan scan = fnReadScanXml(xml);
+                LedCoreScanner(service, scan.FScannerId, 45);
+                DisableCoreScanner(service, scan.FScannerId);
+                ScanBarcodeProcess(window, scan.FScannerId, scan.FText);
+            }));
+        FDevice->prClearRecords();
+    }
+
+    void TearDown() override
+    {
+        gScannerList.reset();
+        gScanBarcodeWorkerFactory = nullptr;
+        CloseCoreScanner(FService.get());
+        FService.reset();
+        MealTicketRoadTest::TearDown();
+    }
+
+    TScannerFakeDevice* FDevice = nullptr;
+    std::unique_ptr<TCCoreScanner> FService;
+};
+
+TEST_P(ScannerRoadTest, ResultComesBackToTheScanner)
+{
+    const TRoadCase& row = GetParam();
+    const QString number = QStringLiteral("Q25F14A7K2M0001");
+    FDevice->prScan(28, fnTicketQr(number, row.FUsedAtTheService).toUtf8());
+    ASSERT_TRUE(fnWaitUntil([&] { return !FSink.FResults.empty(); }, std::chrono::seconds(60))) << fnLog().toStdString();
+    const TScanResult& result = FSink.FResults.front();
+    const bool success = result.ScannerState == ssSuccess;
+    BeepCoreScanner(FService.get(), result.ScannerID, success ? 0 : 17, 3);
+    LedCoreScanner(FService.get(), result.ScannerID, success ? 43 : 47);
+    EXPECT_EQ(FDevice->fnRecords(),
+              QStringList({QStringLiteral("led 45"), QStringLiteral("disable"), QLatin1String(row.FBeep),
+                           QLatin1String(row.FLed)}));
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info WHERE use_yn = 1")),
+              row.FUsedAtTheService ? QStringLiteral("0") : QStringLiteral("1"));
+    ASSERT_TRUE(result.MealTicket);
+    EXPECT_EQ(result.MealTicket->MealTcktNo(), number);
+    EXPECT_EQ(result.MealTicket->PatstoNm(), QStringLiteral("포카니 본점"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ScannerRoadTest,
+                         ::testing::Values(TRoadCase{"Accepted", false, "beep 0", "led 43"},
+                                           TRoadCase{"Refused", true, "beep 17", "led 47"}),
+                         [](const ::testing::TestParamInfo<TRoadCase>& info) { return std::string(info.param.FName); });
+
+// The book's control port, as a person drives the simulator: tickets in,
+// their QR codes out, uses and counts back.
+TEST_F(MealTicketRoadTest, ControlPortKeepsTheTicketBook)
+{
+    const QByteArray reply = FLink.fnControl(
+        "POST", "/mealtickets", R"({"tickets":[{"meal_tckt_no":"Q25F14A7K2M0001","menu_amt":4500}]})");
+    const QJsonObject answer = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
+    const QString qr = answer.value(QStringLiteral("tickets")).toArray().first().toObject().value(QStringLiteral("qr")).toString();
+    const QJsonObject code = QJsonDocument::fromJson(qr.toUtf8()).object();
+    EXPECT_EQ(code.value(QStringLiteral("key_code")).toString(), TSimMealTicketBook::fnKeyCode(QStringLiteral("Q25F14A7K2M0001")));
+    EXPECT_EQ(code.value(QStringLiteral("meal_tckt_amt")).toDouble(), 4500);
+    ASSERT_EQ(fnScan(qr).ScannerState, ssSuccess);
+    const QByteArray listed = FLink.fnControl("GET", "/mealtickets", QByteArray());
+    const QJsonObject ticket =
+        QJsonDocument::fromJson(listed.mid(listed.indexOf("\r\n\r\n") + 4)).array().first().toObject();
+    EXPECT_TRUE(ticket.value(QStringLiteral("used")).toBool());
+    EXPECT_EQ(ticket.value(QStringLiteral("certifications")).toInt(), 1);
+    EXPECT_EQ(ticket.value(QStringLiteral("uses")).toArray().first().toObject().value(QStringLiteral("device_uuid")).toString(),
+              cDeviceUuid);
+}
+
+}  // namespace
