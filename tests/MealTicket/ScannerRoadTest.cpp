@@ -7,6 +7,8 @@
 #include "Agent/MealTicket/uScanner.h"
 #include "MealTicketRoadSupport.h"
 #include "Platform/ScannerFake.h"
+#include "Platform/ScannerPacket.h"
+#include "tests/support/PtyScanner.h"
 
 namespace {
 
@@ -49,19 +51,16 @@ void PrintTo(const TRoadCase& row, std::ostream* out)
     *out << row.FName;
 }
 
-// The fake scanner's code travels through the scanner service, the scanner's
+// A scanner's code travels through the scanner service, the scanner's
 // validation thread, the service and the local database; the test plays the
 // main window: LED 45 and scanning off on the event, beep and LED by the
 // result.
-class ScannerRoadTest : public MealTicketRoadTest, public ::testing::WithParamInterface<TRoadCase>
+class TScannerRoad : public MealTicketRoadTest
 {
-public:
-    void SetUp() override
+protected:
+    void prStartService(std::unique_ptr<TScannerBackend> backend)
     {
-        MealTicketRoadTest::SetUp();
         prInstallScanBarcodeProcessThreads(TScanBarcodeProcessLink::fnLocalDB({}));
-        auto backend = std::make_unique<TScannerFakeBackend>();
-        FDevice = backend->fnPlug({QStringLiteral("FAKE"), QStringLiteral("FAKE0001"), QStringLiteral("fake-1")});
         std::vector<std::unique_ptr<TScannerBackend>> backends;
         backends.push_back(std::move(backend));
         FService = std::make_unique<TCCoreScanner>(std::move(backends));
@@ -75,7 +74,19 @@ public:
                 DisableCoreScanner(service, scan.FScannerId);
                 ScanBarcodeProcess(window, scan.FScannerId, scan.FText);
             }));
-        FDevice->prClearRecords();
+    }
+
+    // The main window's answer to the first result: beep and LED by its outcome.
+    TScanResult fnAnswerFirstResult()
+    {
+        EXPECT_TRUE(fnWaitUntil([&] { return !FSink.FResults.empty(); }, std::chrono::seconds(60))) << fnLog().toStdString();
+        if (FSink.FResults.empty())
+            return {};
+        const TScanResult result = FSink.FResults.front();
+        const bool success = result.ScannerState == ssSuccess;
+        BeepCoreScanner(FService.get(), result.ScannerID, success ? 0 : 17, 3);
+        LedCoreScanner(FService.get(), result.ScannerID, success ? 43 : 47);
+        return result;
     }
 
     void TearDown() override
@@ -87,8 +98,22 @@ public:
         MealTicketRoadTest::TearDown();
     }
 
-    TScannerFakeDevice* FDevice = nullptr;
     std::unique_ptr<TCCoreScanner> FService;
+};
+
+class ScannerRoadTest : public TScannerRoad, public ::testing::WithParamInterface<TRoadCase>
+{
+public:
+    void SetUp() override
+    {
+        TScannerRoad::SetUp();
+        auto backend = std::make_unique<TScannerFakeBackend>();
+        FDevice = backend->fnPlug({QStringLiteral("FAKE"), QStringLiteral("FAKE0001"), QStringLiteral("fake-1")});
+        prStartService(std::move(backend));
+        FDevice->prClearRecords();
+    }
+
+    TScannerFakeDevice* FDevice = nullptr;
 };
 
 TEST_P(ScannerRoadTest, ResultComesBackToTheScanner)
@@ -96,11 +121,7 @@ TEST_P(ScannerRoadTest, ResultComesBackToTheScanner)
     const TRoadCase& row = GetParam();
     const QString number = QStringLiteral("Q25F14A7K2M0001");
     FDevice->prScan(28, fnTicketQr(number, row.FUsedAtTheService).toUtf8());
-    ASSERT_TRUE(fnWaitUntil([&] { return !FSink.FResults.empty(); }, std::chrono::seconds(60))) << fnLog().toStdString();
-    const TScanResult& result = FSink.FResults.front();
-    const bool success = result.ScannerState == ssSuccess;
-    BeepCoreScanner(FService.get(), result.ScannerID, success ? 0 : 17, 3);
-    LedCoreScanner(FService.get(), result.ScannerID, success ? 43 : 47);
+    const TScanResult result = fnAnswerFirstResult();
     EXPECT_EQ(FDevice->fnRecords(),
               QStringList({QStringLiteral("led 45"), QStringLiteral("disable"), QLatin1String(row.FBeep),
                            QLatin1String(row.FLed)}));
@@ -115,6 +136,45 @@ INSTANTIATE_TEST_SUITE_P(Results, ScannerRoadTest,
                          ::testing::Values(TRoadCase{"Accepted", false, "beep 0", "led 43"},
                                            TRoadCase{"Refused", true, "beep 17", "led 47"}),
                          [](const ::testing::TestParamInfo<TRoadCase>& info) { return std::string(info.param.FName); });
+
+// The same road from a serial scanner on a pty: the test plays the scanner,
+// which sends the code in two decode packets, cut inside a Hangul syllable.
+class SerialScannerRoadTest : public TScannerRoad
+{
+public:
+    void SetUp() override
+    {
+        TScannerRoad::SetUp();
+        prStartService(fnCreateSerialScannerBackend({FScanner.fnPort()}, 9600, {}));
+    }
+
+    TPtyScanner FScanner{fnObedient()};
+};
+
+TEST_F(SerialScannerRoadTest, CodeFromTheWireIsUsedOnceAndAnsweredOnTheWire)
+{
+    const QString number = QStringLiteral("Q25F14A7K2M0001");
+    const QByteArray code = fnTicketQr(number, false).toUtf8();
+    // The menu name "점심 식권" is in the code: cut after the first byte of it.
+    const qsizetype cut = code.indexOf(QStringLiteral("점심").toUtf8()) + 1;
+    ASSERT_GT(cut, 0) << code.toStdString();
+    const qsizetype before = FScanner.fnCommands().size();
+    FScanner.prSend(fnFromScanner(soDecodeData, cScanContinued, QByteArray(1, 0x1C) + code.left(cut)));
+    FScanner.prSend(fnFromScanner(soDecodeData, 0, QByteArray(1, 0x1C) + code.mid(cut)));
+    const TScanResult result = fnAnswerFirstResult();
+    EXPECT_EQ(result.ScannerState, ssSuccess) << fnLog().toStdString();
+    ASSERT_TRUE(result.MealTicket);
+    EXPECT_EQ(result.MealTicket->MealTcktNo(), number);
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info WHERE use_yn = 1")), QStringLiteral("1"));
+    // LED 45, scanning off, then the success beep and the green LED.
+    const auto host = [](uint8_t opcode, int data) {
+        return fnScanPacketEncode({opcode, cScanFromHost, 0, data < 0 ? QByteArray() : QByteArray(1, static_cast<char>(data))});
+    };
+    ASSERT_TRUE(fnWaitUntil([&] { return FScanner.fnCommands().size() >= before + 6; }));
+    EXPECT_EQ(FScanner.fnCommands().mid(before),
+              (QList<QByteArray>{host(soLedOff, 0x05), host(soLedOn, 0x02), host(soScanDisable, -1), host(soBeep, 0x00),
+                                 host(soLedOff, 0x06), host(soLedOn, 0x01)}));
+}
 
 // The book's control port, as a person drives the simulator: tickets in,
 // their QR codes out, uses and counts back.

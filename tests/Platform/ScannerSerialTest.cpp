@@ -1,8 +1,4 @@
-#include <atomic>
 #include <chrono>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,108 +8,10 @@
 #include "Platform/Scanner.h"
 #include "Platform/ScannerDevices.h"
 #include "Platform/ScannerPacket.h"
-#include "tests/support/PtyPair.h"
+#include "tests/support/PtyScanner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-QByteArray fnFromScanner(uint8_t opcode, uint8_t status = 0, const QByteArray& data = {})
-{
-    return fnScanPacketEncode({opcode, cScanFromScanner, status, data});
-}
-
-const QByteArray cAck = fnFromScanner(soAck);
-
-// The test plays the scanner at the master side of a pty: every packet of
-// the host is kept, and the script answers it.
-class TPtyScanner
-{
-public:
-    // Replies to the n-th packet of the host (counted from 0).
-    using TScript = std::function<QList<QByteArray>(const TScanPacket& packet, int index)>;
-
-    explicit TPtyScanner(TScript script)
-        : FScript(std::move(script))
-        , FThread([this] { prRun(); })
-    {
-    }
-    ~TPtyScanner()
-    {
-        FStop = true;
-        FThread.join();
-    }
-
-    QString fnPort() const { return FPty.fnSlavePath(); }
-    void prSend(const QByteArray& bytes) { FPty.fnWrite(bytes); }
-
-    QList<QByteArray> fnReceived() const
-    {
-        std::lock_guard lock(FMutex);
-        return FReceived;
-    }
-    // The host's packets other than its ACKs and NAKs.
-    QList<QByteArray> fnCommands() const
-    {
-        QList<QByteArray> commands;
-        for (const QByteArray& packet : fnReceived()) {
-            const auto opcode = static_cast<uint8_t>(packet.at(1));
-            if (opcode != soAck && opcode != soNak)
-                commands.append(packet);
-        }
-        return commands;
-    }
-    int fnCount(uint8_t opcode) const
-    {
-        int count = 0;
-        for (const QByteArray& packet : fnReceived())
-            count += static_cast<uint8_t>(packet.at(1)) == opcode ? 1 : 0;
-        return count;
-    }
-
-private:
-    void prRun()
-    {
-        TScanPacketReader reader;
-        int index = 0;
-        while (!FStop) {
-            reader.prAppend(FPty.fnRead(1, std::chrono::milliseconds(20)));
-            TScanPacket packet;
-            while (reader.fnNext(packet) == TScanPacketReader::rrPacket) {
-                {
-                    std::lock_guard lock(FMutex);
-                    FReceived.append(fnScanPacketEncode(packet));
-                }
-                for (const QByteArray& reply : FScript(packet, index))
-                    FPty.fnWrite(reply);
-                ++index;
-            }
-        }
-    }
-
-    TPtyPair FPty;
-    TScript FScript;
-    mutable std::mutex FMutex;
-    QList<QByteArray> FReceived;
-    std::atomic<bool> FStop = false;
-    std::thread FThread;
-};
-
-// A well-behaved scanner: ACKs commands, answers parameter requests from
-// its values and says nothing to the host's ACKs.
-TPtyScanner::TScript fnObedient(QMap<uint8_t, uint8_t> params = {})
-{
-    return [params](const TScanPacket& packet, int) -> QList<QByteArray> {
-        if (packet.Opcode == soAck || packet.Opcode == soNak)
-            return {};
-        if (packet.Opcode == soParamRequest) {
-            QByteArray data(1, static_cast<char>(cScanNoBeep));
-            for (const char number : packet.Data)
-                data.append(number).append(static_cast<char>(params.value(static_cast<uint8_t>(number))));
-            return {fnFromScanner(soParamSend, 0, data)};
-        }
-        return {cAck};
-    };
-}
 
 // The service over one serial scanner (id 1) with both events registered.
 class TSerialService

@@ -69,7 +69,8 @@ QJsonObject fnBaseInfo(QJsonObject baseInfo, const TSetRow& row, const QDateTime
     const QString type = QString::fromLatin1(row.Type);
     const QString progress = QString::fromLatin1(row.Progress);
     const bool ownFleet = QLatin1String(row.DelvType) == QLatin1String("02");
-    const QDateTime ordered = now.addSecs(-60 * row.MinutesAgo);
+    // Every order of the set is in today's list, also just after midnight.
+    const QDateTime ordered = std::max(now.addSecs(-60 * row.MinutesAgo), now.date().startOfDay());
     const QDateTime accepted = ordered.addSecs(30);
     baseInfo.insert(QStringLiteral("ord_no"), QString::fromLatin1(row.OrdNo));
     baseInfo.insert(QStringLiteral("ord_id"), fnDate(now).mid(2) + QString::fromLatin1(row.OrdNo));
