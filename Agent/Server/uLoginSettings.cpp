@@ -161,6 +161,30 @@ void prLoadMenuLinks()
     gGlobalList->SetPrinterList(slots);
 }
 
+void prSaveMenuLinks()
+{
+    if (!gGlobalList || !gPrinterSettings)
+        return;
+    const QList<TPrinterSetting> slots = gGlobalList->PrinterList();
+    TJSONSetting& printer = *gPrinterSettings;
+    for (qsizetype index = 0; index < slots.size(); ++index) {
+        const TPrinterSetting& slot = slots[index];
+        const TJSONNode slotNode =
+            printer.AddChildNode(fnSettingNode(printer, cPrintersNode), fnPrinterSlotNode(int(index)));
+        const TJSONNode linkNode = printer.AddChildNode(slotNode, QStringLiteral("MenuLink"), gBizRegNo.fnGet());
+        printer.AddKeyValue(linkNode, QStringLiteral("MenuLinkYN"), slot.MenuLinkYN);
+        printer.DeleteValue(linkNode, QStringLiteral("MenuList"));
+        TJson* menus = printer.fnJson(printer.AddChildArray(linkNode, QStringLiteral("MenuList")));
+        if (!menus)
+            continue;
+        for (const TPrinterMenuLink& link : slot.MenuLinkList)
+            menus->push_back(TJson{{"PatStoNo", link.PatStoNo.toStdString()}, {"MenuID", link.MenuID.toStdString()}});
+    }
+    if (!printer.SaveToFile())
+        prWriteLog(llError, fnLogText(QStringLiteral("uQXAgentMain.WmRefreshMenuLink"),
+                                      QStringLiteral("settings_printer.json could not be saved.")));
+}
+
 void prWriteVersionId()
 {
     QString error;

@@ -23,6 +23,9 @@ void prMigrateShopMealForms();
 
 // The kitchen menu links of the business into the store's printer slots.
 void prLoadMenuLinks();
+// The store's kitchen menu links of the business back into the printer
+// settings file, every slot, saved once.
+void prSaveMenuLinks();
 
 // [UPDATE] "id" of the program's version file.
 void prWriteVersionId();

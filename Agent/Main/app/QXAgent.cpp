@@ -1,12 +1,15 @@
 #include <QApplication>
 
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uSystem.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Main/window/uQXAgentApplication.h"
+#include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderSoundOutput.h"
 #include "Agent/Order/uOrderStore.h"
@@ -16,9 +19,14 @@
 #include "Agent/Print/uReceiptSlips.h"
 #include "Agent/Print/uSalesSummary.h"
 #include "Agent/Print/ui/uGenericPrint.h"
+#include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/uServiceApi.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
+#include "Platform/NamedMutex.h"
+#include "Platform/Power.h"
+#include "Platform/Process.h"
 #include "Platform/QuitSignals.h"
 
 namespace {
@@ -35,12 +43,46 @@ bool fnShowLoginWindow(TdmCommon& dataModule)
     return fnShowModal(&login) == QDialog::Accepted;
 }
 
+// What the main window reaches of the data module and the system.
+TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
+{
+    TMainWindowContext context;
+    context.FConnectWebSocket = [&dataModule](const QString& host, int32_t port) {
+        dataModule.ConnectWebSocket(host, port);
+    };
+    context.FForceReconnectWebSocket = [&dataModule] { dataModule.ForeceReconnectWebSocket(); };
+    context.FDisconnectWebSocket = [&dataModule](bool normal) { dataModule.DisconnectWebSocket(normal); };
+    context.FRequestOrderList = [&dataModule](const TRequestOrder& item) {
+        dataModule.RequestOrderList(gMainWindowHandle.load(), item);
+    };
+    context.FStartMenuLinkCheck = [&dataModule] {
+        dataModule.StartCheckKitchenPrinterMenuLinkThread(gMainWindowHandle.load());
+    };
+    context.FIsPushMode = [&dataModule] { return !dataModule.CheckAllOrderThread(); };
+    context.FNetworkAlive = fnIsNetworkAlive;
+    context.FLogout = fnSendJSonLogout;
+    context.FTerminateApplication = [] { QCoreApplication::quit(); };
+    context.FPowerSource = fnCreateSystemPowerSource();
+    return context;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    TQXAgentApplication application(argc, argv);
+    // Only the agent's own file runs, once per user desktop: a second start
+    // shows the running one and ends.
+    if (!fnProgramNameMatches(QCoreApplication::applicationFilePath(), QStringLiteral("QXAgent.exe")))
+        return 0;
+    TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    switch (mutex.fnCreate()) {
+    case TNamedMutex::nmCreated: break;
+    case TNamedMutex::nmAlreadyExists: fnActivateRunningInstance(); return 0;
+    case TNamedMutex::nmFailed: return 0;
+    }
     QApplication::setApplicationName(QStringLiteral("QXAgent"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pokani 주문접수 POS"));
     QApplication::setApplicationVersion(QStringLiteral(QX_PRODUCT_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     fnQuitOnTerminationSignals();
@@ -80,8 +122,15 @@ int main(int argc, char* argv[])
     }
 
     int result = 1;
-    if (fnShowLoginWindow(*dataModule))
+    if (fnShowLoginWindow(*dataModule)) {
+        TfrmQXAgentMain mainWindow(fnMainWindowContext(*dataModule));
+        mainWindow.show();
+        mainWindow.FormShow();
         result = application.exec();
+        // A quit from outside (SIGTERM) ends the session: closed without
+        // asking, logout included.
+        mainWindow.prEndSession();
+    }
 
     dataModule.reset();
     prSetDeliveryAgentSource(nullptr);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// A name that one process of the user holds at a time: an exclusive flock on
+// a lock file of that name in the user's runtime folder. The kernel releases
+// it when the holder ends, however it ends, so a crashed program never
+// leaves it taken.
+class TNamedMutex
+{
+public:
+    enum TCreateResult { nmCreated, nmAlreadyExists, nmFailed };
+
+    explicit TNamedMutex(QString name);
+    ~TNamedMutex();
+    TNamedMutex(const TNamedMutex&) = delete;
+    TNamedMutex& operator=(const TNamedMutex&) = delete;
+
+    // Takes the name: nmAlreadyExists while another holder has it, nmFailed
+    // (with the reason) when the lock file cannot be opened or locked.
+    TCreateResult fnCreate(QString* error = nullptr);
+    // Gives the name up; safe when not held.
+    void prRelease();
+    bool fnHeld() const { return FHandle >= 0; }
+    QString fnLockPath() const;
+
+private:
+    const QString FName;
+    int FHandle = -1;
+};

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Platform/NamedMutex.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Each test gets a runtime folder of its own.
+class NamedMutex : public ::testing::Test
+{
+protected:
+    TTestDir FDir;
+    TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+};
+
+} // namespace
+
+TEST_F(NamedMutex, OneHolderAtATimeAndTheNameIsFreeAgainAfterRelease)
+{
+    TNamedMutex first(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    TNamedMutex second(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    ASSERT_EQ(first.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_TRUE(QFile::exists(FDir.fnFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
+    EXPECT_EQ(second.fnCreate(), TNamedMutex::nmAlreadyExists);
+    EXPECT_FALSE(second.fnHeld());
+
+    first.prRelease();
+    EXPECT_EQ(second.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_EQ(first.fnCreate(), TNamedMutex::nmAlreadyExists);
+}
+
+TEST_F(NamedMutex, TheHoldersEndReleasesTheName)
+{
+    {
+        TNamedMutex holder(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+        ASSERT_EQ(holder.fnCreate(), TNamedMutex::nmCreated);
+    }
+    TNamedMutex next(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    EXPECT_EQ(next.fnCreate(), TNamedMutex::nmCreated);
+}
+
+TEST_F(NamedMutex, OtherNamesDoNotMeet)
+{
+    TNamedMutex agent(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    TNamedMutex patcher(QStringLiteral("QXPATCHER_RENEWAL_EXE"));
+    EXPECT_EQ(agent.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_EQ(patcher.fnCreate(), TNamedMutex::nmCreated);
+}
+
+TEST_F(NamedMutex, AnUnopenableLockFileFailsWithAReason)
+{
+    // A folder where the lock file would be.
+    ASSERT_TRUE(QDir(FDir.fnPath()).mkdir(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
+    TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    QString error;
+    EXPECT_EQ(mutex.fnCreate(&error), TNamedMutex::nmFailed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(mutex.fnHeld());
+}
