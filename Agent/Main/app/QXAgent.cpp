@@ -1,10 +1,11 @@
 #include <QApplication>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uSystem.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
+#include "Agent/Common/uSystem.h"
+#include "Agent/Main/uAutoLogoutThread.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
@@ -66,6 +67,28 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
     return context;
 }
 
+// The main window from its creation to its close, with the automatic
+// logout, which outlives it.
+int fnRunMainWindow(QApplication& application, TdmCommon& dataModule)
+{
+    TAutoLogOutThread autoLogOut;
+    int result = 0;
+    {
+        TfrmQXAgentMain mainWindow(fnMainWindowContext(dataModule));
+        autoLogOut.SetBizStatusTime(gBizStatusTime);
+        autoLogOut.prResume();
+        mainWindow.show();
+        mainWindow.FormShow();
+        result = application.exec();
+        // A quit from outside (SIGTERM) ends the session: closed without
+        // asking, logout included.
+        mainWindow.prEndSession();
+    }
+    autoLogOut.prStop();
+    prWriteLog(llNone, QStringLiteral("#### AutoLogoutThread 해제! ####"));
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -122,15 +145,8 @@ int main(int argc, char* argv[])
     }
 
     int result = 1;
-    if (fnShowLoginWindow(*dataModule)) {
-        TfrmQXAgentMain mainWindow(fnMainWindowContext(*dataModule));
-        mainWindow.show();
-        mainWindow.FormShow();
-        result = application.exec();
-        // A quit from outside (SIGTERM) ends the session: closed without
-        // asking, logout included.
-        mainWindow.prEndSession();
-    }
+    if (fnShowLoginWindow(*dataModule))
+        result = fnRunMainWindow(application, *dataModule);
 
     dataModule.reset();
     prSetDeliveryAgentSource(nullptr);

@@ -229,6 +229,7 @@ void TfrmQXAgentMain::prCreateTitleBar()
     idOpenStatus->setGeometry(cLeftBarWidth + 4, 17, 12, 12);
     lblOpenStatus = new QLabel(pnlTitle);
     lblOpenStatus->setGeometry(cLeftBarWidth + 22, 8, 120, 30);
+    lblOpenStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblCurrentTime = new QLabel(pnlTitle);
     lblCurrentTime->resize(110, 30);
     Img_Accepting_Order = fnTitleImage(pnlTitle, QStringLiteral("IMG_AUTO_ACCEPTING_ORDER"), 520, 100);
@@ -397,7 +398,8 @@ void TfrmQXAgentMain::prPaintLamp(TLamp lamp, TLampState state)
     }
     FLampIndicators[size_t(lamp)]->setStyleSheet(
         QStringLiteral("QFrame { border-radius: 14px; %1 }").arg(fnColorStyle(fill, text)));
-    FLampLabels[size_t(lamp)]->setStyleSheet(fnColorStyle(Qt::transparent, text));
+    FLampLabels[size_t(lamp)]->setStyleSheet(
+        QStringLiteral("background: transparent; color: %1; font-weight: bold;").arg(text.name()));
 }
 
 QString TfrmQXAgentMain::fnOpenStatusText() const
@@ -411,7 +413,7 @@ void TfrmQXAgentMain::RepaintOpenStatus()
     idOpenStatus->setStyleSheet(
         QStringLiteral("border-radius: 6px; background-color: %1;").arg(QColor(open ? cLampOn : cLampOff).name()));
     lblOpenStatus->setText(open ? QStringLiteral("영업중") : QStringLiteral("영업임시중지"));
-    lblOpenStatus->adjustSize();
+    lblOpenStatus->resize(lblOpenStatus->sizeHint().width(), lblOpenStatus->height());
     lblCurrentTime->move(lblOpenStatus->x() + lblOpenStatus->width() + cClockGap, lblOpenStatus->y());
 }
 

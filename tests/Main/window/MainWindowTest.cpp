@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include <sys/stat.h>
@@ -23,8 +24,10 @@
 #include "Agent/Main/ui/uPopupOKCancel.h"
 #include "Agent/Main/window/uPanelSlider.h"
 #include "Agent/Main/window/uQXAgentMain.h"
+#include "Agent/Server/uServiceApi.h"
 #include "Platform/CopyData.h"
 #include "tests/Main/window/MainWindowFakes.h"
+#include "tests/Server/SimulatorFixture.h"
 #include "tests/support/ForeignSender.h"
 #include "tests/support/PowerFake.h"
 #include "tests/support/SoundFake.h"
@@ -683,6 +686,28 @@ INSTANTIATE_TEST_SUITE_P(Flags, MainWindowQuietClose,
                                            TQuietCloseCase{"SessionEnd", false, false, true}),
                          [](const auto& info) { return std::string(info.param.FName); });
 
+TEST_F(MainWindow, ClosingLogsOutAtTheService)
+{
+    TSimulatorLink link;
+    QString error;
+    ASSERT_TRUE(link.fnStart(QString(), error)) << error.toStdString();
+    gBizRegNo.prSet(QStringLiteral("1234567890"));
+    gRpsntPatstoNo.prSet(QStringLiteral("0000"));
+    gDeviceUUID.prSet(QStringLiteral("main-window-test-device"));
+    TMainWindowContext context = fnContext();
+    context.FLogout = fnSendJSonLogout;
+    prCreate(std::move(context));
+    prWhen([] { return !gPopupOKCancel.isNull(); }, [] { gPopupOKCancel->accept(); });
+    FWindow->img_CloseClick();
+    EXPECT_TRUE(FWindow->fnClosed());
+    const QList<TSimRequest> logouts = link.FSimulator.fnRequests(QStringLiteral("/o2o/shop/lo/requestLogOut"));
+    ASSERT_EQ(logouts.size(), 1);
+    EXPECT_TRUE(logouts.front().FBody.contains("main-window-test-device"));
+    gBizRegNo.prSet(QString());
+    gRpsntPatstoNo.prSet(QString());
+    gDeviceUUID.prSet(QString());
+}
+
 // --- System notices -----------------------------------------------------
 
 TEST_F(MainWindow, ASuspendStartsTheRestartAndAResumeIsOnlyLogged)
@@ -822,4 +847,11 @@ TEST_F(MainWindow, LoginNoticesAreListedAndShownUnlessTheUserChoseNotTo)
     gNoticeList.prSet({});
     gFirstLoginToday = false;
     gSettings.reset();
+}
+
+TEST(DoApplicationException, AnExceptionThatEscapesAHandlerEndsOnlyThatDelivery)
+{
+    EXPECT_FALSE(fnDeliverCatching([]() -> bool { throw std::runtime_error("handler failed"); }));
+    EXPECT_FALSE(fnDeliverCatching([]() -> bool { throw 42; }));
+    EXPECT_TRUE(fnDeliverCatching([] { return true; }));
 }
