@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 #include <QWindow>
 
 #include "Agent/Common/uBrowser.h"
@@ -443,7 +444,6 @@ void TfrmQXAgentMain::FormShow()
         FContext.FStartMenuLinkCheck();
     tmRefreshAll.start();
     tmLayerPopup.start();
-    // The scanners are started by their own part.
     if (TSoundManager* sounds = gSoundManager.load(); sounds && !FStartedRerunOrAutoLogout)
         sounds->PlaySound(stGreeting);
     prFindDefaultBrowser();
@@ -516,9 +516,20 @@ void TfrmQXAgentMain::img_CloseClick()
 
 void TfrmQXAgentMain::img_MinimizeClick()
 {
-    if (gWidgetOn && FWidgetLink)
-        FWidgetLink->prShowWidget(FContext.FHasWaitingOrders && FContext.FHasWaitingOrders());
     showMinimized();
+}
+
+void TfrmQXAgentMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimised, the widget stands in for the window; restored, it goes.
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
+    if (isMinimized() && !wasMinimized && gWidgetOn && FWidgetLink)
+        FWidgetLink->prShowWidget(FContext.FHasWaitingOrders && FContext.FHasWaitingOrders());
+    else if (!isMinimized() && wasMinimized)
+        prHideWidget();
 }
 
 void TfrmQXAgentMain::Img_Boss_ShortCutClick()
@@ -560,7 +571,6 @@ bool TfrmQXAgentMain::FormCloseQuery()
 
 void TfrmQXAgentMain::FormClose()
 {
-    // Scanners (their own part) are released first.
     if (FContext.FDisconnectWebSocket)
         FContext.FDisconnectWebSocket(true);
     // A failed logout does not keep the program open.

@@ -198,7 +198,7 @@ void TfrmQXAgentMain::prHandleMessage(TMessageEvent& message)
             prTab(tkOnMealTicket, [](TTabForm& tab) { tab.RefreshUsageTime(); });
         break;
     default:
-        // The scanners' messages belong to their own part.
+        // A message without a handler here (the scanners' among them).
         prWriteLog(llNone, fnLogText(cTag + QStringLiteral(".prHandleMessage"),
                                      QStringLiteral("No handler for message %1; dropped.").arg(msg)));
         message.prSetResult(0);
@@ -567,6 +567,8 @@ void TfrmQXAgentMain::tmBizStatusAutoCancelTimer()
 
 void TfrmQXAgentMain::tmCumulativeErrorTimer()
 {
+    if (fnPopUpKindOpen(pkLoginInServiceFail))
+        return;
     fnShowPopUpKind(pkLoginInServiceFail, [](TPopUpKindWindow& popup) {
         popup.prSetContent(QStringLiteral("지속적으로 서비스 요청이 실패하고 있습니다."));
     });

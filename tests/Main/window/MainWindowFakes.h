@@ -97,6 +97,7 @@ private:
 struct TWidgetLog
 {
     int FHidden = 0;
+    int FShown = 0;
     QStringList FNotified;
 };
 
@@ -112,7 +113,7 @@ public:
     void CloseNotifyWindow(const QString&) override {}
     void CloseWaitProcess() override {}
     void prHideWidget() override { ++FLog.FHidden; }
-    void prShowWidget(bool) override {}
+    void prShowWidget(bool) override { ++FLog.FShown; }
     void prSetWidgetWindow(const QString&) override {}
 
 private:

@@ -708,6 +708,17 @@ TEST_F(MainWindow, ClosingLogsOutAtTheService)
     gDeviceUUID.prSet(QString());
 }
 
+TEST_F(MainWindow, MinimisedTheWidgetStandsInAndRestoredItGoes)
+{
+    gWidgetOn = true;
+    FWindow->img_MinimizeClick();
+    EXPECT_EQ(FWidget.FShown, 1);
+    const int hiddenBefore = FWidget.FHidden;
+    FWindow->showNormal();
+    EXPECT_EQ(FWidget.FHidden, hiddenBefore + 1);
+    gWidgetOn = false;
+}
+
 // --- System notices -----------------------------------------------------
 
 TEST_F(MainWindow, ASuspendStartsTheRestartAndAResumeIsOnlyLogged)
