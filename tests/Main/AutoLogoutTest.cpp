@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <deque>
 
@@ -11,6 +13,14 @@ namespace {
 QDateTime fnAt(const char* text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+// A table row prints as its name, so a failing row says which it is.
+template <class TRow>
+    requires requires(const TRow& row) { row.FName; }
+void PrintTo(const TRow& row, std::ostream* out)
+{
+    *out << row.FName;
 }
 
 struct TMinuteCase

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Agent/Main/uMainWindowRules.h"
 
 namespace {
+
+// A table row prints as its name, so a failing row says which it is.
+template <class TRow>
+    requires requires(const TRow& row) { row.FName; }
+void PrintTo(const TRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
 
 struct TUpdateFailedCase
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <thread>
 
@@ -122,6 +124,14 @@ public:
         return QObject::event(event);
     }
 };
+
+// A table row prints as its name, so a failing row says which it is.
+template <class TRow>
+    requires requires(const TRow& row) { row.FName; }
+void PrintTo(const TRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
 
 struct TOneCopyCase
 {
