@@ -180,7 +180,8 @@ bool fnRemoveOnePostedMessage(QObject* receiver, int msg)
     tRemovedMsg = 0;
     if (copies.empty())
         return false;
-    // The first copy is the one dropped; the others go back in their order.
+    // Qt removes by type only: all copies come out, the first is dropped and
+    // the others go back in their order, behind what was posted meanwhile.
     if (copies.front().FReply)
         copies.front().FReply->prFinish();
     for (size_t i = 1; i < copies.size(); ++i) {

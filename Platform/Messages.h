@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include <QEvent>
@@ -125,7 +124,7 @@ bool fnRemoveOnePostedMessage(QObject* receiver, int msg);
 // false, when the receiver is gone or goes before handling it (its queued
 // messages are freed then), and when abort is set meanwhile, so that an
 // owner stopping the worker while the receiver shuts down never waits on
-// itself. Never from the receiver's own thread.
+// itself. On the receiver's own thread the handler runs at once.
 bool fnSendMessage(THandle target, int msg, qintptr wParam = 0, qintptr lParam = 0,
                    std::unique_ptr<TMessagePayload> payload = nullptr, const std::atomic<bool>* abort = nullptr,
                    qintptr* result = nullptr);

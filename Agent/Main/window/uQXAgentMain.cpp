@@ -708,13 +708,8 @@ void TfrmQXAgentMain::pnlOnProgressClick(TTabKind kind)
 void TfrmQXAgentMain::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (!FDragging || !gSettings)
-        return;
-    const TJSONNode screenNode = gSettings->AddChildNode(gSettings->rootJSON(), QStringLiteral("Screen"));
-    gSettings->AddKeyValue(screenNode, QStringLiteral("X"), int32_t(x()));
-    gSettings->AddKeyValue(screenNode, QStringLiteral("Y"), int32_t(y()));
-    if (!gSettings->SaveToFile())
-        prWriteLog(llError, fnLogText(cTag, QStringLiteral("settings.json could not be saved.")));
+    if (FDragging)
+        prSaveFormPosition(this);
 }
 
 void TfrmQXAgentMain::tmLayerPopupTimer()
