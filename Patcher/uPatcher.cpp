@@ -391,8 +391,8 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         prInstallTestFaultStep();
         return fnApplyUpdateFiles(userId) ? 0 : 1;
     }
-    TNamedMutex mutex;
-    if (!mutex.fnAcquire(fnPatcherMutexName(arguments), cMutexWaitMs))
+    TNamedMutex mutex(fnPatcherMutexName(arguments));
+    if (!mutex.fnWaitFor(cMutexWaitMs))
         return 0;
     fnInitPatcher(arguments, patcherPath);
     prWritePatcherLog(llNone, QStringLiteral("QXPatcher %1").arg(fnOwnFileVersion()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -41,10 +42,16 @@ std::unique_ptr<TMessagePayload> fnMakePayload(T value)
     return std::make_unique<TPayload<T>>(std::move(value));
 }
 
+struct TSendReply;
+struct TMessageEventAccess;
+
 class TMessageEvent final : public QEvent
 {
 public:
     TMessageEvent(int msg, qintptr wParam, qintptr lParam, std::unique_ptr<TMessagePayload> payload);
+    ~TMessageEvent() override;
+    TMessageEvent(const TMessageEvent&) = delete;
+    TMessageEvent& operator=(const TMessageEvent&) = delete;
 
     int fnMsg() const { return static_cast<int>(type()); }
     qintptr fnWParam() const { return FWParam; }
@@ -58,10 +65,17 @@ public:
         return payload ? &payload->FValue : nullptr;
     }
 
+    // The handler's answer to a sent message (fnSendMessage); ignored for a
+    // posted one.
+    void prSetResult(qintptr result);
+
 private:
+    friend struct TMessageEventAccess;
+
     qintptr FWParam;
     qintptr FLParam;
     std::unique_ptr<TMessagePayload> FPayload;
+    std::shared_ptr<TSendReply> FReply;
 };
 
 // A receiver's handle: a number that names a living QObject while it is
@@ -100,3 +114,19 @@ bool fnIsReceiverAlive(THandle target);
 
 // Coalescing: drops queued copies of a message before its handler runs.
 void prRemovePostedMessages(QObject* receiver, int msg);
+// Drops only the next queued copy of the message, when there is one; later
+// copies stay queued and are handled again. True when a copy was dropped.
+// On the receiver's thread.
+bool fnRemoveOnePostedMessage(QObject* receiver, int msg);
+
+// Sends a message from a worker and waits until the receiver's handler has
+// run; the handler's answer (prSetResult) lands in result. Returns at once,
+// false, when the receiver is gone or goes before handling it (its queued
+// messages are freed then), and when abort is set meanwhile, so that an
+// owner stopping the worker while the receiver shuts down never waits on
+// itself. On the receiver's own thread the handler runs at once.
+bool fnSendMessage(THandle target, int msg, qintptr wParam = 0, qintptr lParam = 0,
+                   std::unique_ptr<TMessagePayload> payload = nullptr, const std::atomic<bool>* abort = nullptr,
+                   qintptr* result = nullptr);
+bool fnSendMessage(QObject* target, int msg, qintptr wParam, qintptr lParam,
+                   std::unique_ptr<TMessagePayload> payload, const std::atomic<bool>* abort, qintptr* result);

@@ -2,22 +2,32 @@
 
 #include <QString>
 
-#include "Platform/DurableFile.h"
-
-// A mutex known by name to every program of the user: an exclusive lock on a
-// file of that name in the user's runtime folder. The kernel releases it
-// when the holder ends, however it ends; it is never released explicitly.
+// A name that one process of the user holds at a time: an exclusive flock on
+// a lock file of that name in the user's runtime folder. The kernel releases
+// it when the holder ends, however it ends, so a crashed program never
+// leaves it taken.
 class TNamedMutex
 {
 public:
-    // Waits up to the time for the lock; false when another holder keeps it
-    // or the lock file cannot be opened.
-    bool fnAcquire(const QString& name, int timeoutMs);
-    bool fnIsHeld() const { return FLock.fnIsHeld(); }
+    enum TCreateResult { nmCreated, nmAlreadyExists, nmFailed };
+
+    explicit TNamedMutex(QString name);
+    ~TNamedMutex();
+    TNamedMutex(const TNamedMutex&) = delete;
+    TNamedMutex& operator=(const TNamedMutex&) = delete;
+
+    // Takes the name: nmAlreadyExists while another holder has it, nmFailed
+    // (with the reason) when the lock file cannot be opened or locked.
+    TCreateResult fnCreate(QString* error = nullptr);
+    // Takes the name, waiting up to the time while another holder has it;
+    // false when it stayed taken or cannot be taken at all.
+    bool fnWaitFor(int timeoutMs);
+    // Gives the name up; safe when not held.
+    void prRelease();
+    bool fnHeld() const { return FHandle >= 0; }
+    QString fnLockPath() const;
 
 private:
-    TFileLock FLock;
+    const QString FName;
+    int FHandle = -1;
 };
-
-// Where the mutex of that name lies.
-QString fnNamedMutexPath(const QString& name);

@@ -31,7 +31,9 @@ bool fnQuitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(gSignalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        // Every loop ends, a modal window's too, and no window is asked
+        // first (quit() would ask them and do nothing outside exec()).
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = prOnSignal;

@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Whatever ends this script (Ctrl+C, SIGTERM, an error) ends the agent, the
-# simulator and the capture printer it started, by their ids, the agent first.
+# simulator, the capture printer and the broker it started, the agent first.
 SIM_PID=
 PRINTER_PID=
 AGENT_PID=
+BROKER_DIR=
 prStopChildren() {
     if [ -n "$AGENT_PID" ] && kill "$AGENT_PID" 2>/dev/null; then
         # The agent logs out and flushes its log; it gets 10 s for that.
@@ -25,6 +26,10 @@ prStopChildren() {
             wait "$pid" 2>/dev/null || true
         fi
     done
+    if [ -n "$BROKER_DIR" ]; then
+        bash scripts/broker.sh stop "$BROKER_DIR" >/dev/null 2>&1 || true
+        rm -rf "$BROKER_DIR"
+    fi
 }
 trap prStopChildren EXIT
 trap 'exit 130' INT
@@ -47,8 +52,20 @@ PRINTER_DIR="$BUILD_DIR/printer"
 bash scripts/testca.sh "$DEMO_DIR/ca"
 CA_FILE=$(cd "$DEMO_DIR/ca" && pwd)/ca.crt
 
+# The push channel: a private broker (under /tmp, which its own user can
+# reach when this runs as root) with the simulator's certificate authority,
+# so that the agent trusts both. The login answer names its Web-STOMP port.
+BROKER_DIR=$(mktemp -d /tmp/qx-broker.XXXXXX)
+chmod 755 "$BROKER_DIR"
+mkdir -p "$BROKER_DIR/ca"
+cp "$DEMO_DIR/ca/ca.crt" "$DEMO_DIR/ca/server.crt" "$DEMO_DIR/ca/server.key" "$BROKER_DIR/ca/"
+bash scripts/broker.sh start "$BROKER_DIR"
+# shellcheck disable=SC1091
+. "$BROKER_DIR/broker.env"
+
 "$BUILD_DIR/tools/simulator/qxsimulator" --cert-dir "$DEMO_DIR/ca" --https-port "$HTTPS_PORT" \
     --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" --fixtures tools/simulator/fixtures \
+    --broker-stomp-port "$QX_BROKER_STOMP_PORT" --push-port "$QX_BROKER_WSS_PORT" \
     > "$DEMO_DIR/simulator.out" 2>&1 &
 SIM_PID=$!
 for _ in $(seq 1 50); do

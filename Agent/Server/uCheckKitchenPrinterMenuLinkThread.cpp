@@ -109,9 +109,10 @@ void TCheckKitchenPrinterMenuLinkThread::Execute()
     // Pruned in the store itself: a copy taken before the request would
     // overwrite a save made while the reply was on its way.
     if (gGlobalList->prUpdatePrinterList([this](QList<TPrinterSetting>& stored) { return fnPruneLinks(stored); })) {
-        // Posted: the store is already updated, and no worker waits on the
-        // main window while it may be shutting down.
-        fnPostMessage(fnTarget(), WM_REFRESHMENULINK);
+        // Sent: the file holds the pruned links before the check goes on.
+        // The send gives up when the window goes or this check is stopped,
+        // so a shut-down never waits on it.
+        fnSendMessage(fnTarget(), WM_REFRESHMENULINK, 0, 0, nullptr, &FAbort);
         prWriteLog(llNotice, fnLogText(cExecuteTag, QStringLiteral("주방 프린터에 연결된 메뉴 중 삭제된 메뉴가 있습니다.")));
     }
 

@@ -32,3 +32,5 @@ inline constexpr int32_t cDownloadFailed = 8;
 // as a bare message (code 0); an empty message gives the standard text for
 // the code. The popup's text.
 QString fnUpdateFailureMessage(const QString& errorText);
+// The message when it is not empty, else the standard text for the code.
+QString fnUpdateFailureText(int32_t code, const QString& message);

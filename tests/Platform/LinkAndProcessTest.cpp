@@ -16,6 +16,7 @@
 
 #include "Platform/CopyData.h"
 #include "Platform/Process.h"
+#include "tests/support/ForeignSender.h"
 #include "tests/support/LinkThread.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,53 +28,6 @@ class CopyDataTest : public ::testing::Test
 protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
-};
-
-// A sender in a process of its own, optionally dropped to the account
-// "nobody": it connects, sends one frame of code 1398 (a request to end the
-// program) and exits 0 only when an answer came back. Between fork and exit
-// only system calls run.
-class TForeignSender
-{
-public:
-    TForeignSender(const QString& socketPath, bool asNobody)
-        : FPath(QFile::encodeName(socketPath))
-    {
-        FPid = ::fork();
-        if (FPid == 0)
-            prRun(asNobody);
-    }
-    // The sender's exit code, or -1 when it did not end in time.
-    int fnExitCode()
-    {
-        int status = 0;
-        const bool ended = fnWaitUntil([&] { return ::waitpid(FPid, &status, WNOHANG) == FPid; });
-        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    [[noreturn]] void prRun(bool asNobody)
-    {
-        constexpr uid_t cNobody = 65534;
-        if (asNobody && (::setgid(cNobody) != 0 || ::setuid(cNobody) != 0))
-            ::_exit(3);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, FPath.constData(), qMin<size_t>(FPath.size(), sizeof address.sun_path - 1));
-        const timeval limit{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            ::_exit(2);
-        const unsigned char frame[8] = {0x76, 0x05, 0, 0, 0, 0, 0, 0};
-        if (::write(fd, frame, sizeof frame) != static_cast<ssize_t>(sizeof frame))
-            ::_exit(1);
-        char answer[8];
-        ::_exit(::read(fd, answer, sizeof answer) == static_cast<ssize_t>(sizeof answer) ? 0 : 1);
-    }
-
-    QByteArray FPath;
-    pid_t FPid = -1;
 };
 
 }  // namespace
@@ -105,7 +59,7 @@ TEST_F(CopyDataTest, OnlyAPeerOfTheSameUserIsHeard)
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.FName);
-        TForeignSender sender(path, row.FAsNobody);
+        TForeignSender sender(path, 1398, row.FAsNobody);
         EXPECT_EQ(sender.fnExitCode(), row.FExitCode);
         EXPECT_EQ(receiver.fnReceived().size(), row.FReceived);
     }

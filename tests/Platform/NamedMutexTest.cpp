@@ -7,20 +7,70 @@
 #include "Platform/NamedMutex.h"
 #include "tests/support/TestSupport.h"
 
-TEST(NamedMutexTest, SecondHolderWaitsItsTimeAndGivesUp)
+namespace {
+
+// Each test gets a runtime folder of its own.
+class NamedMutex : public ::testing::Test
 {
-    TTestDir dir;
-    const QString runtime = dir.fnFile(QStringLiteral("run"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TScopedEnv env("XDG_RUNTIME_DIR", runtime.toUtf8());
-    TNamedMutex first;
-    ASSERT_TRUE(first.fnAcquire(QStringLiteral("QXPATCHER_RENEWAL_EXE_QXAGENT"), 200));
-    TNamedMutex second;
+protected:
+    TTestDir FDir;
+    TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+};
+
+} // namespace
+
+TEST_F(NamedMutex, OneHolderAtATimeAndTheNameIsFreeAgainAfterRelease)
+{
+    TNamedMutex first(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    TNamedMutex second(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    ASSERT_EQ(first.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_TRUE(QFile::exists(FDir.fnFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
+    EXPECT_EQ(second.fnCreate(), TNamedMutex::nmAlreadyExists);
+    EXPECT_FALSE(second.fnHeld());
+
+    first.prRelease();
+    EXPECT_EQ(second.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_EQ(first.fnCreate(), TNamedMutex::nmAlreadyExists);
+}
+
+TEST_F(NamedMutex, TheHoldersEndReleasesTheName)
+{
+    {
+        TNamedMutex holder(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+        ASSERT_EQ(holder.fnCreate(), TNamedMutex::nmCreated);
+    }
+    TNamedMutex next(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    EXPECT_EQ(next.fnCreate(), TNamedMutex::nmCreated);
+}
+
+TEST_F(NamedMutex, OtherNamesDoNotMeet)
+{
+    TNamedMutex agent(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    TNamedMutex patcher(QStringLiteral("QXPATCHER_RENEWAL_EXE"));
+    EXPECT_EQ(agent.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_EQ(patcher.fnCreate(), TNamedMutex::nmCreated);
+}
+
+TEST_F(NamedMutex, AnUnopenableLockFileFailsWithAReason)
+{
+    // A folder where the lock file would be.
+    ASSERT_TRUE(QDir(FDir.fnPath()).mkdir(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
+    TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    QString error;
+    EXPECT_EQ(mutex.fnCreate(&error), TNamedMutex::nmFailed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(mutex.fnHeld());
+}
+
+TEST_F(NamedMutex, AWaitGivesUpAfterItsTimeAndTakesAFreedName)
+{
+    TNamedMutex first(QStringLiteral("QXPATCHER_RENEWAL_EXE_QXAGENT"));
+    ASSERT_TRUE(first.fnWaitFor(200));
+    TNamedMutex second(QStringLiteral("QXPATCHER_RENEWAL_EXE_QXAGENT"));
     QElapsedTimer waited;
     waited.start();
-    EXPECT_FALSE(second.fnAcquire(QStringLiteral("QXPATCHER_RENEWAL_EXE_QXAGENT"), 200));
+    EXPECT_FALSE(second.fnWaitFor(200));
     EXPECT_GE(waited.elapsed(), 150);
-    TNamedMutex other;
-    EXPECT_TRUE(other.fnAcquire(QStringLiteral("QXPATCHER_RENEWAL_EXE_QXDOWNLOADER"), 200));
+    first.prRelease();
+    EXPECT_TRUE(second.fnWaitFor(200));
 }

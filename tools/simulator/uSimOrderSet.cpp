@@ -1,5 +1,7 @@
 #include "uSimOrderSet.h"
 
+#include <algorithm>
+
 namespace {
 
 struct TSetRow

@@ -4,9 +4,13 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
+#include "Agent/Common/uSystem.h"
+#include "Agent/Main/uAutoLogoutThread.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Main/window/uQXAgentApplication.h"
+#include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/MealTicket/uMealTicketDBServices.h"
 #include "Agent/MealTicket/uScanBarcodeProcessThread.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
@@ -18,12 +22,17 @@
 #include "Agent/Print/uReceiptSlips.h"
 #include "Agent/Print/uSalesSummary.h"
 #include "Agent/Print/ui/uGenericPrint.h"
+#include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/uFallbackUpdate.h"
+#include "Agent/Server/uServiceApi.h"
 #include "Agent/Server/ui/uLoginUpdateHandOver.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
+#include "Platform/NamedMutex.h"
+#include "Platform/Power.h"
+#include "Platform/Process.h"
 #include "Platform/QuitSignals.h"
 
 namespace {
@@ -45,12 +54,68 @@ bool fnShowLoginWindow(TdmCommon& dataModule)
     return fnShowModal(&login) == QDialog::Accepted;
 }
 
+// What the main window reaches of the data module and the system.
+TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
+{
+    TMainWindowContext context;
+    context.FConnectWebSocket = [&dataModule](const QString& host, int32_t port) {
+        dataModule.ConnectWebSocket(host, port);
+    };
+    context.FForceReconnectWebSocket = [&dataModule] { dataModule.ForeceReconnectWebSocket(); };
+    context.FDisconnectWebSocket = [&dataModule](bool normal) { dataModule.DisconnectWebSocket(normal); };
+    context.FRequestOrderList = [&dataModule](const TRequestOrder& item) {
+        dataModule.RequestOrderList(gMainWindowHandle.load(), item);
+    };
+    context.FStartMenuLinkCheck = [&dataModule] {
+        dataModule.StartCheckKitchenPrinterMenuLinkThread(gMainWindowHandle.load());
+    };
+    context.FIsPushMode = [&dataModule] { return !dataModule.CheckAllOrderThread(); };
+    context.FNetworkAlive = fnIsNetworkAlive;
+    context.FLogout = fnSendJSonLogout;
+    context.FTerminateApplication = [] { QCoreApplication::quit(); };
+    context.FPowerSource = fnCreateSystemPowerSource();
+    return context;
+}
+
+// The main window from its creation to its close, with the automatic
+// logout, which outlives it.
+int fnRunMainWindow(QApplication& application, TdmCommon& dataModule)
+{
+    TAutoLogOutThread autoLogOut;
+    int result = 0;
+    {
+        TfrmQXAgentMain mainWindow(fnMainWindowContext(dataModule));
+        autoLogOut.SetBizStatusTime(gBizStatusTime);
+        autoLogOut.prResume();
+        mainWindow.show();
+        mainWindow.FormShow();
+        result = application.exec();
+        // A quit from outside (SIGTERM) ends the session: closed without
+        // asking, logout included.
+        mainWindow.prEndSession();
+    }
+    autoLogOut.prStop();
+    prWriteLog(llNone, QStringLiteral("#### AutoLogoutThread 해제! ####"));
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    TQXAgentApplication application(argc, argv);
+    // Only the agent's own file runs, once per user desktop: a second start
+    // shows the running one and ends.
+    if (!fnProgramNameMatches(QCoreApplication::applicationFilePath(), QStringLiteral("QXAgent.exe")))
+        return 0;
+    TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    switch (mutex.fnCreate()) {
+    case TNamedMutex::nmCreated: break;
+    case TNamedMutex::nmAlreadyExists: fnActivateRunningInstance(); return 0;
+    case TNamedMutex::nmFailed: return 0;
+    }
     QApplication::setApplicationName(QStringLiteral("QXAgent"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pokani 주문접수 POS"));
     QApplication::setApplicationVersion(QStringLiteral(QX_PRODUCT_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     fnQuitOnTerminationSignals();
@@ -98,7 +163,7 @@ int main(int argc, char* argv[])
 
     int result = 1;
     if (fnShowLoginWindow(*dataModule))
-        result = application.exec();
+        result = fnRunMainWindow(application, *dataModule);
 
     // The scanners' threads use the module's store: they end first.
     gScannerList.reset();

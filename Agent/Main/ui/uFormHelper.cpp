@@ -220,10 +220,19 @@ void prRestoreFormPosition(QWidget* form)
     const QRect rect = fnCenteredFormRect(screens.at(monitor)->availableGeometry());
     form->resize(rect.size());
     form->move(rect.topLeft());
-    gSettings->AddKeyValue(screenNode, QStringLiteral("X"), int32_t(rect.left()));
-    gSettings->AddKeyValue(screenNode, QStringLiteral("Y"), int32_t(rect.top()));
+    prSaveFormPosition(form);
+}
+
+void prSaveFormPosition(const QWidget* form)
+{
+    if (!gSettings)
+        return;
+    const TJSONNode screenNode = gSettings->AddChildNode(gSettings->rootJSON(), QStringLiteral("Screen"));
+    gSettings->AddKeyValue(screenNode, QStringLiteral("X"), int32_t(form->x()));
+    gSettings->AddKeyValue(screenNode, QStringLiteral("Y"), int32_t(form->y()));
     if (!gSettings->SaveToFile())
-        prWriteLog(llError, fnLogText(tag, QStringLiteral("settings.json could not be saved.")));
+        prWriteLog(llError, fnLogText(cTag + QStringLiteral(".prSaveFormPosition"),
+                                      QStringLiteral("settings.json could not be saved.")));
 }
 
 void prSetScrollBoxButtons(QScrollArea* box, QAbstractButton* upImage, QAbstractButton* downImage)

@@ -41,6 +41,9 @@ void prSetChildEnabled(QWidget* control, bool enabled);
 // Opens the main and login windows centred at 1024 x 768 on the monitor
 // where settings.json's "Screen" "X", "Y" lie, and saves the new position.
 void prRestoreFormPosition(QWidget* form);
+// Stores the window's position as settings.json's "Screen" "X", "Y" and
+// saves the file.
+void prSaveFormPosition(const QWidget* form);
 // Shows the scroll buttons of a scroll box or a grid enabled or disabled as
 // the list can still scroll up or down.
 void prSetScrollBoxButtons(QScrollArea* box, QAbstractButton* upImage, QAbstractButton* downImage);

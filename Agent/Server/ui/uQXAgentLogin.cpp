@@ -11,7 +11,6 @@
 #include <QWindow>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uSystem.h"
 #include "Agent/Main/ui/uFormHelper.h"
@@ -509,13 +508,8 @@ void TfrmQXAgentLogin::prStartDrag()
 void TfrmQXAgentLogin::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    if (!FDragging || !gSettings)
-        return;
-    const TJSONNode screenNode = gSettings->AddChildNode(gSettings->rootJSON(), QStringLiteral("Screen"));
-    gSettings->AddKeyValue(screenNode, QStringLiteral("X"), int32_t(x()));
-    gSettings->AddKeyValue(screenNode, QStringLiteral("Y"), int32_t(y()));
-    if (!gSettings->SaveToFile())
-        prWriteLog(llError, fnLogText(cTag, QStringLiteral("settings.json could not be saved.")));
+    if (FDragging)
+        prSaveFormPosition(this);
 }
 
 void TfrmQXAgentLogin::paintEvent(QPaintEvent*)
