@@ -23,6 +23,7 @@
 #include "Platform/CopyData.h"
 #include "Platform/FaultPoint.h"
 #include "Platform/IniFile.h"
+#include "Platform/DurableFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
 

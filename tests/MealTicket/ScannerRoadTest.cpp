@@ -76,17 +76,18 @@ protected:
             }));
     }
 
-    // The main window's answer to the first result: beep and LED by its outcome.
-    TScanResult fnAnswerFirstResult()
+    // The main window's answer to the first result: beep and LED by its
+    // outcome. None when no result came.
+    const TScanResult* fnAnswerFirstResult()
     {
         EXPECT_TRUE(fnWaitUntil([&] { return !FSink.FResults.empty(); }, std::chrono::seconds(60))) << fnLog().toStdString();
         if (FSink.FResults.empty())
-            return {};
-        const TScanResult result = FSink.FResults.front();
+            return nullptr;
+        const TScanResult& result = FSink.FResults.front();
         const bool success = result.ScannerState == ssSuccess;
         BeepCoreScanner(FService.get(), result.ScannerID, success ? 0 : 17, 3);
         LedCoreScanner(FService.get(), result.ScannerID, success ? 43 : 47);
-        return result;
+        return &result;
     }
 
     void TearDown() override
@@ -121,7 +122,9 @@ TEST_P(ScannerRoadTest, ResultComesBackToTheScanner)
     const TRoadCase& row = GetParam();
     const QString number = QStringLiteral("Q25F14A7K2M0001");
     FDevice->prScan(28, fnTicketQr(number, row.FUsedAtTheService).toUtf8());
-    const TScanResult result = fnAnswerFirstResult();
+    const TScanResult* answered = fnAnswerFirstResult();
+    ASSERT_TRUE(answered);
+    const TScanResult& result = *answered;
     EXPECT_EQ(FDevice->fnRecords(),
               QStringList({QStringLiteral("led 45"), QStringLiteral("disable"), QLatin1String(row.FBeep),
                            QLatin1String(row.FLed)}));
@@ -161,7 +164,9 @@ TEST_F(SerialScannerRoadTest, CodeFromTheWireIsUsedOnceAndAnsweredOnTheWire)
     const qsizetype before = FScanner.fnCommands().size();
     FScanner.prSend(fnFromScanner(soDecodeData, cScanContinued, QByteArray(1, 0x1C) + code.left(cut)));
     FScanner.prSend(fnFromScanner(soDecodeData, 0, QByteArray(1, 0x1C) + code.mid(cut)));
-    const TScanResult result = fnAnswerFirstResult();
+    const TScanResult* answered = fnAnswerFirstResult();
+    ASSERT_TRUE(answered);
+    const TScanResult& result = *answered;
     EXPECT_EQ(result.ScannerState, ssSuccess) << fnLog().toStdString();
     ASSERT_TRUE(result.MealTicket);
     EXPECT_EQ(result.MealTicket->MealTcktNo(), number);

@@ -10,6 +10,7 @@
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentApplication.h"
+#include "Agent/Main/window/uMainWindowTabs.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/MealTicket/uMealTicketDBServices.h"
 #include "Agent/MealTicket/uScanBarcodeProcessThread.h"
@@ -74,6 +75,11 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
     context.FLogout = fnSendJSonLogout;
     context.FTerminateApplication = [] { QCoreApplication::quit(); };
     context.FPowerSource = fnCreateSystemPowerSource();
+    context.FStartSendNotProcMealTicketThread = [&dataModule] {
+        if (const std::shared_ptr<TMealTicketServices> services = dataModule.fnMealTicketServices())
+            services->StartSendNotProcMealTicketThread(gMainWindowHandle.load());
+    };
+    context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
     return context;
 }
 
