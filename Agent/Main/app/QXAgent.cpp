@@ -10,6 +10,7 @@
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentApplication.h"
+#include "Agent/Main/window/uMainWindowPopUps.h"
 #include "Agent/Main/window/uMainWindowTabs.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/MealTicket/uMealTicketDBServices.h"
@@ -28,6 +29,7 @@
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/uFallbackUpdate.h"
 #include "Agent/Server/uServiceApi.h"
+#include "Agent/Server/uVersionUpdateCheckThread.h"
 #include "Agent/Server/ui/uLoginUpdateHandOver.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
@@ -80,19 +82,26 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
             services->StartSendNotProcMealTicketThread(gMainWindowHandle.load());
     };
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
+    context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
+    context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
     return context;
 }
 
 // The main window from its creation to its close, with the automatic
-// logout, which outlives it.
-int fnRunMainWindow(QApplication& application, TdmCommon& dataModule)
+// logout and the scheduled update check, which outlive it.
+int fnRunMainWindow(QApplication& application, TdmCommon& dataModule, TFallbackUpdate& fallbackUpdate)
 {
     TAutoLogOutThread autoLogOut;
+    TVersionUpdateCheckThread updateCheck([&fallbackUpdate](const QString& target) { fallbackUpdate.prHandOver(target); });
     int result = 0;
     {
         TfrmQXAgentMain mainWindow(fnMainWindowContext(dataModule));
         autoLogOut.SetBizStatusTime(gBizStatusTime);
         autoLogOut.prResume();
+        updateCheck.SetBizStatusTime(gBizStatusTime);
+        updateCheck.SetTargetForm(cMainWindowLink);
+        updateCheck.SetFirst(gDownloaderUpdateFailed);
+        updateCheck.prResume();
         mainWindow.show();
         mainWindow.FormShow();
         result = application.exec();
@@ -100,6 +109,7 @@ int fnRunMainWindow(QApplication& application, TdmCommon& dataModule)
         // asking, logout included.
         mainWindow.prEndSession();
     }
+    updateCheck.prStop();
     autoLogOut.prStop();
     prWriteLog(llNone, QStringLiteral("#### AutoLogoutThread 해제! ####"));
     return result;
@@ -169,7 +179,7 @@ int main(int argc, char* argv[])
 
     int result = 1;
     if (fnShowLoginWindow(*dataModule))
-        result = fnRunMainWindow(application, *dataModule);
+        result = fnRunMainWindow(application, *dataModule, fallbackUpdate);
 
     // The scanners' threads use the module's store: they end first.
     gScannerList.reset();
