@@ -29,13 +29,13 @@ const std::array<int, 3> cMenuColumnWidths{152, 58, 85};
 const QString cImagePrefix = QStringLiteral(":/images/");
 
 // The rows of the information panel: name, caption and the value label.
-struct TRowSpec
+struct TInfoRowLayout
 {
     const char* Panel;
     const char* Caption;
     const char* Value;
 };
-const TRowSpec cRowSpecs[] = {
+const TInfoRowLayout cInfoRowLayouts[] = {
     {"pnlMinorCheck", "확인 사항", "lblMinorCheck"},
     {"pnlDelvAddressRoad", "도로명", "lblAddr_Road"},
     {"pnlDelvAddressNum", "지번", "lblAddr_Num"},
@@ -280,8 +280,8 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     infoLayout->addWidget(pnlOrderInfoTitle);
     FRowLayout = new QVBoxLayout();
     FRowLayout->setSpacing(2);
-    for (const TRowSpec& spec : cRowSpecs) {
-        QWidget* row = fnInfoRow(QString::fromLatin1(spec.Panel), fnText(spec.Caption), QString::fromLatin1(spec.Value));
+    for (const TInfoRowLayout& info : cInfoRowLayouts) {
+        QWidget* row = fnInfoRow(QString::fromLatin1(info.Panel), fnText(info.Caption), QString::fromLatin1(info.Value));
         row->setParent(pnlOrderInfo);
         FRows.insert(row->objectName(), row);
     }
@@ -467,8 +467,8 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
         panels.append(row.Panel);
         if (QWidget* widget = FRows.value(row.Panel)) {
             const QString valueName = QString::fromLatin1(
-                std::find_if(std::begin(cRowSpecs), std::end(cRowSpecs),
-                             [&row](const TRowSpec& spec) { return row.Panel == QLatin1String(spec.Panel); })
+                std::find_if(std::begin(cInfoRowLayouts), std::end(cInfoRowLayouts),
+                             [&row](const TInfoRowLayout& info) { return row.Panel == QLatin1String(info.Panel); })
                     ->Value);
             if (auto* value = widget->findChild<QLabel*>(valueName); value && !row.Value.isEmpty())
                 value->setText(row.Value);

@@ -78,18 +78,18 @@ TScanResultPopUpKind fnSuccessKind(const TScanResult& result)
     }
 }
 
-std::unique_ptr<TfrmScanResultPopUpBase> fnNewPopUp(QWidget* owner, const TScanResultPopUpSpec& spec)
+std::unique_ptr<TfrmScanResultPopUpBase> fnNewPopUp(QWidget* owner, const TScanResultPopUpChoice& choice)
 {
-    switch (spec.FKind) {
+    switch (choice.FKind) {
     case spkSuccess: {
         auto popUp = std::make_unique<TfrmScanSuccessPopUp>(owner);
-        popUp->setTcktNo(spec.FTcktNo);
-        popUp->setMenuAmt(spec.FMenuAmt);
+        popUp->setTcktNo(choice.FTcktNo);
+        popUp->setMenuAmt(choice.FMenuAmt);
         return popUp;
     }
     case spkSuccessESG: {
         auto popUp = std::make_unique<TfrmScanSuccessESGPopUp>(owner);
-        popUp->setTcktNo(spec.FTcktNo);
+        popUp->setTcktNo(choice.FTcktNo);
         return popUp;
     }
     case spkSuccessComplete: return std::make_unique<TfrmScanSuccessCompletePopUp>(owner);
@@ -210,38 +210,38 @@ TfrmScanErrorPopUp::TfrmScanErrorPopUp(QWidget* owner)
     fnAddLine({QStringLiteral("다시 스캔해 주세요."), cNotoSans, 71, 136, 349, false});
 }
 
-TScanResultPopUpSpec fnScanResultPopUpSpec(const TScanResult& result)
+TScanResultPopUpChoice fnScanResultPopUpChoice(const TScanResult& result)
 {
-    TScanResultPopUpSpec spec;
+    TScanResultPopUpChoice choice;
     const TMealTicket* ticket = result.MealTicket.get();
     switch (result.ScannerState) {
     case ssSuccess:
-        spec.FKind = fnSuccessKind(result);
-        if (spec.FKind == spkSuccess)
-            spec.FSoundType = fnTicketVoice(ticket, true);
+        choice.FKind = fnSuccessKind(result);
+        if (choice.FKind == spkSuccess)
+            choice.FSoundType = fnTicketVoice(ticket, true);
         break;
     case ssFailure:
-        spec.FKind = fnFailureKind(result);
+        choice.FKind = fnFailureKind(result);
         if (result.ScanDataType == sdMealTicket)
-            spec.FSoundType = fnTicketVoice(ticket, false);
+            choice.FSoundType = fnTicketVoice(ticket, false);
         break;
-    case ssError: spec.FKind = spkError; break;
+    case ssError: choice.FKind = spkError; break;
     default: break;
     }
     if (ticket) {
-        spec.FTcktNo = ticket->MealTcktNo().right(4);
-        spec.FMenuAmt = ticket->MenuAmt();
+        choice.FTcktNo = ticket->MealTcktNo().right(4);
+        choice.FMenuAmt = ticket->MenuAmt();
     }
-    return spec;
+    return choice;
 }
 
 std::unique_ptr<TfrmScanResultPopUpBase> fnCreateScanResultPopUp(QWidget* owner, const TScanResult& result)
 {
-    const TScanResultPopUpSpec spec = fnScanResultPopUpSpec(result);
-    std::unique_ptr<TfrmScanResultPopUpBase> popUp = fnNewPopUp(owner, spec);
+    const TScanResultPopUpChoice choice = fnScanResultPopUpChoice(result);
+    std::unique_ptr<TfrmScanResultPopUpBase> popUp = fnNewPopUp(owner, choice);
     if (!popUp)
         return nullptr;
-    popUp->setSoundType(spec.FSoundType);
+    popUp->setSoundType(choice.FSoundType);
     popUp->setAutoClose(true);
     popUp->setAutoCloseTime(cScanResultPopUpTime);
     return popUp;

@@ -133,7 +133,7 @@ enum TScanResultPopUpKind : int {
 };
 
 // Which popup tells a scan result and what it shows.
-struct TScanResultPopUpSpec
+struct TScanResultPopUpChoice
 {
     TScanResultPopUpKind FKind = spkNone;
     // The last four characters of the ticket number.
@@ -151,7 +151,7 @@ constexpr int32_t cScanResultPopUpTime = 1400;
 // message (none, "이용시간 제한", "POS 이용제한" in any case; another
 // message has no popup); the other kinds' failures by kind; every error
 // alike. Waiting, progress and unusable states have none.
-TScanResultPopUpSpec fnScanResultPopUpSpec(const TScanResult& result);
+TScanResultPopUpChoice fnScanResultPopUpChoice(const TScanResult& result);
 // The popup filled from the result and set to close itself after
 // cScanResultPopUpTime, owned by the caller; null when the result has none.
 std::unique_ptr<TfrmScanResultPopUpBase> fnCreateScanResultPopUp(QWidget* owner, const TScanResult& result);
