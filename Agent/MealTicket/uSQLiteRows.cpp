@@ -132,6 +132,21 @@ TRecoveryResult fnReadRows(TSqliteStatement& statement, std::vector<T>& rows, Re
     }
 }
 
+// The tickets a statement with bound values selects, read with or without
+// the check sum; the rows read before an error stay collected.
+TRecoveryResult fnSelectTickets(TSqliteConnection& connection, const QString& sql,
+                                const std::vector<TSqliteValue>& values, bool withCheckSum,
+                                std::vector<TMealTicket>& rows)
+{
+    TSqliteStatement query;
+    TRecoveryResult result = fnPrepareBound(connection, sql, values, query);
+    if (result)
+        result = fnReadRows(query, rows, [withCheckSum](const TSqliteStatement& row) {
+            return fnReadTicket(row, withCheckSum);
+        });
+    return result;
+}
+
 void prLogRecordCount(const QString& tag, size_t count)
 {
     if (count > 0)
@@ -330,16 +345,13 @@ void GetMealTicketList(TMealTicketDictionary& tickets)
         frame.prLogNoConnection();
         return;
     }
-    TSqliteStatement query;
     std::vector<TMealTicket> rows;
-    TRecoveryResult result = fnPrepareBound(
+    const TRecoveryResult result = fnSelectTickets(
         *frame.fnConnection(),
         QStringLiteral("SELECT ") + cAllColumns +
             QStringLiteral("\r\nFROM tbl_meal_ticket_info\r\nWHERE scandata_yn = 1\r\nAND   use_yn = 1\r\n"
                            "AND   proc_yn = 0\r\nLIMIT 10"),
-        {}, query);
-    if (result)
-        result = fnReadRows(query, rows, [](const TSqliteStatement& row) { return fnReadTicket(row, true); });
+        {}, true, rows);
     if (!result)
         frame.fnFail(result);
     else
@@ -536,16 +548,13 @@ void GetTodayUseMealTicketList(TMealTicketKeyedList& list)
         frame.prLogNoConnection();
         return;
     }
-    TSqliteStatement query;
     std::vector<TMealTicket> rows;
-    TRecoveryResult result = fnPrepareBound(
+    const TRecoveryResult result = fnSelectTickets(
         *frame.fnConnection(),
         QStringLiteral("SELECT ") + cSelectColumns +
             QStringLiteral("\r\nFROM tbl_meal_ticket_info\r\nWHERE biz_reg_no = ?\r\nAND   ifnull(use_dt, '') <> ''"
                            "\r\nAND   use_dt = ?\r\nAND   use_yn = 1"),
-        {gBizRegNo.fnGet(), fnToday()}, query);
-    if (result)
-        result = fnReadRows(query, rows, [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
+        {gBizRegNo.fnGet(), fnToday()}, false, rows);
     for (const TMealTicket& ticket : rows)
         list.append({ticket.UseTm() + QChar(1) + ticket.MealTcktNo(), ticket});
     if (!result) {
