@@ -38,6 +38,7 @@ private:
 
     int32_t fnCommand(uint8_t opcode, const QByteArray& data, uint8_t status = 0, TScanPacket* reply = nullptr);
     void prReadyRead();
+    void prTakePackets();
     void prPacket(const TScanPacket& packet);
     void prDecode(const TScanPacket& packet);
     void prSend(uint8_t opcode, const QByteArray& data = {}, uint8_t status = 0);

@@ -171,7 +171,16 @@ int32_t TSerialScannerDevice::fnCommand(uint8_t opcode, const QByteArray& data, 
 
 void TSerialScannerDevice::prReadyRead()
 {
-    FReader.prAppend(FPort.readAll());
+    // Sending an ACK waits for the write, and that wait reads what arrived
+    // meanwhile into the port without a new readyRead: read until it is empty.
+    while (FPort.bytesAvailable() > 0) {
+        FReader.prAppend(FPort.readAll());
+        prTakePackets();
+    }
+}
+
+void TSerialScannerDevice::prTakePackets()
+{
     TScanPacket packet;
     for (;;) {
         const TScanPacketReader::TResult result = FReader.fnNext(packet);

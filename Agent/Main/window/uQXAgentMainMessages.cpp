@@ -409,6 +409,11 @@ void TfrmQXAgentMain::prClosePopUpsExcept(std::optional<TPopUpKind> keep)
 {
     TPopUpKindWindow* kept = keep ? fnOpenPopUp(*keep) : nullptr;
     prClosePopUpScreens(this, kept ? kept->fnDialog() : nullptr, 1);
+    // The closes are queued and each modal loop ends only when its turn comes:
+    // a popup of the same kind shown meanwhile is a new one, not the closing one refilled.
+    for (TPopUpKindWindow*& open : FOpenPopUps)
+        if (open != kept)
+            open = nullptr;
 }
 
 std::optional<int> TfrmQXAgentMain::fnShowPopUpKind(TPopUpKind kind, const std::function<void(TPopUpKindWindow&)>& fill)
@@ -430,7 +435,8 @@ std::optional<int> TfrmQXAgentMain::fnShowPopUpKind(TPopUpKind kind, const std::
     FOpenPopUps[size_t(kind)] = window.get();
     QPointer<QDialog> dialog = window->fnDialog();
     const int result = fnShowModal(dialog);
-    FOpenPopUps[size_t(kind)] = nullptr;
+    if (FOpenPopUps[size_t(kind)] == window.get())
+        FOpenPopUps[size_t(kind)] = nullptr;
     return result;
 }
 

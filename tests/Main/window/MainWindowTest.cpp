@@ -539,10 +539,15 @@ TEST_P(MainWindowRestoreFromWidget, TheOpenPopupReappearsWithItsText)
 {
     const TPopUpKind kind = GetParam().FKind;
     prPost(GetParam().FMsg, 0, 0, fnMakePayload(QStringLiteral("그대로")));
-    prWhen([this, kind] { return FWindow->fnOpenPopUp(kind) != nullptr; },
-           [this] { FWindow->fnCopyData(CD_WIDGET_RESTORE_AGENT, {}); });
     prWhen([this, kind] { return FPopUps[size_t(kind)].FCreated == 2 && FWindow->fnOpenPopUp(kind); },
            [this, kind] { FWindow->fnOpenPopUp(kind)->fnDialog()->reject(); });
+    // Waiting inside the first popup's loop keeps that loop from ending before
+    // the popup is shown again, as a busy event queue would.
+    prWhen([this, kind] { return FWindow->fnOpenPopUp(kind) != nullptr; },
+           [this, kind] {
+               FWindow->fnCopyData(CD_WIDGET_RESTORE_AGENT, {});
+               fnWaitUntil([&] { return FPopUps[size_t(kind)].FCreated == 2; }, std::chrono::seconds(5));
+           });
     ASSERT_TRUE(fnWaitUntil([&] { return FPopUps[size_t(kind)].FCreated == 2 && !FWindow->fnOpenPopUp(kind); }));
     EXPECT_EQ(FPopUps[size_t(kind)].FContents, (QStringList{QStringLiteral("그대로"), QStringLiteral("그대로")}));
 }
