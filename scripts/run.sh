@@ -41,7 +41,7 @@ BUILD_DIR=${QX_RUN_BUILD_DIR:-build/run}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile qxescpos
 
-AGENT_DIR=$(cd "$BUILD_DIR/Agent" && pwd)
+AGENT_DIR=$(cd "$BUILD_DIR/Agent" && pwd -P)
 DEMO_DIR="$BUILD_DIR/demo"
 HTTPS_PORT=${QX_SIM_HTTPS_PORT:-18443}
 CONTROL_PORT=${QX_SIM_CONTROL_PORT:-18444}
@@ -128,15 +128,11 @@ AGENT_PID=
 # of the agent's folder (the patcher, the agent it started) runs, it is the
 # one this script waits for and ends.
 fnAgentFolderPid() {
-    local exe
-    for exe in /proc/[0-9]*/exe; do
-        case "$(readlink "$exe" 2>/dev/null)" in
-            "$AGENT_DIR/QXAgent"|"$AGENT_DIR/_updatefiles/QXPatcher")
-                basename "$(dirname "$exe")"
-                return 0 ;;
-        esac
-    done
-    return 1
+    # One pass of find: a loop of readlinks takes seconds on a busy machine,
+    # long enough to miss the short-lived patcher and the agent it starts.
+    local found
+    found=$(find /proc -mindepth 2 -maxdepth 2 -name exe -lname "$AGENT_DIR/*" -printf '%h\n' 2>/dev/null | head -n 1)
+    [ -n "$found" ] && echo "${found#/proc/}"
 }
 while AGENT_PID=$(fnAgentFolderPid); do
     while kill -0 "$AGENT_PID" 2>/dev/null; do
