@@ -93,7 +93,7 @@ TEST_F(SendJSonTest, RequestCarriesJsonBearerAndTimeouts)
     EXPECT_EQ(requests[0].FBody, QStringLiteral("{\"k\":\"값\"}").toUtf8());
     EXPECT_TRUE(requests[0].FHeaders.contains("Content-Type: application/json; charset=utf-8"));
     EXPECT_TRUE(requests[0].FHeaders.contains("Authorization:Bearer "));
-    EXPECT_EQ(requests[0].FReadTimeoutMs, 5000);
+    EXPECT_EQ(requests[0].FReadTimeoutMs, 30000);
     EXPECT_TRUE(requests[1].FHeaders.contains("Authorization:Bearer tok123"));
     EXPECT_EQ(requests[1].FReadTimeoutMs, 1234);
     EXPECT_EQ(requests[1].FCaFile, QStringLiteral("/ca.crt"));

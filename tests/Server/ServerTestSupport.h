@@ -74,7 +74,8 @@ public:
         gAccessToken.prSet(QString());
         gHttpsCaFile.prSet(QString());
         gHttpErrorCount = 0;
-        gHttpReadTimeout = 5000;
+        // The product's own default: a loaded machine answers loopback slowly.
+        gHttpReadTimeout = 30000;
     }
 
     ~TServerLinkFixture()

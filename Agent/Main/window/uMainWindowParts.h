@@ -11,6 +11,7 @@
 #include "Agent/Main/uMainWindowRules.h"
 
 class QDialog;
+class QLabel;
 class QWidget;
 class TPowerSource;
 
@@ -25,6 +26,8 @@ class TTabForm
 public:
     virtual ~TTabForm() = default;
     virtual QWidget* fnForm() = 0;
+    // The left bar's label of the tab, for a tab that shows its counts there.
+    virtual void prSetTabLabel(QLabel* label) { Q_UNUSED(label); }
 
     // In-progress and finished tabs
     virtual void RefreshOrder() {}

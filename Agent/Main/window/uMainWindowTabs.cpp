@@ -22,6 +22,7 @@ public:
     TOnProgressTab& operator=(const TOnProgressTab&) = delete;
 
     QWidget* fnForm() override { return FForm; }
+    void prSetTabLabel(QLabel* label) override { FForm->SetCountLabel(label); }
     void RefreshOrder() override { FForm->RefreshOrder(); }
     void prStartRefreshAll() override { FForm->RefreshOrder(); }
     void prStartRefreshBizStatus() override { FForm->prEnableRefreshBizStatus(); }

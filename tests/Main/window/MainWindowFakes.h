@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ struct TTabLog
     QStringList FAccepted;
     QStringList FDetails;
     QStringList FNotices;
+    QPointer<QLabel> FTabLabel;
 };
 
 class TFakeTab final : public TTabForm
@@ -36,6 +38,7 @@ public:
     ~TFakeTab() override { delete FForm.data(); }
 
     QWidget* fnForm() override { return FForm; }
+    void prSetTabLabel(QLabel* label) override { FLog.FTabLabel = label; }
     void RefreshOrder() override { ++FLog.FRefreshOrder; }
     void prStartRefreshAll() override { ++FLog.FRefreshAll; }
     void prStartRefreshBizStatus() override { ++FLog.FRefreshBizStatus; }

@@ -183,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TCoalesceCase{"CookDeliveryTimeThree", WM_REFRESHCOOKDELIVERYTIME, 3, 2}),
     [](const auto& info) { return std::string(info.param.FName); });
 
+TEST_F(MainWindow, EachTabGetsItsOwnLeftBarLabel)
+{
+    for (const auto& [kind, panel] : {std::pair{tkOnProgress, "pnlOnProgress"}, std::pair{tkOnFinish, "pnlOnFinish"}}) {
+        ASSERT_TRUE(FTabs[kind].FTabLabel) << panel;
+        EXPECT_EQ(FTabs[kind].FTabLabel->parent()->objectName(), QLatin1String(panel));
+    }
+}
+
 // --- One-shot popups ----------------------------------------------------
 
 TEST_F(MainWindow, ABurstOfOneKindLeavesOnePopupShowingTheLatestPayload)
