@@ -75,6 +75,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -88,14 +89,14 @@ private:
     void prSetScrollButtons();
     void tmOrderMenuTimer();
     void WMResponseOrderMenu(TMessageEvent& AMessage);
-    // The rows of the grid as they are now, with their ticks.
-    std::vector<TSoldOutLine> fnTickedLines() const;
 
     const TOrderCancelReasonServices FServices;
     std::unique_ptr<TOrder> FOrder;
     QString FReasonCd;
     QString FReasonMsg;
     TCancelReasonRow FRow;
+    // The rows of the sold-out grid with their ticks.
+    std::vector<TSoldOutLine> FLines;
 
     QWidget* pnlMain = nullptr;
     QLabel* ImgOrdTpCd = nullptr;
