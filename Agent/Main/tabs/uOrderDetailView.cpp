@@ -45,10 +45,10 @@ QString fnTypeBadge(const TOrder& AOrder)
     return QString();
 }
 
-// "HH:MM" of a time text "HHMM…".
+// "HH:MM" of a time text "HHMM…"; empty when the time is missing.
 QString fnHourMinute(const QString& ATime)
 {
-    return ATime.left(2) + QLatin1Char(':') + ATime.mid(2, 2);
+    return ATime.size() < 4 ? QString() : ATime.left(2) + QLatin1Char(':') + ATime.mid(2, 2);
 }
 
 void prDates(TOrderDetailView& AView, const TOrder& AOrder, const TOrderDetailOptions& AOptions)
