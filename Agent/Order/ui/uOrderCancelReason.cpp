@@ -146,20 +146,13 @@ void TfrmOrderCancelReason::prBuildReasons()
         TImage* button = new TImage(pnlMain);
         button->setObjectName(QStringLiteral("btnReason") + fnCancelReasonCode(reason));
         button->setCursor(Qt::PointingHandCursor);
-        button->setResName(fnCancelReasonPicture(reason, QString(), reason == cDefaultCancelReason));
+        button->hide();
         connect(button, &TImage::Click, this, [this, button] { btnReasonClick(button); });
         FReasonButtons[reason] = button;
     }
     // The designed row as the form was drawn; an order's own row replaces it.
-    const TCancelReasonRow designed{{3, 6, 2, 1, 5, 4}, 128, QString(), false};
-    int left = cReasonLeft;
-    for (int reason : designed.Reasons) {
-        FReasonButtons[reason]->setGeometry(left, cReasonTop, designed.Width, cReasonHeight);
-        left += designed.Width + cReasonGap;
-    }
-    for (int reason : {13, 22, 24})
-        FReasonButtons[reason]->hide();
-    FRow = designed;
+    FRow = fnDesignedCancelReasonRow();
+    prPlaceReasonRow();
     QLabel* caption = fnText(pnlMain, QStringLiteral("< 고객에게 발송 문구 내용 >"), 15);
     prSetColor(caption, QColor(0x88, 0x88, 0x88));
     caption->move((cPanelWidth - caption->width()) / 2, cReasonTop + cReasonHeight + 18);
@@ -252,6 +245,18 @@ void TfrmOrderCancelReason::prBuildBottom()
     connect(btnOK, &TImage::Click, this, &TfrmOrderCancelReason::btnOKClick);
 }
 
+void TfrmOrderCancelReason::prPlaceReasonRow()
+{
+    int left = cReasonLeft;
+    for (int reason : FRow.Reasons) {
+        TImage* button = FReasonButtons[reason];
+        button->setResName(fnCancelReasonPicture(reason, FRow.SizePart, reason == cDefaultCancelReason));
+        button->setGeometry(left, cReasonTop, FRow.Width, cReasonHeight);
+        button->show();
+        left += FRow.Width + cReasonGap;
+    }
+}
+
 TImage* TfrmOrderCancelReason::fnReasonButton(int AReason) const
 {
     const auto found = FReasonButtons.find(AReason);
@@ -267,14 +272,7 @@ void TfrmOrderCancelReason::SetOrder(const TOrder& AOrder)
     if (FRow.Reasons.size() < 6) {
         for (int reason : {2, 5, 6})
             FReasonButtons[reason]->hide();
-        int left = cReasonLeft;
-        for (int reason : FRow.Reasons) {
-            TImage* button = FReasonButtons[reason];
-            button->setResName(fnCancelReasonPicture(reason, FRow.SizePart, reason == cDefaultCancelReason));
-            button->setGeometry(left, cReasonTop, FRow.Width, cReasonHeight);
-            button->show();
-            left += FRow.Width + cReasonGap;
-        }
+        prPlaceReasonRow();
     }
     const QString badge = fnCancelTypeBadge(*FOrder);
     if (badge.isEmpty())

@@ -84,6 +84,8 @@ private:
     void prBuildReasons();
     void prBuildSoldOut();
     void prBuildBottom();
+    // Places the buttons of FRow side by side with reason 04 lit.
+    void prPlaceReasonRow();
     void prLayoutHeader();
     void prSetClientHeight(int AHeight);
     void prSetScrollButtons();

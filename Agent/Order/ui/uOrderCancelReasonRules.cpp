@@ -56,12 +56,17 @@ const QList<int>& fnAllCancelReasons()
     return all;
 }
 
+TCancelReasonRow fnDesignedCancelReasonRow()
+{
+    return fnRow(cDesignedRow, 128, "");
+}
+
 TCancelReasonRow fnCancelReasonRow(const TOrder& AOrder)
 {
     const QString& type = AOrder.FOrdTpCd;
     if (type == QLatin1String("01")) {
         if (!AOrder.OwnerDelvYN())
-            return fnRow(cDesignedRow, 128, "");
+            return fnDesignedCancelReasonRow();
         const QString progress = AOrder.OrdProgStatCd();
         if (progress == QLatin1String("10"))
             return fnRow({3, 1, 4}, 262, "_260");
@@ -74,7 +79,7 @@ TCancelReasonRow fnCancelReasonRow(const TOrder& AOrder)
     } else if (type == QLatin1String("04")) {
         return fnRow({3, 1, 13, 4}, 195, "_190");
     }
-    TCancelReasonRow designed = fnRow(cDesignedRow, 128, "");
+    TCancelReasonRow designed = fnDesignedCancelReasonRow();
     designed.Designed = true;
     return designed;
 }

@@ -31,6 +31,8 @@ struct TCancelReasonRow
 // reasons that only some rows show.
 const QList<int>& fnAllCancelReasons();
 TCancelReasonRow fnCancelReasonRow(const TOrder& AOrder);
+// The six-button row as the dialog was designed, before an order lays it out.
+TCancelReasonRow fnDesignedCancelReasonRow();
 // The customer text of a reason; empty for an unknown one.
 QString fnCancelReasonText(int AReason);
 // "%.2d" of the reason.
