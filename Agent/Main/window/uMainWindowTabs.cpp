@@ -26,6 +26,7 @@ public:
     QWidget* fnForm() override { return FForm; }
     void RefreshOrder() override { FForm->RefreshOrder(); }
     void prStartRefreshAll() override { FForm->RefreshOrder(); }
+    void SetCountLabel(QLabel* label) override { FForm->SetCountLabel(label); }
     void prStartRefreshBizStatus() override { FForm->prEnableRefreshBizStatus(); }
     void prStartRefreshCookDeliveryTime() override { FForm->prEnableRefreshCookDeliveryTime(); }
     void SetFocusOrder(const QString& ordNo) override { FForm->SetFocusOrder(ordNo); }
