@@ -328,6 +328,31 @@ TEST_F(OnFinishTest, AllFiltersOffShowsNoOrderAndZeroCounts)
     EXPECT_TRUE(FTab->findChild<QLabel*>(QStringLiteral("lblNoOrder"))->isVisible());
 }
 
+// A finished own-fleet order ends its information with the agency and the
+// pickup time, each only when known; the lot-number address is not shown.
+TEST_F(OnFinishTest, OwnFleetOrderEndsWithItsAgencyAndPickupTime)
+{
+    const auto ownFleet = [](const char* AAgency, const char* APickup) {
+        return [AAgency, APickup](TOrder& AOrder) {
+            fnFinished(30)(AOrder);
+            AOrder.FDelvTpCd = QStringLiteral("02");
+            AOrder.FDelvAgentNm = QString::fromUtf8(AAgency);
+            AOrder.FDelvStaTm = QString::fromLatin1(APickup);
+        };
+    };
+    FBoard.prPut(QStringLiteral("O1"), QStringLiteral("01"), QStringLiteral("40"), 30, ownFleet("한빛배달대행", "1145"));
+    FBoard.prPut(QStringLiteral("O2"), QStringLiteral("01"), QStringLiteral("40"), 20, ownFleet("", ""));
+    prShow(QStringLiteral("O1"));
+    EXPECT_EQ(FTab->fnDetailPane()->fnShownRows(),
+              (QStringList{QStringLiteral("pnlDelvAddressRoad"), QStringLiteral("pnlCustTel"),
+                           QStringLiteral("pnlDelvAgentNm"), QStringLiteral("pnlPickUpFinTm")}));
+    EXPECT_EQ(fnPaneLabel("lblDelvAgentNm")->text(), QStringLiteral("한빛배달대행"));
+    EXPECT_EQ(fnPaneLabel("lblPickUpFinTm")->text(), QStringLiteral("11시 45분"));
+    FTab->fnOrderList()->SetSelectOrder(QStringLiteral("O2"));
+    EXPECT_EQ(FTab->fnDetailPane()->fnShownRows(),
+              (QStringList{QStringLiteral("pnlDelvAddressRoad"), QStringLiteral("pnlCustTel")}));
+}
+
 TEST_F(OnFinishTest, ReprintsQueueTheirSlipsAsReissues)
 {
     FBoard.prPut(QStringLiteral("R1"), QStringLiteral("01"), QStringLiteral("40"), 30, fnFinished(30));
