@@ -75,14 +75,16 @@ for _ in $(seq 1 50); do
 done
 echo "run.sh: service simulator: $(cat "$DEMO_DIR/simulator.out")"
 
-# Today's orders in every state the in-progress tab shows, through the
-# simulator's control port.
-set_body='{"set":"inProgress"}'
-exec 3<>"/dev/tcp/127.0.0.1/$CONTROL_PORT"
-printf 'POST /orders/set HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: %d\r\n\r\n%s' "${#set_body}" "$set_body" >&3
-read -r -t 5 set_status <&3 || true
-exec 3<&-
-echo "run.sh: order set of the in-progress tab: ${set_status:-no answer}"
+# Today's orders in every state the in-progress tab shows, and the finished
+# and cancelled ones of the finished tab, through the simulator's control port.
+for set_name in inProgress finished; do
+    set_body="{\"set\":\"$set_name\"}"
+    exec 3<>"/dev/tcp/127.0.0.1/$CONTROL_PORT"
+    printf 'POST /orders/set HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: %d\r\n\r\n%s' "${#set_body}" "$set_body" >&3
+    read -r -t 5 set_status <&3 || true
+    exec 3<&-
+    echo "run.sh: order set \"$set_name\": ${set_status:-no answer}"
+done
 
 # A network printer on loopback: every page the agent prints lands in
 # $PRINTER_DIR as NNNN.bin and a readable NNNN.txt.

@@ -251,6 +251,55 @@ void prAddOrderTabPictures(std::vector<TPicture>& pictures, const TNameFunc& nam
     pictures.push_back({"IMG_NO_ORDER", 120, 120, kExclamation, "!", cDisabled, Qt::white, 64});
 }
 
+// The order cancel dialog: the reason buttons in the widths of their rows,
+// the type badges of its header, the sold-out scroll and the bottom buttons.
+template <class TNameFunc>
+void prAddOrderCancelPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    struct TReason
+    {
+        const char* FDigits;
+        const char* FCaption;
+    };
+    const TReason reasons[] = {{"01", "고객 요청"},  {"02", "배달 불가 지역"}, {"03", "메뉴 품절"},
+                               {"04", "가게 사정"},  {"05", "고객 정보 오류"}, {"06", "배달 지연"},
+                               {"13", "좌석 부족"},  {"22", "배달 중 불편"},   {"24", "배달 중 불편"}};
+    struct TSize
+    {
+        const char* FPart;
+        int FWidth;
+        const char* FDigits;  // the reasons drawn in this size
+    };
+    const TSize sizes[] = {{"", 128, "01 02 03 04 05 06"}, {"_260", 262, "01 03 04"}, {"_190", 195, "01 03 04 13 22 24"}};
+    for (const TSize& size : sizes) {
+        for (const TReason& reason : reasons) {
+            if (!QByteArray(size.FDigits).split(' ').contains(QByteArray(reason.FDigits)))
+                continue;
+            const QByteArray base = QByteArray("IMG_ORDER_CANCEL_REASON") + reason.FDigits + size.FPart;
+            pictures.push_back({name(base + "_OFF"), size.FWidth, 68, kOutline, reason.FCaption, Qt::white, cDark, 17});
+            pictures.push_back({name(base + "_ON"), size.FWidth, 68, kFilled, reason.FCaption, cAccent, Qt::white, 17});
+        }
+    }
+    const QColor blue(0x2F, 0x6B, 0xE0);
+    const QColor green(0x1E, 0x9E, 0x6A);
+    const QColor purple(0x7A, 0x4C, 0xD9);
+    pictures.push_back({"IMG_BADGE_CANCEL_DELIVERY", 52, 28, kBadge, "배달", blue, Qt::white, 15});
+    pictures.push_back({"IMG_BADGE_CANCEL_OWNER_DELIVERY", 88, 28, kBadge, "포카니배달", cAccent, Qt::white, 14});
+    pictures.push_back({"IMG_BADGE_CANCEL_ROBOT_DELIVERY", 76, 28, kBadge, "로봇배달", purple, Qt::white, 14});
+    pictures.push_back({"IMG_BADGE_CANCEL_PACK", 52, 28, kBadge, "포장", green, Qt::white, 15});
+    pictures.push_back({"IMG_BADGE_CANCEL_PACK_RESERV", 76, 28, kBadge, "포장예약", green, Qt::white, 14});
+    pictures.push_back({"IMG_BADGE_CANCEL_SHOP", 52, 28, kBadge, "매장", cDark, Qt::white, 15});
+    pictures.push_back({"IMG_BADGE_CANCEL_SHOP_RESERV", 76, 28, kBadge, "매장예약", cDark, Qt::white, 14});
+    pictures.push_back({"IMG_SOLDOUT_SCROLL_UP_OFF", 40, 108, kArrowUp, "", Qt::white, cDark, 0});
+    pictures.push_back({"IMG_SOLDOUT_SCROLL_UP_ON", 40, 108, kArrowUp, "", Qt::white, cAccent, 0});
+    pictures.push_back({"IMG_SOLDOUT_SCROLL_DOWN_OFF", 40, 108, kArrowDown, "", Qt::white, cDark, 0});
+    pictures.push_back({"IMG_SOLDOUT_SCROLL_DOWN_ON", 40, 108, kArrowDown, "", Qt::white, cAccent, 0});
+    pictures.push_back({"IMG_ORDER_CANCEL_CANCEL_OFF", 427, 80, kFilled, "닫기", cDark, Qt::white, 22});
+    pictures.push_back({"IMG_ORDER_CANCEL_CANCEL_ON", 427, 80, kFilled, "닫기", cDarkDown, Qt::white, 22});
+    pictures.push_back({"IMG_ORDER_CANCEL_CONFIRM_OFF", 427, 80, kFilled, "주문취소", cAccent, Qt::white, 22});
+    pictures.push_back({"IMG_ORDER_CANCEL_CONFIRM_ON", 427, 80, kFilled, "주문취소", cAccentDown, Qt::white, 22});
+}
+
 std::vector<TPicture> fnPictures()
 {
     std::vector<TPicture> pictures{
@@ -391,6 +440,7 @@ std::vector<TPicture> fnPictures()
                             cFocusFill, cAccent, 26});
     }
     prAddOrderTabPictures(pictures, name);
+    prAddOrderCancelPictures(pictures, name);
     return pictures;
 }
 

@@ -427,7 +427,8 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
 // for /script, "standing" until cleared; {"clear":true} clears),
 // POST /orders/set ({"set":"inProgress"}, an order in every state of the
-// in-progress screens), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
+// in-progress screens; {"set":"finished"}, today's finished and cancelled
+// orders), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
 // "delv_agnt_cd"), POST /shop (values merged; "shops" gives none, one or
 // several shops), GET /shop ("printers": the last reported prt_list), POST
 // /menus ({"menus":[…]}: "patsto_no", "menu_id" and, for the sold-out list,

@@ -27,6 +27,9 @@ const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepare
 const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
 const QString cMenuIdListPath = QStringLiteral("/o2o/shop/me/requestMenuIdList");
 const QString cStatusNoticePath = QStringLiteral("/o2o/shop/pu/requestDeliveryStatusNotice");
+const QString cOrderMenuPath = QStringLiteral("/o2o/shop/pu/requestOrderMenuDetail");
+const QString cMenuSoldOutUpdatePath = QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate");
+const QString cOptionSoldOutUpdatePath = QStringLiteral("/o2o/shop/me/requestChgSoldOutOptUpdate");
 
 const QString cOk = QStringLiteral("0000");
 const QString cBadRequest = QStringLiteral("9000");
@@ -194,6 +197,7 @@ void TSimOrderBook::prClear()
     FOrders.clear();
     FResultScripts.clear();
     FAcceptAgencies.clear();
+    FSoldOuts.clear();
     FShop = fnDefaultShop();
     FMenus = QJsonArray();
 }
@@ -249,6 +253,63 @@ TSimReply TSimOrderBook::fnMenuSoldOut(const QJsonObject& request)
             .toJson(QJsonDocument::Compact));
 }
 
+TSimReply TSimOrderBook::fnOrderMenus(const QJsonObject& header, const QJsonObject& body)
+{
+    if (!fnEnvelopeIs(header, QStringLiteral("PU02")) || !fnHasTexts(body, {"patsto_no", "ord_no"}))
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+    std::lock_guard lock(FMutex);
+    const auto found = FOrders.find(body.value(QStringLiteral("ord_no")).toString());
+    if (found == FOrders.end())
+        return fnHeadReply(cUnknownOrder, QStringLiteral("주문 정보가 없습니다."));
+    QJsonArray menuList;
+    for (const QJsonValue& entry : fnFlatLines(found->second.value(QStringLiteral("list01")).toArray())) {
+        const QJsonObject menu = entry.toObject();
+        const QString menuId = menu.value(QStringLiteral("menu_id")).toString();
+        menuList.append(QJsonObject{{QStringLiteral("optn_yn"), QStringLiteral("0")},
+                                    {QStringLiteral("menu_nm"), menu.value(QStringLiteral("menu_nm"))},
+                                    {QStringLiteral("menu_id"), menuId}});
+        int number = 0;
+        for (const QJsonValue& optionEntry : menu.value(QStringLiteral("options")).toArray()) {
+            const QJsonObject option = optionEntry.toObject();
+            // Options without an id of their own get one from their menu.
+            const QString optionId = option.value(QStringLiteral("optn_id"))
+                                         .toString(menuId + QStringLiteral("%1").arg(++number, 2, 10, QLatin1Char('0')));
+            menuList.append(QJsonObject{{QStringLiteral("optn_yn"), QStringLiteral("1")},
+                                        {QStringLiteral("menu_nm"), option.value(QStringLiteral("optn_nm"))},
+                                        {QStringLiteral("menu_id"), optionId}});
+        }
+    }
+    return fnHeadReply(cOk, QStringLiteral("OK"), QJsonObject{{QStringLiteral("menuList"), menuList}});
+}
+
+TSimReply TSimOrderBook::fnSoldOutUpdate(const QJsonObject& request, bool option)
+{
+    const auto answer = [](const char* result, const char* code) {
+        return TSimReply::fnRaw(QJsonDocument(QJsonObject{{QStringLiteral("dma_error"),
+                                                           QJsonObject{{QStringLiteral("result"), QLatin1String(result)},
+                                                                       {QStringLiteral("resultCode"), QLatin1String(code)},
+                                                                       {QStringLiteral("resultMsg"), QString()}}}})
+                                    .toJson(QJsonDocument::Compact));
+    };
+    const QJsonObject body = request.value(QStringLiteral("dma_req")).toObject();
+    const QString idKey = option ? QStringLiteral("optn_id") : QStringLiteral("menu_id");
+    const QJsonValue id = body.value(idKey);
+    if (body.value(QStringLiteral("patsto_no")).isUndefined() || id.isUndefined()
+        || body.value(QStringLiteral("sldot_yn")).toInt(-1) != 1 || !body.value(QStringLiteral("fin_chg_id")).isString()
+        || (option && body.value(QStringLiteral("hide_yn")).toInt(-1) != 0))
+        return answer("FAIL", "900");
+    std::lock_guard lock(FMutex);
+    FSoldOuts.append({option ? QStringLiteral("option") : QStringLiteral("menu"),
+                      id.isDouble() ? QString::number(id.toInteger()) : id.toString()});
+    return answer("SUCCESS", "000");
+}
+
+QList<QPair<QString, QString>> TSimOrderBook::fnSoldOuts() const
+{
+    std::lock_guard lock(FMutex);
+    return FSoldOuts;
+}
+
 std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
 {
     const QJsonObject json = request.FJson.object();
@@ -282,6 +343,10 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
         return fnMenuSoldOut(json);
     if (path == cStatusNoticePath)
         return fnFinish(json);
+    if (path == cOrderMenuPath)
+        return fnOrderMenus(header, body);
+    if (path == cMenuSoldOutUpdatePath || path == cOptionSoldOutUpdatePath)
+        return fnSoldOutUpdate(json, path == cOptionSoldOutUpdatePath);
     if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath || path == cBizStatPath
         || path == cPrepareGetPath || path == cPrepareSetPath)
         return fnShopSettingsReply(json, path);
@@ -548,11 +613,13 @@ bool TSimOrderBook::fnAddOrderSet(const QString& name, QString& error)
             }
         }
     }
-    if (name != QLatin1String("inProgress") || !model) {
+    const bool finished = name == QLatin1String("finished");
+    if ((name != QLatin1String("inProgress") && !finished) || !model) {
         error = model ? QStringLiteral("unknown order set") : QStringLiteral("no order to copy");
         return false;
     }
-    for (const QJsonValue& order : fnInProgressOrderSet(*model, QDateTime::currentDateTime()))
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QJsonValue& order : finished ? fnFinishedOrderSet(*model, now) : fnInProgressOrderSet(*model, now))
         if (!fnAddOrder(order.toObject(), error))
             return false;
     return true;

@@ -54,7 +54,7 @@ public:
     // holds no order to copy.
     bool fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error);
     // Adds the named order set ("inProgress": every state of the in-progress
-    // screens), made from the first book order of delivery and timed around
+    // screens; "finished": finished and cancelled orders of today), made from the first book order of delivery and timed around
     // now; false when the name is unknown or the book holds no model.
     bool fnAddOrderSet(const QString& name, QString& error);
     // The device whose topic hears the order's notices.
@@ -63,6 +63,8 @@ public:
     // The push notice of an intake code for a book order, as the service
     // builds it; nullopt for an unknown order or code.
     std::optional<QByteArray> fnNotice(const QString& code, const QString& ordNo, bool customerCancel = false) const;
+    // Every well-formed sold-out update as it came: "menu" or "option" and the id.
+    QList<QPair<QString, QString>> fnSoldOuts() const;
     // Notices owed after acceptances and cancellations: destination and body.
     QList<QPair<QString, QByteArray>> fnTakePushes();
     void prClear();
@@ -79,6 +81,10 @@ private:
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
     TSimReply fnMenuIdList(const QJsonObject& request);
     TSimReply fnMenuSoldOut(const QJsonObject& request);
+    // The order's menus and options for the cancel dialog ("PU02").
+    TSimReply fnOrderMenus(const QJsonObject& header, const QJsonObject& body);
+    // A menu or an option marked sold out, in the "dma_error" dialect.
+    TSimReply fnSoldOutUpdate(const QJsonObject& request, bool option);
     std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
 
     mutable std::mutex FMutex;
@@ -90,6 +96,7 @@ private:
     };
     std::map<QString, TResultScript> FResultScripts;  // "<ord_no>/<action>"
     QList<QPair<QString, QString>> FAcceptAgencies;
+    QList<QPair<QString, QString>> FSoldOuts;
     std::map<QString, QString> FDevices;
     QList<QPair<QString, QByteArray>> FPushes;
     void prOwePush(const QString& code, const QString& ordNo);

@@ -1,6 +1,7 @@
 #include "uSimOrderSet.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -42,6 +43,16 @@ const TSetRow cRows[] = {
     {"PS19", "04", "01", "10", "", false, false, false, false, 2, "", "7"},
     {"PS20", "04", "01", "20", "", false, false, false, false, 16, "", "3"},
     {"PS21", "04", "01", "20", "", false, false, false, true, 50, "", ""},
+};
+
+const TSetRow cFinishedRows[] = {
+    {"PF01", "01", "01", "40", "20", false, false, false, false, 90, "", ""},
+    {"PF02", "02", "01", "40", "", false, false, false, false, 70, "41", ""},
+    {"PF03", "04", "01", "40", "", false, false, false, true, 65, "", "5"},
+    {"PF04", "01", "01", "90", "00", false, false, false, false, 55, "", ""},
+    {"PF05", "02", "01", "90", "", false, false, false, true, 45, "42", ""},
+    {"PF06", "01", "02", "40", "20", true, false, false, false, 80, "", ""},
+    {"PF07", "01", "01", "40", "20", false, false, true, false, 35, "", ""},
 };
 
 QString fnDate(const QDateTime& moment)
@@ -119,15 +130,48 @@ QJsonObject fnBaseInfo(QJsonObject baseInfo, const TSetRow& row, const QDateTime
     return baseInfo;
 }
 
-} // namespace
+// A finished or cancelled order: its time 20 (finished) or 10 (cancelled)
+// minutes after the order, and a reservation for 40 minutes after it.
+QJsonObject fnFinishedBaseInfo(QJsonObject baseInfo, const TSetRow& row, const QDateTime& now)
+{
+    const QDateTime ordered = std::max(now.addSecs(-60 * row.MinutesAgo), now.date().startOfDay());
+    const bool cancelled = QLatin1String(row.Progress) == QLatin1String("90");
+    const QDateTime ended = std::min(ordered.addSecs(cancelled ? 600 : 1200), now);
+    baseInfo.insert(QStringLiteral("ord_prog_stat_nm"), cancelled ? QStringLiteral("취소") : QStringLiteral("완료"));
+    baseInfo.insert(QStringLiteral("cmpt_dttm"), cancelled ? QString() : fnStamp(ended));
+    baseInfo.insert(QStringLiteral("cncl_dttm"), cancelled ? fnStamp(ended) : QString());
+    baseInfo.insert(QStringLiteral("ord_cncl_rsn"),
+                    cancelled ? QStringLiteral("고객님 요청으로 주문이 취소되었어요.") : QString());
+    if (row.Reserve) {
+        const QDateTime reserved = ordered.addSecs(40 * 60);
+        baseInfo.insert(QStringLiteral("rsrv_dt"), fnDate(reserved));
+        baseInfo.insert(QStringLiteral("rsrv_tm"), fnTime(reserved));
+    }
+    if (QLatin1String(row.DelvType) == QLatin1String("02"))
+        baseInfo.insert(QStringLiteral("od_delv_sta_dttm"), fnStamp(ended.addSecs(-900)));
+    return baseInfo;
+}
 
-QJsonArray fnInProgressOrderSet(const QJsonObject& model, const QDateTime& now)
+QJsonArray fnOrderSet(const QJsonObject& model, const QDateTime& now, std::span<const TSetRow> rows, bool finished)
 {
     QJsonArray orders;
-    for (const TSetRow& row : cRows) {
+    for (const TSetRow& row : rows) {
         QJsonObject order = model;
-        order.insert(QStringLiteral("baseInfo"), fnBaseInfo(model.value(QStringLiteral("baseInfo")).toObject(), row, now));
+        QJsonObject baseInfo = fnBaseInfo(model.value(QStringLiteral("baseInfo")).toObject(), row, now);
+        order.insert(QStringLiteral("baseInfo"), finished ? fnFinishedBaseInfo(baseInfo, row, now) : baseInfo);
         orders.append(order);
     }
     return orders;
+}
+
+} // namespace
+
+QJsonArray fnFinishedOrderSet(const QJsonObject& model, const QDateTime& now)
+{
+    return fnOrderSet(model, now, cFinishedRows, true);
+}
+
+QJsonArray fnInProgressOrderSet(const QJsonObject& model, const QDateTime& now)
+{
+    return fnOrderSet(model, now, cRows, false);
 }

@@ -10,3 +10,9 @@
 // and as a reservation, a test order; waiting, accepted, cooking, ready and
 // delivering), made from a model order and timed around the moment given.
 QJsonArray fnInProgressOrderSet(const QJsonObject& model, const QDateTime& now);
+
+// Today's finished ("40") and cancelled ("90") orders of the finished tab:
+// delivery by the shop and by the own fleet, packaging and shop meal, plain
+// and reserved, a test order; each with its finish or cancel time, the
+// cancelled ones with their reason.
+QJsonArray fnFinishedOrderSet(const QJsonObject& model, const QDateTime& now);

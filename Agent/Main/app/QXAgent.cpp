@@ -82,6 +82,7 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
             services->StartSendNotProcMealTicketThread(gMainWindowHandle.load());
     };
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
+    context.FTabForms[tkOnFinish] = fnCreateOnFinishTab;
     context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
     context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
     return context;

@@ -1,8 +1,6 @@
 #include "uOnProgress.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobalList.h"
@@ -14,6 +12,7 @@
 #include "Agent/Main/tabs/uOnProgressRules.h"
 #include "Agent/Main/tabs/uOrderDetailPane.h"
 #include "Agent/Main/tabs/uOrderPanelState.h"
+#include "Agent/Main/tabs/uOrderTabColumn.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Order/uOrder.h"
@@ -23,32 +22,6 @@
 namespace {
 
 constexpr int cLeftWidth = 262;
-constexpr int cFilterHeight = 52;
-constexpr int cPagerHeight = 64;
-const std::array<TOrderType, 3> cFilterTypes{otDelv, otPack, otShop};
-
-QLabel* fnLabel(QWidget* AParent, const QString& AName, const QString& AText, int APixelSize)
-{
-    auto* label = new QLabel(AText, AParent);
-    label->setObjectName(AName);
-    label->setTextFormat(Qt::PlainText);
-    QFont font(fnBuiltInFontName(QStringLiteral("Noto Sans KR Medium")));
-    font.setPixelSize(APixelSize);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
-
-TImage* fnImage(QWidget* AParent, const QString& AName, const QString& APicture)
-{
-    auto* image = new TImage(AParent);
-    image->setObjectName(AName);
-    image->setResName(APicture);
-    image->setCursor(Qt::PointingHandCursor);
-    return image;
-}
 
 } // namespace
 
@@ -66,7 +39,11 @@ TfrmOnProgress::TfrmOnProgress(QWidget* AOwner, TOrderTabServices AServices)
     }
     connect(&tmRefreshCookDeliveryTime, &QTimer::timeout, this, &TfrmOnProgress::RefreshCookAndDeliveryTime);
     connect(&tmRefrehsBizStatus, &QTimer::timeout, this, &TfrmOnProgress::RefreshBizStatus);
-    prBuildLeft();
+    pnlLeft = new TOrderTabColumn(this, FServices,
+                                  {QStringLiteral("btnProgPageUp"), QStringLiteral("btnProgPageDown"),
+                                   QStringLiteral("lblPage"), QStringLiteral("lblTotalPage")});
+    FFrmOrderList = pnlLeft->fnOrderList();
+    connect(pnlLeft, &TOrderTabColumn::FilterChanged, this, &TfrmOnProgress::RefreshOrder);
     prBuildRight();
     ClearOrderDetail();
     UpdateOrderCounts(0, 0, 0);
@@ -78,68 +55,14 @@ TfrmOnProgress::TfrmOnProgress(QWidget* AOwner, TOrderTabServices AServices)
 
 TfrmOnProgress::~TfrmOnProgress() = default;
 
-void TfrmOnProgress::prBuildLeft()
+TfrmOrderList* TfrmOnProgress::fnOrderList() const
 {
-    pnlLeft = new QWidget(this);
-    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    pnlLeft->setAutoFillBackground(true);
-    QPalette palette = pnlLeft->palette();
-    palette.setColor(QPalette::Window, fnCardColor(ccRest));
-    pnlLeft->setPalette(palette);
-    auto* layout = new QVBoxLayout(pnlLeft);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    return FFrmOrderList;
+}
 
-    auto* filters = new QWidget(pnlLeft);
-    filters->setFixedHeight(cFilterHeight);
-    auto* filterLayout = new QHBoxLayout(filters);
-    filterLayout->setContentsMargins(14, 0, 14, 0);
-    const std::array<std::pair<const char*, const char*>, 3> names{
-        {{"imgDelivery", "lblDelivery"}, {"imgPack", "lblPack"}, {"imgShop", "lblShop"}}};
-    const std::array<QString, 3> captions{QStringLiteral("배달"), QStringLiteral("포장"), QStringLiteral("매장")};
-    for (size_t index = 0; index < names.size(); ++index) {
-        TImage* image = fnImage(filters, QString::fromLatin1(names[index].first), QStringLiteral("IMG_CHECKBOX_ON"));
-        image->setProperty("tag", 1);
-        connect(image, &TImage::Click, this, [this, image] { imgDeliveryClick(image); });
-        QLabel* label = fnLabel(filters, QString::fromLatin1(names[index].second), captions[index], 16);
-        label->setCursor(Qt::PointingHandCursor);
-        label->installEventFilter(this);
-        filterLayout->addWidget(image);
-        filterLayout->addWidget(label);
-        filterLayout->addSpacing(12);
-        FFilters[index] = image;
-        FFilterLabels[index] = label;
-    }
-    filterLayout->addStretch(1);
-    layout->addWidget(filters);
-
-    FFrmOrderList = new TfrmOrderList(pnlLeft, FServices);
-    layout->addWidget(FFrmOrderList, 1);
-
-    auto* pager = new QWidget(pnlLeft);
-    pager->setFixedHeight(cPagerHeight);
-    auto* pagerLayout = new QHBoxLayout(pager);
-    pagerLayout->setContentsMargins(14, 0, 14, 0);
-    lblPage = fnLabel(pager, QStringLiteral("lblPage"), QStringLiteral("1"), 18);
-    lblTotalPage = fnLabel(pager, QStringLiteral("lblTotalPage"), QStringLiteral("/ 1"), 18);
-    btnProgPageUp = fnImage(pager, QStringLiteral("btnProgPageUp"), QStringLiteral("IMG_PAGE_UP_OFF"));
-    btnProgPageUp->setResDownName(QStringLiteral("IMG_PAGE_UP_ON"));
-    btnProgPageDown = fnImage(pager, QStringLiteral("btnProgPageDown"), QStringLiteral("IMG_PAGE_DOWN_OFF"));
-    btnProgPageDown->setResDownName(QStringLiteral("IMG_PAGE_DOWN_ON"));
-    connect(btnProgPageUp, &TImage::Click, this, [this] {
-        FFrmOrderList->PageUp();
-        prShowPage();
-    });
-    connect(btnProgPageDown, &TImage::Click, this, [this] {
-        FFrmOrderList->PageDown();
-        prShowPage();
-    });
-    pagerLayout->addWidget(lblPage);
-    pagerLayout->addWidget(lblTotalPage);
-    pagerLayout->addStretch(1);
-    pagerLayout->addWidget(btnProgPageUp);
-    pagerLayout->addWidget(btnProgPageDown);
-    layout->addWidget(pager);
+TImage* TfrmOnProgress::fnFilter(int AIndex) const
+{
+    return pnlLeft->fnFilter(AIndex);
 }
 
 void TfrmOnProgress::prBuildRight()
@@ -184,30 +107,9 @@ void TfrmOnProgress::showEvent(QShowEvent* event)
         FFrmOrderList->show();
 }
 
-bool TfrmOnProgress::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (size_t index = 0; index < FFilterLabels.size(); ++index) {
-            if (watched == FFilterLabels[index]) {
-                imgDeliveryClick(FFilters[index]);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TfrmOnProgress::imgDeliveryClick(TImage* ASender)
 {
-    const bool on = ASender->property("tag").toInt() == 1;
-    ASender->setProperty("tag", on ? 0 : 1);
-    ASender->setResName(on ? QStringLiteral("IMG_CHECKBOX_OFF") : QStringLiteral("IMG_CHECKBOX_ON"));
-    for (size_t index = 0; index < FFilters.size(); ++index)
-        FOrderTypes[index] = FFilters[index]->property("tag").toInt() == 1 ? cFilterTypes[index] : otNone;
-    FFrmOrderList->SetOrderType1(FOrderTypes[0]);
-    FFrmOrderList->SetOrderType2(FOrderTypes[1]);
-    FFrmOrderList->SetOrderType3(FOrderTypes[2]);
-    RefreshOrder();
+    pnlLeft->imgDeliveryClick(ASender);
 }
 
 void TfrmOnProgress::RefreshOrder()
@@ -221,13 +123,12 @@ void TfrmOnProgress::RefreshOrder()
 
 void TfrmOnProgress::prShowPage()
 {
-    lblTotalPage->setText(QStringLiteral("/ %1").arg(FFrmOrderList->TotalPage()));
-    lblPage->setText(QString::number(FFrmOrderList->Page()));
+    pnlLeft->prShowPage();
 }
 
 QString TfrmOnProgress::fnPageText() const
 {
-    return lblPage->text() + QLatin1Char(' ') + lblTotalPage->text();
+    return pnlLeft->fnPageText();
 }
 
 void TfrmOnProgress::UpdateOrderCounts(int32_t AReceptWait, int32_t AProgress, int32_t AReservation)

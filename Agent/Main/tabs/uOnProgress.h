@@ -20,6 +20,7 @@ class TMessageEvent;
 class TOnProgressButtons;
 class TOrder;
 class TOrderDetailPane;
+class TOrderTabColumn;
 
 // The in-progress tab of the main window: the type filter, the paged order
 // list and the detail pane of the selected order with the button set of its
@@ -61,23 +62,21 @@ public:
 
     // The receiver of the order-detail notices.
     THandle fnHandle() const { return FReceiver.fnHandle(); }
-    TfrmOrderList* fnOrderList() const { return FFrmOrderList; }
+    TfrmOrderList* fnOrderList() const;
     TOnProgressButtons* fnButtons() const { return pgButtons; }
     TOrderDetailPane* fnDetailPane() const { return pnlOrderRight; }
     const TOrder& fnOrder() const { return *FOrder; }
-    TImage* fnFilter(int AIndex) const { return FFilters[static_cast<size_t>(AIndex)]; }
+    TImage* fnFilter(int AIndex) const;
     QString fnPageText() const;
     // The type filter: the picture clicked toggles its type.
     void imgDeliveryClick(TImage* ASender);
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void prBuildLeft();
     void prBuildRight();
     void ClearOrderDetail();
     void prDrawPrepareTimes();
@@ -88,15 +87,8 @@ private:
 
     const TOrderTabServices FServices;
     std::unique_ptr<TOrder> FOrder;
-    std::array<TOrderType, 3> FOrderTypes{otDelv, otPack, otShop};
+    TOrderTabColumn* pnlLeft = nullptr;
     TfrmOrderList* FFrmOrderList = nullptr;
-    QWidget* pnlLeft = nullptr;
-    std::array<TImage*, 3> FFilters{};
-    std::array<QLabel*, 3> FFilterLabels{};
-    QLabel* lblPage = nullptr;
-    QLabel* lblTotalPage = nullptr;
-    TImage* btnProgPageUp = nullptr;
-    TImage* btnProgPageDown = nullptr;
     QWidget* Panel6 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Label17 = nullptr;

@@ -37,12 +37,17 @@ TPrepareTimeButtons fnPrepareTimeButtons(const TCookDeliveryTime& ACookDeliveryT
     return buttons;
 }
 
-QString fnOrderCountsHtml(int32_t AReceptWait, int32_t AProgress, int32_t AReservation)
+QString fnTabCountHtml(int32_t ACount, const QString& AWord)
 {
     return QStringLiteral("<P align=\"center\"><FONT face=\"%1\" size=\"21\" color=\"#FFFFFF\">%2</FONT></P>"
-                          "<P align=\"center\"><FONT face=\"%3\" size=\"14\" color=\"#FFFFFF\" align=\"center\">처리중"
+                          "<P align=\"center\"><FONT face=\"%3\" size=\"14\" color=\"#FFFFFF\" align=\"center\">%4"
                           "</FONT></P>")
         .arg(fnBuiltInFontName(QStringLiteral("Roboto Medium")))
-        .arg(AReceptWait + AProgress + AReservation)
-        .arg(fnBuiltInFontName(QStringLiteral("Noto Sans KR")));
+        .arg(ACount)
+        .arg(fnBuiltInFontName(QStringLiteral("Noto Sans KR")), AWord);
+}
+
+QString fnOrderCountsHtml(int32_t AReceptWait, int32_t AProgress, int32_t AReservation)
+{
+    return fnTabCountHtml(AReceptWait + AProgress + AReservation, QStringLiteral("처리중"));
 }

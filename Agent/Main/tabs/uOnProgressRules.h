@@ -27,6 +27,8 @@ TPrepareTimeButtons fnPrepareTimeButtons(const TCookDeliveryTime& ACookDeliveryT
 // NORMAL_TIMELINE_OFF" and so on.
 QString fnTimeLinePicture(const char* AKind, int32_t ATag, bool APressed);
 
+// A tab label of the main window: the count over the word.
+QString fnTabCountHtml(int32_t ACount, const QString& AWord);
 // The in-progress tab label of the main window: the sum of the counts over
 // the word "처리중".
 QString fnOrderCountsHtml(int32_t AReceptWait, int32_t AProgress, int32_t AReservation);

@@ -129,7 +129,8 @@ TOrderDetailPane::TOrderDetailPane(QWidget* parent, const TOrderDetailOptions& A
     FMainLayout->setSpacing(8);
     prBuildTitle(FMainLayout);
     prBuildBody(FMainLayout);
-    for (const char* name : {"lblShopName", "lblOrderNo", "lblOrderDateTime", "lblCancelReason", "lblReq_shop",
+    for (const char* name : {"lblShopName", "lblOrderNo", "lblOrderDateTime", "lblCancelReason", "lblOrdTime",
+                             "lblOrdCmplTime", "lblReq_shop",
                              "lblReq_deli", "lblFreqReason", "lblFreqString", "lblAddr_Road", "lblAddr_Num",
                              "lblCustTel", "lblOrderAmt", "lblOrderDeliAmt", "lblTotalAmt", "lblDelvPickupExptTm",
                              "lblTicketNo", "lblTableNo", "lblVisitorNo", "lblDelvAgentNm", "lbllPickUpExptTm",
@@ -163,6 +164,8 @@ void TOrderDetailPane::prBuildTitle(QBoxLayout* ALayout)
     lblShopName->move(0, 40);
     lblPayResult = fnLabel(pnlTopTitle, QStringLiteral("lblPayResult"), fnText("결제 완료"), true);
     lblCancelReason = fnLabel(pnlTopTitle, QStringLiteral("lblCancelReason"));
+    lblOrdTime = fnLabel(pnlTopTitle, QStringLiteral("lblOrdTime"), QString(), false, 14);
+    lblOrdCmplTime = fnLabel(pnlTopTitle, QStringLiteral("lblOrdCmplTime"), QString(), false, 14);
     ALayout->addWidget(pnlTopTitle);
 }
 
@@ -435,6 +438,10 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
     lblDateTimeTitle->setText(AView.DateTitle);
     lblOrderDateTime->setText(AView.DateTime);
     lblCancelReason->setText(AView.CancelReason);
+    lblOrdTime->setText(AView.OrdTime);
+    lblOrdCmplTime->setText(AView.CmplTime);
+    if (!AView.PayResult.isEmpty())
+        lblPayResult->setText(AView.PayResult);
     prLayoutTitle();
 
     lblReq_shop->setText(AView.ReqShop);
@@ -511,6 +518,10 @@ void TOrderDetailPane::prLayoutTitle()
     ShpDateTime->move(ShpDateTime->x(), 16);
     chain(lblDateTimeTitle, 6);
     chain(lblOrderDateTime, 4);
+    lblOrdTime->adjustSize();
+    lblOrdTime->move(lblShopName->geometry().right() + 1 + 12, 40);
+    lblOrdCmplTime->adjustSize();
+    lblOrdCmplTime->move(lblOrdTime->geometry().right() + 1 + 8, 40);
     lblPayResult->adjustSize();
     lblPayResult->move(pnlTopTitle->width() - lblPayResult->width(), 40);
     lblCancelReason->adjustSize();

@@ -79,6 +79,8 @@ private:
     QLabel* lblShopName = nullptr;
     QLabel* lblPayResult = nullptr;
     QLabel* lblCancelReason = nullptr;
+    QLabel* lblOrdTime = nullptr;
+    QLabel* lblOrdCmplTime = nullptr;
     QTableWidget* grdMenuList = nullptr;
     TImage* btnMenuUp = nullptr;
     TImage* btnMenuDown = nullptr;

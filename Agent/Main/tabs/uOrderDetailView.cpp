@@ -45,12 +45,23 @@ QString fnTypeBadge(const TOrder& AOrder)
     return QString();
 }
 
+// "HH:MM" of a time text "HHMM…"; empty when the time is missing.
+QString fnHourMinute(const QString& ATime)
+{
+    return ATime.size() < 4 ? QString() : ATime.left(2) + QLatin1Char(':') + ATime.mid(2, 2);
+}
+
 void prDates(TOrderDetailView& AView, const TOrder& AOrder, const TOrderDetailOptions& AOptions)
 {
     if (AOptions.FinishDates) {
         const bool cancelled = AOrder.OrdProgStatCd() == QLatin1String("90");
+        const QString& moment = cancelled ? AOrder.FCnclDttm : AOrder.FCmptDttm;
         AView.DateTitle = cancelled ? QStringLiteral("취소일자") : QStringLiteral("완료일자");
-        AView.DateTime = fnFormatDateText(cancelled ? AOrder.FCnclDttm : AOrder.FCmptDttm).left(10);
+        AView.DateTime = fnFormatDateText(moment).left(10);
+        AView.OrdTime = AOrder.FRsrvYN ? QStringLiteral("예약시간 ") + AOrder.ReserveTime().toString(QStringLiteral("HH:mm"))
+                                       : QStringLiteral("주문시간 ") + fnHourMinute(AOrder.SetlTm());
+        AView.CmplTime = (cancelled ? QStringLiteral("취소시간 ") : QStringLiteral("완료시간 ")) + fnHourMinute(moment.mid(8));
+        AView.PayResult = cancelled ? QStringLiteral("취소") : QStringLiteral("결제완료");
         return;
     }
     if (AOrder.FRsrvYN) {
@@ -140,6 +151,17 @@ void prOwnerDeliveryRows(TRowStack& ARows, TOrderDetailView& AView, const TOrder
         ARows.prAppend("pnlPickUpFinTm", fnFormatHourMinText(AOrder.FDelvStaTm));
         ARows.prAppend("pnlDelvCmptExptTm", fnFormatHourMinText(AOrder.FOdDelvCmptExptTm));
     }
+}
+
+// The finished own-fleet order: its agency and pickup time last, each
+// when known.
+void prFinishedOwnerDeliveryRows(TRowStack& ARows, const TOrder& AOrder)
+{
+    ARows.prHide("pnlDelvAddressNum");
+    if (!AOrder.FDelvAgentNm.isEmpty())
+        ARows.prAppend("pnlDelvAgentNm", AOrder.FDelvAgentNm);
+    if (!AOrder.FDelvStaTm.isEmpty())
+        ARows.prAppend("pnlPickUpFinTm", fnFormatHourMinText(AOrder.FDelvStaTm));
 }
 
 std::vector<TMenuGridLine> fnMenuLines(const TOrder& AOrder)
@@ -235,8 +257,12 @@ TOrderDetailView fnOrderDetailView(const TOrder& AOrder, const QDateTime& ANow, 
                 rows.prShow("pnlTableNo", fnOrDash(AOrder.FTblNo));
         }
     }
-    if (ownerDelv && delivery)
-        prOwnerDeliveryRows(rows, view, AOrder, ANow);
+    if (ownerDelv && delivery) {
+        if (AOptions.FinishDates)
+            prFinishedOwnerDeliveryRows(rows, AOrder);
+        else
+            prOwnerDeliveryRows(rows, view, AOrder, ANow);
+    }
     if (AOrder.RbtDelvYN()) {
         rows.prHide("pnlDelvAddressNum");
         rows.prShow("pnlDelvRobotPOI", AOrder.FDelvRobotPOI);

@@ -15,8 +15,10 @@ class TOrder;
 
 struct TOrderDetailOptions
 {
-    // The finished tab's header: finish or cancel date instead of order time,
-    // and the cancel reason of a cancelled order.
+    // The finished tab's view: finish or cancel date instead of order time,
+    // the order and finish (or cancel) times, the payment result and the
+    // own fleet's agency and pickup rows; with CancelReason the cancel
+    // reason of a cancelled order.
     bool FinishDates = false;
     bool CancelReason = false;
     // Rows the scroll buttons move the menu grid by.
@@ -51,6 +53,11 @@ struct TOrderDetailView
     QString DateTitle;
     QString DateTime;
     QString CancelReason;
+    // The finished tab's times ("주문시간 HH:MM", "완료시간 HH:MM") and
+    // payment result; empty in the in-progress view.
+    QString OrdTime;
+    QString CmplTime;
+    QString PayResult;
 
     QString ReqShop;
     QString ReqDeli;

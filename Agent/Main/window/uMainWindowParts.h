@@ -31,6 +31,8 @@ public:
 
     // In-progress and finished tabs
     virtual void RefreshOrder() {}
+    // The tab's label in the tab bar, for tabs that show a count there.
+    virtual void SetCountLabel(QLabel* label) { Q_UNUSED(label); }
     virtual void prStartRefreshAll() {}  // tmRefreshAll
     // In-progress tab
     virtual void prStartRefreshBizStatus() {}         // tmRefrehsBizStatus

@@ -461,6 +461,8 @@ void TfrmQXAgentMain::CreateTabForms()
         if (kind == tkOnMealTicket && gApplicationMode == amPCA)
             continue;
         FTabForms[kind] = FContext.FTabForms[kind](pnlMain);
+        if (FTabForms[kind])
+            FTabForms[kind]->SetCountLabel(FTabLabels[size_t(kind)]);
         if (QWidget* form = FTabForms[kind] ? FTabForms[kind]->fnForm() : nullptr) {
             form->setGeometry(pnlMain->rect());
             form->show();
