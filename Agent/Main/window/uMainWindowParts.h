@@ -26,8 +26,6 @@ class TTabForm
 public:
     virtual ~TTabForm() = default;
     virtual QWidget* fnForm() = 0;
-    // The left bar's label of the tab, for a tab that shows its counts there.
-    virtual void prSetTabLabel(QLabel* label) { Q_UNUSED(label); }
 
     // In-progress and finished tabs
     virtual void RefreshOrder() {}

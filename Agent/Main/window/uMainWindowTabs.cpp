@@ -24,7 +24,6 @@ public:
     TOnProgressTab& operator=(const TOnProgressTab&) = delete;
 
     QWidget* fnForm() override { return FForm; }
-    void prSetTabLabel(QLabel* label) override { FForm->SetCountLabel(label); }
     void RefreshOrder() override { FForm->RefreshOrder(); }
     void prStartRefreshAll() override { FForm->RefreshOrder(); }
     void SetCountLabel(QLabel* label) override { FForm->SetCountLabel(label); }

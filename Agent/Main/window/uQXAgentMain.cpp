@@ -466,7 +466,6 @@ void TfrmQXAgentMain::CreateTabForms()
         if (QWidget* form = FTabForms[kind] ? FTabForms[kind]->fnForm() : nullptr) {
             form->setGeometry(pnlMain->rect());
             form->show();
-            FTabForms[kind]->prSetTabLabel(FTabLabels[size_t(kind)]);
         }
     }
     setUpdatesEnabled(true);

@@ -38,7 +38,7 @@ public:
     ~TFakeTab() override { delete FForm.data(); }
 
     QWidget* fnForm() override { return FForm; }
-    void prSetTabLabel(QLabel* label) override { FLog.FTabLabel = label; }
+    void SetCountLabel(QLabel* label) override { FLog.FTabLabel = label; }
     void RefreshOrder() override { ++FLog.FRefreshOrder; }
     void prStartRefreshAll() override { ++FLog.FRefreshAll; }
     void prStartRefreshBizStatus() override { ++FLog.FRefreshBizStatus; }
