@@ -154,6 +154,7 @@ bool TBreakTimeRules::fnReadBreaks(const TJson& list)
         if (fnRowShown(row))
             FDayTicked.at(static_cast<size_t>(row - 1)) = true;
     prSetAllTicked();
+    prClearFirstRowsSame();
     return true;
 }
 
@@ -211,6 +212,14 @@ void TBreakTimeRules::prAdd()
         FSameTicked.at(static_cast<size_t>(row - 1)) = false;
         prSetDefaultTimes(setting);
     }
+    prClearFirstRowsSame();
+}
+
+void TBreakTimeRules::prClearFirstRowsSame()
+{
+    const int32_t first = fnFirstShownRow();
+    if (first != 0)
+        FSameTicked.at(static_cast<size_t>(first - 1)) = false;
 }
 
 void TBreakTimeRules::prDelete(int32_t row)
@@ -226,6 +235,7 @@ void TBreakTimeRules::prDelete(int32_t row)
     FDayTicked.at(static_cast<size_t>(row - 1)) = false;
     FSameTicked.at(static_cast<size_t>(row - 1)) = false;
     FAllTicked = false;
+    prClearFirstRowsSame();
 }
 
 int32_t TBreakTimeRules::fnFirstShownRow() const

@@ -76,6 +76,8 @@ private:
     // After a choice, a row that no longer matches the first row loses its tick.
     void prCheckSame(int32_t row);
     void prSetAllTicked();
+    // The first shown row copies no other row: its tick is cleared.
+    void prClearFirstRowsSame();
 
     std::array<TBreakTimeSetting, cWeekdayCount> FBreakTimeSettingList;
     std::array<TBreakTimeSetting, cWeekdayCount> FOldBreakTimeSettingList;

@@ -198,6 +198,13 @@ TEST(BreakTimes, SameAsTheFirstRowAndItsClearing)
     // The first row's tick does nothing.
     rules.prToggleSame(1);
     EXPECT_FALSE(rules.SameTicked(1));
+
+    // With the rows above it deleted, a row that copied the first one is
+    // the first itself and copies nothing.
+    rules.prDelete(1);
+    rules.prDelete(2);
+    EXPECT_EQ(rules.fnFirstShownRow(), 3);
+    EXPECT_FALSE(rules.SameTicked(3));
 }
 
 TEST(BreakTimes, SundayIsSentLastWithCodeZero)

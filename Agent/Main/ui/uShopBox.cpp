@@ -197,7 +197,6 @@ void TShopBox::prChooseShop(int32_t row)
     if (row < 0 || row >= grdPatstoList->rowCount())
         return;
     prSetChosen(row);
-    prEllipsisLabel(Lb_Patsto);
     prCloseList();
     {
         const TRedrawLock lock(FScreen);
