@@ -26,10 +26,10 @@ bool TOutsidePressFilter::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const auto* press = static_cast<QMouseEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
-    const bool bubbling = event == FLastPress && press->timestamp() == FLastTimestamp && FLastWidget
+    const bool bubbling = press->timestamp() == FLastTimestamp && press->globalPosition() == FLastPosition && FLastWidget
         && widget->isAncestorOf(FLastWidget);
-    FLastPress = event;
     FLastTimestamp = press->timestamp();
+    FLastPosition = press->globalPosition();
     FLastWidget = widget;
     if (press->button() != Qt::LeftButton || bubbling)
         return QObject::eventFilter(watched, event);

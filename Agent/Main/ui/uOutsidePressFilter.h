@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,9 +38,9 @@ protected:
 private:
     std::vector<TList> FLists;
     // A press that its widget ignores passes here again for each parent it
-    // bubbles up to: the same event, moving up from the widget last seen.
-    const QEvent* FLastPress = nullptr;
+    // bubbles up to, as a copy with the same time and place.
     quint64 FLastTimestamp = 0;
+    QPointF FLastPosition;
     QPointer<QWidget> FLastWidget;
 };
 
