@@ -60,6 +60,8 @@ TShopBox::TShopBox(QWidget* screen, TShopBoxOptions options)
     grdPatstoList = new QTableWidget(Pan_PatStoList);
     grdPatstoList->setObjectName(QStringLiteral("grdPatstoList"));
     grdPatstoList->setColumnCount(2);
+    // The shop number rides along unseen.
+    grdPatstoList->setColumnHidden(1, true);
     grdPatstoList->horizontalHeader()->hide();
     grdPatstoList->verticalHeader()->hide();
     grdPatstoList->verticalHeader()->setDefaultSectionSize(cRowHeight);
