@@ -298,6 +298,42 @@ void prAddOrderCancelPictures(std::vector<TPicture>& pictures, const TNameFunc& 
     pictures.push_back({"IMG_ORDER_CANCEL_CANCEL_ON", 427, 80, kFilled, "닫기", cDarkDown, Qt::white, 22});
     pictures.push_back({"IMG_ORDER_CANCEL_CONFIRM_OFF", 427, 80, kFilled, "주문취소", cAccent, Qt::white, 22});
     pictures.push_back({"IMG_ORDER_CANCEL_CONFIRM_ON", 427, 80, kFilled, "주문취소", cAccentDown, Qt::white, 22});
+// The business-hours and break-time screens.
+template <class TNameFunc>
+void prAddShopTimePictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    for (const char* direction : {"UP", "DOWN"}) {
+        const TKind kind = QByteArray(direction) == "UP" ? kArrowUp : kArrowDown;
+        const QByteArray stem = QByteArray("IMG_SMALL_SCROLL_") + direction;
+        pictures.push_back({name(stem + "_OFF"), 30, 30, kind, "", Qt::white, cDark, 0});
+        pictures.push_back({name(stem + "_ON"), 30, 30, kind, "", Qt::white, cAccent, 0});
+        pictures.push_back({name(stem + "_DISABLE"), 30, 30, kind, "", Qt::white, cDisabled, 0});
+    }
+    pictures.push_back({"IMG_DOWN_COMBO_OFF", 30, 30, kOutline, "▼", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_UP_COMBO_OFF", 30, 30, kOutline, "▲", cFocusFill, cAccent, 12});
+    struct TToggle
+    {
+        const char* FStem;
+        int FWidth;
+        int FHeight;
+        const char* FCaption;
+    };
+    static const TToggle toggles[] = {
+        {"IMG_WEEKDAY", 130, 40, "주말 포함"},
+        {"IMG_WEEKEND", 130, 40, "주말 별도"},
+        {"IMG_24HOUR", 90, 34, "24시간"},
+        {"IMG_BREAKTIME_ADD", 124, 40, "추가"},
+        {"IMG_BREAKTIME_DELETE", 60, 34, "삭제"},
+    };
+    for (const TToggle& toggle : toggles) {
+        const QByteArray stem(toggle.FStem);
+        pictures.push_back({name(stem + "_OFF"), toggle.FWidth, toggle.FHeight, kOutline, toggle.FCaption, Qt::white, cDark, 15});
+        pictures.push_back({name(stem + "_ON"), toggle.FWidth, toggle.FHeight, kOutline, toggle.FCaption, cFocusFill, cAccent, 15});
+    }
+    pictures.push_back({"IMG_SAVEPOPUP_OFF", 427, 80, kFilled, "저장", cAccent, Qt::white, 22});
+    pictures.push_back({"IMG_SAVEPOPUP_ON", 427, 80, kFilled, "저장", cAccentDown, Qt::white, 22});
+    pictures.push_back({"IMG_CANCELPOPUP_OFF", 427, 80, kFilled, "취소", cDark, Qt::white, 22});
+    pictures.push_back({"IMG_CANCELPOPUP_ON", 427, 80, kFilled, "취소", cDarkDown, Qt::white, 22});
 }
 
 std::vector<TPicture> fnPictures()
@@ -441,6 +477,7 @@ std::vector<TPicture> fnPictures()
     }
     prAddOrderTabPictures(pictures, name);
     prAddOrderCancelPictures(pictures, name);
+    prAddShopTimePictures(pictures, name);
     return pictures;
 }
 

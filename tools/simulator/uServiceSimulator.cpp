@@ -27,6 +27,7 @@
 #include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimMealTicketBook.h"
 #include "tools/simulator/uSimOrderBook.h"
+#include "tools/simulator/uSimShopSchedule.h"
 #include "tools/simulator/uSimUpdateSet.h"
 
 // Replies ----------------------------------------------------------------------------
@@ -173,6 +174,7 @@ public:
 
     TSimOrderBook FOrderBook;
     TSimMealTicketBook FMealTicketBook;
+    TSimShopSchedule FShopSchedule;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
     std::atomic<qint64> FSntpOffsetMs = 0;
@@ -643,6 +645,8 @@ private:
                 bookReply = state.FOrderBook.fnAnswer(request);
             if (!bookReply)
                 bookReply = state.FMealTicketBook.fnAnswer(request);
+            if (!bookReply)
+                bookReply = state.FShopSchedule.fnAnswer(request);
         }
         // The service tells the device of what its request changed.
         for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes())
@@ -901,6 +905,7 @@ TSimOrderBook& TServiceSimulator::fnOrderBook() { return FState->FOrderBook; }
 TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }
 TSimUpdateSet& TServiceSimulator::fnUpdateSet() { return FState->FUpdateSet; }
 TSimMealTicketBook& TServiceSimulator::fnMealTicketBook() { return FState->FMealTicketBook; }
+TSimShopSchedule& TServiceSimulator::fnShopSchedule() { return FState->FShopSchedule; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

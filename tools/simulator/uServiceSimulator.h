@@ -78,6 +78,7 @@ class TSimAccount;
 class TSimUpdateSet;
 class TSimMealTicketBook;
 class TSimOrderBook;
+class TSimShopSchedule;
 
 class TServiceSimulator
 {
@@ -116,6 +117,8 @@ public:
     TSimUpdateSet& fnUpdateSet();
     // The business's meal tickets, which answer the cafeteria ticket paths.
     TSimMealTicketBook& fnMealTicketBook();
+    // Each shop's business hours and break times.
+    TSimShopSchedule& fnShopSchedule();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.
