@@ -141,6 +141,9 @@ void TfrmOnManagement::prCreateNoticeRow()
 {
     fnFixedImage(this, QStringLiteral("Img_Notice_Back"), QStringLiteral("IMG_NOTICE_ALL_BACK"),
                  QRect(cMargin, cMargin, cTabWidth - 2 * cMargin, 56));
+    QLabel* heading = fnLabel(this, QStringLiteral("Lb_Notice"), QStringLiteral("공지사항"), 17, QColor(0x3A, 0x2F, 0x2D));
+    heading->move(cMargin + 20, cNoticeTop);
+    heading->adjustSize();
     Lb_Important = fnLabel(this, QStringLiteral("Lb_Important"), QStringLiteral("[중요]"), 17, QColor(0xFB, 0x52, 0x1C));
     Lb_Important->move(cImportantLeft, cNoticeTop);
     Lb_Important->adjustSize();
