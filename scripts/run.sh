@@ -75,14 +75,22 @@ for _ in $(seq 1 50); do
 done
 echo "run.sh: service simulator: $(cat "$DEMO_DIR/simulator.out")"
 
-# Today's orders in every state the in-progress tab shows, through the
-# simulator's control port.
-set_body='{"set":"inProgress"}'
-exec 3<>"/dev/tcp/127.0.0.1/$CONTROL_PORT"
-printf 'POST /orders/set HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: %d\r\n\r\n%s' "${#set_body}" "$set_body" >&3
-read -r -t 5 set_status <&3 || true
-exec 3<&-
-echo "run.sh: order set of the in-progress tab: ${set_status:-no answer}"
+# One POST to the simulator's control port; prints the status line.
+control_post() {
+    local status length
+    length=$(printf '%s' "$2" | wc -c)
+    exec 3<>"/dev/tcp/127.0.0.1/$CONTROL_PORT"
+    printf 'POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: %d\r\n\r\n%s' "$1" "$length" "$2" >&3
+    read -r -t 5 status <&3 || true
+    exec 3<&-
+    echo "${status:-no answer}"
+}
+
+# Today's orders in every state the in-progress tab shows, and the important
+# notice of the management tab, through the simulator's control port.
+echo "run.sh: order set of the in-progress tab: $(control_post /orders/set '{"set":"inProgress"}')"
+echo "run.sh: top notice of the management tab: $(control_post /notices \
+    '{"topNotice":{"ntce_ser_no":1,"ntce_ttle":"포카니 주문접수 프로그램 점검 안내","top_ntce_yn":"1"}}')"
 
 # A network printer on loopback: every page the agent prints lands in
 # $PRINTER_DIR as NNNN.bin and a readable NNNN.txt.

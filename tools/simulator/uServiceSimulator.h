@@ -77,6 +77,7 @@ struct TSimOptions
 class TSimAccount;
 class TSimUpdateSet;
 class TSimMealTicketBook;
+class TSimNoticeBook;
 class TSimOrderBook;
 
 class TServiceSimulator
@@ -116,6 +117,8 @@ public:
     TSimUpdateSet& fnUpdateSet();
     // The business's meal tickets, which answer the cafeteria ticket paths.
     TSimMealTicketBook& fnMealTicketBook();
+    // The service's notices, which answer the notice paths.
+    TSimNoticeBook& fnNoticeBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.
