@@ -18,8 +18,7 @@ void prLog(TLogLevel level, const QString& message)
     prWriteLog(level, fnLogText(cTag, message));
 }
 
-class TNamedMutexLock final : public TRestartLock
-{
+class TNamedMutexLock final : public TRestartLock {
 public:
     explicit TNamedMutexLock(TNamedMutex& mutex)
         : FMutex(mutex)
@@ -38,31 +37,29 @@ private:
     TNamedMutex& FMutex;
 };
 
-class TProcessStarter final : public TRestartStarter
-{
+class TProcessStarter final : public TRestartStarter {
 public:
     qint64 fnStart(bool autoLogout) override
     {
         // The second field stands where a window handle stood; nothing
         // reads it, so it names the main window's link.
-        return fnStartAgentRestart(cMainWindowLink,
-                                   autoLogout ? QStringLiteral("AUTOLOGOUT") : QStringLiteral("RELOGIN"))
+        return fnStartAgentRestart(
+            cMainWindowLink, autoLogout ? QStringLiteral("AUTOLOGOUT") : QStringLiteral("RELOGIN"))
             .FPid;
     }
     bool fnRunning(qint64 pid) const override { return !fnProcessExecutable(pid).isEmpty(); }
 };
 
-class TSystemClock final : public TRestartClock
-{
+class TSystemClock final : public TRestartClock {
 public:
     uint32_t fnTicks() const override { return fnGetTickCount(); }
     void prSleep(int32_t ms) override { QThread::msleep(ulong(ms)); }
 };
 
-}  // namespace
+} // namespace
 
-TAgentRestart::TAgentRestart(TRestartLock& lock, TRestartStarter& starter, TRestartClock& clock,
-                             TRestartWindow& window)
+TAgentRestart::TAgentRestart(
+    TRestartLock& lock, TRestartStarter& starter, TRestartClock& clock, TRestartWindow& window)
     : FLock(lock)
     , FStarter(starter)
     , FClock(clock)
@@ -95,7 +92,8 @@ void TAgentRestart::Logout(bool AReLogin)
         FWindow.prCloseMainForm();
         break;
     case wrTimeout:
-        prLog(llFailure, QStringLiteral("신규 QXAgent.exe 프로세스를 생성하기 위한 대기 시간이 초과되었습니다."));
+        prLog(llFailure,
+            QStringLiteral("신규 QXAgent.exe 프로세스를 생성하기 위한 대기 시간이 초과되었습니다."));
         prRetakeLock(2);
         break;
     case wrFailed:
@@ -129,14 +127,18 @@ void TAgentRestart::prRetakeLock(int32_t number)
     if (FLock.fnHeld())
         return;
     switch (FLock.fnRetake()) {
-    case TNamedMutex::nmCreated: FWindow.prReopenLink(); break;
+    case TNamedMutex::nmCreated:
+        FWindow.prReopenLink();
+        break;
     case TNamedMutex::nmAlreadyExists:
         // The new instance holds it after all.
-        prLog(llError, QStringLiteral("뮤텍스(Mutex)를 재생성하는 중에 오류가 발생했습니다(%1).").arg(number));
+        prLog(
+            llError, QStringLiteral("뮤텍스(Mutex)를 재생성하는 중에 오류가 발생했습니다(%1).").arg(number));
         if (number != 1)
             FWindow.prCloseMainForm();
         break;
-    case TNamedMutex::nmFailed: break;
+    case TNamedMutex::nmFailed:
+        break;
     }
 }
 

@@ -14,8 +14,7 @@
 // running, so that exactly one instance holds it.
 
 // The single-instance lock.
-class TRestartLock
-{
+class TRestartLock {
 public:
     virtual ~TRestartLock() = default;
     virtual bool fnHeld() const = 0;
@@ -28,8 +27,7 @@ public:
 };
 
 // Starting the next instance and watching it.
-class TRestartStarter
-{
+class TRestartStarter {
 public:
     virtual ~TRestartStarter() = default;
     // The new instance's process id; 0 when it did not start.
@@ -38,8 +36,7 @@ public:
 };
 
 // Time while waiting for the new instance.
-class TRestartClock
-{
+class TRestartClock {
 public:
     virtual ~TRestartClock() = default;
     virtual uint32_t fnTicks() const = 0;
@@ -47,8 +44,7 @@ public:
 };
 
 // What the restart does to the window of this instance.
-class TRestartWindow
-{
+class TRestartWindow {
 public:
     virtual ~TRestartWindow() = default;
     // The copy-data link goes with the lock, so that the new main window can
@@ -59,8 +55,7 @@ public:
     virtual void prCloseMainForm() = 0;
 };
 
-class TAgentRestart
-{
+class TAgentRestart {
 public:
     // How long the new instance has to take the lock.
     static constexpr int32_t cIdleTimeoutMs = 10000;

@@ -19,8 +19,7 @@ const QString cTopNoticeTag = QStringLiteral("uOnManagement.SelectTopNotice");
 constexpr int32_t cAlphaMin = 55;
 constexpr int32_t cAlphaStep = 20;
 
-template <class T, class V>
-void prWriteSwitch(const TSetting<T>& setting, const V& value)
+template <class T, class V> void prWriteSwitch(const TSetting<T>& setting, const V& value)
 {
     if (!gSettings)
         return;
@@ -82,8 +81,8 @@ void prRefreshDeliveryAgent(const std::function<void(bool start)>& startAutoOrde
 {
     if (gAutoOrderAccept && fnUsableAutoOrderAgency(gAutoOrderDelvAgentCd.fnGet()).isEmpty()) {
         gAutoOrderDelvAgentCd.prSet(QString());
-        prSaveSettingStr(fnSettingValue(cAutoNode.FLv1), QString::fromUtf8(cAutoOrderReceptionNode), gBizRegNo.fnGet(),
-                         cAutoOrderDeliveryAgency.fnKey(), QString());
+        prSaveSettingStr(fnSettingValue(cAutoNode.FLv1), QString::fromUtf8(cAutoOrderReceptionNode),
+            gBizRegNo.fnGet(), cAutoOrderDeliveryAgency.fnKey(), QString());
     }
     if (startAutoOrderAccept)
         startAutoOrderAccept(gAutoOrderAccept);
@@ -99,7 +98,9 @@ std::optional<TTopNotice> fnReadTopNotice(const QString& replyText)
         return std::nullopt;
     const auto body = reply.find("body");
     if (body == reply.end() || !body->is_object()) {
-        prWriteLog(llError, fnLogText(cTopNoticeTag, QStringLiteral("응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다.")));
+        prWriteLog(llError,
+            fnLogText(
+                cTopNoticeTag, QStringLiteral("응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다.")));
         return std::nullopt;
     }
     if (head->FResultCode != QLatin1String("0000") || head->FResultMsg != QLatin1String("OK"))
@@ -108,8 +109,8 @@ std::optional<TTopNotice> fnReadTopNotice(const QString& replyText)
     if (notice == body->end() || !notice->is_object())
         return std::nullopt;
     TTopNotice result;
-    const std::optional<int64_t> serNo =
-        fnToInteger(fnMemberText(*notice, "ntce_ser_no").value_or(QString()), 0, INT32_MAX);
+    const std::optional<int64_t> serNo
+        = fnToInteger(fnMemberText(*notice, "ntce_ser_no").value_or(QString()), 0, INT32_MAX);
     result.FSerNo = int32_t(serNo.value_or(0));
     result.FTitle = fnGetJsonString(*notice, QStringLiteral("ntce_ttle"));
     result.FTopYN = fnGetJsonString(*notice, QStringLiteral("top_ntce_yn"));
@@ -138,9 +139,14 @@ void prRunUpdateCheck(TUpdateHandOver& handOver, const std::function<void(const 
         if (handOver.fnStartFallbackPatch())
             handOver.prTerminateApplication();
         break;
-    case cDownloadNothing: showMessage(QStringLiteral("이미 모든 파일이 업데이트 되어 있습니다.")); break;
-    case cDownloadFailed: showMessage(fnUpdateFailureMessage(errorText)); break;
-    default: break;
+    case cDownloadNothing:
+        showMessage(QStringLiteral("이미 모든 파일이 업데이트 되어 있습니다."));
+        break;
+    case cDownloadFailed:
+        showMessage(fnUpdateFailureMessage(errorText));
+        break;
+    default:
+        break;
     }
 }
 
@@ -164,5 +170,5 @@ bool fnHasUsableScanner()
     if (!gScannerList)
         return false;
     return std::any_of(gScannerList->cbegin(), gScannerList->cend(),
-                       [](const auto& entry) { return entry.second && !entry.second->Abnormal(); });
+        [](const auto& entry) { return entry.second && !entry.second->Abnormal(); });
 }

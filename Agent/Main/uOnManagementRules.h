@@ -36,8 +36,7 @@ int32_t fnStepTransparency(int32_t shown, int32_t step);
 void prRefreshDeliveryAgent(const std::function<void(bool start)>& startAutoOrderAccept);
 
 // The service's current important notice.
-struct TTopNotice
-{
+struct TTopNotice {
     int32_t FSerNo = 0;
     QString FTitle;
     QString FTopYN;

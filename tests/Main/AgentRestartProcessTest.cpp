@@ -18,8 +18,7 @@ const QString cMacKey = QStringLiteral("00163E5A1B2C");
 const QString cBizRegNo = QStringLiteral("12345678900000");
 const QString cAccessNo = QStringLiteral("240613");
 
-struct TWindowRecorder final : TRestartWindow
-{
+struct TWindowRecorder final : TRestartWindow {
     QStringList FCalls;
     void prCloseLink() override { FCalls.append(QStringLiteral("closeLink")); }
     void prReopenLink() override { FCalls.append(QStringLiteral("reopenLink")); }
@@ -29,8 +28,7 @@ struct TWindowRecorder final : TRestartWindow
 // The restart as the program runs it, its next instance being a stand-in
 // under the agent's name that takes the single-instance lock in this test's
 // runtime folder.
-class AgentRestartAcrossProcesses : public ::testing::Test
-{
+class AgentRestartAcrossProcesses : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,19 +72,20 @@ protected:
         if (!fnWaitUntil([&] { return QFileInfo::exists(FOut); }))
             return {};
         QFile file(FOut);
-        const QStringList report =
-            file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')) : QStringList();
+        const QStringList report = file.open(QIODevice::ReadOnly)
+            ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+            : QStringList();
         FStubPid = report.value(0).toLongLong();
         return report;
     }
 
     TTestDir FDir;
-    TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FRuntime { "XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit() };
     const QString FOut = FDir.fnFile(QStringLiteral("report"));
-    TScopedEnv FOutName{"QX_RESTART_OUT", FOut.toUtf8()};
-    TScopedEnv FMacKey{"QX_TEST_MAC_KEY", cMacKey.toUtf8()};
-    TScopedEnv FCodecKey{cCodecKeyVariable, cCodecKey.toUtf8()};
-    TNamedMutex FMutex{QStringLiteral("QXAGENT_RENEWAL_EXE")};
+    TScopedEnv FOutName { "QX_RESTART_OUT", FOut.toUtf8() };
+    TScopedEnv FMacKey { "QX_TEST_MAC_KEY", cMacKey.toUtf8() };
+    TScopedEnv FCodecKey { cCodecKeyVariable, cCodecKey.toUtf8() };
+    TNamedMutex FMutex { QStringLiteral("QXAGENT_RENEWAL_EXE") };
     TWindowRecorder FWindow;
     qint64 FStubPid = 0;
 };
@@ -102,16 +101,17 @@ TEST_F(AgentRestartAcrossProcesses, TheNewInstanceSignsInByItselfWithNoCredentia
     EXPECT_EQ(report[3], cAccessNo);
     const QStringList fields = report[4].split(QLatin1Char('\t'));
     ASSERT_EQ(fields.size(), 4) << report[4].toStdString();
-    EXPECT_EQ(fields.mid(1, 2), (QStringList{QStringLiteral("TfrmQXAgentMain"), QStringLiteral("AUTOLOGOUT")}));
+    EXPECT_EQ(
+        fields.mid(1, 2), (QStringList { QStringLiteral("TfrmQXAgentMain"), QStringLiteral("AUTOLOGOUT") }));
     EXPECT_TRUE(fields[3].startsWith(QLatin1String("fd:")));
-    for (const QString& secret : {cBizRegNo, cAccessNo, gLoginAccessNo.fnGet()})
+    for (const QString& secret : { cBizRegNo, cAccessNo, gLoginAccessNo.fnGet() })
         EXPECT_FALSE(report[4].contains(secret)) << report[4].toStdString();
     // It inherited the private channel, and no lock.
     EXPECT_FALSE(report[5].contains(QStringLiteral(".lock"))) << report[5].toStdString();
     EXPECT_EQ(report[6], QStringLiteral("1"));
 
     // This one let go, the new one holds the lock: one instance.
-    EXPECT_EQ(FWindow.FCalls, (QStringList{QStringLiteral("closeLink"), QStringLiteral("close")}));
+    EXPECT_EQ(FWindow.FCalls, (QStringList { QStringLiteral("closeLink"), QStringLiteral("close") }));
     EXPECT_FALSE(FMutex.fnHeld());
     TNamedMutex another(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     EXPECT_EQ(another.fnCreate(), TNamedMutex::nmAlreadyExists);
@@ -131,8 +131,8 @@ TEST_F(AgentRestartAcrossProcesses, ARestartForANewLoginPassesThreeFields)
     const QStringList fields = report[4].split(QLatin1Char('\t'));
     ASSERT_EQ(fields.size(), 3) << report[4].toStdString();
     EXPECT_EQ(fields[0], FDir.fnFile(QStringLiteral("QXAgent")));
-    EXPECT_EQ(fields.mid(1), (QStringList{QStringLiteral("TfrmQXAgentMain"), QStringLiteral("RELOGIN")}));
-    EXPECT_EQ(FWindow.FCalls, (QStringList{QStringLiteral("closeLink"), QStringLiteral("close")}));
+    EXPECT_EQ(fields.mid(1), (QStringList { QStringLiteral("TfrmQXAgentMain"), QStringLiteral("RELOGIN") }));
+    EXPECT_EQ(FWindow.FCalls, (QStringList { QStringLiteral("closeLink"), QStringLiteral("close") }));
 }
 
 TEST_F(AgentRestartAcrossProcesses, ANewInstanceThatEndsFirstLeavesThisOneRunningWithTheLock)
@@ -141,9 +141,10 @@ TEST_F(AgentRestartAcrossProcesses, ANewInstanceThatEndsFirstLeavesThisOneRunnin
     const QStringList report = fnRestart(true);
     ASSERT_EQ(report.size(), 7);
     EXPECT_EQ(report[6], QStringLiteral("0"));
-    EXPECT_EQ(FWindow.FCalls, (QStringList{QStringLiteral("closeLink"), QStringLiteral("reopenLink")}));
+    EXPECT_EQ(FWindow.FCalls, (QStringList { QStringLiteral("closeLink"), QStringLiteral("reopenLink") }));
     EXPECT_TRUE(FMutex.fnHeld());
     prFreeLog();
-    EXPECT_TRUE(fnReadFolderText(FDir.fnFile(QStringLiteral("logs")))
-                    .contains(QStringLiteral("신규QXAgent.exe  프로세스를 생성하는 동안 오류가 발생했습니다.")));
+    EXPECT_TRUE(
+        fnReadFolderText(FDir.fnFile(QStringLiteral("logs")))
+            .contains(QStringLiteral("신규QXAgent.exe  프로세스를 생성하는 동안 오류가 발생했습니다.")));
 }

@@ -12,7 +12,7 @@ void TSimNoticeBook::prSet(const QJsonObject& book)
 QJsonObject TSimNoticeBook::fnBook() const
 {
     std::lock_guard lock(FMutex);
-    return QJsonObject{{QStringLiteral("topNotice"), FTopNotice}};
+    return QJsonObject { { QStringLiteral("topNotice"), FTopNotice } };
 }
 
 std::optional<TSimReply> TSimNoticeBook::fnAnswer(const TSimRequest& request) const

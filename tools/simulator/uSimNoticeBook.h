@@ -10,8 +10,7 @@
 
 // The service's notices, seen from the service's side: the current
 // important notice that "requestTopNotice" answers. None until one is set.
-class TSimNoticeBook
-{
+class TSimNoticeBook {
 public:
     // {"topNotice": {"ntce_ser_no","ntce_ttle","top_ntce_yn"} or null}.
     void prSet(const QJsonObject& book);

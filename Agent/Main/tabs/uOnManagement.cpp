@@ -1,7 +1,6 @@
 #include "uOnManagement.h"
 
 #include <QDialog>
-#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,27 +42,26 @@ constexpr int cBottomWidth = 140;
 constexpr int cBottomHeight = 40;
 constexpr int cBottomGap = 6;
 
-struct TTileInfo
-{
+struct TTileInfo {
     const char* FBack;
     const char* FLabel;
     const char* FCaption;
     TModalScreenKind FScreen;
 };
 
-constexpr std::array<TTileInfo, TfrmOnManagement::tlCount> cTiles{{
-    {"Img_Print_Back", "Lb_Print", "프린터 설정", mkPrinterSet},
-    {"Img_Receipt_Back", "Lb_Receipt", "주문전표 설정", mkReceiptFormSet},
-    {"Img_LabelPrint_Back", "Lb_LabelPrint", "라벨 프린터 설정", mkLabelPrinterSet},
-    {"Img_KitchenPrinter_Menu_Link_Back", "Lb_KitchenPrinter_Menu_Link", "주방 프린터 메뉴 연결 설정",
-     mkKitchenPrinterMenuLink},
-    {"Img_CookNDeliTime_Back", "Lb_CookNDeliTime", "조리, 배달시간 설정", mkCookNDeliTimeSetting},
-    {"Img_BeepSound_Back", "Lb_BeepSound", "알림음 설정", mkAlarmSetting},
-    {"Img_DeliveryAgent_Back", "Lb_DeliveryAgent", "가게배달 배달대행사 연동 설정", mkDeliAgencySetting},
-    {"Img_BusinessTime_Back", "Lb_BusinessTime", "영업시간 설정", mkBusinessTimeSetting},
-    {"Img_BreakTime_Back", "Lb_BreakTime", "브레이크 타임 설정", mkBreakTimeSetting},
-    {"Img_Holiday_Back", "Lb_Holiday", "휴무일 설정", mkHolidaySetting},
-}};
+constexpr std::array<TTileInfo, TfrmOnManagement::tlCount> cTiles { {
+    { "Img_Print_Back", "Lb_Print", "프린터 설정", mkPrinterSet },
+    { "Img_Receipt_Back", "Lb_Receipt", "주문전표 설정", mkReceiptFormSet },
+    { "Img_LabelPrint_Back", "Lb_LabelPrint", "라벨 프린터 설정", mkLabelPrinterSet },
+    { "Img_KitchenPrinter_Menu_Link_Back", "Lb_KitchenPrinter_Menu_Link", "주방 프린터 메뉴 연결 설정",
+        mkKitchenPrinterMenuLink },
+    { "Img_CookNDeliTime_Back", "Lb_CookNDeliTime", "조리, 배달시간 설정", mkCookNDeliTimeSetting },
+    { "Img_BeepSound_Back", "Lb_BeepSound", "알림음 설정", mkAlarmSetting },
+    { "Img_DeliveryAgent_Back", "Lb_DeliveryAgent", "가게배달 배달대행사 연동 설정", mkDeliAgencySetting },
+    { "Img_BusinessTime_Back", "Lb_BusinessTime", "영업시간 설정", mkBusinessTimeSetting },
+    { "Img_BreakTime_Back", "Lb_BreakTime", "브레이크 타임 설정", mkBreakTimeSetting },
+    { "Img_Holiday_Back", "Lb_Holiday", "휴무일 설정", mkHolidaySetting },
+} };
 
 QFont fnFont(int pixelSize)
 {
@@ -85,7 +83,8 @@ QLabel* fnLabel(QWidget* parent, const QString& name, const QString& text, int p
 }
 
 // A button with its own released and pressed pictures.
-TImage* fnButton(QWidget* parent, const QString& name, const char* released, const char* pressed, const QRect& place)
+TImage* fnButton(
+    QWidget* parent, const QString& name, const char* released, const char* pressed, const QRect& place)
 {
     TImage* image = fnFixedImage(parent, name, QString::fromLatin1(released), place);
     image->setResDownName(QString::fromLatin1(pressed));
@@ -123,9 +122,8 @@ TfrmOnManagement::TfrmOnManagement(QWidget* AOwner, TOnManagementServices AServi
             fnShowMessagePopUp(owner, QString(), text, false, 0, true);
         };
     if (!FServices.FConfirm)
-        FServices.FConfirm = [](QWidget* owner, const QString& text) {
-            return fnShowOKCancelPopUp(owner, QString(), text);
-        };
+        FServices.FConfirm
+            = [](QWidget* owner, const QString& text) { return fnShowOKCancelPopUp(owner, QString(), text); };
     prCreateNoticeRow();
     prCreateTiles();
     prCreateSwitches();
@@ -140,17 +138,19 @@ TfrmOnManagement::~TfrmOnManagement() = default;
 void TfrmOnManagement::prCreateNoticeRow()
 {
     fnFixedImage(this, QStringLiteral("Img_Notice_Back"), QStringLiteral("IMG_NOTICE_ALL_BACK"),
-                 QRect(cMargin, cMargin, cTabWidth - 2 * cMargin, 56));
-    QLabel* heading = fnLabel(this, QStringLiteral("Lb_Notice"), QStringLiteral("공지사항"), 17, QColor(0x3A, 0x2F, 0x2D));
+        QRect(cMargin, cMargin, cTabWidth - 2 * cMargin, 56));
+    QLabel* heading = fnLabel(
+        this, QStringLiteral("Lb_Notice"), QStringLiteral("공지사항"), 17, QColor(0x3A, 0x2F, 0x2D));
     heading->move(cMargin + 20, cNoticeTop);
     heading->adjustSize();
-    Lb_Important = fnLabel(this, QStringLiteral("Lb_Important"), QStringLiteral("[중요]"), 17, QColor(0xFB, 0x52, 0x1C));
+    Lb_Important = fnLabel(
+        this, QStringLiteral("Lb_Important"), QStringLiteral("[중요]"), 17, QColor(0xFB, 0x52, 0x1C));
     Lb_Important->move(cImportantLeft, cNoticeTop);
     Lb_Important->adjustSize();
     Lb_TopNotice = fnLabel(this, QStringLiteral("Lb_TopNotice"), QString(), 17, QColor(0x3A, 0x2F, 0x2D));
     Lb_TopNotice->installEventFilter(this);
-    Img_NoticeAll = fnButton(this, QStringLiteral("Img_NoticeAll"), "IMG_ALL_VIEW_OFF", "IMG_ALL_VIEW_ON",
-                             QRect(824, 30, 56, 36));
+    Img_NoticeAll = fnButton(
+        this, QStringLiteral("Img_NoticeAll"), "IMG_ALL_VIEW_OFF", "IMG_ALL_VIEW_ON", QRect(824, 30, 56, 36));
     connect(Img_NoticeAll, &TImage::Click, this, &TfrmOnManagement::Img_NoticeAllClick);
     prResetTopNotice();
 }
@@ -158,16 +158,17 @@ void TfrmOnManagement::prCreateNoticeRow()
 void TfrmOnManagement::prCreateTiles()
 {
     fnFixedImage(this, QStringLiteral("Img_Management_Top"), QStringLiteral("IMG_MANAGEMENT_TOP"),
-                 QRect(cMargin, 90, cTabWidth - 2 * cMargin, 40));
+        QRect(cMargin, 90, cTabWidth - 2 * cMargin, 40));
     for (int32_t tile = 0; tile < tlCount; ++tile) {
         const TTileInfo& info = cTiles[size_t(tile)];
         const QRect place(cMargin + (tile % cTilesPerRow) * (cTileWidth + cTileGap),
-                          cTileTop + (tile / cTilesPerRow) * (cTileHeight + cTileGap), cTileWidth, cTileHeight);
-        TImage* back = fnFixedImage(this, QString::fromLatin1(info.FBack), QStringLiteral("IMG_SETTING_BACK"), place);
+            cTileTop + (tile / cTilesPerRow) * (cTileHeight + cTileGap), cTileWidth, cTileHeight);
+        TImage* back
+            = fnFixedImage(this, QString::fromLatin1(info.FBack), QStringLiteral("IMG_SETTING_BACK"), place);
         back->setCursor(Qt::PointingHandCursor);
         // The caption lies on its tile; a press on it is one on the tile.
         QLabel* label = fnLabel(back, QString::fromLatin1(info.FLabel), QString::fromUtf8(info.FCaption), 16,
-                                QColor(0x3A, 0x2F, 0x2D));
+            QColor(0x3A, 0x2F, 0x2D));
         label->setGeometry(8, 0, cTileWidth - 16, cTileHeight);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -181,24 +182,24 @@ void TfrmOnManagement::prCreateTiles()
 void TfrmOnManagement::prCreateSwitches()
 {
     const QColor text(0x3A, 0x2F, 0x2D);
-    const auto makeSwitch = [&](const QString& name, QLabel*& label, const QString& caption, int left, int top,
-                                TImage*& on, TImage*& off) {
+    const auto makeSwitch = [&](const QString& name, QLabel*& label, const QString& caption, int left,
+                                int top, TImage*& on, TImage*& off) {
         label = fnLabel(this, QStringLiteral("Lb_") + name, caption, 16, text);
         label->setGeometry(left, top, 110, 34);
-        fnFixedImage(this, QStringLiteral("Img_") + name + QStringLiteral("_Base"), QStringLiteral("IMG_ON_OFF_BASE"),
-                     QRect(left + 110, top, 124, 34));
-        on = fnFixedImage(this, QStringLiteral("Img_") + name + QStringLiteral("_On"), QStringLiteral("IMG_ON_OFF"),
-                          QRect(left + 112, top + 2, 60, 30));
-        off = fnFixedImage(this, QStringLiteral("Img_") + name + QStringLiteral("_Off"), QStringLiteral("IMG_OFF_ON"),
-                           QRect(left + 172, top + 2, 60, 30));
+        fnFixedImage(this, QStringLiteral("Img_") + name + QStringLiteral("_Base"),
+            QStringLiteral("IMG_ON_OFF_BASE"), QRect(left + 110, top, 124, 34));
+        on = fnFixedImage(this, QStringLiteral("Img_") + name + QStringLiteral("_On"),
+            QStringLiteral("IMG_ON_OFF"), QRect(left + 112, top + 2, 60, 30));
+        off = fnFixedImage(this, QStringLiteral("Img_") + name + QStringLiteral("_Off"),
+            QStringLiteral("IMG_OFF_ON"), QRect(left + 172, top + 2, 60, 30));
     };
     makeSwitch(QStringLiteral("Widget"), Lb_Widget, QStringLiteral("위젯"), cMargin, 380, Img_Widget_On,
-               Img_Widget_Off);
+        Img_Widget_Off);
     makeSwitch(QStringLiteral("Alert_Pan"), lb_Alert_Pan, QStringLiteral("주문알림 팝업"), 520, 380,
-               Img_Alert_Pan_On, Img_Alert_Pan_Off);
+        Img_Alert_Pan_On, Img_Alert_Pan_Off);
     lb_Alert_Pan->setObjectName(QStringLiteral("lb_Alert_Pan"));
     makeSwitch(QStringLiteral("Login"), Lb_Login, QStringLiteral("자동로그인"), cMargin, 432, Img_Login_On,
-               Img_Login_Off);
+        Img_Login_Off);
     const auto onSwitch = [this](TImage* half, const std::function<void()>& write) {
         connect(half, &TImage::MouseDown, this, [this, write] {
             write();
@@ -214,7 +215,8 @@ void TfrmOnManagement::prCreateSwitches()
 
     Lb_Trans = fnLabel(this, QStringLiteral("Lb_Trans"), QStringLiteral("투명도"), 16, text);
     Lb_Trans->setGeometry(280, 380, 70, 34);
-    Img_Minus = fnButton(this, QStringLiteral("Img_Minus"), "IMG_MINUS_ON", "IMG_MINUS_OFF", QRect(350, 382, 30, 30));
+    Img_Minus = fnButton(
+        this, QStringLiteral("Img_Minus"), "IMG_MINUS_ON", "IMG_MINUS_OFF", QRect(350, 382, 30, 30));
     Ed_Trans = new QLineEdit(this);
     Ed_Trans->setObjectName(QStringLiteral("Ed_Trans"));
     Ed_Trans->setGeometry(386, 382, 40, 30);
@@ -222,12 +224,13 @@ void TfrmOnManagement::prCreateSwitches()
     Ed_Trans->setMaxLength(2);
     Ed_Trans->setAlignment(Qt::AlignCenter);
     Ed_Trans->setFont(fnFont(16));
-    Img_Plus = fnButton(this, QStringLiteral("Img_Plus"), "IMG_PLUS_ON", "IMG_PLUS_OFF", QRect(432, 382, 30, 30));
+    Img_Plus
+        = fnButton(this, QStringLiteral("Img_Plus"), "IMG_PLUS_ON", "IMG_PLUS_OFF", QRect(432, 382, 30, 30));
     connect(Img_Minus, &TImage::MouseDown, this, [this] { prStepTransparency(-1); });
     connect(Img_Plus, &TImage::MouseDown, this, [this] { prStepTransparency(1); });
 
     Img_Logout = fnButton(this, QStringLiteral("Img_Logout"), "IMG_LOGOUT_OFF", "IMG_LOGOUT_ON",
-                          QRect(cTabWidth - cMargin - cBottomWidth, 430, cBottomWidth, cBottomHeight));
+        QRect(cTabWidth - cMargin - cBottomWidth, 430, cBottomWidth, cBottomHeight));
     connect(Img_Logout, &TImage::Click, this, &TfrmOnManagement::Img_LogoutClick);
 }
 
@@ -235,16 +238,15 @@ void TfrmOnManagement::prCreateLinks()
 {
     const QColor text(0x3A, 0x2F, 0x2D);
     Lb_Link1 = fnLabel(this, QStringLiteral("Lb_Link1"),
-                       QStringLiteral("가게 소개, 가게배달, 메뉴 편집 및 숨김, 정산 내역은"), 15, text);
+        QStringLiteral("가게 소개, 가게배달, 메뉴 편집 및 숨김, 정산 내역은"), 15, text);
     Lb_Link2 = fnLabel(this, QStringLiteral("Lb_Link2"), QStringLiteral("포카니 사장님 사이트("), 15, text);
     lblBossLink = fnLabel(this, QStringLiteral("lblBossLink"), QString(), 15, QColor(0xFB, 0x52, 0x1C));
     lblBossLink->setCursor(Qt::PointingHandCursor);
     lblBossLink->installEventFilter(this);
-    Lb_Link3 = fnLabel(this, QStringLiteral("Lb_Link3"), QStringLiteral(")에서 설정하고 확인하실 수 있습니다."), 15,
-                       text);
+    Lb_Link3 = fnLabel(
+        this, QStringLiteral("Lb_Link3"), QStringLiteral(")에서 설정하고 확인하실 수 있습니다."), 15, text);
     btnBossAutoLogin = fnButton(this, QStringLiteral("btnBossAutoLogin"), "IMG_BOSS_AUTO_LOGIN_OFF",
-                                "IMG_BOSS_AUTO_LOGIN_ON",
-                                QRect(cTabWidth - cMargin - 200, cLinkTop + 4, 200, cBottomHeight));
+        "IMG_BOSS_AUTO_LOGIN_ON", QRect(cTabWidth - cMargin - 200, cLinkTop + 4, 200, cBottomHeight));
     connect(btnBossAutoLogin, &TImage::Click, this, &TfrmOnManagement::btnBossAutoLoginClick);
 
     lblOpCenterTel = fnLabel(this, QStringLiteral("lblOpCenterTel"), QString(), 16, text);
@@ -258,25 +260,25 @@ void TfrmOnManagement::prCreateLinks()
 void TfrmOnManagement::prCreateBottomRow()
 {
     lbOpenSource = fnLabel(this, QStringLiteral("lbOpenSource"), QStringLiteral("Open Source License"), 13,
-                           QColor(0x80, 0x80, 0x80));
+        QColor(0x80, 0x80, 0x80));
     lbOpenSource->move(cMargin, cBottomTop + 12);
     lbOpenSource->adjustSize();
     lbOpenSource->setCursor(Qt::PointingHandCursor);
     lbOpenSource->installEventFilter(this);
     const auto place = [](int fromRight) {
         return QRect(cTabWidth - cMargin - cBottomWidth - fromRight * (cBottomWidth + cBottomGap), cBottomTop,
-                     cBottomWidth, cBottomHeight);
+            cBottomWidth, cBottomHeight);
     };
-    Img_Admin_Setting = fnButton(this, QStringLiteral("Img_Admin_Setting"), "IMG_ADMIN_SETTING_OFF",
-                                 "IMG_ADMIN_SETTING_ON", place(0));
+    Img_Admin_Setting = fnButton(
+        this, QStringLiteral("Img_Admin_Setting"), "IMG_ADMIN_SETTING_OFF", "IMG_ADMIN_SETTING_ON", place(0));
     Img_Remote_Support = fnButton(this, QStringLiteral("Img_Remote_Support"), "IMG_REMOTE_SUPPORT_OFF",
-                                  "IMG_REMOTE_SUPPORT_ON", place(1));
-    Img_PCA_Update = fnButton(this, QStringLiteral("Img_PCA_Update"), "IMG_PCA_UPDATE_OFF", "IMG_PCA_UPDATE_ON",
-                              place(2));
+        "IMG_REMOTE_SUPPORT_ON", place(1));
+    Img_PCA_Update = fnButton(
+        this, QStringLiteral("Img_PCA_Update"), "IMG_PCA_UPDATE_OFF", "IMG_PCA_UPDATE_ON", place(2));
     Img_POS_Mode_Setting = fnButton(this, QStringLiteral("Img_POS_Mode_Setting"), "IMG_POS_MODE_SETTING_OFF",
-                                    "IMG_POS_MODE_SETTING_ON", place(3));
+        "IMG_POS_MODE_SETTING_ON", place(3));
     Img_Scanner_Setting = fnButton(this, QStringLiteral("Img_Scanner_Setting"), "IMG_SCANNER_SETTING_OFF",
-                                   "IMG_SCANNER_SETTING_ON", place(4));
+        "IMG_SCANNER_SETTING_ON", place(4));
     connect(Img_Admin_Setting, &TImage::Click, this, &TfrmOnManagement::Img_Admin_SettingClick);
     connect(Img_Remote_Support, &TImage::Click, this, &TfrmOnManagement::Img_Remote_SupportClick);
     connect(Img_PCA_Update, &TImage::Click, this, &TfrmOnManagement::Img_PCA_UpdateClick);
@@ -335,7 +337,7 @@ void TfrmOnManagement::prShowSwitches()
 
 void TfrmOnManagement::prLayoutLinks()
 {
-    for (QLabel* label : {Lb_Link1, Lb_Link2, lblBossLink, Lb_Link3})
+    for (QLabel* label : { Lb_Link1, Lb_Link2, lblBossLink, Lb_Link3 })
         label->adjustSize();
     const bool autoLogin = fnBossAutoLoginAllowed();
     const int lineWidth = Lb_Link2->width() + 1 + lblBossLink->width() + 1 + Lb_Link3->width();
@@ -372,7 +374,8 @@ void TfrmOnManagement::prShowTopNotice(const TTopNotice& notice)
     Lb_Important->move(cImportantLeft, cNoticeTop);
     Lb_Important->setVisible(important);
     const int limit = important ? cTitleLimitAfterMarker : cTitleLimit;
-    Lb_TopNotice->setText(QFontMetrics(Lb_TopNotice->font()).elidedText(notice.FTitle, Qt::ElideRight, limit));
+    Lb_TopNotice->setText(
+        QFontMetrics(Lb_TopNotice->font()).elidedText(notice.FTitle, Qt::ElideRight, limit));
     Lb_TopNotice->move(important ? cTitleLeftAfterMarker : cImportantLeft, cNoticeTop);
     Lb_TopNotice->adjustSize();
     FNoticeNo = notice.FSerNo;
@@ -420,8 +423,8 @@ QWidget* TfrmOnManagement::fnMainForm() const
     return window();
 }
 
-std::optional<int> TfrmOnManagement::fnShowScreen(TModalScreenKind kind,
-                                                  const std::function<void(QDialog&)>& prepare)
+std::optional<int> TfrmOnManagement::fnShowScreen(
+    TModalScreenKind kind, const std::function<void(QDialog&)>& prepare)
 {
     return FServices.FScreens->fnShow(kind, fnMainForm(), prepare);
 }
@@ -491,8 +494,9 @@ void TfrmOnManagement::Img_Remote_SupportClick()
 
 void TfrmOnManagement::Img_Admin_SettingClick()
 {
-    if (!FServices.FShowAccessKeypad ||
-        FServices.FShowAccessKeypad(fnMainForm(), 1, QStringLiteral("“관리자 설정” 비밀번호")) != QDialog::Accepted)
+    if (!FServices.FShowAccessKeypad
+        || FServices.FShowAccessKeypad(fnMainForm(), 1, QStringLiteral("“관리자 설정” 비밀번호"))
+            != QDialog::Accepted)
         return;
     if (fnShowScreen(mkSystemSettings) == QDialog::Accepted)
         tmAutoLogout.start();
@@ -539,7 +543,8 @@ bool TfrmOnManagement::eventFilter(QObject* watched, QEvent* event)
         else if (watched == lbOpenSource)
             lbOpenSourceClick();
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

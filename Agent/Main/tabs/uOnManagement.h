@@ -18,8 +18,7 @@ class TImage;
 class TUpdateHandOver;
 
 // What the management tab takes from the program around it.
-struct TOnManagementServices
-{
+struct TOnManagementServices {
     // The screens its tiles and buttons open.
     std::shared_ptr<TModalScreens> FScreens;
     // The restart (the main window's lock and link hand-over).
@@ -40,15 +39,23 @@ struct TOnManagementServices
 // login, the widget's transparency, the top notice, the owner site, the
 // customer centre and the bottom row of buttons. It owns the restart
 // timers through which every part of the program asks for a restart.
-class TfrmOnManagement final : public QWidget
-{
+class TfrmOnManagement final : public QWidget {
     Q_OBJECT
 
 public:
     // The tiles in the order they stand.
     enum TTile : int32_t {
-        tlPrint, tlReceipt, tlLabelPrint, tlKitchenPrinterMenuLink, tlCookNDeliTime,
-        tlBeepSound, tlDeliveryAgent, tlBusinessTime, tlBreakTime, tlHoliday, tlCount
+        tlPrint,
+        tlReceipt,
+        tlLabelPrint,
+        tlKitchenPrinterMenuLink,
+        tlCookNDeliTime,
+        tlBeepSound,
+        tlDeliveryAgent,
+        tlBusinessTime,
+        tlBreakTime,
+        tlHoliday,
+        tlCount
     };
 
     TfrmOnManagement(QWidget* AOwner, TOnManagementServices AServices);
@@ -77,10 +84,9 @@ public:
 
     // The notice number the title stands for; 0 while none.
     int32_t fnNoticeNo() const { return FNoticeNo; }
-    const TModalScreens& fnScreens() const { return *FServices.FScreens; }
 
-    std::array<TImage*, tlCount> FTileBacks{};
-    std::array<QLabel*, tlCount> FTileLabels{};
+    std::array<TImage*, tlCount> FTileBacks {};
+    std::array<QLabel*, tlCount> FTileLabels {};
     QLabel* Lb_Widget;
     TImage* Img_Widget_On;
     TImage* Img_Widget_Off;

@@ -8,13 +8,11 @@
 
 namespace {
 
-constexpr std::array<const char*, mkCount> cModalScreenNames{
-    "TfrmPrinterSet",           "TfrmReceiptFormSet",       "TfrmLabelPrinterSet",
-    "TfrmKitchendPrinterMenuLink", "TfrmCookNDeliTimeSettingVer2", "TfrmAlarmSetting2",
-    "TfrmDeliAgencySettingVer2", "TfrmBusinessTimeSetting", "TfrmBreakTimeSetting",
-    "TfrmHolidaySetting",       "TfrmNoticeAll",            "TfrmNotice",
-    "TfrmOpenSourceLicense",    "TfrmScannerSetting",       "TfrmPOSModeSetting",
-    "TfrmSystemSettings"};
+constexpr std::array<const char*, mkCount> cModalScreenNames { "TfrmPrinterSet", "TfrmReceiptFormSet",
+    "TfrmLabelPrinterSet", "TfrmKitchendPrinterMenuLink", "TfrmCookNDeliTimeSettingVer2", "TfrmAlarmSetting2",
+    "TfrmDeliAgencySettingVer2", "TfrmBusinessTimeSetting", "TfrmBreakTimeSetting", "TfrmHolidaySetting",
+    "TfrmNoticeAll", "TfrmNotice", "TfrmOpenSourceLicense", "TfrmScannerSetting", "TfrmPOSModeSetting",
+    "TfrmSystemSettings" };
 
 } // namespace
 
@@ -45,13 +43,14 @@ bool TModalScreens::fnInstalled(TModalScreenKind kind) const
     return bool(FScreens[size_t(kind)].FCreate);
 }
 
-std::optional<int> TModalScreens::fnShow(TModalScreenKind kind, QWidget* owner,
-                                         const std::function<void(QDialog& screen)>& prepare)
+std::optional<int> TModalScreens::fnShow(
+    TModalScreenKind kind, QWidget* owner, const std::function<void(QDialog& screen)>& prepare)
 {
     if (!fnInstalled(kind)) {
-        prWriteLog(llWarning, fnLogText(QStringLiteral("TModalScreens.fnShow"),
-                                        QStringLiteral("%1 화면이 설치되지 않았습니다.")
-                                            .arg(QString::fromLatin1(fnModalScreenName(kind)))));
+        prWriteLog(llWarning,
+            fnLogText(QStringLiteral("TModalScreens.fnShow"),
+                QStringLiteral("%1 화면이 설치되지 않았습니다.")
+                    .arg(QString::fromLatin1(fnModalScreenName(kind)))));
         return std::nullopt;
     }
     if (FOpen[size_t(kind)])

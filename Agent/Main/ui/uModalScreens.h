@@ -18,22 +18,22 @@ class QWidget;
 // afterwards. A kind nobody registered is not installed: opening it logs that.
 
 enum TModalScreenKind : int32_t {
-    mkPrinterSet,              // TfrmPrinterSet
-    mkReceiptFormSet,          // TfrmReceiptFormSet
-    mkLabelPrinterSet,         // TfrmLabelPrinterSet
-    mkKitchenPrinterMenuLink,  // TfrmKitchendPrinterMenuLink
-    mkCookNDeliTimeSetting,    // TfrmCookNDeliTimeSettingVer2
-    mkAlarmSetting,            // TfrmAlarmSetting2
-    mkDeliAgencySetting,       // TfrmDeliAgencySettingVer2
-    mkBusinessTimeSetting,     // TfrmBusinessTimeSetting
-    mkBreakTimeSetting,        // TfrmBreakTimeSetting
-    mkHolidaySetting,          // TfrmHolidaySetting
-    mkNoticeAll,               // TfrmNoticeAll
-    mkNotice,                  // TfrmNotice
-    mkOpenSourceLicense,       // TfrmOpenSourceLicense
-    mkScannerSetting,          // TfrmScannerSetting
-    mkPOSModeSetting,          // TfrmPOSModeSetting
-    mkSystemSettings,          // TfrmSystemSettings
+    mkPrinterSet, // TfrmPrinterSet
+    mkReceiptFormSet, // TfrmReceiptFormSet
+    mkLabelPrinterSet, // TfrmLabelPrinterSet
+    mkKitchenPrinterMenuLink, // TfrmKitchendPrinterMenuLink
+    mkCookNDeliTimeSetting, // TfrmCookNDeliTimeSettingVer2
+    mkAlarmSetting, // TfrmAlarmSetting2
+    mkDeliAgencySetting, // TfrmDeliAgencySettingVer2
+    mkBusinessTimeSetting, // TfrmBusinessTimeSetting
+    mkBreakTimeSetting, // TfrmBreakTimeSetting
+    mkHolidaySetting, // TfrmHolidaySetting
+    mkNoticeAll, // TfrmNoticeAll
+    mkNotice, // TfrmNotice
+    mkOpenSourceLicense, // TfrmOpenSourceLicense
+    mkScannerSetting, // TfrmScannerSetting
+    mkPOSModeSetting, // TfrmPOSModeSetting
+    mkSystemSettings, // TfrmSystemSettings
     mkCount
 };
 
@@ -41,8 +41,7 @@ enum TModalScreenKind : int32_t {
 const char* fnModalScreenName(TModalScreenKind kind);
 
 // How a kind is made and reached; only the factory is needed.
-struct TModalScreen
-{
+struct TModalScreen {
     using TFactory = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
     TFactory FCreate;
     // Tells the open screen that its data changed (a posted message, or its
@@ -56,8 +55,7 @@ struct TModalScreen
 };
 
 // The factory of a screen class that takes its owner.
-template <class T>
-std::unique_ptr<QDialog> fnCreateModalScreen(QWidget* owner)
+template <class T> std::unique_ptr<QDialog> fnCreateModalScreen(QWidget* owner)
 {
     return std::make_unique<T>(owner);
 }
@@ -65,8 +63,7 @@ std::unique_ptr<QDialog> fnCreateModalScreen(QWidget* owner)
 // A hook that posts the message to the open screen.
 std::function<void(QDialog& screen)> fnPostRefresh(int message);
 
-class TModalScreens
-{
+class TModalScreens {
 public:
     void prRegister(TModalScreenKind kind, TModalScreen screen);
     // A screen without hooks.
@@ -77,8 +74,8 @@ public:
     // Makes the kind's screen owned by the owner, lets prepare fill it, shows
     // it modally over a dim screen and frees it; its modal result. Nothing
     // when the kind is not installed (logged) or its screen is open already.
-    std::optional<int> fnShow(TModalScreenKind kind, QWidget* owner,
-                              const std::function<void(QDialog& screen)>& prepare = {});
+    std::optional<int> fnShow(
+        TModalScreenKind kind, QWidget* owner, const std::function<void(QDialog& screen)>& prepare = {});
     // The kind's screen while it is shown, else null.
     QDialog* fnOpenInstance(TModalScreenKind kind) const { return FOpen[size_t(kind)]; }
     // Runs the kind's refresh hook on its open screen; nothing when closed.

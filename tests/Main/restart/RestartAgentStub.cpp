@@ -62,14 +62,12 @@ int main(int argc, char* argv[])
     QSaveFile out(outName);
     if (!out.open(QIODevice::WriteOnly))
         return 4;
-    const QStringList lines{QString::number(QCoreApplication::applicationPid()),
-                            QString::number(gRunModeAutoLogout ? 1 : 0),
-                            handOver.FBizRegNo,
-                            handOver.FAccessNo,
-                            QString::fromLocal8Bit(commandLine.readAll().replace('\0', '\n')).trimmed().replace(
-                                QLatin1Char('\n'), QLatin1Char('\t')),
-                            descriptors.join(QLatin1Char('\t')),
-                            QString::number(held ? 1 : 0)};
+    const QStringList lines { QString::number(QCoreApplication::applicationPid()),
+        QString::number(gRunModeAutoLogout ? 1 : 0), handOver.FBizRegNo, handOver.FAccessNo,
+        QString::fromLocal8Bit(commandLine.readAll().replace('\0', '\n'))
+            .trimmed()
+            .replace(QLatin1Char('\n'), QLatin1Char('\t')),
+        descriptors.join(QLatin1Char('\t')), QString::number(held ? 1 : 0) };
     out.write(lines.join(QLatin1Char('\n')).toUtf8());
     if (!out.commit())
         return 5;

@@ -11,14 +11,14 @@
 
 namespace {
 
-const QByteArray cMarked = R"({"topNotice":{"ntce_ser_no":12,"ntce_ttle":"설 연휴 배달 안내","top_ntce_yn":"1"}})";
+const QByteArray cMarked
+    = R"({"topNotice":{"ntce_ser_no":12,"ntce_ttle":"설 연휴 배달 안내","top_ntce_yn":"1"}})";
 
-struct TNoticeCase
-{
+struct TNoticeCase {
     const char* FName;
     QByteArray FBook;
     std::optional<TSimReply> FFault;
-    int32_t FSerNo;  // 0: nothing shown
+    int32_t FSerNo; // 0: nothing shown
     const char* FLogged;
 };
 
@@ -27,9 +27,7 @@ void PrintTo(const TNoticeCase& row, std::ostream* out)
     *out << row.FName;
 }
 
-class OnManagementTopNotice : public ::testing::TestWithParam<TNoticeCase>
-{
-};
+class OnManagementTopNotice : public ::testing::TestWithParam<TNoticeCase> { };
 
 } // namespace
 
@@ -58,25 +56,27 @@ TEST_P(OnManagementTopNotice, TheServicesNoticeOrTheReasonItIsMissing)
     prFreeLog();
     const QString log = fnReadFolderText(link.FLink.FDir.fnFile(QStringLiteral("logs")));
     if (row.FLogged) {
-        EXPECT_TRUE(log.contains(QStringLiteral("uOnManagement.SelectTopNotice | ") + QString::fromUtf8(row.FLogged)))
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("uOnManagement.SelectTopNotice | ") + QString::fromUtf8(row.FLogged)))
             << log.toStdString();
     } else {
         EXPECT_FALSE(log.contains(QStringLiteral("uOnManagement.SelectTopNotice"))) << log.toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OnManagementTopNotice,
-    ::testing::Values(
-        TNoticeCase{"Marked", cMarked, std::nullopt, 12, nullptr},
-        TNoticeCase{"NoNotice", R"({"topNotice":null})", std::nullopt, 0, nullptr},
-        TNoticeCase{"HttpError", cMarked, TSimReply::fnHttpError(), 0, "중요 공지사항 요청이 실패했습니다."},
-        TNoticeCase{"Reset", cMarked, TSimReply::fnReset(), 0, "중요 공지사항 요청이 실패했습니다."},
-        TNoticeCase{"BrokenJson", cMarked, TSimReply::fnBrokenJson(), 0, "응답 전문을 파싱하는 동안 오류가 발생했습니다."},
-        TNoticeCase{"NoHead", cMarked, TSimReply::fnRaw(R"({"body":{}})"), 0,
-                    "응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다."},
-        TNoticeCase{"NoBody", cMarked, TSimReply::fnRaw(R"({"head":{"resultCode":"0000","resultMsg":"OK"}})"), 0,
-                    "응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다."},
-        TNoticeCase{"FailureCode", cMarked, TSimReply::fnResultCode(QStringLiteral("9999"), QStringLiteral("오류")), 0,
-                    nullptr}),
+INSTANTIATE_TEST_SUITE_P(Table, OnManagementTopNotice,
+    ::testing::Values(TNoticeCase { "Marked", cMarked, std::nullopt, 12, nullptr },
+        TNoticeCase { "NoNotice", R"({"topNotice":null})", std::nullopt, 0, nullptr },
+        TNoticeCase {
+            "HttpError", cMarked, TSimReply::fnHttpError(), 0, "중요 공지사항 요청이 실패했습니다." },
+        TNoticeCase { "Reset", cMarked, TSimReply::fnReset(), 0, "중요 공지사항 요청이 실패했습니다." },
+        TNoticeCase { "BrokenJson", cMarked, TSimReply::fnBrokenJson(), 0,
+            "응답 전문을 파싱하는 동안 오류가 발생했습니다." },
+        TNoticeCase { "NoHead", cMarked, TSimReply::fnRaw(R"({"body":{}})"), 0,
+            "응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다." },
+        TNoticeCase { "NoBody", cMarked,
+            TSimReply::fnRaw(R"({"head":{"resultCode":"0000","resultMsg":"OK"}})"), 0,
+            "응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다." },
+        TNoticeCase { "FailureCode", cMarked,
+            TSimReply::fnResultCode(QStringLiteral("9999"), QStringLiteral("오류")), 0, nullptr }),
     [](const ::testing::TestParamInfo<TNoticeCase>& info) { return std::string(info.param.FName); });

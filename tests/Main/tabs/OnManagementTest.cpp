@@ -20,8 +20,7 @@ namespace {
 
 // A screen that answers as soon as it shows, noting whether the registry
 // had it as the open instance meanwhile.
-class TProbeScreen final : public QDialog
-{
+class TProbeScreen final : public QDialog {
 public:
     TProbeScreen(QWidget* owner, int result, std::function<void(TProbeScreen&)> onShow)
         : QDialog(owner)
@@ -50,8 +49,7 @@ private:
 
 // The tab hosted in a window of the main window's tab area, with scripted
 // screens, keypad, confirm and notice request, in a folder of its own.
-class OnManagementTab : public ::testing::Test
-{
+class OnManagementTab : public ::testing::Test {
 protected:
     OnManagementTab()
     {
@@ -167,7 +165,8 @@ TEST_F(OnManagementTab, AScreenNobodyInstalledIsLoggedAsMissing)
     fnTab().TileClick(TfrmOnManagement::tlLabelPrint);
     const QString log = fnLog();
     EXPECT_TRUE(log.contains(QStringLiteral("[WARNING]")));
-    EXPECT_TRUE(log.contains(QStringLiteral("TfrmLabelPrinterSet 화면이 설치되지 않았습니다."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("TfrmLabelPrinterSet 화면이 설치되지 않았습니다.")))
+        << log.toStdString();
 }
 
 TEST_F(OnManagementTab, TheMenuLinksReachThePrinterSettingsOnlyAfterTheyEnded)
@@ -185,7 +184,8 @@ TEST_F(OnManagementTab, TheMenuLinksReachThePrinterSettingsOnlyAfterTheyEnded)
         });
         return std::unique_ptr<QDialog>(std::move(screen));
     };
-    link.FSetGoPrinterSetting = [&](QDialog&, std::function<void(QDialog*)> proc) { goPrinterSetting = std::move(proc); };
+    link.FSetGoPrinterSetting
+        = [&](QDialog&, std::function<void(QDialog*)> proc) { goPrinterSetting = std::move(proc); };
     FScreens->prRegister(mkKitchenPrinterMenuLink, std::move(link));
     prRegisterProbe(mkPrinterSet, QDialog::Rejected, [&](TProbeScreen&) {
         menuLinkGoneFirst = menuLink.isNull() && !FScreens->fnOpenInstance(mkKitchenPrinterMenuLink);
@@ -193,15 +193,15 @@ TEST_F(OnManagementTab, TheMenuLinksReachThePrinterSettingsOnlyAfterTheyEnded)
 
     fnTab().TileClick(TfrmOnManagement::tlKitchenPrinterMenuLink);
     EXPECT_EQ(FCreated[mkPrinterSet], 0);
-    ASSERT_TRUE(fnWaitUntil([&] { return FCreated[mkPrinterSet] == 1 && !FScreens->fnOpenInstance(mkPrinterSet); }));
+    ASSERT_TRUE(
+        fnWaitUntil([&] { return FCreated[mkPrinterSet] == 1 && !FScreens->fnOpenInstance(mkPrinterSet); }));
     EXPECT_TRUE(menuLinkGoneFirst);
     EXPECT_FALSE(fnTab().tmGoPrinterSetting.isActive());
 }
 
 namespace {
 
-struct TTriggerCase
-{
+struct TTriggerCase {
     const char* FName;
     std::function<void(TfrmOnManagement&)> FPress;
     bool FConfirm;
@@ -215,9 +215,7 @@ void PrintTo(const TTriggerCase& row, std::ostream* out)
     *out << row.FName;
 }
 
-class OnManagementTriggers : public OnManagementTab, public ::testing::WithParamInterface<TTriggerCase>
-{
-};
+class OnManagementTriggers : public OnManagementTab, public ::testing::WithParamInterface<TTriggerCase> { };
 
 } // namespace
 
@@ -232,29 +230,32 @@ TEST_P(OnManagementTriggers, OnlyAConfirmedChangeAsksForARestart)
     row.FPress(tab);
     // The timers run on a later pass of the loop, once.
     fnWaitUntil([&] { return !row.FRestarts.isEmpty() && FRestarts.size() >= row.FRestarts.size(); },
-                std::chrono::milliseconds(row.FRestarts.isEmpty() ? 200 : 10000));
+        std::chrono::milliseconds(row.FRestarts.isEmpty() ? 200 : 10000));
     EXPECT_EQ(FRestarts, row.FRestarts);
     EXPECT_FALSE(tab.tmLogout.isActive());
     EXPECT_FALSE(tab.tmAutoLogout.isActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OnManagementTriggers,
-    ::testing::Values(
-        TTriggerCase{"LogoutOk", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Logout); }, true, 0, 0, {false}},
-        TTriggerCase{"LogoutCancel", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Logout); }, false, 0, 0, {}},
-        TTriggerCase{"ModeOk", [](TfrmOnManagement& tab) { tab.Img_POS_Mode_SettingClick(); }, true, 0,
-                     QDialog::Accepted, {true}},
-        TTriggerCase{"ModeCancel", [](TfrmOnManagement& tab) { tab.Img_POS_Mode_SettingClick(); }, true, 0,
-                     QDialog::Rejected, {}},
-        TTriggerCase{"AdminOk", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Admin_Setting); }, true,
-                     QDialog::Accepted, QDialog::Accepted, {true}},
-        TTriggerCase{"AdminSettingsCancelled", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Admin_Setting); }, true,
-                     QDialog::Accepted, QDialog::Rejected, {}},
-        TTriggerCase{"AdminWrongCode", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Admin_Setting); }, true,
-                     QDialog::Rejected, QDialog::Accepted, {}},
-        TTriggerCase{"TimerLogout", [](TfrmOnManagement& tab) { tab.tmLogout.start(); }, true, 0, 0, {false}},
-        TTriggerCase{"TimerAutoLogout", [](TfrmOnManagement& tab) { tab.tmAutoLogout.start(); }, true, 0, 0, {true}}),
+INSTANTIATE_TEST_SUITE_P(Table, OnManagementTriggers,
+    ::testing::Values(TTriggerCase { "LogoutOk", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Logout); },
+                          true, 0, 0, { false } },
+        TTriggerCase {
+            "LogoutCancel", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Logout); }, false, 0, 0, {} },
+        TTriggerCase { "ModeOk", [](TfrmOnManagement& tab) { tab.Img_POS_Mode_SettingClick(); }, true, 0,
+            QDialog::Accepted, { true } },
+        TTriggerCase { "ModeCancel", [](TfrmOnManagement& tab) { tab.Img_POS_Mode_SettingClick(); }, true, 0,
+            QDialog::Rejected, {} },
+        TTriggerCase { "AdminOk", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Admin_Setting); }, true,
+            QDialog::Accepted, QDialog::Accepted, { true } },
+        TTriggerCase { "AdminSettingsCancelled",
+            [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Admin_Setting); }, true, QDialog::Accepted,
+            QDialog::Rejected, {} },
+        TTriggerCase { "AdminWrongCode", [](TfrmOnManagement& tab) { prMouseClick(tab.Img_Admin_Setting); },
+            true, QDialog::Rejected, QDialog::Accepted, {} },
+        TTriggerCase {
+            "TimerLogout", [](TfrmOnManagement& tab) { tab.tmLogout.start(); }, true, 0, 0, { false } },
+        TTriggerCase { "TimerAutoLogout", [](TfrmOnManagement& tab) { tab.tmAutoLogout.start(); }, true, 0, 0,
+            { true } }),
     [](const ::testing::TestParamInfo<TTriggerCase>& info) { return std::string(info.param.FName); });
 
 TEST_F(OnManagementTab, TheKeypadsAskForTheirScreens)
@@ -263,24 +264,24 @@ TEST_F(OnManagementTab, TheKeypadsAskForTheirScreens)
     TfrmOnManagement& tab = fnTab();
     prMouseClick(tab.Img_Remote_Support);
     prMouseClick(tab.Img_Admin_Setting);
-    EXPECT_EQ(FKeypads, (QStringList{QStringLiteral("0:"), QStringLiteral("1:“관리자 설정” 비밀번호")}));
+    EXPECT_EQ(FKeypads, (QStringList { QStringLiteral("0:"), QStringLiteral("1:“관리자 설정” 비밀번호") }));
     EXPECT_EQ(FCreated[mkSystemSettings], 0);
 }
 
 TEST_F(OnManagementTab, TheTopNoticeIsCutToWhatItsLineHolds)
 {
-    const QString longTitle = QStringLiteral("시스템 정기 점검 안내: 주문접수 서비스가 잠시 중단됩니다. ").repeated(4);
-    struct TRow
-    {
+    const QString longTitle
+        = QStringLiteral("시스템 정기 점검 안내: 주문접수 서비스가 잠시 중단됩니다. ").repeated(4);
+    struct TRow {
         const char* FName;
         const char* FTopYN;
         int FLeft;
         int FLimit;
     };
-    const TRow rows[] = {{"Marked", "1", 222, 595}, {"Plain", "0", 168, 651}};
+    const TRow rows[] = { { "Marked", "1", 222, 595 }, { "Plain", "0", 168, 651 } };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.FName);
-        FNotice = TTopNotice{31, longTitle, QString::fromLatin1(row.FTopYN)};
+        FNotice = TTopNotice { 31, longTitle, QString::fromLatin1(row.FTopYN) };
         TfrmOnManagement& tab = fnTab();
         tab.RefreshInit();
         EXPECT_EQ(tab.Lb_Important->isVisibleTo(&tab), row.FLeft == 222);
@@ -289,10 +290,11 @@ TEST_F(OnManagementTab, TheTopNoticeIsCutToWhatItsLineHolds)
         EXPECT_TRUE(tab.Lb_TopNotice->text().endsWith(QChar(0x2026)));
         EXPECT_EQ(tab.fnNoticeNo(), 31);
         EXPECT_EQ(tab.Lb_TopNotice->cursor().shape(), Qt::PointingHandCursor);
-        fnSaveScreenshot(FWindow.get(), QStringLiteral("OnManagement_TopNotice%1").arg(QString::fromLatin1(row.FName)));
+        fnSaveScreenshot(
+            FWindow.get(), QStringLiteral("OnManagement_TopNotice%1").arg(QString::fromLatin1(row.FName)));
     }
     // A short title stays whole; a failed request leaves the empty line.
-    FNotice = TTopNotice{2, QStringLiteral("휴무 안내"), QStringLiteral("1")};
+    FNotice = TTopNotice { 2, QStringLiteral("휴무 안내"), QStringLiteral("1") };
     fnTab().RefreshInit();
     EXPECT_EQ(fnTab().Lb_TopNotice->text(), QStringLiteral("휴무 안내"));
     FNotice.reset();
@@ -314,7 +316,7 @@ TEST_F(OnManagementTab, ANoticeTitleOpensItsNoticeOnlyWhileItStandsForOne)
     tab.RefreshInit();
     prMousePress(tab.Lb_TopNotice);
     EXPECT_EQ(FCreated[mkNotice], 0);
-    FNotice = TTopNotice{77, QStringLiteral("배달 수수료 안내"), QStringLiteral("0")};
+    FNotice = TTopNotice { 77, QStringLiteral("배달 수수료 안내"), QStringLiteral("0") };
     tab.RefreshInit();
     prMousePress(tab.Lb_TopNotice);
     EXPECT_EQ(FCreated[mkNotice], 1);
@@ -323,7 +325,7 @@ TEST_F(OnManagementTab, ANoticeTitleOpensItsNoticeOnlyWhileItStandsForOne)
 
 TEST_F(OnManagementTab, TheOwnerSiteLineFollowsTheAutomaticLogin)
 {
-    for (const bool allowed : {true, false}) {
+    for (const bool allowed : { true, false }) {
         SCOPED_TRACE(allowed);
         TBrowserInfo info;
         info.OtsAutoLoginYN = allowed;
@@ -338,11 +340,12 @@ TEST_F(OnManagementTab, TheOwnerSiteLineFollowsTheAutomaticLogin)
         EXPECT_EQ(tab.Lb_Link1->x(), tab.Lb_Link2->x() - 20);
         EXPECT_EQ(tab.lblBossLink->text(), QStringLiteral("https://boss.pokani.example"));
         EXPECT_EQ(tab.lblOpCenterTm->y(), tab.lblOpCenterTel->y() + tab.lblOpCenterTel->height());
-        fnSaveScreenshot(FWindow.get(), allowed ? QStringLiteral("OnManagement_OwnerSiteButton")
-                                                : QStringLiteral("OnManagement_OwnerSiteCentred"));
+        fnSaveScreenshot(FWindow.get(),
+            allowed ? QStringLiteral("OnManagement_OwnerSiteButton")
+                    : QStringLiteral("OnManagement_OwnerSiteCentred"));
     }
     prMousePress(fnTab().lblBossLink);
-    EXPECT_EQ(FOpened, QStringList{QStringLiteral("https://boss.pokani.example")});
+    EXPECT_EQ(FOpened, QStringList { QStringLiteral("https://boss.pokani.example") });
 }
 
 TEST_F(OnManagementTab, SwitchesAndTransparencyShowWhatTheyWrote)
@@ -368,7 +371,7 @@ TEST_F(OnManagementTab, SwitchesAndTransparencyShowWhatTheyWrote)
 
 TEST_F(OnManagementTab, TheBottomRowCloseRanksWithoutTheModeButton)
 {
-    for (const bool mealTickets : {true, false}) {
+    for (const bool mealTickets : { true, false }) {
         SCOPED_TRACE(mealTickets);
         gMealTicketSellYN = mealTickets;
         TfrmOnManagement& tab = fnTab();
@@ -377,8 +380,10 @@ TEST_F(OnManagementTab, TheBottomRowCloseRanksWithoutTheModeButton)
         // No scanner attached: no scanner button.
         EXPECT_FALSE(tab.Img_Scanner_Setting->isVisibleTo(&tab));
         EXPECT_EQ(tab.Img_Admin_Setting->x() + tab.Img_Admin_Setting->width(), tab.width() - 20);
-        EXPECT_EQ(tab.Img_Remote_Support->x() + tab.Img_Remote_Support->width() + 6, tab.Img_Admin_Setting->x());
-        fnSaveScreenshot(FWindow.get(), mealTickets ? QStringLiteral("OnManagement_BottomRowWithMode")
-                                                    : QStringLiteral("OnManagement_BottomRow"));
+        EXPECT_EQ(
+            tab.Img_Remote_Support->x() + tab.Img_Remote_Support->width() + 6, tab.Img_Admin_Setting->x());
+        fnSaveScreenshot(FWindow.get(),
+            mealTickets ? QStringLiteral("OnManagement_BottomRowWithMode")
+                        : QStringLiteral("OnManagement_BottomRow"));
     }
 }
