@@ -105,6 +105,8 @@ TEST_P(ManagementRestart, EachTriggerHandsOverToANewInstanceAndClosesThisOne)
     row.FTrigger(*FWindow, *FPower);
 
     ASSERT_TRUE(fnWaitUntil([&] { return FWindow->fnClosed(); }));
+    // The new instance reports once it holds the lock.
+    ASSERT_TRUE(fnWaitUntil([&] { return QFileInfo::exists(FOut); }));
     QFile file(FOut);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList report = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
