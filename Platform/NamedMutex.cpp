@@ -54,6 +54,14 @@ TNamedMutex::TCreateResult TNamedMutex::fnCreate(QString* error)
         return nmFailed;
     }
     FHandle = handle;
+    // Others see who holds the name without taking it (a restart waits so
+    // for its new instance). Only the holder writes, so no reader sees a
+    // record of a former holder longer than until its release.
+    // A record that cannot be written only leaves the name's holder unseen.
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    if (::ftruncate(handle, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(handle, pid.constData(), size_t(pid.size()), 0);
+    }
     return nmCreated;
 }
 
@@ -71,10 +79,33 @@ bool TNamedMutex::fnWaitFor(int timeoutMs)
     }
 }
 
+bool TNamedMutex::fnReadHolder(qint64& pid) const
+{
+    pid = 0;
+    QFile file(fnLockPath());
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A pid has at most a few digits; anything longer is not a record.
+    const QByteArray text = file.read(32).trimmed();
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value <= 0)
+        return false;
+    pid = value;
+    return true;
+}
+
 void TNamedMutex::prRelease()
 {
     if (FHandle < 0)
         return;
+    // A record left behind names a process that no longer holds the name;
+    // readers check that process.
+    [[maybe_unused]] const int cleared = ::ftruncate(FHandle, 0);
     // Closing the only descriptor of the open file ends its lock.
     ::close(FHandle);
     FHandle = -1;

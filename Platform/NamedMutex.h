@@ -26,6 +26,11 @@ public:
     void prRelease();
     bool fnHeld() const { return FHandle >= 0; }
     QString fnLockPath() const;
+    // The process that holds the name now, as its holder recorded it in the
+    // lock file, read without taking the name; 0 while nobody holds it
+    // (the record is cleared on release; a crashed holder's stays, but its
+    // process is gone). False when the lock file cannot be read.
+    bool fnReadHolder(qint64& pid) const;
 
 private:
     const QString FName;

@@ -75,16 +75,25 @@ for _ in $(seq 1 50); do
 done
 echo "run.sh: service simulator: $(cat "$DEMO_DIR/simulator.out")"
 
-# Today's orders in every state the in-progress tab shows, and the finished
-# and cancelled ones of the finished tab, through the simulator's control port.
-for set_name in inProgress finished; do
-    set_body="{\"set\":\"$set_name\"}"
+# One POST to the simulator's control port; prints the status line.
+control_post() {
+    local status length
+    length=$(printf '%s' "$2" | wc -c)
     exec 3<>"/dev/tcp/127.0.0.1/$CONTROL_PORT"
-    printf 'POST /orders/set HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: %d\r\n\r\n%s' "${#set_body}" "$set_body" >&3
-    read -r -t 5 set_status <&3 || true
+    printf 'POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: %d\r\n\r\n%s' "$1" "$length" "$2" >&3
+    read -r -t 5 status <&3 || true
     exec 3<&-
-    echo "run.sh: order set \"$set_name\": ${set_status:-no answer}"
+    echo "${status:-no answer}"
+}
+
+# Today's orders in every state the in-progress tab shows, the finished and
+# cancelled ones of the finished tab, and the important notice of the
+# management tab, through the simulator's control port.
+for set_name in inProgress finished; do
+    echo "run.sh: order set \"$set_name\": $(control_post /orders/set "{\"set\":\"$set_name\"}")"
 done
+echo "run.sh: top notice of the management tab: $(control_post /notices \
+    '{"topNotice":{"ntce_ser_no":1,"ntce_ttle":"포카니 주문접수 프로그램 점검 안내","top_ntce_yn":"1"}}')"
 
 # A network printer on loopback: every page the agent prints lands in
 # $PRINTER_DIR as NNNN.bin and a readable NNNN.txt.

@@ -21,8 +21,9 @@ TJSONNode fnBusinessSystemNode(TJSONSetting& file)
     return file.AddChildNode(file.rootJSON(), fnSettingValue(cSystemNode.FLv1), gChannel.fnGet(), gBizRegNo.fnGet());
 }
 
-// The agency code when acceptance may name it; empty otherwise.
-QString fnUsableAgency(const QString& code)
+} // namespace
+
+QString fnUsableAutoOrderAgency(const QString& code)
 {
     if (code.isEmpty() || !gGlobalList)
         return QString();
@@ -32,8 +33,6 @@ QString fnUsableAgency(const QString& code)
             return code;
     return QString();
 }
-
-} // namespace
 
 void prLoadBusinessModes()
 {
@@ -81,7 +80,7 @@ void prSaveLoginSettings(const QString& typedBizNo, const std::function<void(boo
     file.AddNotValueExists(acceptance, cAutoOrderDeliveryAgency.fnKey(), QString());
     gAutoOrderAccept = fnReadSetting(file, cAutoOrderUse, acceptance);
     const QString agency = fnReadSetting(file, cAutoOrderDeliveryAgency, acceptance);
-    gAutoOrderDelvAgentCd.prSet(gAutoOrderAccept ? fnUsableAgency(agency) : agency);
+    gAutoOrderDelvAgentCd.prSet(gAutoOrderAccept ? fnUsableAutoOrderAgency(agency) : agency);
     if (startAutoOrderAccept)
         startAutoOrderAccept(gAutoOrderAccept);
     file.SaveToFile();

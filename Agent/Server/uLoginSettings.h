@@ -17,6 +17,10 @@ void prLoadBusinessModes();
 // starts or stops the automatic acceptance by it and saves the file.
 void prSaveLoginSettings(const QString& typedBizNo, const std::function<void(bool start)>& startAutoOrderAccept);
 
+// The agency code when automatic acceptance may name it: one the settings
+// store lists, on a channel that is called from here; empty otherwise.
+QString fnUsableAutoOrderAgency(const QString& code);
+
 // The one-time change of a shop-meal store's ticket-number size and of its
 // printers' output time.
 void prMigrateShopMealForms();

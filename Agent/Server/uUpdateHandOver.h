@@ -26,6 +26,7 @@ public:
 
 // Results of the download window.
 inline constexpr int32_t cDownloadRestartNeeded = 1;
+inline constexpr int32_t cDownloadNothing = 2;
 inline constexpr int32_t cDownloadFailed = 8;
 
 // A download window's or downloader's error text, read as "code^message" or

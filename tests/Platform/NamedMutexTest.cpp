@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -73,4 +74,36 @@ TEST_F(NamedMutex, AWaitGivesUpAfterItsTimeAndTakesAFreedName)
     EXPECT_GE(waited.elapsed(), 150);
     first.prRelease();
     EXPECT_TRUE(second.fnWaitFor(200));
+}
+
+TEST_F(NamedMutex, OthersSeeTheHolderWithoutTakingTheName)
+{
+    TNamedMutex holder(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    TNamedMutex watcher(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    qint64 pid = -1;
+    // Nobody ever held it: no lock file yet.
+    ASSERT_TRUE(watcher.fnReadHolder(pid));
+    EXPECT_EQ(pid, 0);
+
+    ASSERT_EQ(holder.fnCreate(), TNamedMutex::nmCreated);
+    ASSERT_TRUE(watcher.fnReadHolder(pid));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    // Reading took nothing: the holder still has it alone.
+    EXPECT_EQ(watcher.fnCreate(), TNamedMutex::nmAlreadyExists);
+
+    holder.prRelease();
+    ASSERT_TRUE(watcher.fnReadHolder(pid));
+    EXPECT_EQ(pid, 0);
+}
+
+TEST_F(NamedMutex, AnUnreadableRecordIsNoHolder)
+{
+    QFile lock(FDir.fnFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("not a pid");
+    lock.close();
+    TNamedMutex watcher(QStringLiteral("QXAGENT_RENEWAL_EXE"));
+    qint64 pid = -1;
+    EXPECT_FALSE(watcher.fnReadHolder(pid));
+    EXPECT_EQ(pid, 0);
 }

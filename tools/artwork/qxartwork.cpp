@@ -334,6 +334,32 @@ void prAddShopTimePictures(std::vector<TPicture>& pictures, const TNameFunc& nam
     pictures.push_back({"IMG_SAVEPOPUP_ON", 427, 80, kFilled, "저장", cAccentDown, Qt::white, 22});
     pictures.push_back({"IMG_CANCELPOPUP_OFF", 427, 80, kFilled, "취소", cDark, Qt::white, 22});
     pictures.push_back({"IMG_CANCELPOPUP_ON", 427, 80, kFilled, "취소", cDarkDown, Qt::white, 22});
+// The management tab: its plates, the transparency steps (bright while
+// released), and the buttons of its bottom row.
+template <class TNameFunc>
+void prAddManagementPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    pictures.push_back({"IMG_SETTING_BACK", 164, 100, kOutline, "", Qt::white, cDark, 10});
+    pictures.push_back({"IMG_MANAGEMENT_TOP", 864, 40, kFilled, "매장 관리", cDark, Qt::white, 17});
+    pictures.push_back({"IMG_NOTICE_ALL_BACK", 864, 56, kOutline, "", cFocusFill, cDark, 10});
+    pictures.push_back({"IMG_MINUS_ON", 30, 30, kKey, "−", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_MINUS_OFF", 30, 30, kKey, "−", cFocusFill, cAccent, 18});
+    pictures.push_back({"IMG_PLUS_ON", 30, 30, kKey, "+", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_PLUS_OFF", 30, 30, kKey, "+", cFocusFill, cAccent, 18});
+    pictures.push_back({"IMG_LOGOUT_OFF", 140, 40, kFilled, "로그아웃", cDark, Qt::white, 16});
+    pictures.push_back({"IMG_LOGOUT_ON", 140, 40, kFilled, "로그아웃", cDarkDown, Qt::white, 16});
+    pictures.push_back({"IMG_ALL_VIEW_OFF", 56, 36, kOutline, "전체보기", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_ALL_VIEW_ON", 56, 36, kOutline, "전체보기", cFocusFill, cAccent, 12});
+    pictures.push_back({"IMG_BOSS_AUTO_LOGIN_OFF", 200, 40, kFilled, "사장님 사이트 바로 로그인", cAccent, Qt::white, 15});
+    pictures.push_back({"IMG_BOSS_AUTO_LOGIN_ON", 200, 40, kFilled, "사장님 사이트 바로 로그인", cAccentDown, Qt::white, 15});
+    const std::pair<const char*, const char*> bottomRow[] = {{"IMG_SCANNER_SETTING", "스캐너 설정"},
+                                                             {"IMG_POS_MODE_SETTING", "모드 설정"},
+                                                             {"IMG_PCA_UPDATE", "업데이트 확인"},
+                                                             {"IMG_ADMIN_SETTING", "관리자 설정"}};
+    for (const auto& [stem, caption] : bottomRow) {
+        pictures.push_back({name(QByteArray(stem) + "_OFF"), 140, 40, kOutline, caption, Qt::white, cDark, 16});
+        pictures.push_back({name(QByteArray(stem) + "_ON"), 140, 40, kOutline, caption, cFocusFill, cAccent, 16});
+    }
 }
 
 std::vector<TPicture> fnPictures()
@@ -478,6 +504,7 @@ std::vector<TPicture> fnPictures()
     prAddOrderTabPictures(pictures, name);
     prAddOrderCancelPictures(pictures, name);
     prAddShopTimePictures(pictures, name);
+    prAddManagementPictures(pictures, name);
     return pictures;
 }
 

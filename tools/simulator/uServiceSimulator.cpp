@@ -26,6 +26,7 @@
 #include "Platform/StompFrame.h"
 #include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimMealTicketBook.h"
+#include "tools/simulator/uSimNoticeBook.h"
 #include "tools/simulator/uSimOrderBook.h"
 #include "tools/simulator/uSimShopSchedule.h"
 #include "tools/simulator/uSimUpdateSet.h"
@@ -177,6 +178,7 @@ public:
     TSimShopSchedule FShopSchedule;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
+    TSimNoticeBook FNoticeBook;
     std::atomic<qint64> FSntpOffsetMs = 0;
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
@@ -647,6 +649,8 @@ private:
                 bookReply = state.FMealTicketBook.fnAnswer(request);
             if (!bookReply)
                 bookReply = state.FShopSchedule.fnAnswer(request);
+            if (!bookReply)
+                bookReply = state.FNoticeBook.fnAnswer(request);
         }
         // The service tells the device of what its request changed.
         for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes())
@@ -798,6 +802,12 @@ private:
                              .toJson(QJsonDocument::Compact));
             return;
         }
+        if (request.FPath == QLatin1String("/notices")) {
+            if (request.FMethod == QLatin1String("POST"))
+                state.FNoticeBook.prSet(body);
+            prWriteReply(socket, 200, QJsonDocument(state.FNoticeBook.fnBook()).toJson(QJsonDocument::Compact));
+            return;
+        }
         if (request.FPath == QLatin1String("/account")) {
             if (request.FMethod == QLatin1String("POST"))
                 state.FAccount.prSet(body);
@@ -906,6 +916,7 @@ TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }
 TSimUpdateSet& TServiceSimulator::fnUpdateSet() { return FState->FUpdateSet; }
 TSimMealTicketBook& TServiceSimulator::fnMealTicketBook() { return FState->FMealTicketBook; }
 TSimShopSchedule& TServiceSimulator::fnShopSchedule() { return FState->FShopSchedule; }
+TSimNoticeBook& TServiceSimulator::fnNoticeBook() { return FState->FNoticeBook; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

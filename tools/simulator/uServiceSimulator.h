@@ -77,6 +77,7 @@ struct TSimOptions
 class TSimAccount;
 class TSimUpdateSet;
 class TSimMealTicketBook;
+class TSimNoticeBook;
 class TSimOrderBook;
 class TSimShopSchedule;
 
@@ -119,6 +120,8 @@ public:
     TSimMealTicketBook& fnMealTicketBook();
     // Each shop's business hours and break times.
     TSimShopSchedule& fnShopSchedule();
+    // The service's notices, which answer the notice paths.
+    TSimNoticeBook& fnNoticeBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

@@ -5,9 +5,11 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Common/uSystem.h"
+#include "Agent/Common/uMessages.h"
 #include "Agent/Main/uAutoLogoutThread.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
+#include "Agent/Main/ui/uModalScreens.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentApplication.h"
 #include "Agent/Main/window/uMainWindowPopUps.h"
@@ -32,7 +34,11 @@
 #include "Agent/Server/uVersionUpdateCheckThread.h"
 #include "Agent/Server/ui/uLoginUpdateHandOver.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
+#include "Agent/Settings/ui/uKitchenPrinterMenuLink.h"
+#include "Agent/Shop/ui/uBreakTimeSetting.h"
+#include "Agent/Shop/ui/uBusinessTimeSetting.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
+#include "Agent/Settings/ui/uReceiptFormSet.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -57,8 +63,35 @@ bool fnShowLoginWindow(TdmCommon& dataModule)
     return fnShowModal(&login) == QDialog::Accepted;
 }
 
+// The menu-link screen: told of a new check result, and sent on to the
+// printer settings by its opener.
+TModalScreen fnKitchenPrinterMenuLinkScreen()
+{
+    TModalScreen screen;
+    screen.FCreate = fnCreateModalScreen<TfrmKitchendPrinterMenuLink>;
+    screen.FRefresh = fnPostRefresh(WM_REFRESHMENULINK);
+    screen.FSetGoPrinterSetting = [](QDialog& open, std::function<void(QDialog*)> proc) {
+        static_cast<TfrmKitchendPrinterMenuLink&>(open).FGoPrinterSettingProc = [proc](QWidget* sender) {
+            proc(qobject_cast<QDialog*>(sender));
+        };
+    };
+    return screen;
+}
+
+// The modal screens the tabs open by kind, one line a screen.
+std::shared_ptr<TModalScreens> fnModalScreens()
+{
+    auto screens = std::make_shared<TModalScreens>();
+    screens->prRegister(mkPrinterSet, fnCreateModalScreen<TfrmPrinterSet>);
+    screens->prRegister(mkReceiptFormSet, fnCreateModalScreen<TfrmReceiptFormSet>);
+    screens->prRegister(mkKitchenPrinterMenuLink, fnKitchenPrinterMenuLinkScreen());
+    screens->prRegister(mkBusinessTimeSetting, fnCreateModalScreen<TfrmBusinessTimeSetting>);
+    screens->prRegister(mkBreakTimeSetting, fnCreateModalScreen<TfrmBreakTimeSetting>);
+    return screens;
+}
+
 // What the main window reaches of the data module and the system.
-TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
+TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex)
 {
     TMainWindowContext context;
     context.FConnectWebSocket = [&dataModule](const QString& host, int32_t port) {
@@ -83,6 +116,15 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
     };
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
     context.FTabForms[tkOnFinish] = fnCreateOnFinishTab;
+    context.FTabForms[tkOnManagement] = [&dataModule, &mutex](QWidget* parent) {
+        TManagementTabContext management;
+        management.FScreens = fnModalScreens();
+        management.FMutex = &mutex;
+        management.FStartAutoOrderAcceptThread = [&dataModule](bool start) {
+            dataModule.StartAutoOrderAcceptThread(start);
+        };
+        return fnCreateOnManagementTab(parent, std::move(management));
+    };
     context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
     context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
     return context;
@@ -90,13 +132,14 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
 
 // The main window from its creation to its close, with the automatic
 // logout and the scheduled update check, which outlive it.
-int fnRunMainWindow(QApplication& application, TdmCommon& dataModule, TFallbackUpdate& fallbackUpdate)
+int fnRunMainWindow(QApplication& application, TdmCommon& dataModule, TFallbackUpdate& fallbackUpdate,
+                    TNamedMutex& mutex)
 {
     TAutoLogOutThread autoLogOut;
     TVersionUpdateCheckThread updateCheck([&fallbackUpdate](const QString& target) { fallbackUpdate.prHandOver(target); });
     int result = 0;
     {
-        TfrmQXAgentMain mainWindow(fnMainWindowContext(dataModule));
+        TfrmQXAgentMain mainWindow(fnMainWindowContext(dataModule, mutex));
         autoLogOut.SetBizStatusTime(gBizStatusTime);
         autoLogOut.prResume();
         updateCheck.SetBizStatusTime(gBizStatusTime);
@@ -180,7 +223,7 @@ int main(int argc, char* argv[])
 
     int result = 1;
     if (fnShowLoginWindow(*dataModule))
-        result = fnRunMainWindow(application, *dataModule, fallbackUpdate);
+        result = fnRunMainWindow(application, *dataModule, fallbackUpdate, mutex);
 
     // The scanners' threads use the module's store: they end first.
     gScannerList.reset();

@@ -149,7 +149,7 @@ void TfrmQXAgentMain::FormCreate()
 
     FCopyData = std::make_unique<TCopyDataServer>(
         [this](quint32 code, const QByteArray& payload) { return fnCopyData(code, payload); });
-    const QString link = FContext.FCopyDataLink.isEmpty() ? cMainWindowLink : FContext.FCopyDataLink;
+    const QString link = fnCopyDataLinkName();
     if (QString error; !FCopyData->fnListen(link, &error))
         prWriteLog(llError, fnLogText(cTag + QStringLiteral(".FormCreate"), link + QStringLiteral(", ") + error));
 
@@ -450,6 +450,23 @@ void TfrmQXAgentMain::FormShow()
     gRunModeRelogin = false;
     gRunModeRerun = false;
     gRunModeAutoLogout = false;
+}
+
+QString TfrmQXAgentMain::fnCopyDataLinkName() const
+{
+    return FContext.FCopyDataLink.isEmpty() ? cMainWindowLink : FContext.FCopyDataLink;
+}
+
+void TfrmQXAgentMain::prCloseCopyDataLink()
+{
+    FCopyData->prClose();
+}
+
+void TfrmQXAgentMain::prReopenCopyDataLink()
+{
+    const QString link = fnCopyDataLinkName();
+    if (QString error; !FCopyData->fnListen(link, &error))
+        prWriteLog(llError, fnLogText(cTag + QStringLiteral(".prReopenCopyDataLink"), link + QStringLiteral(", ") + error));
 }
 
 void TfrmQXAgentMain::CreateTabForms()

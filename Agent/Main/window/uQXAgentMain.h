@@ -49,6 +49,10 @@ public:
 
     // Copy-data from other programs of the user; the answer.
     qint64 fnCopyData(quint32 code, const QByteArray& payload);
+    // A restart hands the copy-data link over with the single-instance lock
+    // and takes it back with the lock.
+    void prCloseCopyDataLink();
+    void prReopenCopyDataLink();
 
     // Title bar and tab bar
     void img_CloseClick();
@@ -116,6 +120,7 @@ private:
     void FreeTabForms();
     bool FormCloseQuery();
     void FormClose();
+    QString fnCopyDataLinkName() const;
     void prPaintLamp(TLamp lamp, TLampState state);
     void prShowCurrentTime();
     void prBringToFront();
