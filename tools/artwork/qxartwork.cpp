@@ -298,6 +298,8 @@ void prAddOrderCancelPictures(std::vector<TPicture>& pictures, const TNameFunc& 
     pictures.push_back({"IMG_ORDER_CANCEL_CANCEL_ON", 427, 80, kFilled, "닫기", cDarkDown, Qt::white, 22});
     pictures.push_back({"IMG_ORDER_CANCEL_CONFIRM_OFF", 427, 80, kFilled, "주문취소", cAccent, Qt::white, 22});
     pictures.push_back({"IMG_ORDER_CANCEL_CONFIRM_ON", 427, 80, kFilled, "주문취소", cAccentDown, Qt::white, 22});
+}
+
 // The business-hours and break-time screens.
 template <class TNameFunc>
 void prAddShopTimePictures(std::vector<TPicture>& pictures, const TNameFunc& name)
@@ -334,6 +336,8 @@ void prAddShopTimePictures(std::vector<TPicture>& pictures, const TNameFunc& nam
     pictures.push_back({"IMG_SAVEPOPUP_ON", 427, 80, kFilled, "저장", cAccentDown, Qt::white, 22});
     pictures.push_back({"IMG_CANCELPOPUP_OFF", 427, 80, kFilled, "취소", cDark, Qt::white, 22});
     pictures.push_back({"IMG_CANCELPOPUP_ON", 427, 80, kFilled, "취소", cDarkDown, Qt::white, 22});
+}
+
 // The management tab: its plates, the transparency steps (bright while
 // released), and the buttons of its bottom row.
 template <class TNameFunc>
