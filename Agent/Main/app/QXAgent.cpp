@@ -33,6 +33,7 @@
 #include "Agent/Server/ui/uLoginUpdateHandOver.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
+#include "Agent/Shop/uCheckBizStatusThread.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -84,6 +85,11 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
     context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
     context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
+    context.FStartBizStatusThreads = [&dataModule](THandle target) { prStartBizStatusThreads(dataModule, target); };
+    context.FPopUps[pkBizStatusSetting2] = fnCreateBizStatusSetting2;
+    context.FPopUps[pkTempStopReasonStart] = fnCreateTempStopReasonStart;
+    context.FPopUps[pkTempStopReasonSetting] = fnCreateTempStopReasonSetting;
+    context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
     return context;
 }
 
