@@ -198,10 +198,10 @@ void prAddBizStatusPictures(std::vector<TPicture>& pictures)
     pictures.push_back({"BTN_CHANGE_POPUP_ON", 255, 80, kFilled, "변경", cAccentDown, Qt::white, 22});
     pictures.push_back({"IMG_CANCELPOPUP_OFF", 255, 80, kFilled, "닫기", cDark, Qt::white, 22});
     pictures.push_back({"IMG_CANCELPOPUP_ON", 255, 80, kFilled, "닫기", cDarkDown, Qt::white, 22});
-    pictures.push_back({"IMG_PAUSE_TIME_SELECT_OFF", 460, 56, kOutline, "", Qt::white, cDark, 0});
-    pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON", 460, 56, kOutline, "", cFocusFill, cAccent, 0});
-    pictures.push_back({"IMG_PAUSE_TIME_SELECT_OFF_222", 222, 56, kOutline, "", Qt::white, cDark, 0});
-    pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON_222", 222, 56, kOutline, "", cFocusFill, cAccent, 0});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_OFF", 460, 56, kOutline, "", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON", 460, 56, kOutline, "", cFocusFill, cAccent, 12});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_OFF_222", 222, 56, kOutline, "", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON_222", 222, 56, kOutline, "", cFocusFill, cAccent, 12});
 }
 
 // The pictures of the order cards and the in-progress tab.

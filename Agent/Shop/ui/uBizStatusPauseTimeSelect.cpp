@@ -79,6 +79,7 @@ void TfrmBizStatusPauseTimeSelect::InitControls()
         QStringLiteral("· 선택한 시간이 지나면 영업중 상태로 자동 변경됩니다.\r\n· 시간 설정없이 중지가 필요한 경우 계속 중지로 설정해 "
                        "주세요.\r\n· 계속중지는 직접 영업중으로 변경하기 전까지 중지 상태로 유지됩니다.")));
     lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblInfo->setGeometry(cMargin, allTop + cEntryHeight + 24, pnlClient->width() - 2 * cMargin, 90);
 }
 

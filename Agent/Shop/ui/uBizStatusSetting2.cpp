@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int cMargin = 25;
+constexpr int cListX = 14;
 constexpr int cListTop = 190;
 constexpr int cScrollWidth = 30;
 constexpr int cScrollStep = TfrmBizStatusSettingPanel::cRowHeight;
@@ -57,6 +58,7 @@ void TfrmBizStatusSetting2::InitControls()
     QLabel* allShops = fnPlainLabel(pnlClient, 15);
     allShops->setText(QStringLiteral("전체매장 영업임시중지 설정"));
     allShops->setGeometry(cMargin, 84, 240, 40);
+    allShops->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Img_Sales_Open = new TImage(pnlClient);
     Img_Sales_Open->setResName(QStringLiteral("BTN_SALES_OPEN_OFF"));
     Img_Sales_Open->setResDownName(QStringLiteral("BTN_SALES_OPEN_ON"));
@@ -73,26 +75,25 @@ void TfrmBizStatusSetting2::InitControls()
     LB_StopTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LB_StopTime->setStyleSheet(QStringLiteral("color: #FB521C;"));
 
-    const int listWidth = pnlClient->width() - 2 * cMargin - cScrollWidth;
-    fnHeader(pnlClient, QStringLiteral("가게명"), cMargin, 110);
-    fnHeader(pnlClient, QStringLiteral("노출"), cMargin + 110, 80);
-    fnHeader(pnlClient, QStringLiteral("중지"), cMargin + 190, 58);
-    fnHeader(pnlClient, QStringLiteral("영업"), cMargin + 250, 52);
-    fnHeader(pnlClient, QStringLiteral("배달"), cMargin + 304, 52);
-    fnHeader(pnlClient, QStringLiteral("포장"), cMargin + 356, 52);
-    fnHeader(pnlClient, QStringLiteral("매장"), cMargin + 408, 52);
+    using TRow = TfrmBizStatusSettingPanel;
+    fnHeader(pnlClient, QStringLiteral("가게명"), cListX + TRow::cNameX, TRow::cExpsX - TRow::cNameX);
+    fnHeader(pnlClient, QStringLiteral("노출"), cListX + TRow::cExpsX, TRow::cStopTimeX - TRow::cExpsX);
+    fnHeader(pnlClient, QStringLiteral("중지"), cListX + TRow::cStopTimeX, TRow::cSwitchX - TRow::cStopTimeX);
+    const QString switches[] = {QStringLiteral("영업"), QStringLiteral("배달"), QStringLiteral("포장"), QStringLiteral("매장")};
+    for (int i = 0; i < 4; ++i)
+        fnHeader(pnlClient, switches[i], cListX + TRow::cSwitchX + i * TRow::cSwitchStep, TRow::cSwitchStep);
 
     SB_ShopInfo = new QScrollArea(pnlClient);
     SB_ShopInfo->setFrameShape(QFrame::NoFrame);
     SB_ShopInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SB_ShopInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SB_ShopInfo->setGeometry(cMargin, cListTop, listWidth + 10, pnlClient->height() - cListTop - cMargin);
+    SB_ShopInfo->setGeometry(cListX, cListTop, TRow::cRowWidth, pnlClient->height() - cListTop - cMargin);
     SB_ShopInfo->viewport()->installEventFilter(this);
     FRowsPanel = new QWidget;
     FRowsPanel->setStyleSheet(QStringLiteral("background: white;"));
     SB_ShopInfo->setWidget(FRowsPanel);
 
-    const int scrollX = pnlClient->width() - cMargin - cScrollWidth + 10;
+    const int scrollX = cListX + TRow::cRowWidth + 8;
     Img_Scroll_Up = new TImage(pnlClient);
     Img_Scroll_Up->setResName(QStringLiteral("IMG_SCROLL_UP_OFF"));
     Img_Scroll_Up->setResDownName(QStringLiteral("IMG_SCROLL_UP_ON"));
@@ -153,7 +154,7 @@ void TfrmBizStatusSetting2::prRebuildRows()
         delete row;
     FList.clear();
     const TShopSaleInfoList& rows = FModel.fnRows();
-    FRowsPanel->resize(SB_ShopInfo->viewport()->width(), int(rows.size()) * TfrmBizStatusSettingPanel::cRowHeight);
+    FRowsPanel->resize(TfrmBizStatusSettingPanel::cRowWidth, int(rows.size()) * TfrmBizStatusSettingPanel::cRowHeight);
     for (int32_t i = 0; i < rows.size(); ++i) {
         auto* row = new TfrmBizStatusSettingPanel(FRowsPanel);
         row->move(0, i * TfrmBizStatusSettingPanel::cRowHeight);

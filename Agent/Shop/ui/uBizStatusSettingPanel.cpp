@@ -5,6 +5,7 @@
 #include <QToolTip>
 
 #include "Agent/Common/uWindowLayout.h"
+#include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uPopUpBase.h"
 #include "Agent/Main/ui/uQXImage.h"
 
@@ -24,7 +25,7 @@ TImage* fnToggle(QWidget* parent, int32_t group, int x)
     toggle->setGroupIndex(group);
     toggle->setAllowAllUp(true);
     toggle->setSkipDownStateClick(false);
-    toggle->setGeometry(x, (TfrmBizStatusSettingPanel::cRowHeight - cToggleHeight) / 2, cToggleWidth, cToggleHeight);
+    toggle->setGeometry(x, (TfrmBizStatusSettingPanel::cRowHeight - cToggleHeight) / 2, cToggleWidth - 2, cToggleHeight);
     return toggle;
 }
 
@@ -56,23 +57,23 @@ QString fnBalloonText(const QString& name)
 TfrmBizStatusSettingPanel::TfrmBizStatusSettingPanel(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedSize(460, cRowHeight);
+    setFixedSize(cRowWidth, cRowHeight);
     LB_PatstoNm = fnPlainLabel(this, 14);
-    LB_PatstoNm->setGeometry(0, 0, 110, cRowHeight);
+    LB_PatstoNm->setGeometry(cNameX, 0, cExpsX - cNameX, cRowHeight);
     LB_PatstoNm->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LB_PatstoNm->installEventFilter(this);
     lblPatstoExps = fnHtmlLabel(this, 12);
-    lblPatstoExps->setGeometry(110, 0, 80, cRowHeight);
+    lblPatstoExps->setGeometry(cExpsX, 0, cStopTimeX - cExpsX, cRowHeight);
     lblPatstoExps->setAlignment(Qt::AlignCenter);
     lblPatstoExps->setWordWrap(true);
     LB_StopTime = fnPlainLabel(this, 12);
-    LB_StopTime->setGeometry(190, 0, 58, cRowHeight);
+    LB_StopTime->setGeometry(cStopTimeX, 0, cSwitchX - cStopTimeX, cRowHeight);
     LB_StopTime->setAlignment(Qt::AlignCenter);
     LB_StopTime->setWordWrap(true);
-    Img_Sales_Open = fnToggle(this, 1, 250);
-    Img_Delivery = fnToggle(this, 2, 304);
-    Img_Package = fnToggle(this, 3, 356);
-    Img_Store = fnToggle(this, 4, 408);
+    Img_Sales_Open = fnToggle(this, 1, cSwitchX);
+    Img_Delivery = fnToggle(this, 2, cSwitchX + cSwitchStep);
+    Img_Package = fnToggle(this, 3, cSwitchX + 2 * cSwitchStep);
+    Img_Store = fnToggle(this, 4, cSwitchX + 3 * cSwitchStep);
     connect(Img_Sales_Open, &TImage::MouseDown, this, [this] {
         if (OnSalesOpen)
             OnSalesOpen(Index);
@@ -101,8 +102,9 @@ void TfrmBizStatusSettingPanel::ApplyData()
 {
     const TShopSaleInfo& shop = FShopSaleInfo;
     LB_PatstoNm->setText(shop.PatstoNm);
+    prEllipsisLabel(LB_PatstoNm);
     prSetHtml(lblPatstoExps, fnExposureHtml(shop));
-    lblPatstoExps->setGeometry(110, 0, 80, cRowHeight);
+    lblPatstoExps->setGeometry(cExpsX, 0, cStopTimeX - cExpsX, cRowHeight);
     LB_StopTime->setText(fnRowStopTimeText(shop));
     const bool enabled = shop.DisableYn == QLatin1String("0");
     Img_Sales_Open->setEnabled(enabled);

@@ -21,6 +21,13 @@ class TfrmBizStatusSettingPanel : public QWidget
 
 public:
     static constexpr int32_t cRowHeight = 55;
+    static constexpr int32_t cRowWidth = 448;
+    // Left edges of the columns, which the screen's headings follow.
+    static constexpr int32_t cNameX = 0;
+    static constexpr int32_t cExpsX = 96;
+    static constexpr int32_t cStopTimeX = 172;
+    static constexpr int32_t cSwitchX = 238;
+    static constexpr int32_t cSwitchStep = 52;
 
     explicit TfrmBizStatusSettingPanel(QWidget* parent);
 

@@ -56,7 +56,7 @@ TfrmTempStopReasonStart::TfrmTempStopReasonStart(QWidget* owner, TJsonSend send)
     : TfrmTempStopReasonBase(owner)
     , FRestart(QStringLiteral("uTempStopReasonStart"), std::move(send))
 {
-    prSetLabels({fnHeadlineLabel(pnlClient, QStringLiteral("시간 설정 없이 영업이\r\n중지된 상태입니다.")),
+    prSetLabels({fnHeadlineLabel(pnlClient, fnDisplayText(QStringLiteral("시간 설정 없이 영업이\r\n중지된 상태입니다."))),
                  fnHintLabel(pnlClient, cChangeQuestion)});
 }
 
