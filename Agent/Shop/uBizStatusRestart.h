@@ -28,8 +28,6 @@ public:
     // shop to reopen (nothing is sent then).
     bool SetBizStatList();
 
-    const TShopSaleInfoList& fnShopInfoList() const { return FShopInfoList; }
-
 private:
     QString fnTag(const char* routine) const;
 

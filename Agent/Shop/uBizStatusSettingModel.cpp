@@ -44,7 +44,6 @@ TBizStatusSettingModel::TLoadOutcome TBizStatusSettingModel::DoLoadData(const QS
         prApplyExposureRule(list);
         FShopInfoList = list;
         FRows = list;
-        FLoaded = true;
         prRefreshTopSwitch();
         outcome = loLoaded;
     }

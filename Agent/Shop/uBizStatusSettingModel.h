@@ -52,7 +52,6 @@ public:
 
     const TShopSaleInfoList& fnShopInfoList() const { return FShopInfoList; }
     const TShopSaleInfoList& fnRows() const { return FRows; }
-    bool fnLoaded() const { return FLoaded; }
     // "01" when at least one shop that may be switched is open, else "03".
     QString fnBizOpenPause() const { return FBizOpenPause; }
     QString fnTopStopText() const { return FTopStopText; }
@@ -71,7 +70,6 @@ private:
     std::function<void()> FChangeOpenStatus;
     TShopSaleInfoList FShopInfoList;
     TShopSaleInfoList FRows;
-    bool FLoaded = false;
     QString FBizOpenPause = cBizStatStopped;
     QString FTopStopText;
 };

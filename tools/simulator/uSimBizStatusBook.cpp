@@ -126,10 +126,3 @@ QList<QPair<QString, QByteArray>> TSimBizStatusBook::fnTakePushes()
     owed.swap(FPushes);
     return owed;
 }
-
-void TSimBizStatusBook::prClear()
-{
-    std::lock_guard lock(FMutex);
-    FShops = fnDefaultShops();
-    FPushes.clear();
-}

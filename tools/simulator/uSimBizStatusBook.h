@@ -34,7 +34,6 @@ public:
     QJsonArray fnShops() const;
     // Notices owed after changes: destination and body.
     QList<QPair<QString, QByteArray>> fnTakePushes();
-    void prClear();
 
 private:
     mutable std::mutex FMutex;

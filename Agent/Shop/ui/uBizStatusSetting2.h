@@ -45,7 +45,6 @@ public:
     TImage* Img_Close = nullptr;
     QTimer tmPatSto;
 
-    const TBizStatusSettingModel& fnModel() const { return FModel; }
     const std::vector<TfrmBizStatusSettingPanel*>& fnRows() const { return FList; }
     // The pause dialog's stand-in for tests; the dialog when unset.
     void prSetAskPauseTime(std::function<std::optional<QString>()> ask) { FAskPauseTime = std::move(ask); }
