@@ -17,12 +17,15 @@
 #include "Agent/Common/uSoundManager.h"
 #include "Agent/Server/uCalCurrentDateTimeThread.h"
 #include "Agent/Server/uCheckNetworkStateThread.h"
+#include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Platform/Network.h"
 
 std::unique_ptr<TCalCurrentDateTimeThread> gCalCurrentDateTimeThread;
 std::unique_ptr<TRequestHttpThread> gRequestHttpThread;
 std::unique_ptr<TCheckNetworkStateThread> gCheckNetworkStateThread;
+std::shared_ptr<TOwnedWorker> gCheckBizStatusThread;
+std::shared_ptr<TOwnedWorker> gCheckBizStatusByRequestThread;
 
 namespace {
 
@@ -98,8 +101,8 @@ void prResetLoginValues()
 }
 
 // Stops a thread, joins it and frees it, logging the step.
-template <class TThread>
-void prStopThread(std::unique_ptr<TThread>& thread, const char* logText)
+template <class TPointer>
+void prStopThread(TPointer& thread, const char* logText)
 {
     if (!thread)
         return;
@@ -185,7 +188,10 @@ void prFreeGlobalObjects()
     }
 
     // Each thread is stopped and joined before anything it uses goes away:
-    // the request thread asks the network watch and the clock, so they follow.
+    // the request thread asks the network watch and the clock, so they follow,
+    // and the status checks ask the service as the request thread does.
+    prStopThread(gCheckBizStatusThread, "#### CheckBizStatusThread 해제! ####");
+    prStopThread(gCheckBizStatusByRequestThread, "#### CheckBizStatusByRequestThread 해제! ####");
     prStopThread(gRequestHttpThread, "#### RequestHttpThread 해제! ####");
     prStopThread(gCalCurrentDateTimeThread, "#### CalCurrentDateTimeThread 해제! ####");
     prStopThread(gCheckNetworkStateThread, "#### CheckNetworkStateThread 해제! ####");

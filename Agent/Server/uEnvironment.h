@@ -8,6 +8,7 @@
 class TCalCurrentDateTimeThread;
 class TCheckNetworkStateThread;
 class TNetworkProbe;
+class TOwnedWorker;
 class TRequestHttpThread;
 
 // The process's working state: names, folders, device identity, the
@@ -36,3 +37,8 @@ void prSetNetworkProbeFactory(std::function<std::unique_ptr<TNetworkProbe>()> fa
 extern std::unique_ptr<TCalCurrentDateTimeThread> gCalCurrentDateTimeThread;
 extern std::unique_ptr<TRequestHttpThread> gRequestHttpThread;
 extern std::unique_ptr<TCheckNetworkStateThread> gCheckNetworkStateThread;
+// The two business-status threads, started by the main window's creation
+// and stopped (woken, quit, joined) among the process-wide objects. Shared:
+// the data module's push handler also holds the second, to wake it.
+extern std::shared_ptr<TOwnedWorker> gCheckBizStatusThread;
+extern std::shared_ptr<TOwnedWorker> gCheckBizStatusByRequestThread;

@@ -266,21 +266,33 @@ bool fnSendPrinterInto(const QList<TPrinterSetting>& printerList)
     return true;
 }
 
+TJson fnBizStatListRequest()
+{
+    return fnMakeEnvelope(QString(), fnBizBody());
+}
+
+TJson fnBizStatChangeRequest(const QList<TShopSaleInfo>& shops, const QString& reqBizId)
+{
+    TJson list = TJson::array();
+    for (const TShopSaleInfo& shop : shops)
+        list.push_back(TJson{{"patsto_no", fnJsonText(shop.PatstoNo)},
+                             {"patsto_biz_stat_cd", fnJsonText(shop.PatstoBizStatCd)},
+                             {"patsto_biz_stop_rsn_cd", fnJsonText(shop.PatstoBizStopRsnCd)},
+                             {"delv_ord_posb_yn", fnJsonText(shop.DelvOrdPosbYn)},
+                             {"pckg_ord_posb_yn", fnJsonText(shop.PckgOrdPosbYn)},
+                             {"sto_ord_posb_yn", fnJsonText(shop.StoOrdPosbYn)},
+                             {"patsto_biz_stop_time", fnJsonText(shop.PatstoBizStopTime)}});
+    return TJson{{"dataHeader", TJson{{"QXVType", "1"},
+                                      {"bizid_MacAddress", fnJsonText(gBizIdMac.fnGet())},
+                                      {"req_bizid", fnJsonText(reqBizId)},
+                                      {"serviceCode", "OTSIFFMT1001"}}},
+                 {"dataBody", TJson{{"bizStat_list", std::move(list)}}}};
+}
+
 bool fnChangeBizStat(const TShopSaleInfo& shopSaleInfo)
 {
     const QString tag = fnTag("fnChangeBizStat");
-    TJson request = fnMakeEnvelope(
-        QStringLiteral("OTSIFFMT1001"),
-        TJson{{"bizStat_list", TJson::array({TJson{
-                                   {"patsto_no", fnJsonText(shopSaleInfo.PatstoNo)},
-                                   {"patsto_biz_stat_cd", fnJsonText(shopSaleInfo.PatstoBizStatCd)},
-                                   {"patsto_biz_stop_rsn_cd", fnJsonText(shopSaleInfo.PatstoBizStopRsnCd)},
-                                   {"delv_ord_posb_yn", fnJsonText(shopSaleInfo.DelvOrdPosbYn)},
-                                   {"pckg_ord_posb_yn", fnJsonText(shopSaleInfo.PckgOrdPosbYn)},
-                                   {"sto_ord_posb_yn", fnJsonText(shopSaleInfo.StoOrdPosbYn)},
-                                   {"patsto_biz_stop_time", fnJsonText(shopSaleInfo.PatstoBizStopTime)}}})}});
-    request["dataHeader"]["bizid_MacAddress"] = fnJsonText(gBizIdMac.fnGet());
-    request["dataHeader"]["req_bizid"] = "";
+    const TJson request = fnBizStatChangeRequest({shopSaleInfo}, QString());
     TJson reply;
     if (!fnExchange(tag, gUrlRequestChgBizStatListPca.fnGet(), request,
                     QStringLiteral("영업 임시 중지 설정이 저장되지 않았습니다."), reply))

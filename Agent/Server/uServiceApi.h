@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Agent/Common/uGlobalList.h"
+#include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uTypeDef.h"
 
 // Requests that several places of the agent send, each built, sent
@@ -46,6 +47,14 @@ bool fnGetMealTicketMenuList(TMealTicketMenuList& menuList);
 // without a slot.
 bool fnSendPrinterInto(const QList<TPrinterSetting>& printerList);
 
+// The business-status requests, built in one place for every sender: the
+// status list of all shops of the business, and the change of the records
+// given; "req_bizid" names the device whose own push echo is not to wake its
+// status check (empty: every device checks again).
+TJson fnBizStatListRequest();
+TJson fnBizStatChangeRequest(const QList<TShopSaleInfo>& shops, const QString& reqBizId);
+
+// Sends one shop's change with an empty "req_bizid".
 bool fnChangeBizStat(const TShopSaleInfo& shopSaleInfo);
 
 // Reads the shop's preparation times into the settings store when they differ.

@@ -28,7 +28,7 @@ const QColor cFocusFill(0xFF, 0xF2, 0xE9);
 const QColor cDisabled(0xC8, 0xC8, 0xC8);
 const QString cFontFamily = QStringLiteral("Noto Sans CJK KR");
 
-enum TKind { kFilled, kOutline, kKey, kCheckBox, kRadio, kExclamation, kLogo, kBadge, kTimeLine, kArrowUp, kArrowDown, kRound };
+enum TKind { kFilled, kOutline, kKey, kCheckBox, kRadio, kExclamation, kLogo, kBadge, kTimeLine, kArrowUp, kArrowDown, kRound, kToggle };
 
 struct TPicture
 {
@@ -145,6 +145,25 @@ QImage fnDraw(const TPicture& picture)
         painter.drawRoundedRect(box, picture.FHeight / 2.0, picture.FHeight / 2.0);
         prDrawCaption(painter, image.rect(), picture, true);
         break;
+    case kToggle: {
+        // A switch: the track in the back colour, the knob at the right when on.
+        const bool on = picture.FText == Qt::white;
+        const double radius = picture.FHeight / 2.0 - 1;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picture.FBack);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+        const double knob = picture.FHeight - 8;
+        const double knobX = on ? picture.FWidth - knob - 4 : 4;
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(knobX, 4, knob, knob));
+        if (picture.FCaption[0] != '\0') {
+            painter.setPen(on ? Qt::white : cDark);
+            painter.setFont(fnFont(picture.FPixelSize, true));
+            painter.drawText(on ? QRectF(6, 0, knobX - 6, picture.FHeight) : QRectF(knobX + knob, 0, picture.FWidth - knobX - knob - 6, picture.FHeight),
+                             Qt::AlignCenter, QString::fromUtf8(picture.FCaption));
+        }
+        break;
+    }
     case kLogo:
         painter.setPen(Qt::NoPen);
         painter.setBrush(picture.FBack);
@@ -159,6 +178,28 @@ QImage fnDraw(const TPicture& picture)
         break;
     }
     return image;
+}
+
+// The pictures of the business status screen and the stop notices. A
+// switch's text colour tells on (white) from off.
+void prAddBizStatusPictures(std::vector<TPicture>& pictures)
+{
+    const QColor offTrack(0xDD, 0xDD, 0xDD);
+    const QColor disabledOn(0xF5, 0xB8, 0xA4);
+    pictures.push_back({"BTN_TOGGLE_OFF_52X30", 52, 30, kToggle, "", offTrack, cDark, 0});
+    pictures.push_back({"BTN_TOGGLE_ON_52X30", 52, 30, kToggle, "", cAccent, Qt::white, 0});
+    pictures.push_back({"BTN_TOGGLE_DIS_OFF_52X30", 52, 30, kToggle, "", QColor(0xEE, 0xEE, 0xEE), cDark, 0});
+    pictures.push_back({"BTN_TOGGLE_DIS_ON_52X30", 52, 30, kToggle, "", disabledOn, Qt::white, 0});
+    pictures.push_back({"BTN_SALES_OPEN_OFF", 80, 36, kToggle, "중지", offTrack, cDark, 12});
+    pictures.push_back({"BTN_SALES_OPEN_ON", 80, 36, kToggle, "영업", cAccent, Qt::white, 12});
+    pictures.push_back({"BTN_SALES_OPEN_DIS_OFF", 80, 36, kToggle, "중지", QColor(0xEE, 0xEE, 0xEE), cDark, 12});
+    pictures.push_back({"BTN_SALES_OPEN_DIS_ON", 80, 36, kToggle, "영업", disabledOn, Qt::white, 12});
+    pictures.push_back({"BTN_CHANGE_POPUP_OFF", 255, 80, kFilled, "변경", cAccent, Qt::white, 22});
+    pictures.push_back({"BTN_CHANGE_POPUP_ON", 255, 80, kFilled, "변경", cAccentDown, Qt::white, 22});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_OFF", 460, 56, kOutline, "", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON", 460, 56, kOutline, "", cFocusFill, cAccent, 12});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_OFF_222", 222, 56, kOutline, "", Qt::white, cDark, 12});
+    pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON_222", 222, 56, kOutline, "", cFocusFill, cAccent, 12});
 }
 
 // The pictures of the order cards and the in-progress tab.
@@ -509,6 +550,7 @@ std::vector<TPicture> fnPictures()
     prAddOrderCancelPictures(pictures, name);
     prAddShopTimePictures(pictures, name);
     prAddManagementPictures(pictures, name);
+    prAddBizStatusPictures(pictures);
     return pictures;
 }
 

@@ -25,6 +25,7 @@
 
 #include "Platform/StompFrame.h"
 #include "tools/simulator/uSimAccount.h"
+#include "tools/simulator/uSimBizStatusBook.h"
 #include "tools/simulator/uSimMealTicketBook.h"
 #include "tools/simulator/uSimNoticeBook.h"
 #include "tools/simulator/uSimOrderBook.h"
@@ -176,6 +177,7 @@ public:
     TSimOrderBook FOrderBook;
     TSimMealTicketBook FMealTicketBook;
     TSimShopSchedule FShopSchedule;
+    TSimBizStatusBook FBizStatusBook;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
     TSimNoticeBook FNoticeBook;
@@ -644,6 +646,8 @@ private:
             if (!bookReply)
                 bookReply = state.FAccount.fnAnswer(request.FPath, request.FJson.object(), state.fnNow());
             if (!bookReply)
+                bookReply = state.FBizStatusBook.fnAnswer(request);
+            if (!bookReply)
                 bookReply = state.FOrderBook.fnAnswer(request);
             if (!bookReply)
                 bookReply = state.FMealTicketBook.fnAnswer(request);
@@ -653,7 +657,8 @@ private:
                 bookReply = state.FNoticeBook.fnAnswer(request);
         }
         // The service tells the device of what its request changed.
-        for (const auto& [destination, notice] : state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes())
+        for (const auto& [destination, notice] :
+             state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes() + state.FBizStatusBook.fnTakePushes())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
         const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
@@ -744,6 +749,30 @@ private:
         return true;
     }
 
+    // POST /bizstatus {"patsto_no","stat","reason","stopTime","device"}: sets a
+    // shop's status as another device would and, with a device, pushes that
+    // device the change notice.
+    static bool prAnswerBizStatus(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        if (request.FMethod != QLatin1String("POST") || request.FPath != QLatin1String("/bizstatus"))
+            return false;
+        const QJsonObject body = request.FJson.object();
+        if (!state.FBizStatusBook.fnSetStatus(body.value(QStringLiteral("patsto_no")).toString(),
+                                              body.value(QStringLiteral("stat")).toString(),
+                                              body.value(QStringLiteral("reason")).toString(),
+                                              body.value(QStringLiteral("stopTime")).toString())) {
+            prWriteReply(socket, 400, R"({"ok":false,"error":"unknown shop"})");
+            return true;
+        }
+        const QString device = body.value(QStringLiteral("device")).toString();
+        if (device.isEmpty())
+            prWriteReply(socket, 200, R"({"ok":true})");
+        else
+            prPublishTo(state, socket, QStringLiteral("/topic/") + device,
+                        TSimBizStatusBook::fnNotice(device, QStringLiteral("simulator-other-device")));
+        return true;
+    }
+
     static void prAnswerControl(TState& state, QTcpSocket* socket, const TSimRequest& request)
     {
         const QJsonObject body = request.FJson.object();
@@ -815,6 +844,8 @@ private:
             return;
         }
         if (prAnswerIntake(state, socket, request))
+            return;
+        if (prAnswerBizStatus(state, socket, request))
             return;
         if (fnAnswerMealTicketBook(state.FMealTicketBook, socket, request))
             return;
@@ -917,6 +948,7 @@ TSimUpdateSet& TServiceSimulator::fnUpdateSet() { return FState->FUpdateSet; }
 TSimMealTicketBook& TServiceSimulator::fnMealTicketBook() { return FState->FMealTicketBook; }
 TSimShopSchedule& TServiceSimulator::fnShopSchedule() { return FState->FShopSchedule; }
 TSimNoticeBook& TServiceSimulator::fnNoticeBook() { return FState->FNoticeBook; }
+TSimBizStatusBook& TServiceSimulator::fnBizStatusBook() { return FState->FBizStatusBook; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

@@ -75,6 +75,7 @@ struct TSimOptions
 };
 
 class TSimAccount;
+class TSimBizStatusBook;
 class TSimUpdateSet;
 class TSimMealTicketBook;
 class TSimNoticeBook;
@@ -122,6 +123,9 @@ public:
     TSimShopSchedule& fnShopSchedule();
     // The service's notices, which answer the notice paths.
     TSimNoticeBook& fnNoticeBook();
+    // The business status of the business's shops, which answers the status
+    // list and change paths.
+    TSimBizStatusBook& fnBizStatusBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

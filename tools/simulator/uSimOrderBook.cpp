@@ -22,7 +22,6 @@ const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
 const QString cMealMenuPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktList");
 const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo");
 const QString cMenuSoldOutPath = QStringLiteral("/o2o/shop/me/requestChgMenuSoldOut");
-const QString cBizStatPath = QStringLiteral("/o2o/shop/sh/requestChgBizStatListPca");
 const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
 const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
 const QString cMenuIdListPath = QStringLiteral("/o2o/shop/me/requestMenuIdList");
@@ -104,7 +103,6 @@ QJsonObject fnDefaultShop()
     return QJsonObject{{QStringLiteral("shops"), shops},
                        {QStringLiteral("mealTicketMenus"), menus},
                        {QStringLiteral("prepareTimeInfo"), prepare},
-                       {QStringLiteral("bizStatus"), QJsonObject()},
                        {QStringLiteral("printers"), QJsonArray()}};
 }
 
@@ -347,7 +345,7 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
         return fnOrderMenus(header, body);
     if (path == cMenuSoldOutUpdatePath || path == cOptionSoldOutUpdatePath)
         return fnSoldOutUpdate(json, path == cOptionSoldOutUpdatePath);
-    if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath || path == cBizStatPath
+    if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath
         || path == cPrepareGetPath || path == cPrepareSetPath)
         return fnShopSettingsReply(json, path);
     return std::nullopt;
@@ -540,17 +538,6 @@ TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const Q
             || !body.value(QStringLiteral("prt_list")).isArray())
             return fnHeadReply(QStringLiteral("900"), QStringLiteral("잘못된 요청입니다."));
         FShop.insert(QStringLiteral("printers"), body.value(QStringLiteral("prt_list")));
-        return fnHeadReply(QStringLiteral("000"), QString(), QJsonObject(), QStringLiteral("SUCCESS"));
-    }
-    if (path == cBizStatPath) {
-        const QJsonArray list = body.value(QStringLiteral("bizStat_list")).toArray();
-        if (!fnEnvelopeIs(header, QStringLiteral("OTSIFFMT1001")) || list.isEmpty()
-            || !header.value(QStringLiteral("bizid_MacAddress")).isString())
-            return fnHeadReply(QStringLiteral("900"), QStringLiteral("잘못된 요청입니다."));
-        QJsonObject status = FShop.value(QStringLiteral("bizStatus")).toObject();
-        for (const QJsonValue& shop : list)
-            status.insert(shop.toObject().value(QStringLiteral("patsto_no")).toString(), shop);
-        FShop.insert(QStringLiteral("bizStatus"), status);
         return fnHeadReply(QStringLiteral("000"), QString(), QJsonObject(), QStringLiteral("SUCCESS"));
     }
     if (path == cPrepareGetPath) {

@@ -37,6 +37,7 @@
 #include "Agent/Settings/ui/uKitchenPrinterMenuLink.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
 #include "Agent/Settings/ui/uReceiptFormSet.h"
+#include "Agent/Shop/uCheckBizStatusThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
 #include "Platform/NamedMutex.h"
@@ -127,6 +128,11 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     };
     context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
     context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
+    context.FStartBizStatusThreads = [&dataModule](THandle target) { prStartBizStatusThreads(dataModule, target); };
+    context.FPopUps[pkBizStatusSetting2] = fnCreateBizStatusSetting2;
+    context.FPopUps[pkTempStopReasonStart] = fnCreateTempStopReasonStart;
+    context.FPopUps[pkTempStopReasonSetting] = fnCreateTempStopReasonSetting;
+    context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
     return context;
 }
 

@@ -76,6 +76,9 @@ public:
     virtual QString fnContent() const { return {}; }
     // The business status screen: reloads its list.
     virtual void RefreshData() {}
+    // The business status screen: what repaints the open status after
+    // each load and each accepted save.
+    virtual void prSetChangeOpenStatus(std::function<void()> changeOpenStatus) { Q_UNUSED(changeOpenStatus); }
 };
 
 // The modal result of a popup's second choice (the auto-cancel popup's
@@ -125,6 +128,8 @@ struct TMainWindowContext
     std::function<bool()> FIsPushMode;
     // True when orders of the widget's kinds wait for acceptance.
     std::function<bool()> FHasWaitingOrders;
+    // Starts the business-status threads once, reporting to the window.
+    std::function<void(THandle target)> FStartBizStatusThreads;
     // Ends the program (the update's restart).
     std::function<void()> FTerminateApplication;
     // The system's sleep notices; none when not given.

@@ -7,6 +7,8 @@
 
 #include "Agent/Main/ui/uPopupHtml.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
+#include "Agent/Shop/ui/uBizStatusSetting2.h"
+#include "Agent/Shop/ui/uTempStopReason.h"
 
 namespace {
 
@@ -43,6 +45,51 @@ private:
     QString FContent;
 };
 
+// The status screen: reloads on every status message while open.
+class TBizStatusScreen final : public TPopUpKindWindow
+{
+public:
+    explicit TBizStatusScreen(QWidget* owner)
+        : FScreen(TfrmModalBase::fnCreate<TfrmBizStatusSetting2>(owner))
+    {
+    }
+
+    QDialog* fnDialog() override { return FScreen.get(); }
+    void RefreshData() override { FScreen->RefreshData(); }
+    void prSetChangeOpenStatus(std::function<void()> changeOpenStatus) override
+    {
+        FScreen->SetChangeOpenStatus(std::move(changeOpenStatus));
+    }
+
+private:
+    std::unique_ptr<TfrmBizStatusSetting2> FScreen;
+};
+
+// The auto-cancel notice: its payload is the Tag of its start button.
+class TAutoCancelPopUp final : public TPopUpKindWindow
+{
+public:
+    explicit TAutoCancelPopUp(QWidget* owner)
+        : FDialog(new TfrmTempStopReasonAutoCancel(owner))
+    {
+    }
+    ~TAutoCancelPopUp() override { delete FDialog.data(); }
+    TAutoCancelPopUp(const TAutoCancelPopUp&) = delete;
+    TAutoCancelPopUp& operator=(const TAutoCancelPopUp&) = delete;
+
+    QDialog* fnDialog() override { return FDialog; }
+    void prSetTag(int32_t tag) override
+    {
+        if (FDialog)
+            FDialog->SetTag(tag);
+    }
+
+private:
+    QPointer<TfrmTempStopReasonAutoCancel> FDialog;
+};
+
+static_assert(cTempStopResultYes == cModalResultYes);
+
 }  // namespace
 
 std::unique_ptr<TPopUpKindWindow> fnCreatePopupHtml(QWidget* owner)
@@ -54,4 +101,25 @@ std::unique_ptr<TPopUpKindWindow> fnCreatePopupHtml(QWidget* owner)
 std::unique_ptr<TPopUpKindWindow> fnCreateUpdateMainPopup(QWidget* owner)
 {
     return std::make_unique<TDialogPopUp<TfrmUpdateMainPopup>>(owner, nullptr);
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateBizStatusSetting2(QWidget* owner)
+{
+    return std::make_unique<TBizStatusScreen>(owner);
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonStart(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmTempStopReasonStart>>(owner, nullptr);
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonSetting(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmTempStopReasonSetting>>(
+        owner, [](TfrmTempStopReasonSetting& popup, const QString& text) { popup.SetBizStatusMsg(text); });
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonAutoCancel(QWidget* owner)
+{
+    return std::make_unique<TAutoCancelPopUp>(owner);
 }

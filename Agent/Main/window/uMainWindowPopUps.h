@@ -5,3 +5,8 @@
 // The popup kinds whose windows are built, as the main window opens them.
 std::unique_ptr<TPopUpKindWindow> fnCreatePopupHtml(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateUpdateMainPopup(QWidget* owner);
+// The business status screen and the three stop notices.
+std::unique_ptr<TPopUpKindWindow> fnCreateBizStatusSetting2(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonStart(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonSetting(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonAutoCancel(QWidget* owner);

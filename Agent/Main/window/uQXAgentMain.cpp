@@ -168,6 +168,8 @@ void TfrmQXAgentMain::FormCreate()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { prEndSession(); });
 
     gMainWindowHandle = FReceiver.fnHandle();
+    if (FContext.FStartBizStatusThreads)
+        FContext.FStartBizStatusThreads(FReceiver.fnHandle());
 }
 
 void TfrmQXAgentMain::prCreateControls()
@@ -570,7 +572,9 @@ void TfrmQXAgentMain::Img_Boss_ShortCutClick()
 
 void TfrmQXAgentMain::img_OpenSettingClick()
 {
-    fnShowPopUpKind(pkBizStatusSetting2, {});
+    fnShowPopUpKind(pkBizStatusSetting2, [this](TPopUpKindWindow& screen) {
+        screen.prSetChangeOpenStatus([this] { RepaintOpenStatus(); });
+    });
 }
 
 void TfrmQXAgentMain::prEndSession()

@@ -24,9 +24,12 @@
 #include "Agent/Common/uSystem.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopupOKCancel.h"
+#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/window/uMainWindowPopUps.h"
 #include "Agent/Main/window/uPanelSlider.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Server/uServiceApi.h"
+#include "Agent/Shop/ui/uTempStopReason.h"
 #include "Platform/CopyData.h"
 #include "tests/Main/window/MainWindowFakes.h"
 #include "tests/Server/SimulatorFixture.h"
@@ -35,6 +38,7 @@
 #include "tests/support/SoundFake.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
+#include "tools/simulator/uSimBizStatusBook.h"
 
 namespace {
 
@@ -367,6 +371,38 @@ INSTANTIATE_TEST_SUITE_P(
                                          pkTempStopReasonAutoCancel, 1},
                       TBizStatusListCase{"NoTextNoPopup", u"", 0, std::nullopt, 0}),
     [](const auto& info) { return std::string(info.param.FName); });
+
+TEST_F(MainWindow, TheStartNoticeReopensTheShopAtTheServiceAndTheLampTurnsOpen)
+{
+    TSimulatorLink link;
+    QString error;
+    ASSERT_TRUE(link.fnStart(QString(), error)) << error.toStdString();
+    gBizRegNo.prSet(QStringLiteral("1234567890"));
+    gRpsntPatstoNo.prSet(QStringLiteral("P0001"));
+    gBizIdMac.prSet(QStringLiteral("1234567890main-window-test-device"));
+    ASSERT_TRUE(link.FSimulator.fnBizStatusBook().fnSetStatus(QStringLiteral("P0001"), QStringLiteral("03"),
+                                                               QStringLiteral("01"), QString()));
+    TMainWindowContext context = fnContext();
+    context.FPopUps[pkTempStopReasonStart] = fnCreateTempStopReasonStart;
+    prCreate(std::move(context));
+    bool pressed = false;
+    prWhen([this] { return FWindow->fnOpenPopUp(pkTempStopReasonStart) != nullptr; },
+           [this, &pressed] {
+               auto* popup = qobject_cast<TfrmTempStopReasonStart*>(FWindow->fnOpenPopUp(pkTempStopReasonStart)->fnDialog());
+               fnSaveScreenshotWithPopUp(FWindow.get(), popup, QStringLiteral("main_window_stop_notice"));
+               prMouseClick(popup->Img_SalesStart);
+               pressed = true;
+           });
+    prPost(WM_BIZSTATUS, 0, 1);
+    ASSERT_TRUE(fnWaitUntil([&] { return pressed && !FWindow->fnOpenPopUp(pkTempStopReasonStart); }));
+    EXPECT_EQ(int32_t(gBizStatusCode), 0);
+    EXPECT_EQ(FWindow->fnOpenStatusText(), QStringLiteral("영업중"));
+    const QJsonArray shops = link.FSimulator.fnBizStatusBook().fnShops();
+    EXPECT_EQ(shops.at(0).toObject().value(QStringLiteral("patsto_biz_stat_cd")).toString(), QStringLiteral("01"));
+    gBizRegNo.prSet(QString());
+    gRpsntPatstoNo.prSet(QString());
+    gBizIdMac.prSet(QString());
+}
 
 TEST_F(MainWindow, BizStatusListWithoutAResultChangesNothing)
 {
