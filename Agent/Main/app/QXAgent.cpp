@@ -84,6 +84,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule)
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
     context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
     context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
+    context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
+    context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
     return context;
 }
 

@@ -7,6 +7,8 @@
 
 #include "Agent/Main/ui/uPopupHtml.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
+#include "Agent/Shop/ui/uDeliveryCancelPopup.h"
+#include "Agent/Shop/ui/uDeliveryFailPopup.h"
 
 namespace {
 
@@ -54,4 +56,18 @@ std::unique_ptr<TPopUpKindWindow> fnCreatePopupHtml(QWidget* owner)
 std::unique_ptr<TPopUpKindWindow> fnCreateUpdateMainPopup(QWidget* owner)
 {
     return std::make_unique<TDialogPopUp<TfrmUpdateMainPopup>>(owner, nullptr);
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryFailPopup(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmDeliveryFailPopup>>(owner, [](TfrmDeliveryFailPopup& popup, const QString& text) {
+        popup.SetDeliveryCallError(text);
+        popup.AdjustLabelPostion();
+    });
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmDeliveryCancelPopup>>(
+        owner, [](TfrmDeliveryCancelPopup& popup, const QString& text) { popup.SetCancelDeliveryMsg(text); });
 }

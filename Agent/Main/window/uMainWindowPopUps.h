@@ -5,3 +5,7 @@
 // The popup kinds whose windows are built, as the main window opens them.
 std::unique_ptr<TPopUpKindWindow> fnCreatePopupHtml(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateUpdateMainPopup(QWidget* owner);
+// The delivery-call failure and delivery cancel notices; an open one takes
+// a newer text in place.
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryFailPopup(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner);
