@@ -268,9 +268,9 @@ void prAddOrderPopupPictures(std::vector<TPicture>& pictures)
         {"IMG_ADD_COOKTIME_CANCEL_OFF", 325, 80, kFilled, "취소", cDark, Qt::white, 22},
         {"IMG_ADD_COOKTIME_CANCEL_ON", 325, 80, kFilled, "취소", cDarkDown, Qt::white, 22},
         // The option plates: their minutes are labels over them.
-        {"IMG_ADD_COOKTIME_BACK_OFF", 184, 80, kOutline, "", Qt::white, cDark, 0},
-        {"IMG_ADD_COOKTIME_BACK_ON", 184, 80, kOutline, "", cAccent, cAccent, 0},
-        {"IMG_ADD_COOKTIME_COMMENTS_BACK", 580, 96, kOutline, "", QColor(0xF6, 0xF6, 0xF6), cDark, 0},
+        {"IMG_ADD_COOKTIME_BACK_OFF", 184, 80, kOutline, "", Qt::white, cDark, 12},
+        {"IMG_ADD_COOKTIME_BACK_ON", 184, 80, kOutline, "", cAccent, cAccent, 12},
+        {"IMG_ADD_COOKTIME_COMMENTS_BACK", 580, 96, kOutline, "", QColor(0xF6, 0xF6, 0xF6), cDark, 12},
         {"IMG_DELIVERY_DIRECT_LINE", 420, 2, kFilled, "", cFrame, cFrame, 1},
     };
     pictures.insert(pictures.end(), std::begin(added), std::end(added));

@@ -1,5 +1,7 @@
 #include "uOnProgress.h"
 
+#include <vector>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -81,7 +83,7 @@ TfrmOnProgress::TfrmOnProgress(QWidget* AOwner, TOrderTabServices AServices)
 void TfrmOnProgress::prConnectActions()
 {
     using TAction = void (TOnProgressActions::*)();
-    const std::pair<TAction, std::initializer_list<const char*>> actions[] = {
+    const std::pair<TAction, std::vector<const char*>> actions[] = {
         {&TOnProgressActions::AcceptProcess, {"btnAccept", "btnAcceptPack", "btnAcceptReserve", "btnAcceptShop"}},
         {&TOnProgressActions::AcceptOrderProcess, {"btnAcceptDelivery"}},
         {&TOnProgressActions::AcceptOwnerDeliveryProcess, {"btnOdAccept"}},

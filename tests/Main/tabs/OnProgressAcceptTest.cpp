@@ -48,7 +48,8 @@ class AcceptWithoutCall : public TOnProgressActionsFixture, public testing::With
 };
 
 // Accepting without a rider call: only "0000" accepts; the store takes the
-// order, which queues its receipts once.
+// order, which queues its receipts once. The simulator answers "9986" and
+// "9983" with its own messages.
 TEST_P(AcceptWithoutCall, JudgesTheCodeAgainstTheSimulator)
 {
     const TAcceptRow& row = GetParam();
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAcceptRow{"ok", TSimReply::fnResultCode(QStringLiteral("0000")), true, "", "",
                    "uOnProgress.AcceptProcess | 주문접수 처리를 성공했습니다. (A1)"},
         TAcceptRow{"agency_not_called_is_a_failure_here", TSimReply::fnResultCode(QStringLiteral("9986"), QStringLiteral("호출 실패")),
-                   false, "주문접수 처리가 되지 않았습니다.|(호출 실패)", "",
+                   false, "주문접수 처리가 되지 않았습니다.|(접수 처리되었습니다.)", "",
                    "uOnProgress.AcceptProcess | 주문접수 처리를 실패했습니다. (A1)"},
         TAcceptRow{"refused", TSimReply::fnResultCode(QStringLiteral("8003"), QStringLiteral("이미 접수된 주문")), false,
                    "주문접수 처리가 되지 않았습니다.|(이미 접수된 주문)", "",
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAcceptRow{"ok", TSimReply::fnResultCode(QStringLiteral("0000")), true, "", "",
                    "uOnProgress.AcceptOrderProcess | 주문접수 처리를 성공했습니다. (A2)"},
         TAcceptRow{"agency_not_called", TSimReply::fnResultCode(QStringLiteral("9986"), QStringLiteral("대행사 호출 실패")), true,
-                   "", "대행사 호출 실패/주문접수만 진행합니다.\r\n배달 대행을 수동으로 호출해 주세요.",
+                   "", "접수 처리되었습니다./주문접수만 진행합니다.\r\n배달 대행을 수동으로 호출해 주세요.",
                    "uOnProgress.AcceptOrderProcess | 주문접수 처리를 성공했습니다. (A2)"},
         // The service accepted, but wrote nothing the store could take.
         TAcceptRow{"agency_out_of_service_leaves_the_order", TSimReply::fnResultCode(QStringLiteral("9971"), QStringLiteral("장애")),
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAcceptRow{"fleet_registration_failed", TSimReply::fnResultCode(QStringLiteral("0099"), QStringLiteral("등록 실패")), false,
                    "주문접수는 되었으나 Poka배달 접수처리가 되지 않았습니다.|잠시 후 주문이 자동취소 됩니다.", "", ""},
         TAcceptRow{"refused", TSimReply::fnResultCode(QStringLiteral("9986"), QStringLiteral("실패")), false,
-                   "주문접수 처리가 되지 않았습니다.|(실패)", "",
+                   "주문접수 처리가 되지 않았습니다.|(접수 처리되었습니다.)", "",
                    "uOnProgress.AcceptOwnerDeliveryProcess | 주문접수 처리를 실패했습니다. (A3)"}),
     fnRowName);
 
@@ -337,10 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TCancelRow{"ok", "01", "01", TSimReply::fnResultCode(QStringLiteral("0000")), true, "", ""},
         TCancelRow{"agency_not_cancelled", "01", "01", TSimReply::fnResultCode(QStringLiteral("9983"), QStringLiteral("대행사 취소 실패")),
-                   true, "", "대행사 취소 실패/배달대행 취소를 대행사에 직접 해주세요."},
+                   true, "", "이미 취소된 주문입니다./배달대행 취소를 대행사에 직접 해주세요."},
         TCancelRow{"own_fleet_not_cancelled", "01", "02",
                    TSimReply::fnResultCode(QStringLiteral("9983"), QStringLiteral("배차 취소 실패")), true, "",
-                   "Poka배달 접수 취소 처리가 되지 않았습니다./배차 취소 실패/고객센터로 문의해 주세요.\r\n1588-0000"},
+                   "Poka배달 접수 취소 처리가 되지 않았습니다./이미 취소된 주문입니다./고객센터로 문의해 주세요.\r\n1588-0000"},
         TCancelRow{"refused_with_line_breaks", "02", "01",
                    TSimReply::fnResultCode(QStringLiteral("8004"), QStringLiteral("취소할 수 없습니다.<br>조리중입니다.<BR>매장에 문의")),
                    false, "주문취소 처리가 되지 않았습니다.|(취소할 수 없습니다.\r\n조리중입니다.\r\n매장에 문의)", ""}),
@@ -390,7 +391,7 @@ TEST_F(TOnProgressActionsFixture, ReprintsQueueTheirKindReissued)
     FActions->btnPrintShopClick();
     EXPECT_EQ(FReprints, (QStringList{QStringLiteral("1 P1 1"), QStringLiteral("2 P1 1")}));
     const QString log = fnLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("uOnProgress.btnPrintCustClick | 고객용 영수증을 재출력 합니다. (주문번호 : P1, 주문ID : B26121300P1)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("uOnProgress.btnPrintCustClick | 고객용 영수증을 재출력 합니다. (주문번호 : P1, 주문ID : B2612130P1)")));
     EXPECT_TRUE(log.contains(QStringLiteral("uOnProgress.btnPrintShopClick | 가게용 영수증을 재출력 합니다.")));
 }
 

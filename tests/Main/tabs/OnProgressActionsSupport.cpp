@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "Agent/Order/uDeliveryAgentSource.h"
+#include "tools/simulator/uSimOrderBook.h"
 
 TDeliveryAgent fnAgent(const char* ACode, const char* ABrand, const char* AChannel)
 {

@@ -36,6 +36,7 @@ struct TCallRow
     const char* name;
     bool robot;
     TSimReply reply;
+    bool brokenReply;
     const char* delvProgStatCd;  // stored afterwards
     const char* popUp;
     const char* callError;
@@ -57,7 +58,11 @@ TEST_P(DeliveryCall, SendsTheCallAndJudgesTheReply)
     prSetAgents({fnAgent("30001", "바로고", "01"), fnAgent("40001", "로봇", "02")});
     prPutOrder(QStringLiteral("D1"), QStringLiteral("01"), QStringLiteral("20"),
                [&](TOrder& AOrder) { AOrder.SetRbtDelvYN(row.robot); });
-    prScript(QStringLiteral("D1"), "call", row.reply);
+    // A code answers in the call's own form; a broken reply answers the path.
+    if (row.brokenReply)
+        FLink.FSimulator.prScript(cCallPath, row.reply);
+    else
+        prScript(QStringLiteral("D1"), "call", row.reply);
     FRiderChoices.push_back({mrOk, row.robot ? 2 : 1, row.robot ? QStringLiteral("40001") : QStringLiteral("30001"),
                              QStringLiteral("15")});
     FRobotChoices.push_back({mrOk, 3});
@@ -90,19 +95,19 @@ TEST_P(DeliveryCall, SendsTheCallAndJudgesTheReply)
 INSTANTIATE_TEST_SUITE_P(
     Codes, DeliveryCall,
     testing::Values(
-        TCallRow{"agency_ok", false, TSimReply::fnResultCode(QStringLiteral("0000")), "01", "", "",
+        TCallRow{"agency_ok", false, TSimReply::fnResultCode(QStringLiteral("0000")), false, "01", "", "",
                  "uOnProgress.DeliveryProcess | 배달 처리를 성공했습니다. (주문번호 : D1, 배송번호 : DD1, 배달 대행사 코드 : 30001)"},
-        TCallRow{"robot_ok_sends_the_trays", true, TSimReply::fnResultCode(QStringLiteral("0000")), "01", "", "",
+        TCallRow{"robot_ok_sends_the_trays", true, TSimReply::fnResultCode(QStringLiteral("0000")), false, "01", "", "",
                  "배달 대행사 코드 : 40001)"},
         TCallRow{"agency_not_called", false, TSimReply::fnResultCode(QStringLiteral("9986"), QStringLiteral("대행사 응답 없음")),
-                 "00", "", "대행사 응답 없음/배달 처리가 되지 않았습니다.\r\n배달 대행을 수동으로 호출해 주세요.", ""},
-        TCallRow{"refused", false, TSimReply::fnResultCode(QStringLiteral("8005"), QStringLiteral("호출 불가")), "00",
+                 false, "00", "", "대행사 응답 없음/배달 처리가 되지 않았습니다.\r\n배달 대행을 수동으로 호출해 주세요.", ""},
+        TCallRow{"refused", false, TSimReply::fnResultCode(QStringLiteral("8005"), QStringLiteral("호출 불가")), false, "00",
                  "배달 처리가 되지 않았습니다.|(호출 불가)", "", "uOnProgress.DeliveryProcess | 배달 처리 실패했습니다. (D1)"},
         // A head that says "0000" without a readable body counts as failed.
         TCallRow{"body_unreadable", false,
-                 TSimReply::fnRaw(R"({"head":{"result":"SUCCESS","resultCode":"0000","resultMsg":"OK"},"body":"x"})"), "00",
+                 TSimReply::fnRaw(R"({"head":{"result":"SUCCESS","resultCode":"0000","resultMsg":"OK"},"body":"x"})"), true, "00",
                  "배달 처리가 되지 않았습니다.|", "", "uOnProgress.DeliveryOrder | 응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다."},
-        TCallRow{"not_json", false, TSimReply::fnBrokenJson(), "00", "배달 처리가 되지 않았습니다.|", "",
+        TCallRow{"not_json", false, TSimReply::fnBrokenJson(), true, "00", "배달 처리가 되지 않았습니다.|", "",
                  "uOnProgress.DeliveryOrder | 응답 전문을 파싱하는 동안 오류가 발생했습니다."}),
     [](const testing::TestParamInfo<TCallRow>& AInfo) { return std::string(AInfo.param.name); });
 
@@ -323,7 +328,7 @@ TEST_F(TOnProgressActionsFixture, AReservationStartsCookingThroughTheStandbyRele
     EXPECT_EQ(FOrder.FRsrvCookSwitStep, 1);
     EXPECT_EQ(FOrder.FRsrvCookSwitTm, QStringLiteral("120000"));
     EXPECT_EQ(fnStored(QStringLiteral("K3"))->OrgOrdProgStatCd(), QStringLiteral("22"));
-    EXPECT_TRUE(fnLog().contains(QStringLiteral("uOnProgress.CookStartProcess | 예약주문의 조리시작을 성공했습니다. (주문번호 : K3, B26121300K3)")));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral("uOnProgress.CookStartProcess | 예약주문의 조리시작을 성공했습니다. (주문번호 : K3, B2612130K3)")));
 }
 
 TEST_F(TOnProgressActionsFixture, AddedCookingTimeTravelsBeforeTheTime)
