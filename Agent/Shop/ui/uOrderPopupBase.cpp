@@ -23,11 +23,15 @@ TfrmOrderPopupBase::TfrmOrderPopupBase(QWidget* AOwner, int32_t AClientWidth, in
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-    prSetFormStyle(this);
 }
 
 void TfrmOrderPopupBase::showEvent(QShowEvent* event)
 {
+    // Styled once the derived popup has added its own controls.
+    if (!FStyled) {
+        FStyled = true;
+        prSetFormStyle(this);
+    }
     if (parentWidget())
         prCentreOnOwner(this, parentWidget()->window());
     QDialog::showEvent(event);

@@ -30,6 +30,9 @@ protected:
     // A plain-text label of the size, with the text.
     static QLabel* fnLabel(QWidget* AParent, const char* AName, const QString& AText, int32_t APixelSize,
                            bool ABold = false);
+
+private:
+    bool FStyled = false;
 };
 
 // One label of a message panel: sized to its text on one line; when that

@@ -239,6 +239,8 @@ TEST_F(MainWindow, TheDeliveryPopupsTakeTheNewerTextWhileOpen)
     context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
     context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
     prCreate(std::move(context));
+    prSettle();
+    const int soundsBefore = player->fnAttemptCount();
 
     prPost(WM_DELIVERYCALLERROR, 0, 0, fnMakePayload(QStringLiteral("첫 오류/직접 호출해 주세요.")));
     QString message;
@@ -257,7 +259,7 @@ TEST_F(MainWindow, TheDeliveryPopupsTakeTheNewerTextWhileOpen)
     ASSERT_TRUE(fnWaitUntil([&] { return !message.isEmpty() && !FWindow->fnOpenPopUp(pkDeliveryFailPopup); }));
     EXPECT_EQ(message, QStringLiteral("호출 제목|둘째 오류"));
     prSettle();
-    EXPECT_EQ(player->fnAttemptCount(), 0);
+    EXPECT_EQ(player->fnAttemptCount(), soundsBefore);
 
     prPost(WM_CANCELDELIVERY, 0, 0, fnMakePayload(QStringLiteral("44\n첫 사유|상세")));
     prWhen([this] { return FWindow->fnOpenPopUp(pkDeliveryCancelPopup) != nullptr; },
@@ -274,7 +276,7 @@ TEST_F(MainWindow, TheDeliveryPopupsTakeTheNewerTextWhileOpen)
            });
     ASSERT_TRUE(fnWaitUntil([&] { return !message.isEmpty() && !FWindow->fnOpenPopUp(pkDeliveryCancelPopup); }));
     EXPECT_EQ(message, QStringLiteral("|둘째 알림"));
-    EXPECT_TRUE(fnWaitUntil([&] { return player->fnAttemptCount() >= 2; }));
+    EXPECT_TRUE(fnWaitUntil([&] { return player->fnAttemptCount() >= soundsBefore + 2; }));
     gSoundManager = nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include <QTimer>
 
 #include "Agent/Main/ui/uModalResult.h"
 #include "Agent/Main/ui/uQXImage.h"
@@ -35,8 +34,9 @@ TEST(DeliveryDirectPopup, CountsDownAndConfirmsItself)
 
     // Shown, it runs the same countdown on its own timer.
     TfrmDeliveryDirectPopup shownPopup(&owner);
-    shownPopup.SetStepInterval(5);
-    QTimer::singleShot(0, &shownPopup, [&] { fnSaveScreenshot(&shownPopup, QStringLiteral("delivery_direct_popup")); });
+    shownPopup.SetStepInterval(50);
+    prWhen([&] { return !shownPopup.Lb_TimeMsg->text().isEmpty(); },
+           [&] { fnSaveScreenshot(&shownPopup, QStringLiteral("delivery_direct_popup")); });
     EXPECT_EQ(shownPopup.exec(), mrOk);
     EXPECT_TRUE(shownPopup.pnlOK->isHidden());
     EXPECT_EQ(shownPopup.FAutoConfirm, 0);
