@@ -6,7 +6,6 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Common/uMessages.h"
 #include "Agent/Main/tabs/uOnProgressMessages.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
@@ -25,11 +24,6 @@ const QString cAcceptFailedTitle = QStringLiteral("주문접수 처리가 되지
 const QString cCancelFailedTitle = QStringLiteral("주문취소 처리가 되지 않았습니다.");
 constexpr int32_t cDefaultAutoSwitchMinutes = 30;
 
-QString fnTag(const char* AAction)
-{
-    return QStringLiteral("uOnProgress.") + QLatin1String(AAction);
-}
-
 bool fnIsPause(const QString& AIntensity)
 {
     return AIntensity.compare(QLatin1String("PAUSE"), Qt::CaseInsensitive) == 0;
@@ -46,7 +40,7 @@ void prReprint(const TOnProgressLinks& ALinks, const TOrder& AOrder, const char*
     if (AOrder.FOrdNo.isEmpty())
         return;
     prWriteLog(llNone, QStringLiteral("%1 | %2 (주문번호 : %3, 주문ID : %4)")
-                           .arg(fnTag(AAction), AText, AOrder.FOrdNo, AOrder.FOrdId));
+                           .arg(fnActionTag(AAction), AText, AOrder.FOrdNo, AOrder.FOrdId));
     if (ALinks.PrintOutReceipt)
         ALinks.PrintOutReceipt(AKind, AOrder.FPatstoNo, AOrder.FOrdNo, true);
 }
@@ -142,9 +136,9 @@ void TOnProgressActions::prApplyAccepted(const TOrder& AOrder)
         FView.RefreshOrder();
 }
 
-void TOnProgressActions::prAcceptFailed(const QString& ATag, const TApiResult& AResult)
+void TOnProgressActions::prAcceptFailed(const QString& ATag, const QString& AOrdNo, const TApiResult& AResult)
 {
-    prWriteOrderLog(llFailure, ATag, cAcceptFailedText, FOrder.FOrdNo);
+    prWriteOrderLog(llFailure, ATag, cAcceptFailedText, AOrdNo);
     prFailurePopUp(cAcceptFailedTitle, AResult.FMessage);
 }
 
@@ -162,11 +156,11 @@ void TOnProgressActions::AcceptProcess()
         if (fnAutoSwitchAlerted(switchMinutes))
             return;
     }
-    const QString tag = fnTag("AcceptProcess");
+    const QString tag = fnActionTag("AcceptProcess");
     FOrder.FDelvAgentCd.clear();
     const TApiResult result = fnAcceptOrder(FOrder);
     if (result.FCode != cOk) {
-        prAcceptFailed(tag, result);
+        prAcceptFailed(tag, FOrder.FOrdNo, result);
         return;
     }
     prWriteOrderLog(llSuccess, tag, cAcceptedText, FOrder.FOrdNo);
@@ -204,13 +198,13 @@ void TOnProgressActions::AcceptOrderProcess()
         prNoticePopUp(QStringLiteral("자동호출 가능한 배달대행사가 없습니다."), QStringLiteral("[접수&수동호출]로 진행해 주세요."));
         return;
     }
-    const QString tag = fnTag("AcceptOrderProcess");
+    const QString tag = fnActionTag("AcceptOrderProcess");
     copy.FDelvAgentCd = agentCd;
     const TApiResult result = fnAcceptOrder(copy);
     const bool calledNone = result.FCode == QLatin1String("9986");
     const bool agencyDown = result.FCode == QLatin1String("9971");
     if (result.FCode != cOk && !calledNone && !agencyDown) {
-        prAcceptFailed(tag, result);
+        prAcceptFailed(tag, FOrder.FOrdNo, result);
         return;
     }
     prWriteOrderLog(llSuccess, tag, cAcceptedText, copy.FOrdNo);
@@ -226,7 +220,7 @@ void TOnProgressActions::AcceptOwnerDeliveryProcess()
 {
     if (FOrder.FOrdNo.isEmpty())
         return;
-    const QString tag = fnTag("AcceptOwnerDeliveryProcess");
+    const QString tag = fnActionTag("AcceptOwnerDeliveryProcess");
     FOrder.FDelvAgentCd.clear();
     const TApiResult result = fnAcceptOrder(FOrder);
     if (result.FCode == cOk) {
@@ -239,7 +233,7 @@ void TOnProgressActions::AcceptOwnerDeliveryProcess()
         prNoticePopUp(QStringLiteral("주문접수는 되었으나 Poka배달 접수처리가 되지 않았습니다."),
                       QStringLiteral("잠시 후 주문이 자동취소 됩니다."));
     } else {
-        prAcceptFailed(tag, result);
+        prAcceptFailed(tag, FOrder.FOrdNo, result);
     }
 }
 
@@ -249,12 +243,11 @@ void TOnProgressActions::SetAcceptOrder(const QString& AOrdNo)
     std::unique_ptr<TOrder> copy = store ? store->GetOrder(AOrdNo) : nullptr;
     if (!copy)
         return;
-    const QString tag = fnTag("SetAcceptOrder");
+    const QString tag = fnActionTag("SetAcceptOrder");
     copy->FDelvAgentCd.clear();
     const TApiResult result = fnAcceptOrder(*copy);
     if (result.FCode != cOk) {
-        prWriteOrderLog(llFailure, tag, cAcceptFailedText, copy->FOrdNo);
-        prFailurePopUp(cAcceptFailedTitle, result.FMessage);
+        prAcceptFailed(tag, copy->FOrdNo, result);
         return;
     }
     prWriteOrderLog(llSuccess, tag, cAcceptedText, copy->FOrdNo);
@@ -281,7 +274,7 @@ void TOnProgressActions::CancelOrderProcess()
             return;
         }
     }
-    const QString tag = fnTag("CancelOrderProcess");
+    const QString tag = fnActionTag("CancelOrderProcess");
     const TApiResult result =
         fnOrderCancel(copy.FPatstoNo, copy.FOrdDt, copy.FOrdNo, reason.ReasonMsg, reason.ReasonCd, copy.FOrdTpCd);
     const bool agencyNotCancelled = result.FCode == QLatin1String("9983");

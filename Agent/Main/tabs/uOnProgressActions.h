@@ -87,7 +87,7 @@ private:
     bool fnAutoSwitchAlerted(int32_t ASwitchMinutes);
     // The accepted order reaches the store, and the tab when it changed.
     void prApplyAccepted(const TOrder& AOrder);
-    void prAcceptFailed(const QString& ATag, const TApiResult& AResult);
+    void prAcceptFailed(const QString& ATag, const QString& AOrdNo, const TApiResult& AResult);
     void prPrepareTimeClick(const std::function<TPrepareTimeChoice(const TOrder&)>& ADialog, const char* AName,
                             TOnProgressView::TTimeLine ATimeLine);
     // The direct-delivery notice; true when it confirmed itself.

@@ -16,11 +16,6 @@ namespace {
 
 const QString cOk = QStringLiteral("0000");
 
-QString fnTag(const char* AAction)
-{
-    return QStringLiteral("uOnProgress.") + QLatin1String(AAction);
-}
-
 // The minutes of the settings store's current work intensity.
 int32_t fnCookDeliveryMinutes()
 {
@@ -100,7 +95,7 @@ void TOnProgressActions::DeliveryProcess()
         break;
     }
 
-    const QString requestTag = fnTag("DeliveryOrder");
+    const QString requestTag = fnActionTag("DeliveryOrder");
     const bool agency = !copy.FDelvAgentCd.isEmpty();
     TApiResult result;
     if (agency) {
@@ -112,7 +107,7 @@ void TOnProgressActions::DeliveryProcess()
             copy.FDelvProgStatCd = QStringLiteral("10");
         }
     }
-    const QString tag = fnTag("DeliveryProcess");
+    const QString tag = fnActionTag("DeliveryProcess");
     if (result.FCode == cOk) {
         if (agency)
             prWriteLog(llSuccess, QStringLiteral("%1 | %2 (주문번호 : %3, 배송번호 : %4, 배달 대행사 코드 : %5)")
@@ -145,8 +140,8 @@ void TOnProgressActions::DeliveryCallCancelProcess()
                                               : QStringLiteral("배달기사 호출을 취소하시겠습니까?");
     if (FLinks.Dialogs.CallCancelPopup(question) != mrOk)
         return;
-    const TApiResult result = fnRequestDeliveryCallCancel(fnTag("DeliveryCallCancel"), copy);
-    const QString tag = fnTag("DeliveryCallCancelProcess");
+    const TApiResult result = fnRequestDeliveryCallCancel(fnActionTag("DeliveryCallCancel"), copy);
+    const QString tag = fnActionTag("DeliveryCallCancelProcess");
     if (result.FCode == cOk) {
         copy.FDelvCmptExptTm = QString::number(fnCookDeliveryMinutes());
         copy.FDelvProgStatCd = QStringLiteral("30");
@@ -176,8 +171,8 @@ void TOnProgressActions::FinishOrderProcess()
             || FLinks.Dialogs.PopupCooking(texts->Msg1, texts->Msg2) != mrOk)
             return;
     }
-    const TApiResult result = fnRequestDeliveryStatusNotice(fnTag("FinishOrder"), copy, QStringLiteral("5"));
-    const QString tag = fnTag("FinishOrderProcess");
+    const TApiResult result = fnRequestDeliveryStatusNotice(fnActionTag("FinishOrder"), copy, QStringLiteral("5"));
+    const QString tag = fnActionTag("FinishOrderProcess");
     if (result.FCode != cOk) {
         prWriteOrderLog(llFailure, tag, QStringLiteral("배송완료/픽업완료/매장이용완료 처리를 실패했습니다."), copy.FOrdNo);
         prFailurePopUp(QStringLiteral("완료 처리가 되지 않았습니다."), result.FMessage);
@@ -195,7 +190,7 @@ void TOnProgressActions::FinishCook()
 {
     if (FOrder.FOrdNo.isEmpty())
         return;
-    const QString tag = fnTag("FinishCook");
+    const QString tag = fnActionTag("FinishCook");
     const TApiResult result = fnRequestDeliveryStatusNotice(tag, FOrder, QStringLiteral("3"));
     // Nothing came back to judge: the pane and the order stay as they were.
     if (result.FCode.isEmpty())
@@ -223,8 +218,8 @@ void TOnProgressActions::OwnerDeliveryFinishCook()
         return;
     TOrder copy;
     copy.CopyFull(FOrder);
-    const TApiResult result = fnRequestDeliveryStatusNotice(fnTag("FinishCook"), copy, QStringLiteral("7"));
-    const QString tag = fnTag("OwnerDeliveryFinishCook");
+    const TApiResult result = fnRequestDeliveryStatusNotice(fnActionTag("FinishCook"), copy, QStringLiteral("7"));
+    const QString tag = fnActionTag("OwnerDeliveryFinishCook");
     if (result.FCode != cOk) {
         prWriteOrderLog(llFailure, tag, QStringLiteral("조리완료 처리를 실패했습니다."), copy.FOrdNo);
         prFailurePopUp(QStringLiteral("조리완료 처리가 되지 않았습니다."), result.FMessage);
@@ -242,8 +237,8 @@ void TOnProgressActions::CookStartProcess()
 {
     if (FOrder.FOrdNo.isEmpty())
         return;
-    const TApiResult result = fnRequestDeliveryStatusNotice(fnTag("CookStart"), FOrder, QStringLiteral("22"));
-    const QString tag = fnTag("CookStartProcess");
+    const TApiResult result = fnRequestDeliveryStatusNotice(fnActionTag("CookStart"), FOrder, QStringLiteral("22"));
+    const QString tag = fnActionTag("CookStartProcess");
     const QString logFormat = QStringLiteral("%1 | %2 (주문번호 : %3, %4)");
     if (result.FCode != cOk) {
         prWriteLog(llFailure, logFormat.arg(tag, QStringLiteral("예약주문의 조리시작 처리를 실패했습니다."), FOrder.FOrdNo,
@@ -274,8 +269,8 @@ void TOnProgressActions::AddCookTimeProcess()
     TOrder copy;
     copy.CopyFull(FOrder);
     copy.FCookCmptAddExptTm = QString::number(choice.AddCookTime);
-    const TApiResult result = fnRequestDeliveryStatusNotice(fnTag("AddCookTime"), copy, QStringLiteral("6"));
-    const QString tag = fnTag("AddCookTimeProcess");
+    const TApiResult result = fnRequestDeliveryStatusNotice(fnActionTag("AddCookTime"), copy, QStringLiteral("6"));
+    const QString tag = fnActionTag("AddCookTimeProcess");
     if (result.FCode != cOk) {
         prWriteOrderLog(llFailure, tag, QStringLiteral("조리시간 추가 처리를 실패했습니다."), copy.FOrdNo);
         prFailurePopUp(QStringLiteral("조리시간이 추가되지 않았습니다."), result.FMessage);

@@ -5,6 +5,11 @@
 #include "Agent/Common/uMessages.h"
 #include "Platform/Messages.h"
 
+QString fnActionTag(const char* AAction)
+{
+    return QStringLiteral("uOnProgress.") + QLatin1String(AAction);
+}
+
 void prWriteOrderLog(uint8_t ALevel, const QString& ATag, const QString& AText, const QString& AOrdNo)
 {
     prWriteLog(ALevel, QStringLiteral("%1 | %2 (%3)").arg(ATag, AText, AOrdNo));

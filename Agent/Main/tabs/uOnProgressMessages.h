@@ -6,6 +6,8 @@
 
 // The order actions' log lines and their messages to the main window.
 
+// "uOnProgress.<action>", the tag of an action's log lines.
+QString fnActionTag(const char* AAction);
 // "tag | text (order number)".
 void prWriteOrderLog(uint8_t ALevel, const QString& ATag, const QString& AText, const QString& AOrdNo);
 // `WM_REFRESHALLORDER` to the main window.
