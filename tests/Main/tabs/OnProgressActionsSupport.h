@@ -74,7 +74,7 @@ protected:
     QList<QByteArray> fnBodies(const QString& APath) const;
     QJsonObject fnDataBody(const QString& APath, int AIndex = 0) const;
     std::unique_ptr<TOrder> fnStored(const QString& AOrdNo) { return FStore->GetOrder(AOrdNo); }
-    // Messages posted to the main window so far, as "number text".
+    // The messages posted to the main window so far.
     QList<TReceivedMessage> fnMainWindowMessages();
     QString fnLog();
 
@@ -99,10 +99,4 @@ protected:
     int FConfirmResult = mrOk;
     QStringList FConfirmTexts;
     std::vector<int32_t> FAlertMinutes;
-};
-
-// Row names for parametrised tables.
-struct TNamed
-{
-    const char* name;
 };
