@@ -8,6 +8,11 @@ namespace {
 
 const QString cRobotAgentCode = QStringLiteral("10001");
 
+bool fnIsCallable(const TDeliveryAgent& agent)
+{
+    return agent.delvChanDivCd != QLatin1String("02") || agent.delvAgntCd == cRobotAgentCode;
+}
+
 TGuarded<TDeliveryAgentListFunc> gDeliveryAgentSource;
 
 QList<TDeliveryAgent> fnDeliveryAgents()
@@ -35,8 +40,23 @@ bool fnHasAgent10001()
 int32_t fnGetNonCallableAgentCount()
 {
     const QList<TDeliveryAgent> agents = fnDeliveryAgents();
-    const auto count = std::count_if(agents.begin(), agents.end(), [](const TDeliveryAgent& agent) {
-        return agent.delvChanDivCd == QLatin1String("02") && agent.delvAgntCd != cRobotAgentCode;
-    });
+    const auto count = std::count_if(agents.begin(), agents.end(),
+                                     [](const TDeliveryAgent& agent) { return !fnIsCallable(agent); });
     return static_cast<int32_t>(std::min<qsizetype>(count, 2));
+}
+
+QList<TDeliveryAgent> fnGetDeliveryAgentList()
+{
+    return fnDeliveryAgents();
+}
+
+void prGetFirstCallableAgent(QString& vBrandName, QString& vAgentCd)
+{
+    vAgentCd.clear();
+    const QList<TDeliveryAgent> agents = fnDeliveryAgents();
+    const auto found = std::find_if(agents.begin(), agents.end(), fnIsCallable);
+    if (found == agents.end())
+        return;
+    vBrandName = found->delvBrndNm;
+    vAgentCd = found->delvAgntCd;
 }

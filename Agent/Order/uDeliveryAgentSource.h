@@ -21,3 +21,12 @@ bool fnHasAgent10001();
 // How many registered agencies this program may not call (channel "02",
 // any code but "10001"), at most 2.
 int32_t fnGetNonCallableAgentCount();
+
+// The registered agencies in their order; empty without a settings store.
+QList<TDeliveryAgent> fnGetDeliveryAgentList();
+
+// The first registered agency this program may call (a channel other than
+// "02", or the code "10001"): its brand name and code. The code is emptied
+// first; without such an agency it stays empty and the brand name is left
+// as it was.
+void prGetFirstCallableAgent(QString& vBrandName, QString& vAgentCd);

@@ -11,6 +11,7 @@
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderAccept.h"
 #include "Agent/Order/uOrderDetail.h"
+#include "Agent/Server/uSendJSon.h"
 #include "tests/Server/SimulatorFixture.h"
 #include "tests/support/ClockFake.h"
 #include "tools/simulator/uSimOrderBook.h"
@@ -237,3 +238,36 @@ TEST_F(OrderSimulatorTest, DetailRequestThatFailsLeavesTheOrder)
     EXPECT_FALSE(fnRequestOrderDetailProcess(order));
     EXPECT_TRUE(order.FPatstoNm.isEmpty());
 }
+
+namespace {
+
+// The control port scripts the delivery paths by order: a code answers in
+// the path's own form (the call with its body), and the next call is
+// answered as usual again.
+TEST_F(OrderSimulatorTest, TheControlPortScriptsARiderCallByOrder)
+{
+    QString error;
+    ASSERT_TRUE(fnBook().fnAddOrder(fnBookOrder(QStringLiteral("SC1"), QStringLiteral("01"), QStringLiteral("01")), error));
+    ASSERT_TRUE(FLink.fnControl("POST", "/orders/result",
+                                R"({"ord_no":"SC1","action":"call","kind":"resultCode","resultCode":"9986","resultMsg":"no rider"})")
+                    .startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(FLink.fnControl("POST", "/orders/result", R"({"ord_no":"SC1","action":"pay","kind":"resultCode"})")
+                    .startsWith("HTTP/1.1 400"));
+    const QString call = QStringLiteral(
+        R"({"dataHeader":{"QXVType":"1","serviceCode":"OTSIFFMT0006"},"dataBody":{"patsto_no":"P0001","ord_dt":"20240105",)"
+        R"("ord_no":"SC1","cook_cmpt_expt_tm":"20","delv_agnt_cd":"30001","pickup_req_tm":"","delv_cmpt_expt_tm":"40"}})");
+    QString reply;
+    ASSERT_TRUE(fnSendJSonObject(gUrlRequestAgentDeliveryCall.fnGet(), call, reply));
+    EXPECT_TRUE(reply.contains(QStringLiteral(R"("resultCode":"9986")"))) << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QStringLiteral(R"("delivery_id":"DSC1")"))) << reply.toStdString();
+    EXPECT_EQ(fnBook().fnOrder(QStringLiteral("SC1"))->value(QStringLiteral("baseInfo")).toObject()
+                  .value(QStringLiteral("ord_prog_stat_cd")).toString(),
+              QStringLiteral("10"));
+    ASSERT_TRUE(fnSendJSonObject(gUrlRequestAgentDeliveryCall.fnGet(), call, reply));
+    EXPECT_TRUE(reply.contains(QStringLiteral(R"("resultCode":"0000")"))) << reply.toStdString();
+    const QJsonObject baseInfo = fnBook().fnOrder(QStringLiteral("SC1"))->value(QStringLiteral("baseInfo")).toObject();
+    EXPECT_EQ(baseInfo.value(QStringLiteral("ord_prog_stat_cd")).toString(), QStringLiteral("20"));
+    EXPECT_EQ(baseInfo.value(QStringLiteral("delv_prog_stat_cd")).toString(), QStringLiteral("01"));
+}
+
+} // namespace

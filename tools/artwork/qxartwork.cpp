@@ -407,6 +407,31 @@ void prAddManagementPictures(std::vector<TPicture>& pictures, const TNameFunc& n
     }
 }
 
+// The order-screen popups of the shop operations.
+void prAddOrderPopupPictures(std::vector<TPicture>& pictures)
+{
+    const TPicture added[] = {
+        {"IMG_POPUP_DELIVERY_CALL_CANCEL_OFF", 255, 80, kFilled, "호출 취소", cAccent, Qt::white, 22},
+        {"IMG_POPUP_DELIVERY_CALL_CANCEL_ON", 255, 80, kFilled, "호출 취소", cAccentDown, Qt::white, 22},
+        {"IMG_POPUP_DELIVERY_CALL_CANCEL_CLOSE_OFF", 255, 80, kFilled, "닫기", cDark, Qt::white, 22},
+        {"IMG_POPUP_DELIVERY_CALL_CANCEL_CLOSE_ON", 255, 80, kFilled, "닫기", cDarkDown, Qt::white, 22},
+        {"IMG_OWNER_DELIVERY_COOK_FINISH_OFF", 256, 80, kFilled, "조리완료", cAccent, Qt::white, 22},
+        {"IMG_OWNER_DELIVERY_COOK_FINISH_ON", 256, 80, kFilled, "조리완료", cAccentDown, Qt::white, 22},
+        {"IMG_OWNER_DELIVERY_COOK_CONTINUE_OFF", 256, 80, kFilled, "계속 조리", cDark, Qt::white, 22},
+        {"IMG_OWNER_DELIVERY_COOK_CONTINUE_ON", 256, 80, kFilled, "계속 조리", cDarkDown, Qt::white, 22},
+        {"IMG_ADD_COOKTIME_OK_OFF", 325, 80, kFilled, "추가하기", cAccent, Qt::white, 22},
+        {"IMG_ADD_COOKTIME_OK_ON", 325, 80, kFilled, "추가하기", cAccentDown, Qt::white, 22},
+        {"IMG_ADD_COOKTIME_CANCEL_OFF", 325, 80, kFilled, "취소", cDark, Qt::white, 22},
+        {"IMG_ADD_COOKTIME_CANCEL_ON", 325, 80, kFilled, "취소", cDarkDown, Qt::white, 22},
+        // The option plates: their minutes are labels over them.
+        {"IMG_ADD_COOKTIME_BACK_OFF", 184, 80, kOutline, "", Qt::white, cDark, 12},
+        {"IMG_ADD_COOKTIME_BACK_ON", 184, 80, kOutline, "", cAccent, cAccent, 12},
+        {"IMG_ADD_COOKTIME_COMMENTS_BACK", 580, 96, kOutline, "", QColor(0xF6, 0xF6, 0xF6), cDark, 12},
+        {"IMG_DELIVERY_DIRECT_LINE", 420, 2, kFilled, "", cFrame, cFrame, 1},
+    };
+    pictures.insert(pictures.end(), std::begin(added), std::end(added));
+}
+
 std::vector<TPicture> fnPictures()
 {
     std::vector<TPicture> pictures{
@@ -551,6 +576,7 @@ std::vector<TPicture> fnPictures()
     prAddShopTimePictures(pictures, name);
     prAddManagementPictures(pictures, name);
     prAddBizStatusPictures(pictures);
+    prAddOrderPopupPictures(pictures);
     return pictures;
 }
 

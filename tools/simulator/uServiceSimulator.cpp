@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <QNetworkDatagram>
 #include <QPointer>
 #include <QSslCertificate>
@@ -430,7 +431,7 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 }
 
 // The order book's commands: POST /orders (one order, or {"orders":[…]}),
-// POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
+// POST /orders/result ({"ord_no","action":"accept|cancel|call|callCancel|notice"} and a reply as
 // for /script, "standing" until cleared; {"clear":true} clears),
 // POST /orders/set ({"set":"inProgress"}, an order in every state of the
 // in-progress screens; {"set":"finished"}, today's finished and cancelled
@@ -474,7 +475,9 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
         const QString ordNo = body.value(QStringLiteral("ord_no")).toString();
         const QString action = body.value(QStringLiteral("action")).toString();
         const bool clear = body.value(QStringLiteral("clear")).toBool(false);
-        if (ordNo.isEmpty() || (action != QLatin1String("accept") && action != QLatin1String("cancel"))
+        const QStringList actions{QStringLiteral("accept"), QStringLiteral("cancel"), QStringLiteral("call"),
+                                  QStringLiteral("callCancel"), QStringLiteral("notice")};
+        if (ordNo.isEmpty() || !actions.contains(action)
             || (!clear && !fnReplyFromJson(body, reply))) {
             prWriteReply(socket, 400, R"({"ok":false})");
             return true;

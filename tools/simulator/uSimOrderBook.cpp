@@ -25,7 +25,6 @@ const QString cMenuSoldOutPath = QStringLiteral("/o2o/shop/me/requestChgMenuSold
 const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
 const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
 const QString cMenuIdListPath = QStringLiteral("/o2o/shop/me/requestMenuIdList");
-const QString cStatusNoticePath = QStringLiteral("/o2o/shop/pu/requestDeliveryStatusNotice");
 const QString cOrderMenuPath = QStringLiteral("/o2o/shop/pu/requestOrderMenuDetail");
 const QString cMenuSoldOutUpdatePath = QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate");
 const QString cOptionSoldOutUpdatePath = QStringLiteral("/o2o/shop/me/requestChgSoldOutOptUpdate");
@@ -339,8 +338,8 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
         return fnMenuIdList(json);
     if (path == cMenuSoldOutPath)
         return fnMenuSoldOut(json);
-    if (path == cStatusNoticePath)
-        return fnFinish(json);
+    if (std::optional<TSimReply> delivery = fnDeliveryAnswer(path, json))
+        return delivery;
     if (path == cOrderMenuPath)
         return fnOrderMenus(header, body);
     if (path == cMenuSoldOutUpdatePath || path == cOptionSoldOutUpdatePath)
@@ -481,35 +480,6 @@ TSimReply TSimOrderBook::fnCancel(const QJsonObject& header, const QJsonObject& 
         FDevices[ordNo] = body.value(QStringLiteral("bizid_macaddress")).toString();
     prOwePush(QStringLiteral("OTSIFFMT0007"), ordNo);
     return fnHeadReply(code, code == cOk ? QStringLiteral("취소 처리되었습니다.") : QStringLiteral("이미 취소된 주문입니다."));
-}
-
-TSimReply TSimOrderBook::fnFinish(const QJsonObject& request)
-{
-    const auto answer = [](const QString& code, const QString& message) {
-        return TSimReply::fnRaw(QJsonDocument(QJsonObject{{QStringLiteral("result_code"), code},
-                                                          {QStringLiteral("result_message"), message}})
-                                    .toJson(QJsonDocument::Compact));
-    };
-    if (!fnHasTexts(request, {"callBackCode", "stateCode", "delivery_id", "posOrderCode", "posStoreCode", "resultTime"})
-        || request.value(QStringLiteral("callBackCode")).toString() != QLatin1String("02")
-        || request.value(QStringLiteral("stateCode")).toString() != QLatin1String("5"))
-        return answer(cBadRequest, QStringLiteral("잘못된 요청입니다."));
-    std::lock_guard lock(FMutex);
-    const auto found = FOrders.find(request.value(QStringLiteral("posOrderCode")).toString());
-    QJsonObject baseInfo =
-        found == FOrders.end() ? QJsonObject() : found->second.value(QStringLiteral("baseInfo")).toObject();
-    if (found == FOrders.end() || baseInfo.value(QStringLiteral("patsto_no")) != request.value(QStringLiteral("posStoreCode")))
-        return answer(cUnknownOrder, QStringLiteral("주문 정보가 없습니다."));
-    const QString progress = baseInfo.value(QStringLiteral("ord_prog_stat_cd")).toString();
-    if (progress == QLatin1String("40") || progress == QLatin1String("90"))
-        return answer(QStringLiteral("8002"), QStringLiteral("이미 완료되었거나 취소된 주문입니다."));
-    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("40"));
-    baseInfo.insert(QStringLiteral("ord_prog_stat_nm"), QStringLiteral("완료"));
-    baseInfo.insert(QStringLiteral("delv_prog_stat_cd"), QStringLiteral("20"));
-    baseInfo.insert(QStringLiteral("cmpt_dttm"), QString(request.value(QStringLiteral("resultTime")).toString())
-                                                     .remove(QLatin1Char('-')).remove(QLatin1Char(':')).remove(QLatin1Char(' ')));
-    found->second.insert(QStringLiteral("baseInfo"), baseInfo);
-    return answer(cOk, QStringLiteral("정상 처리되었습니다."));
 }
 
 TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const QString& path)

@@ -29,9 +29,11 @@ public:
     bool fnAddOrder(const QJsonObject& order, QString& error);
     // Every "*.json" file of the folder, each one order or an array of them.
     bool fnLoadFixtures(const QString& folder, QString& error);
-    // The next acceptance or cancellation of the order answers with this
-    // reply kind instead ("resultCode" with a code, or a transport fault);
-    // a standing one answers every time until it is cleared.
+    // The next acceptance, cancellation, rider call ("call"), call cancel
+    // ("callCancel") or status notice ("notice") of the order answers with
+    // this reply kind instead ("resultCode" with a code, answered in the
+    // path's own form, or a raw body or transport fault, answered as it
+    // is); a standing one answers every time until it is cleared.
     void prScriptResult(const QString& ordNo, const QString& action, const TSimReply& reply, bool standing = false);
     void prClearResult(const QString& ordNo, const QString& action);
     // Every well-formed acceptance request as it came (refused ones too):
@@ -76,8 +78,12 @@ private:
     TSimReply fnDetail(const QJsonObject& body, bool grouped);
     TSimReply fnAccept(const QString& path, const QJsonObject& header, const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& header, const QJsonObject& body);
-    // A shop-meal order served ("requestDeliveryStatusNotice"): it is finished.
-    TSimReply fnFinish(const QJsonObject& request);
+    // The delivery paths: rider call, call cancel, the flat status notice
+    // and the reservation's standby release; nullopt for other paths.
+    std::optional<TSimReply> fnDeliveryAnswer(const QString& path, const QJsonObject& json);
+    TSimReply fnAgentCall(const QJsonObject& header, const QJsonObject& body);
+    TSimReply fnAgentCallCancel(const QJsonObject& header, const QJsonObject& body);
+    TSimReply fnStatusNotice(const QJsonObject& request, bool standbyRelease);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
     TSimReply fnMenuIdList(const QJsonObject& request);
     TSimReply fnMenuSoldOut(const QJsonObject& request);

@@ -133,6 +133,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     context.FPopUps[pkTempStopReasonStart] = fnCreateTempStopReasonStart;
     context.FPopUps[pkTempStopReasonSetting] = fnCreateTempStopReasonSetting;
     context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
+    context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
+    context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
     return context;
 }
 

@@ -1,5 +1,8 @@
 #include "uOnProgress.h"
 
+#include <vector>
+
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include "Agent/Common/uCurrentDateTime.h"
@@ -51,6 +54,81 @@ TfrmOnProgress::TfrmOnProgress(QWidget* AOwner, TOrderTabServices AServices)
     FFrmOrderList->SetOnShowDetailProc(
         [this](const TOrder& AOrder, bool bRequest) { ShowOrderDetail(AOrder, bRequest); });
     FOrder = std::make_unique<TOrder>();
+    FActions = std::make_unique<TOnProgressActions>(*this, *FOrder, fnStandardOnProgressLinks(this, FServices.Store));
+    prConnectActions();
+}
+
+void TfrmOnProgress::prConnectActions()
+{
+    using TAction = void (TOnProgressActions::*)();
+    const std::pair<TAction, std::vector<const char*>> actions[] = {
+        {&TOnProgressActions::AcceptProcess, {"btnAccept", "btnAcceptPack", "btnAcceptReserve", "btnAcceptShop"}},
+        {&TOnProgressActions::AcceptOrderProcess, {"btnAcceptDelivery"}},
+        {&TOnProgressActions::AcceptOwnerDeliveryProcess, {"btnOdAccept"}},
+        {&TOnProgressActions::CancelOrderProcess,
+         {"btnOrderCancel", "btnOrderCancelAfter", "btnOdOrderCancel", "btnOdOrderCancelAfter"}},
+        {&TOnProgressActions::btnPrintCustClick, {"btnPrintCust", "btnOdPrintCust"}},
+        {&TOnProgressActions::btnPrintShopClick, {"btnPrintShop", "btnOdPrintShop"}},
+        {&TOnProgressActions::btnCookDelvTimeLineClick, {"btnCookDelvTimeLine"}},
+        {&TOnProgressActions::btnCookTimeLineClick, {"btnCookTimeLine"}},
+        {&TOnProgressActions::btnOdCookTimeLineClick, {"btnOdCookTimeLine"}},
+        {&TOnProgressActions::btnAutoSwitchTimeClick, {"btnAutoSwitchTime"}},
+        {&TOnProgressActions::DeliveryProcess, {"btnDelivery"}},
+        {&TOnProgressActions::DeliveryCallCancelProcess, {"btnDeliveryCallCancel", "btnDeliveryCallRobotCancel"}},
+        {&TOnProgressActions::FinishOrderProcess, {"btnFinish", "btnPickUp", "btnShopFinish"}},
+        {&TOnProgressActions::FinishCook, {"btnCookFin"}},
+        {&TOnProgressActions::OwnerDeliveryFinishCook, {"btnOdCookFin"}},
+        {&TOnProgressActions::CookStartProcess, {"btnCookStart"}},
+        {&TOnProgressActions::AddCookTimeProcess, {"btnOdAddCookTime"}},
+    };
+    for (const auto& [action, buttons] : actions)
+        for (const char* name : buttons)
+            if (TImage* button = pgButtons->fnButton(QString::fromLatin1(name)))
+                connect(button, &TImage::Click, this, [this, action = action] { (FActions.get()->*action)(); });
+}
+
+void TfrmOnProgress::prSetLabel(const QString& AName, const QString& AText)
+{
+    if (auto* label = qobject_cast<QLabel*>(pgButtons->fnControl(AName)))
+        label->setText(AText);
+}
+
+void TfrmOnProgress::prDisableCookFin()
+{
+    TImage* button = pgButtons->fnButton(QStringLiteral("btnCookFin"));
+    button->setEnabled(false);
+    button->setResDisableName(QStringLiteral("IMG_ORDER_COOKING_COMPLETION_DISABLE"));
+}
+
+void TfrmOnProgress::prShowTimeLine(TTimeLine ATimeLine, int32_t ATag, int32_t AMinutes, const QString& ADetail)
+{
+    struct TTimeLineNames
+    {
+        const char* Button;
+        const char* Kind;
+        const char* Minutes;
+    };
+    static const TTimeLineNames names[] = {{"btnCookDelvTimeLine", "COOK_DELV", "Lb_CookDelvTime"},
+                                           {"btnCookTimeLine", "COOK", "Lb_CookTime"},
+                                           {"btnOdCookTimeLine", "OD_COOK", "Lb_OdCookTime"}};
+    const TTimeLineNames& timeLine = names[ATimeLine];
+    TImage* button = pgButtons->fnButton(QString::fromLatin1(timeLine.Button));
+    button->setProperty("tag", ATag);
+    button->setResName(fnTimeLinePicture(timeLine.Kind, ATag, true));
+    prSetLabel(QString::fromLatin1(timeLine.Minutes), QString::number(AMinutes));
+    if (ATimeLine == tlCookDelv)
+        prSetLabel(QStringLiteral("Lb_CookDelvTime_Detail"), ADetail);
+}
+
+QString TfrmOnProgress::fnAutoSwitchTimeText() const
+{
+    auto* label = qobject_cast<QLabel*>(pgButtons->fnControl(QStringLiteral("Lb_AutoSwitchTime")));
+    return label ? label->text() : QString();
+}
+
+void TfrmOnProgress::prShowAutoSwitchTime(int32_t AMinutes)
+{
+    prSetLabel(QStringLiteral("Lb_AutoSwitchTime"), QString::number(AMinutes));
 }
 
 TfrmOnProgress::~TfrmOnProgress() = default;

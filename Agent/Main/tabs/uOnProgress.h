@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "Agent/Main/tabs/uOnProgressActions.h"
 #include "Agent/Main/tabs/uOrderDetailView.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderTabServices.h"
@@ -26,7 +27,7 @@ class TOrderTabColumn;
 // list and the detail pane of the selected order with the button set of its
 // state. It keeps one working copy of the selected order; everything else
 // it shows comes from copies the order store hands out.
-class TfrmOnProgress final : public QWidget
+class TfrmOnProgress final : public QWidget, public TOnProgressView
 {
     Q_OBJECT
 
@@ -35,7 +36,7 @@ public:
     ~TfrmOnProgress() override;
 
     // Rebuilds the list and the counts.
-    void RefreshOrder();
+    void RefreshOrder() override;
     // Redraws the preparation-time buttons from the settings store, then
     // tells the open preparation-time dialogs.
     void RefreshCookAndDeliveryTime();
@@ -48,6 +49,17 @@ public:
     void ShowOrderDetail(const TOrder& AOrder, bool bRequest);
     // Pages to the order's card and shows it.
     void SetFocusOrder(const QString& AOrdNo);
+    // The widget's accept request: accepts the stored order without asking.
+    void SetAcceptOrder(const QString& AOrdNo) { FActions->SetAcceptOrder(AOrdNo); }
+    // What the buttons do, with the order dialogs, popups and receipts they reach.
+    TOnProgressActions& fnActions() { return *FActions; }
+    void SetOrderDialogs(TOrderDialogs AValue) { FActions->fnLinks().Dialogs = std::move(AValue); }
+
+    // What the actions change on the tab.
+    void prDisableCookFin() override;
+    void prShowTimeLine(TTimeLine ATimeLine, int32_t ATag, int32_t AMinutes, const QString& ADetail) override;
+    QString fnAutoSwitchTimeText() const override;
+    void prShowAutoSwitchTime(int32_t AMinutes) override;
 
     // What the main window hands in: its tab label for the counts, whether
     // this tab is in front, and how the open preparation-time and
@@ -84,10 +96,14 @@ private:
     void prShowPage();
     void WmViewOrderDetails(TMessageEvent& AMessage);
     void RefreshOrderInPanel(const QString& AOrdNo);
+    void prConnectActions();
+    void prSetLabel(const QString& AName, const QString& AText);
 
     const TOrderTabServices FServices;
     std::unique_ptr<TOrder> FOrder;
     TOrderTabColumn* pnlLeft = nullptr;
+    std::unique_ptr<TOnProgressActions> FActions;
+    std::array<TOrderType, 3> FOrderTypes{otDelv, otPack, otShop};
     TfrmOrderList* FFrmOrderList = nullptr;
     QWidget* Panel6 = nullptr;
     QLabel* Image1 = nullptr;

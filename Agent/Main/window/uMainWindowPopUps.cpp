@@ -8,6 +8,8 @@
 #include "Agent/Main/ui/uPopupHtml.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
 #include "Agent/Shop/ui/uBizStatusSetting2.h"
+#include "Agent/Shop/ui/uDeliveryCancelPopup.h"
+#include "Agent/Shop/ui/uDeliveryFailPopup.h"
 #include "Agent/Shop/ui/uTempStopReason.h"
 
 namespace {
@@ -122,4 +124,18 @@ std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonSetting(QWidget* owner)
 std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonAutoCancel(QWidget* owner)
 {
     return std::make_unique<TAutoCancelPopUp>(owner);
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryFailPopup(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmDeliveryFailPopup>>(owner, [](TfrmDeliveryFailPopup& popup, const QString& text) {
+        popup.SetDeliveryCallError(text);
+        popup.AdjustLabelPostion();
+    });
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmDeliveryCancelPopup>>(
+        owner, [](TfrmDeliveryCancelPopup& popup, const QString& text) { popup.SetCancelDeliveryMsg(text); });
 }

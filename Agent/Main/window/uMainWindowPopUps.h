@@ -10,3 +10,7 @@ std::unique_ptr<TPopUpKindWindow> fnCreateBizStatusSetting2(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonStart(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonSetting(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonAutoCancel(QWidget* owner);
+// The delivery-call failure and delivery cancel notices; an open one takes
+// a newer text in place.
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryFailPopup(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner);

@@ -42,6 +42,7 @@ public:
     void prStartRefreshBizStatus() override { FForm->prEnableRefreshBizStatus(); }
     void prStartRefreshCookDeliveryTime() override { FForm->prEnableRefreshCookDeliveryTime(); }
     void SetFocusOrder(const QString& ordNo) override { FForm->SetFocusOrder(ordNo); }
+    void SetAcceptOrder(const QString& ordNo) override { FForm->SetAcceptOrder(ordNo); }
     void ShowUnrecognizedOrder() override { FForm->ShowUnrecognizedOrder(); }
     // The detail thread's notice reaches the tab as it would from the thread.
     void prViewOrderDetails(const QString& ordNo) override

@@ -29,6 +29,8 @@
 #include "Agent/Main/window/uPanelSlider.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Server/uServiceApi.h"
+#include "Agent/Shop/ui/uDeliveryCancelPopup.h"
+#include "Agent/Shop/ui/uDeliveryFailPopup.h"
 #include "Agent/Shop/ui/uTempStopReason.h"
 #include "Platform/CopyData.h"
 #include "tests/Main/window/MainWindowFakes.h"
@@ -235,6 +237,58 @@ TEST_F(MainWindow, CancelDeliveryWhileItsPopupIsOpenReplaysTheSoundAndReplacesTh
     gSoundManager = nullptr;
     EXPECT_EQ(FPopUps[pkDeliveryCancelPopup].FCreated, 1);
     EXPECT_EQ(shown, QStringLiteral("배달 취소 2"));
+}
+
+// The real delivery popups: an open one takes the newer text in place, the
+// cancel notice with its sound again, the call error silently.
+TEST_F(MainWindow, TheDeliveryPopupsTakeTheNewerTextWhileOpen)
+{
+    auto player = std::make_shared<TFakeSoundPlayer>();
+    TSoundManager sounds(player, [](const QString&) { return 0.0; }, 1);
+    gSoundManager = &sounds;
+    TMainWindowContext context = fnContext();
+    context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
+    context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
+    prCreate(std::move(context));
+    prSettle();
+    const int soundsBefore = player->fnAttemptCount();
+
+    prPost(WM_DELIVERYCALLERROR, 0, 0, fnMakePayload(QStringLiteral("첫 오류/직접 호출해 주세요.")));
+    QString message;
+    prWhen([this] { return FWindow->fnOpenPopUp(pkDeliveryFailPopup) != nullptr; },
+           [&] { prPost(WM_DELIVERYCALLERROR, 0, 0, fnMakePayload(QStringLiteral("호출 제목/둘째 오류/직접 호출해 주세요."))); });
+    prWhen([this] {
+               TPopUpKindWindow* open = FWindow->fnOpenPopUp(pkDeliveryFailPopup);
+               return open && open->fnContent().startsWith(QStringLiteral("호출 제목"));
+           },
+           [&] {
+               auto* popup = static_cast<TfrmDeliveryFailPopup*>(FWindow->fnOpenPopUp(pkDeliveryFailPopup)->fnDialog());
+               message = popup->Lb_Title->text() + u'|' + popup->Lb_Message->text();
+               fnSaveScreenshotWithPopUp(FWindow.get(), popup, QStringLiteral("main_window_delivery_fail_popup"));
+               popup->reject();
+           });
+    ASSERT_TRUE(fnWaitUntil([&] { return !message.isEmpty() && !FWindow->fnOpenPopUp(pkDeliveryFailPopup); }));
+    EXPECT_EQ(message, QStringLiteral("호출 제목|둘째 오류"));
+    prSettle();
+    EXPECT_EQ(player->fnAttemptCount(), soundsBefore);
+
+    prPost(WM_CANCELDELIVERY, 0, 0, fnMakePayload(QStringLiteral("44\n첫 사유|상세")));
+    prWhen([this] { return FWindow->fnOpenPopUp(pkDeliveryCancelPopup) != nullptr; },
+           [&] { prPost(WM_CANCELDELIVERY, 0, 0, fnMakePayload(QStringLiteral("31\n둘째 알림"))); });
+    message.clear();
+    prWhen([this] {
+               TPopUpKindWindow* open = FWindow->fnOpenPopUp(pkDeliveryCancelPopup);
+               return open && open->fnContent().startsWith(QStringLiteral("31"));
+           },
+           [&] {
+               auto* popup = static_cast<TfrmDeliveryCancelPopup*>(FWindow->fnOpenPopUp(pkDeliveryCancelPopup)->fnDialog());
+               message = popup->Lb_Reason->text() + u'|' + popup->Lb_Message->text();
+               popup->reject();
+           });
+    ASSERT_TRUE(fnWaitUntil([&] { return !message.isEmpty() && !FWindow->fnOpenPopUp(pkDeliveryCancelPopup); }));
+    EXPECT_EQ(message, QStringLiteral("|둘째 알림"));
+    EXPECT_TRUE(fnWaitUntil([&] { return player->fnAttemptCount() >= soundsBefore + 2; }));
+    gSoundManager = nullptr;
 }
 
 TEST_F(MainWindow, AKindWithoutItsWindowDropsThePayload)

@@ -1,0 +1,80 @@
+#include "uOrderDialogs.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Order/ui/uOrderCancelReason.h"
+#include "Agent/Shop/ui/uAlertAutoSwitchTime.h"
+#include "Agent/Shop/ui/uCheckTempStop.h"
+#include "Agent/Shop/ui/uDeliveryDirectPopup.h"
+#include "Agent/Shop/ui/uOrderConfirmPopups.h"
+#include "Agent/Shop/ui/uSelectAddCookTime.h"
+
+namespace {
+
+// Shows a dialog of the class modally over the owner's window and frees it;
+// the setup fills it first, the read takes what the caller needs after.
+template <typename TDialog, typename TSetup, typename TRead>
+auto fnShowOrderDialog(const QPointer<QWidget>& AOwner, TSetup ASetup, TRead ARead)
+{
+    TDialog dialog(AOwner ? AOwner->window() : nullptr);
+    ASetup(dialog);
+    const int result = fnShowModal(&dialog);
+    return ARead(dialog, result);
+}
+
+const auto cNoSetup = [](auto&) {};
+const auto cResultOnly = [](auto&, int AResult) { return AResult; };
+
+} // namespace
+
+TOrderDialogs fnStandardOrderDialogs(QWidget* AOwner)
+{
+    const QPointer<QWidget> owner(AOwner);
+    TOrderDialogs dialogs;
+    dialogs.DeliveryDirectPopup = [owner] {
+        return fnShowOrderDialog<TfrmDeliveryDirectPopup>(owner, cNoSetup, cResultOnly);
+    };
+    dialogs.CallCancelPopup = [owner](const QString& AMessage) {
+        return fnShowOrderDialog<TfrmCallCancelPopup>(
+            owner, [&](TfrmCallCancelPopup& ADialog) { ADialog.Lb_Message->setText(AMessage); }, cResultOnly);
+    };
+    dialogs.PopupCooking = [owner](const QString& AMsg1, const QString& AMsg2) {
+        return fnShowOrderDialog<TfrmPopupCooking>(
+            owner,
+            [&](TfrmPopupCooking& ADialog) {
+                ADialog.lblMsg1->setText(AMsg1);
+                ADialog.lblMsg2->setText(AMsg2);
+            },
+            cResultOnly);
+    };
+    dialogs.SelectAddCookTime = [owner] {
+        return fnShowOrderDialog<TfrmSelectAddCookTime>(owner, cNoSetup, [](TfrmSelectAddCookTime& ADialog, int AResult) {
+            return TAddCookTimeChoice{AResult, ADialog.AddCookTime()};
+        });
+    };
+    dialogs.OwnerDeliveryCookStartConfirm = [owner] {
+        return fnShowOrderDialog<TfrmOwnerDeliveryCookStartConfirm>(owner, cNoSetup, cResultOnly);
+    };
+    dialogs.AlertAutoSwitchTime = [owner](int32_t AMinutes) {
+        return fnShowOrderDialog<TfrmAlertAutoSwitchTime>(
+            owner, [&](TfrmAlertAutoSwitchTime& ADialog) { ADialog.SetAutoSwitchTime(AMinutes); }, cResultOnly);
+    };
+    dialogs.CheckTempStop = [owner](int8_t APauseTime, const QDateTime& ABizStopTime) {
+        return fnShowOrderDialog<TfrmCheckTempStop>(
+            owner,
+            [&](TfrmCheckTempStop& ADialog) {
+                ADialog.SetPauseTime(APauseTime);
+                ADialog.SetBizStopTime(ABizStopTime);
+            },
+            cResultOnly);
+    };
+    dialogs.OrderCancelReason = [owner](const TOrder& AOrder) {
+        const std::optional<TOrderCancelChoice> choice =
+            fnShowOrderCancelReason(owner ? owner->window() : nullptr, AOrder);
+        return choice ? TCancelReasonChoice{mrOk, choice->ReasonCd, choice->ReasonMsg}
+                      : TCancelReasonChoice{mrCancel, QString(), QString()};
+    };
+    return dialogs;
+}
