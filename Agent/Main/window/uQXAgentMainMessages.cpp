@@ -194,6 +194,9 @@ void TfrmQXAgentMain::prHandleMessage(TMessageEvent& message)
         prBringToFront();
         tmNeedRerun.start();
         break;
+    case WM_SHOWACCEPTINGORDER:
+        Img_Accepting_Order->setVisible(message.fnWParam() != 0 && gApplicationMode != amMTC);
+        break;
     case WM_REFRESHMEALTICKETUSAGETIME:
         if (FCurrentTab == tkOnMealTicket)
             prTab(tkOnMealTicket, [](TTabForm& tab) { tab.RefreshUsageTime(); });
