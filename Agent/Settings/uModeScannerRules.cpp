@@ -37,9 +37,13 @@ bool TScannerBeepRules::fnChoose(int32_t ALevel)
     if (ALevel == FBeepVolume || ALevel < 0 || ALevel > 3)
         return false;
     FBeepVolume = ALevel;
-    if (ALevel > 0 && FTestBeep)
-        FTestBeep(ALevel);
     return true;
+}
+
+void TScannerBeepRules::prTestBeep() const
+{
+    if (FBeepVolume > 0 && FTestBeep)
+        FTestBeep(FBeepVolume);
 }
 
 void TScannerBeepRules::SaveScannerSetting()

@@ -32,9 +32,10 @@ public:
     TScannerBeepRules();
 
     int32_t BeepVolume() const { return FBeepVolume; }
-    // Takes another level and lets the staff hear it (level 0 is silent);
-    // false for the level already chosen.
+    // Takes another level; false for the level already chosen.
     bool fnChoose(int32_t ALevel);
+    // Lets the staff hear the chosen level on the scanners (0 is silent).
+    void prTestBeep() const;
     // Stores the level (also when unchanged) and applies it to the scanners.
     void SaveScannerSetting();
 
