@@ -14,6 +14,7 @@
 #include "Agent/Main/ui/uPopupOKCancel.h"
 #include "Agent/Main/ui/uPrinterConnectionArea.h"
 #include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Settings/ui/uAlarmSetting2.h"
 #include "Agent/Settings/ui/uLabelPrinterSet.h"
 #include "Agent/Settings/ui/uOnOffSwitch.h"
