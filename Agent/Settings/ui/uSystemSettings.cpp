@@ -172,7 +172,8 @@ void TfrmSystemSettings::prShowValues()
         FPlus[index]->setEnabled(enabled);
     }
     Lb_AutoOrder_Agent->setText(FRules.AgencyLabel());
-    prEllipsisLabel(Lb_AutoOrder_Agent);
+    if (!FRules.AgencyLabel().isEmpty())
+        prEllipsisLabel(Lb_AutoOrder_Agent);
 }
 
 void TfrmSystemSettings::prShowTab(TSystemTab ATab)

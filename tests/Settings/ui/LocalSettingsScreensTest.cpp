@@ -214,7 +214,9 @@ protected:
         LocalSettingsScreenTest::SetUp();
         gAutoOrderAccept = true;
         gAutoOrderDelvAgentCd.prSet(QString());
+        // As the settings loader leaves them: no scheduler without autostart.
         gAutoRun = false;
+        gUseTaskScheduler = false;
         gDeviceUUID.prSet(QStringLiteral("DEV-UUID-1"));
     }
     void TearDown() override { gAutoOrderAccept = false; }
