@@ -18,6 +18,7 @@
 #include "Agent/Common/uSystem.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Server/uLoginSettings.h"
 
 namespace {
