@@ -77,7 +77,7 @@ TEST(NumericInput, KeysActOnTheFocusedBoxAndPasteIsTakenOver)
     keypad.Nb_Input->setFocus();
     ASSERT_TRUE(fnWaitUntil([&] { return keypad.Nb_Input->hasFocus(); }));
     for (const char* name : { "Img_1", "Img_2", "Img_Dot", "Img_5" })
-        prMousePress(keypad.findChild<TImage*>(QLatin1String(name)));
+        prMouseClick(keypad.findChild<TImage*>(QLatin1String(name)));
     EXPECT_EQ(keypad.Nb_Input->text(), QStringLiteral("12.5"));
     EXPECT_DOUBLE_EQ(keypad.InputValue(), 12.5);
     fnSaveScreenshot(&keypad, QStringLiteral("NumericInput"));

@@ -10,6 +10,7 @@
 #include "Platform/Codepage949.h"
 #include "SettingsTestSupport.h"
 #include "tests/support/LabelPrinterFake.h"
+#include "tests/support/LabelPrinterStub.h"
 
 namespace {
 
@@ -327,6 +328,29 @@ TEST_F(LabelPrinterSetRulesTest, TheTestButtonChecksThePageShownFirst)
     rules->SetPrintType(QStringLiteral("COM"));
     EXPECT_EQ(rules->fnTestPrint(), QStringLiteral("연결포트를 선택해 주세요."));
     EXPECT_TRUE(FLibrary->fnCalls().isEmpty());
+}
+
+TEST_F(LabelPrinterSetRulesTest, OneTestLabelAtANetworkPrinterIsTheGoldenStream)
+{
+    const TLabelPrinterStub printer;
+    TLabelPrinterSetting stored = fnStoredNetPrinter(true);
+    stored.Net_IP = QStringLiteral("127.0.0.1");
+    stored.Net_Port = printer.fnPort();
+    gGlobalList->SetLabelPrinter(stored);
+    // The printers' own command language, no fake in between.
+    TLabelPrinterSetRules rules;
+    rules.ShowLabelPrinterSetting(true, false);
+    ASSERT_EQ(rules.fnTestPrint(), QString());
+    ASSERT_TRUE(printer.fnWaitClosed());
+    QFile golden(QStringLiteral(QX_SETTINGS_TEST_DATA_DIR "/label_test_stream.txt"));
+    if (!golden.exists()) {
+        // A new golden is written once, to be read over before it is kept.
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(printer.fnReceived());
+        FAIL() << "golden written: " << golden.fileName().toStdString();
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printer.fnReceived(), golden.readAll());
 }
 
 // The save ----------------------------------------------------------------------------

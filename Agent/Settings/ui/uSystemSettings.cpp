@@ -179,8 +179,12 @@ void TfrmSystemSettings::prShowValues()
 void TfrmSystemSettings::prShowTab(TSystemTab ATab)
 {
     FActiveTab = ATab;
-    Img_Settings1->setResName(ATab == stGeneral ? QStringLiteral("IMG_SYSTEM_SETTINGS1_ON") : QStringLiteral("IMG_SYSTEM_SETTINGS1_OFF"));
-    Img_Settings2->setResName(ATab == stNetwork ? QStringLiteral("IMG_SYSTEM_SETTINGS2_ON") : QStringLiteral("IMG_SYSTEM_SETTINGS2_OFF"));
+    for (const auto& [image, tab] : { std::pair { Img_Settings1, stGeneral }, std::pair { Img_Settings2, stNetwork } }) {
+        image->setResName(QStringLiteral("IMG_SYSTEM_SETTINGS%1_%2")
+                              .arg(int32_t(tab) + 1)
+                              .arg(tab == ATab ? QStringLiteral("ON") : QStringLiteral("OFF")));
+        image->setResDownName(image->ResName());
+    }
     QWidget* active = ATab == stGeneral ? Pan_SystemSettings1 : Pan_SystemSettings2;
     Pan_SystemSettings1->setVisible(active == Pan_SystemSettings1);
     Pan_SystemSettings2->setVisible(active == Pan_SystemSettings2);
