@@ -24,6 +24,7 @@
 #include "Agent/Common/uSystem.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopupOKCancel.h"
+#include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/window/uPanelSlider.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Server/uServiceApi.h"
@@ -368,6 +369,26 @@ TEST_F(MainWindow, BizStatusListWithoutAResultChangesNothing)
     EXPECT_EQ(int32_t(gBizStatusCode), 0);
     EXPECT_EQ(FTabs[tkOnProgress].FRefreshBizStatus, 0);
     EXPECT_EQ(FWindow->fnOpenStatusText(), QStringLiteral("영업중"));
+}
+
+TEST_F(MainWindow, TheAcceptanceIndicatorShowsWhatTheAdministratorDialogSays)
+{
+    TImage* indicator = nullptr;
+    for (TImage* image : FWindow->findChildren<TImage*>())
+        if (image->ResName() == QLatin1String("IMG_AUTO_ACCEPTING_ORDER"))
+            indicator = image;
+    ASSERT_NE(indicator, nullptr);
+    prPost(WM_SHOWACCEPTINGORDER, 1);
+    prSettle();
+    EXPECT_TRUE(indicator->isVisible());
+    prPost(WM_SHOWACCEPTINGORDER, 0);
+    prSettle();
+    EXPECT_FALSE(indicator->isVisible());
+    // The meal-ticket mode never shows it.
+    gApplicationMode = amMTC;
+    prPost(WM_SHOWACCEPTINGORDER, 1);
+    prSettle();
+    EXPECT_FALSE(indicator->isVisible());
 }
 
 // --- Lamps --------------------------------------------------------------
