@@ -64,3 +64,5 @@ constexpr int WM_UPDATE_FILENAME = WM_USER + 378;
 constexpr int WM_BARCODESCANRESULT = WM_USER + 383;
 constexpr int WM_RESETSCANNERSTATE = WM_USER + 386;
 constexpr int WM_REFRESHMEALTICKETUSAGETIME = WM_USER + 390;
+// The automatic-acceptance indicator shown (WParam 1) or hidden (0).
+constexpr int WM_SHOWACCEPTINGORDER = WM_USER + 391;

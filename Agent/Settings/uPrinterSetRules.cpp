@@ -234,19 +234,29 @@ void TPrinterSetRules::SetGenericPrinter(bool AValue)
     prShown().GenericPrinter = AValue;
 }
 
-void TPrinterSetRules::SetNetIPParts(const QStringList& AParts)
+QString fnJoinIPParts(const QStringList& AParts)
 {
     QStringList parts = AParts;
     while (parts.size() < 4)
         parts.append(QString());
-    prShown().Net_IP = QStringLiteral("%1.%2.%3.%4").arg(parts.at(0), parts.at(1), parts.at(2), parts.at(3));
+    return QStringLiteral("%1.%2.%3.%4").arg(parts.at(0), parts.at(1), parts.at(2), parts.at(3));
+}
+
+int32_t fnNetPortFromText(const QString& AText)
+{
+    bool ok = false;
+    const int32_t port = AText.toInt(&ok, 10);
+    return ok ? port : cDefaultNetPort;
+}
+
+void TPrinterSetRules::SetNetIPParts(const QStringList& AParts)
+{
+    prShown().Net_IP = fnJoinIPParts(AParts);
 }
 
 void TPrinterSetRules::SetNetPortText(const QString& AText)
 {
-    bool ok = false;
-    const int32_t port = AText.toInt(&ok, 10);
-    prShown().Net_Port = ok ? port : cDefaultNetPort;
+    prShown().Net_Port = fnNetPortFromText(AText);
 }
 
 void TPrinterSetRules::SetPackOutputTime(TPrintOutTime AValue)

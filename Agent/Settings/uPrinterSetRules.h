@@ -29,6 +29,11 @@ QStringList ReadComPorts();
 // The print queues for the device picker, sorted.
 QStringList ReadUsbPrinters();
 
+// The four address edits joined with dots ("%s.%s.%s.%s").
+QString fnJoinIPParts(const QStringList& AParts);
+// A port edit's text; 9100 when empty or no number.
+int32_t fnNetPortFromText(const QString& AText);
+
 // The rules of the printer slots screen on its edited copy of the five
 // slots: showing a slot, its switches and counts, the checks, the save and
 // the test page. Nothing reaches the store, the file or the service before

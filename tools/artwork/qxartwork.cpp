@@ -202,6 +202,91 @@ void prAddBizStatusPictures(std::vector<TPicture>& pictures)
     pictures.push_back({"IMG_PAUSE_TIME_SELECT_ON_222", 222, 56, kOutline, "", cFocusFill, cAccent, 12});
 }
 
+// A picture button: "_OFF" idle, "_ON" pressed or lit, "_DISABLE" greyed.
+struct TButton
+{
+    const char* FStem;
+    int FWidth;
+    int FHeight;
+    const char* FCaption;
+    bool FFilled;
+    bool FDisable;
+};
+
+template <class TNameFunc>
+void prAddButton(std::vector<TPicture>& pictures, const TNameFunc& name, const TButton& button)
+{
+    const QByteArray stem(button.FStem);
+    pictures.push_back({name(stem + "_OFF"), button.FWidth, button.FHeight, button.FFilled ? kFilled : kOutline,
+                        button.FCaption, button.FFilled ? cDark : Qt::white, button.FFilled ? QColor(Qt::white) : cDark,
+                        15});
+    pictures.push_back({name(stem + "_ON"), button.FWidth, button.FHeight, button.FFilled ? kFilled : kOutline,
+                        button.FCaption, button.FFilled ? cAccent : cFocusFill,
+                        button.FFilled ? QColor(Qt::white) : cAccent, 15});
+    if (button.FDisable) {
+        pictures.push_back({name(stem + "_DISABLE"), button.FWidth, button.FHeight, kFilled, button.FCaption, cDisabled,
+                            Qt::white, 15});
+    }
+}
+
+// The number keypad, the label printer, application mode, scanner beep,
+// administrator and alarm sound screens.
+template <class TNameFunc>
+void prAddLocalSettingsPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    static const char* const keys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (const char* key : keys)
+        prAddButton(pictures, name, {name(QByteArray("IMG_KEYPAD_") + key + "_90X60"), 90, 60, key, false, false});
+    static const TButton buttons[] = {
+        {"IMG_KEYPAD_DOT_90X60", 90, 60, ".", false, false},
+        {"IMG_KEYPAD_BACK_90X60", 90, 60, "←", false, false},
+        {"IMG_KEYPAD_CONFIRM", 182, 244, "확인", true, false},
+        {"IMG_CLOSE", 40, 40, "✕", false, false},
+        {"IMG_PCA_MODE", 70, 70, "주문", false, false},
+        {"IMG_MTC_MODE", 70, 70, "QR", false, false},
+        {"IMG_PCA_MTC_MODE", 70, 70, "주문+QR", false, false},
+        {"IMG_SCANNER_BEEP_VOLUME0", 120, 100, "끄기", false, false},
+        {"IMG_SCANNER_BEEP_VOLUME1", 120, 100, "작게", false, false},
+        {"IMG_SCANNER_BEEP_VOLUME2", 120, 100, "보통", false, false},
+        {"IMG_SCANNER_BEEP_VOLUME3", 120, 100, "크게", false, false},
+        {"IMG_VOL_MINUS", 44, 44, "−", false, false},
+        {"IMG_VOL_PLUS", 44, 44, "+", false, false},
+        {"IMG_BTN_ALARM_SOUND", 110, 34, "미리듣기", false, true},
+        {"IMG_BTN_INIT", 150, 50, "초기화", false, false},
+        {"IMG_BTN_CANCEL", 150, 50, "취소", true, false},
+        {"IMG_BTN_SAVE", 150, 50, "저장", true, false},
+        {"IMG_SYSTEM_SETTINGS1", 200, 44, "일반 설정", false, false},
+        {"IMG_SYSTEM_SETTINGS2", 200, 44, "네트워크 설정", false, false},
+        {"IMG_LABEL_GENERAL", 150, 40, "일반 설정", false, false},
+        {"IMG_LABEL_ADVANCED", 150, 40, "고급 설정", false, false},
+        {"IMG_LABEL_TOP2BOTTOM", 130, 40, "위 → 아래", false, false},
+        {"IMG_LABEL_BOTTOM2TOP", 130, 40, "아래 → 위", false, false},
+        {"IMG_LABEL_TEAROFF", 130, 40, "절취", false, false},
+        {"IMG_LABEL_CUTTER", 130, 40, "커터 사용", false, false},
+        {"IMG_INPUT_CLEAR", 28, 28, "✕", false, false},
+    };
+    for (const TButton& button : buttons)
+        prAddButton(pictures, name, button);
+    // The repeat buttons carry their size after the state.
+    for (const char* count : {"C", "1", "3", "5"}) {
+        const char* caption = count[0] == 'C' ? "계속" : count;
+        pictures.push_back({name(QByteArray("BTN_CYCLECNT_") + count + "_OFF_93X70"), 93, 70, kOutline, caption, Qt::white, cDark, 20});
+        pictures.push_back({name(QByteArray("BTN_CYCLECNT_") + count + "_ON_93X70"), 93, 70, kOutline, caption, cFocusFill, cAccent, 20});
+    }
+    for (const char* seconds : {"1", "2", "3", "5"}) {
+        const QByteArray caption = QByteArray(seconds) + "초";
+        pictures.push_back({name(QByteArray("BTN_CYCLE_") + seconds + "_OFF_93X70"), 93, 70, kOutline, name(caption), Qt::white, cDark, 20});
+        pictures.push_back({name(QByteArray("BTN_CYCLE_") + seconds + "_ON_93X70"), 93, 70, kOutline, name(caption), cFocusFill, cAccent, 20});
+    }
+    for (const char* part : {"L", "C", "R"}) {
+        pictures.push_back({name(QByteArray("IMG_VOL_PROG_") + part + "_ON"), 36, 32, kFilled, "", cAccent, Qt::white, 10});
+        pictures.push_back({name(QByteArray("IMG_VOL_PROG_") + part + "_OFF"), 36, 32, kFilled, "", cFrame, Qt::white, 10});
+    }
+    pictures.push_back({"IMG_CIRCULAR_QUESTION", 24, 24, kExclamation, "?", cDark, Qt::white, 15});
+    for (const char* stem : {"IMG_ARROW_DOWN_NORMAL_DISABLE", "IMG_ARROW_UP_NORMAL_DISABLE"})
+        pictures.push_back({stem, 30, 30, kFilled, "", cDisabled, Qt::white, 15});
+}
+
 // The pictures of the order cards and the in-progress tab.
 template <class TNameFunc>
 void prAddOrderTabPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
@@ -490,17 +575,7 @@ std::vector<TPicture> fnPictures()
         return names.back().constData();
     };
     static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    // The printer and menu-link screens: "_OFF" idle, "_ON" pressed or lit,
-    // "_DISABLE" greyed.
-    struct TButton
-    {
-        const char* FStem;
-        int FWidth;
-        int FHeight;
-        const char* FCaption;
-        bool FFilled;
-        bool FDisable;
-    };
+    // The printer and menu-link screens.
     static const TButton buttons[] = {
         {"IMG_PRINT1", 120, 48, "프린터1", false, false},
         {"IMG_PRINT2", 120, 48, "프린터2", false, false},
@@ -536,19 +611,8 @@ std::vector<TPicture> fnPictures()
         {"IMG_CLOSE_KITCHENPRINTER", 150, 56, "닫기", true, false},
         {"IMG_GO_PRINTER_SETTING", 200, 48, "프린터 설정 바로가기", false, false},
     };
-    for (const TButton& button : buttons) {
-        const QByteArray stem(button.FStem);
-        pictures.push_back({name(stem + "_OFF"), button.FWidth, button.FHeight,
-                            button.FFilled ? kFilled : kOutline, button.FCaption,
-                            button.FFilled ? cDark : Qt::white, button.FFilled ? QColor(Qt::white) : cDark, 15});
-        pictures.push_back({name(stem + "_ON"), button.FWidth, button.FHeight,
-                            button.FFilled ? kFilled : kOutline, button.FCaption,
-                            button.FFilled ? cAccent : cFocusFill, button.FFilled ? QColor(Qt::white) : cAccent, 15});
-        if (button.FDisable) {
-            pictures.push_back({name(stem + "_DISABLE"), button.FWidth, button.FHeight, kFilled, button.FCaption,
-                                cDisabled, Qt::white, 15});
-        }
-    }
+    for (const TButton& button : buttons)
+        prAddButton(pictures, name, button);
     for (const char* stem : {"IMG_PRINT_OPTION_SELECT_DOWN_OFF", "IMG_SOLDOUT_DOWNCOMBO_OFF"})
         pictures.push_back({stem, 30, 30, kOutline, "▼", Qt::white, cDark, 13});
     for (const char* stem : {"IMG_PRINT_OPTION_SELECT_UP_OFF", "IMG_SOLDOUT_UPCOMBO_OFF"})
@@ -577,6 +641,7 @@ std::vector<TPicture> fnPictures()
     prAddManagementPictures(pictures, name);
     prAddBizStatusPictures(pictures);
     prAddOrderPopupPictures(pictures);
+    prAddLocalSettingsPictures(pictures, name);
     return pictures;
 }
 

@@ -18,6 +18,7 @@
 #include "Agent/Common/uSystem.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Server/uLoginSettings.h"
 
 namespace {
@@ -193,6 +194,9 @@ void TfrmQXAgentMain::prHandleMessage(TMessageEvent& message)
         prWriteLog(llNone, QStringLiteral("Fallback 업데이트로 인해 프로그램을 재실행합니다."));
         prBringToFront();
         tmNeedRerun.start();
+        break;
+    case WM_SHOWACCEPTINGORDER:
+        Img_Accepting_Order->setVisible(message.fnWParam() != 0 && gApplicationMode != amMTC);
         break;
     case WM_REFRESHMEALTICKETUSAGETIME:
         if (FCurrentTab == tkOnMealTicket)

@@ -468,6 +468,26 @@ TEST_F(MainWindow, BizStatusListWithoutAResultChangesNothing)
     EXPECT_EQ(FWindow->fnOpenStatusText(), QStringLiteral("영업중"));
 }
 
+TEST_F(MainWindow, TheAcceptanceIndicatorShowsWhatTheAdministratorDialogSays)
+{
+    TImage* indicator = nullptr;
+    for (TImage* image : FWindow->findChildren<TImage*>())
+        if (image->ResName() == QLatin1String("IMG_AUTO_ACCEPTING_ORDER"))
+            indicator = image;
+    ASSERT_NE(indicator, nullptr);
+    prPost(WM_SHOWACCEPTINGORDER, 1);
+    prSettle();
+    EXPECT_TRUE(indicator->isVisible());
+    prPost(WM_SHOWACCEPTINGORDER, 0);
+    prSettle();
+    EXPECT_FALSE(indicator->isVisible());
+    // The meal-ticket mode never shows it.
+    gApplicationMode = amMTC;
+    prPost(WM_SHOWACCEPTINGORDER, 1);
+    prSettle();
+    EXPECT_FALSE(indicator->isVisible());
+}
+
 // --- Lamps --------------------------------------------------------------
 
 struct TLampCase
