@@ -34,9 +34,14 @@
 #include "Agent/Server/uVersionUpdateCheckThread.h"
 #include "Agent/Server/ui/uLoginUpdateHandOver.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"
+#include "Agent/Settings/ui/uAlarmSetting2.h"
 #include "Agent/Settings/ui/uKitchenPrinterMenuLink.h"
+#include "Agent/Settings/ui/uLabelPrinterSet.h"
+#include "Agent/Settings/ui/uPOSModeSetting.h"
 #include "Agent/Settings/ui/uPrinterSet.h"
 #include "Agent/Settings/ui/uReceiptFormSet.h"
+#include "Agent/Settings/ui/uScannerSetting.h"
+#include "Agent/Settings/ui/uSystemSettings.h"
 #include "Agent/Shop/uCheckBizStatusThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
@@ -88,6 +93,11 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkKitchenPrinterMenuLink, fnKitchenPrinterMenuLinkScreen());
     screens->prRegister(mkBusinessTimeSetting, fnCreateModalScreen<TfrmBusinessTimeSetting>);
     screens->prRegister(mkBreakTimeSetting, fnCreateModalScreen<TfrmBreakTimeSetting>);
+    screens->prRegister(mkLabelPrinterSet, fnCreateModalScreen<TfrmLabelPrinterSet>);
+    screens->prRegister(mkScannerSetting, fnCreateModalScreen<TfrmScannerSetting>);
+    screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
+    screens->prRegister(mkSystemSettings, fnCreateModalScreen<TfrmSystemSettings>);
+    screens->prRegister(mkAlarmSetting, &TfrmAlarmSetting2::fnCreateLoaded);
     return screens;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Settings/ui/uOnOffSwitch.h"
@@ -20,11 +19,11 @@ TfrmAlarmSetting2::TfrmAlarmSetting2(QWidget* AOwner)
     setWindowTitle(QStringLiteral("알림음 설정"));
 }
 
-int TfrmAlarmSetting2::Execute(QWidget* AOwner)
+std::unique_ptr<QDialog> TfrmAlarmSetting2::fnCreateLoaded(QWidget* AOwner)
 {
     auto dialog = TfrmModalBase::fnCreate<TfrmAlarmSetting2>(AOwner);
     dialog->RefreshInit();
-    return fnShowModalOverPopUpScreen(dialog.get(), AOwner);
+    return dialog;
 }
 
 void TfrmAlarmSetting2::InitControls()

@@ -17,8 +17,9 @@ class TfrmAlarmSetting2 : public TfrmModalBase
 public:
     explicit TfrmAlarmSetting2(QWidget* AOwner);
 
-    // Creates, loads and shows the dialog modally; mrOk after a save.
-    static int Execute(QWidget* AOwner);
+    // The dialog created and loaded, ready to be shown modally (mrOk after
+    // a save).
+    static std::unique_ptr<QDialog> fnCreateLoaded(QWidget* AOwner);
 
     TAlarmSettingRules& Rules() { return FRules; }
     void ShowSoundSwitch(int32_t ARow, bool AOn);

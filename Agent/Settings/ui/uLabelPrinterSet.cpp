@@ -423,9 +423,3 @@ void TfrmLabelPrinterSet::paintEvent(QPaintEvent*)
 {
     prDrawFormFrame(this);
 }
-
-int fnShowLabelPrinterSet(QWidget* AOwner)
-{
-    TfrmLabelPrinterSet screen(AOwner);
-    return fnShowModalOverPopUpScreen(&screen, AOwner);
-}

@@ -97,7 +97,3 @@ private:
     QStringList FUSBList;
     QStringList FBaudRateList;
 };
-
-// The management tab's button: the screen shown modally; the result is not
-// used.
-int fnShowLabelPrinterSet(QWidget* AOwner);

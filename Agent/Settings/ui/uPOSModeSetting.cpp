@@ -6,7 +6,6 @@
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uPopupOKCancel.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
@@ -86,10 +85,4 @@ void TfrmPOSModeSetting::Img_SaveClick()
 void TfrmPOSModeSetting::paintEvent(QPaintEvent*)
 {
     prDrawFormFrame(this);
-}
-
-int fnShowPOSModeSetting(QWidget* AOwner)
-{
-    TfrmPOSModeSetting dialog(AOwner);
-    return fnShowModalOverPopUpScreen(&dialog, AOwner);
 }

@@ -34,7 +34,3 @@ private:
 
     TPOSModeRules FRules;
 };
-
-// The management tab's and the meal-ticket status page's button: the dialog
-// shown modally; mrOk means the program restarts.
-int fnShowPOSModeSetting(QWidget* AOwner);

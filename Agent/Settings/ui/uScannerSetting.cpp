@@ -2,7 +2,6 @@
 
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
 
@@ -60,10 +59,4 @@ void TfrmScannerSetting::btnOKClick()
 void TfrmScannerSetting::paintEvent(QPaintEvent*)
 {
     prDrawFormFrame(this);
-}
-
-int fnShowScannerSetting(QWidget* AOwner)
-{
-    TfrmScannerSetting dialog(AOwner);
-    return fnShowModalOverPopUpScreen(&dialog, AOwner);
 }

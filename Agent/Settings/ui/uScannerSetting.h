@@ -34,7 +34,3 @@ private:
 
     TScannerBeepRules FRules;
 };
-
-// The management tab's and the meal-ticket status page's button: the dialog
-// shown modally; the result is not used.
-int fnShowScannerSetting(QWidget* AOwner);

@@ -8,11 +8,9 @@
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uPopupOKCancel.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Server/ui/uRemotSupportPASS.h"
 #include "Agent/Settings/ui/uOnOffSwitch.h"
 
 namespace {
@@ -231,15 +229,4 @@ void TfrmSystemSettings::Img_SaveClick()
 void TfrmSystemSettings::paintEvent(QPaintEvent*)
 {
     prDrawFormFrame(this);
-}
-
-int fnShowSystemSettings(QWidget* AOwner)
-{
-    TfrmRemotSupportPASS keypad(AOwner);
-    keypad.Lb_Login->setText(QStringLiteral("“관리자 설정” 비밀번호"));
-    keypad.setScreenType(1);
-    if (fnShowModalOverPopUpScreen(&keypad, AOwner) != QDialog::Accepted)
-        return QDialog::Rejected;
-    TfrmSystemSettings dialog(AOwner);
-    return fnShowModalOverPopUpScreen(&dialog, AOwner);
 }

@@ -62,7 +62,3 @@ private:
     TSystemSettingsRules FRules;
     TSystemTab FActiveTab = stGeneral;
 };
-
-// The management tab's button: the administrator code first (keypad screen
-// type 1), then the dialog; its modal result (mrOk: restart).
-int fnShowSystemSettings(QWidget* AOwner);
