@@ -27,6 +27,9 @@ constexpr int32_t cScrollRows = 3;
 
 TfrmMealTicketSalesSum::TfrmMealTicketSalesSum(QWidget* AParent)
     : TfrmMealTicketPageBase(AParent)
+    , FPrintOut([](const QList<QByteArray>& ASlip) {
+        fnWithPrintManager([&ASlip](TPrintManager& AManager) { AManager.PrintOut(ASlip); });
+    })
 {
     setObjectName(QStringLiteral("frmMealTicketSalesSum"));
     resize(860, 660);
@@ -214,7 +217,8 @@ void TfrmMealTicketSalesSum::img_PrintClick()
                            QStringLiteral("식권매출조회 프린트 출력 - Data: %1건").arg(FDataCnt))
             + QLatin1Char(' '));
     const QList<QByteArray> slip = fnMealTicketSalesSlip(FShownDay, FShownTotal, FShownRows, fnGetCurrentDateTime());
-    fnWithPrintManager([&slip](TPrintManager& AManager) { AManager.PrintOut(slip); });
+    if (FPrintOut)
+        FPrintOut(slip);
 }
 
 void TfrmMealTicketSalesSum::prToggleCalendar()

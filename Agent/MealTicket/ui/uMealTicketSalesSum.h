@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QDate>
+#include <QByteArray>
 #include <QList>
 
 #include "Agent/MealTicket/uMealTicketSalesRules.h"
@@ -37,6 +39,8 @@ public:
 
     QDate FSelectDay;
     int32_t FDataCnt = 0;
+    // Where the slip goes; the print manager's queue by default.
+    std::function<void(const QList<QByteArray>&)> FPrintOut;
 
     QLabel* Lb_SearchDate;
     QWidget* FDateFrame;
