@@ -362,7 +362,7 @@ void TfrmMealTicketTimeSetting::prTimeFieldPressed(const QString& AMenuId, TTime
 void TfrmMealTicketTimeSetting::prTimeChosen(int32_t AOwner, const QString& AText)
 {
     const int32_t index = AOwner / 4;
-    if (index < 0 || index >= FMenuFrameList.size())
+    if (AOwner < 0 || index >= FMenuFrameList.size())
         return;
     TframeMenuTimeTable* frame = FMenuFrameList.at(index);
     const auto field = static_cast<TTimeField>(AOwner % 4);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
@@ -365,7 +366,9 @@ TEST_F(MealTicketSalesUiTest, PrintRefusals)
     FPage->img_PrintClick();
     EXPECT_TRUE(text.contains(QStringLiteral("해당 날짜에 발생된")) && text.contains(QStringLiteral("식권 매출이 없습니다.")))
         << text.toStdString();
-    gGlobalList->SetMealTicketPrinter(TPrinterSetting {});
+    TPrinterSetting unused;
+    unused.UsePrinter = false;
+    gGlobalList->SetMealTicketPrinter(unused);
     prExpectMessage(text);
     FPage->img_PrintClick();
     EXPECT_TRUE(text.contains(QStringLiteral("식권 프린터를 설정해 주세요."))) << text.toStdString();
@@ -595,7 +598,6 @@ TEST_F(MealTicketTimeUiTest, LoadedRowAndItsTimeList)
     EXPECT_EQ(FPage->Pan_HourList->grdList->currentRow(), 13);
     EXPECT_EQ(FPage->Pan_HourList->TopRow(), 13);
     fnSaveScreenshot(&FWindow, QStringLiteral("mealticket_time_list_open"));
-    prMouseClick(FPage->Pan_HourList->grdList->viewport());
     FPage->Pan_HourList->grdList->cellClicked(15, 0);
     EXPECT_EQ(frame->fnText(tfEndHour)->text(), QStringLiteral("오후 3 시"));
     EXPECT_TRUE(FPage->Img_MealTicketSettingSave->isEnabled());
