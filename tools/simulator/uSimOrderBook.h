@@ -77,6 +77,13 @@ private:
     // A shop-meal order served ("requestDeliveryStatusNotice"): it is finished.
     TSimReply fnFinish(const QJsonObject& request);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
+    // A meal-ticket menu bound to the device or released; one bound to
+    // another device is refused.
+    TSimReply fnMealMenuSetup(const QJsonObject& header, const QJsonObject& body);
+    // The usable hours of "change_list"; a menu's result code may be
+    // scripted ("mealTicketUseTimeResults"); the topics of
+    // "mealTicketDevices" hear "OPFIFFMT0001".
+    TSimReply fnMealMenuUseTime(const QJsonObject& header, const QJsonObject& body);
     TSimReply fnMenuIdList(const QJsonObject& request);
     TSimReply fnMenuSoldOut(const QJsonObject& request);
     std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
