@@ -101,13 +101,18 @@ TEST_F(MealTicketPagesRoadTest, UsedTicketListedAndCancelled)
     TfrmMealTicketSearch page(&FWindow, &database);
     page.show();
     page.RefreshForm();
-    ASSERT_TRUE(fnWaitUntil([&] { return page.grdMealTicketList->rowCount() == 1 && fnIdle(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(fnWaitUntil([&] { return page.grdMealTicketList->rowCount() == 1 && fnIdle(); }, std::chrono::seconds(60)))
+        << QJsonDocument(book.fnTickets()).toJson().toStdString();
     EXPECT_EQ(fnCellText(page.grdMealTicketList, 0, 1), QStringLiteral("0001"));
-    prWhen([] { return qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget()) != nullptr; },
-        [] { qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget())->accept(); });
+    // The confirm, then the result (it may open before the cancel returns).
+    for (const TQXAlertType type : { atConfirm, atOk })
+        prWhen(
+            [type] {
+                const auto* popup = qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget());
+                return popup && popup->isVisible() && popup->AlertType() == type;
+            },
+            [] { qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget())->accept(); });
     page.DoCancelMealTicket(0);
-    prWhen([] { return qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget()) != nullptr; },
-        [] { qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget())->accept(); });
     ASSERT_TRUE(fnWaitUntil([&] { return page.FCancelMsg.isEmpty() && !page.tmCancelMsg->isActive() && fnIdle(); },
         std::chrono::seconds(60)));
     EXPECT_EQ(database.FCancels, QStringList { cTicketNo });
@@ -144,9 +149,12 @@ TEST_F(MealTicketPagesRoadTest, SavedWindowReachesTheServiceAndTheStore)
     page.Img_MealTicketMenu_AddClick();
     prWhen([] { return !gMessagePopUp.isNull() && gMessagePopUp->isVisible(); }, [] { gMessagePopUp->accept(); });
     page.Img_MealTicketSettingSaveClick();
-    ASSERT_TRUE(fnWaitUntil([&] { return page.MenuFrames().size() == 2 && fnIdle(); }, std::chrono::seconds(60)));
+    // The save's own reload brings the window back into the store.
+    ASSERT_TRUE(fnWaitUntil([&] { return !gGlobalList->MealTicketMenuList().value(0).MealTcktUseStaTm.isEmpty() && fnIdle(); },
+        std::chrono::seconds(60)));
     const TMealTicketMenuList store = gGlobalList->MealTicketMenuList();
     ASSERT_EQ(store.size(), 2);
+    EXPECT_EQ(page.MenuFrames().size(), 2);
     EXPECT_EQ(store.at(0).MealTcktUseStaTm, QStringLiteral("11:00:00"));
     EXPECT_EQ(store.at(0).MealTcktUseEndTm, QStringLiteral("11:30:00"));
 }

@@ -110,6 +110,25 @@ protected:
                     popup->reject();
             });
     }
+    // The next shown HTML popup of the kind (the confirm, or the result,
+    // which may open before the cancel returns).
+    void prAnswerHtml(TQXAlertType AType, bool AAccept, std::function<void(TfrmPopHtmlConfirm&)> ACheck = {})
+    {
+        prWhen(
+            [AType] {
+                const auto* popup = qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget());
+                return popup && popup->isVisible() && popup->AlertType() == AType;
+            },
+            [AAccept, ACheck] {
+                auto* popup = qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget());
+                if (ACheck)
+                    ACheck(*popup);
+                if (AAccept)
+                    popup->accept();
+                else
+                    popup->reject();
+            });
+    }
     // The message popup's text (title and message), answered with OK.
     void prExpectMessage(QString& AText)
     {
@@ -181,16 +200,21 @@ TEST_F(MealTicketSearchUiTest, CancelConfirmedResetsTheTicketAndDropsTheRow)
     FPage->prSearch();
     ASSERT_EQ(FPage->grdMealTicketList->rowCount(), 2);
 
-    prAnswer<TfrmPopHtmlConfirm>(false);
+    prAnswerHtml(atConfirm, false);
     FPage->DoCancelMealTicket(0);
     EXPECT_EQ(FService.FRequests.size(), 1);
     EXPECT_TRUE(FPage->FMealTicketNo.isEmpty());
 
     FService.prSet(WM_RESPONSEMEALTICKETCANCEL, QStringLiteral(R"({"head":{"result":"SUCCESS","resultCode":"0000","resultMsg":""}})"));
     QString confirm;
-    prAnswer<TfrmPopHtmlConfirm>(true, [this, &confirm](TfrmPopHtmlConfirm& APopup) {
+    prAnswerHtml(atConfirm, true, [this, &confirm](TfrmPopHtmlConfirm& APopup) {
         confirm = APopup.AlertMessage();
         fnSaveScreenshotWithPopUp(&FWindow, &APopup, QStringLiteral("mealticket_search_confirm"));
+    });
+    QString result;
+    prAnswerHtml(atOk, true, [this, &result](TfrmPopHtmlConfirm& APopup) {
+        result = APopup.AlertMessage();
+        fnSaveScreenshotWithPopUp(&FWindow, &APopup, QStringLiteral("mealticket_search_result"));
     });
     FPage->DoCancelMealTicket(1);
     EXPECT_TRUE(confirm.contains(QStringLiteral("식권번호 : 202506-14002-0002"))) << confirm.toStdString();
@@ -199,19 +223,17 @@ TEST_F(MealTicketSearchUiTest, CancelConfirmedResetsTheTicketAndDropsTheRow)
         QStringLiteral(R"({"dataHeader":{"QXVType":"1","serviceCode":"OPFIFFMT0002"},"dataBody":{"patsto_no":"P1","meal_tckt_no":"202506140020002","qr_chksum":"C2","cncl_yn":"1"}})"));
     EXPECT_EQ(FServices.FCancels, QStringList { QStringLiteral("P1/202506140020002") });
     ASSERT_EQ(FPage->grdMealTicketList->rowCount(), 1);
-    QString result;
-    prAnswer<TfrmPopHtmlConfirm>(true, [this, &result](TfrmPopHtmlConfirm& APopup) {
-        result = APopup.AlertMessage();
-        fnSaveScreenshotWithPopUp(&FWindow, &APopup, QStringLiteral("mealticket_search_result"));
-    });
     ASSERT_TRUE(fnWaitUntil([&] { return !result.isEmpty(); }));
     EXPECT_TRUE(result.contains(QStringLiteral("식권 사용이 취소되었습니다.")));
 
     // The last use cancelled leaves the empty state.
-    prAnswer<TfrmPopHtmlConfirm>(true);
+    ASSERT_TRUE(fnWaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    prAnswerHtml(atConfirm, true);
+    prAnswerHtml(atOk, true);
     FPage->DoCancelMealTicket(0);
-    prAnswer<TfrmPopHtmlConfirm>(true);
-    ASSERT_TRUE(fnWaitUntil([&] { return FPage->FCancelMsg.isEmpty() && !FPage->tmCancelMsg->isActive(); }));
+    ASSERT_TRUE(fnWaitUntil([&] {
+        return FPage->FCancelMsg.isEmpty() && !FPage->tmCancelMsg->isActive() && QApplication::activeModalWidget() == nullptr;
+    }));
     EXPECT_EQ(FPage->grdMealTicketList->rowCount(), 0);
     EXPECT_TRUE(FPage->lblNoData->isVisible());
     EXPECT_EQ(FServices.FCancels.size(), 2);
@@ -223,14 +245,14 @@ TEST_F(MealTicketSearchUiTest, RefusedCancelShowsTheEscapedReasonAndKeepsTheRow)
     FPage->prSearch();
     FService.prSet(WM_RESPONSEMEALTICKETCANCEL,
         QStringLiteral(R"({"head":{"result":"FAIL","resultCode":"E100","resultMsg":"[E100]<img src=x>이미 취소"}})"));
-    prAnswer<TfrmPopHtmlConfirm>(true);
-    FPage->DoCancelMealTicket(0);
     QString result;
     QString shown;
-    prAnswer<TfrmPopHtmlConfirm>(true, [&](TfrmPopHtmlConfirm& APopup) {
+    prAnswerHtml(atConfirm, true);
+    prAnswerHtml(atOk, true, [&](TfrmPopHtmlConfirm& APopup) {
         result = APopup.AlertMessage();
         shown = APopup.pnlMsg->text();
     });
+    FPage->DoCancelMealTicket(0);
     ASSERT_TRUE(fnWaitUntil([&] { return !result.isEmpty(); }));
     EXPECT_TRUE(result.contains(QStringLiteral("실패사유 : &lt;img src=x&gt;이미 취소"))) << result.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("<img")));
