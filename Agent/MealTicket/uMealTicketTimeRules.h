@@ -53,7 +53,6 @@ public:
     // The menu chosen in the picker: a loaded window as its old values,
     // else the new row's 11:00 to 11:30.
     void prChooseMenu(const TMealTicketMenu& AMenu);
-    const std::optional<TMealTicketMenuSetting>& ChosenMenu() const { return FMealTicketMenu; }
 
     // Adds the chosen menu's row; a removed loaded row comes back as loaded.
     TAddRowResult fnAddChosenMenu();

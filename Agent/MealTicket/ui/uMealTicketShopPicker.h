@@ -31,7 +31,6 @@ public:
     // to be loaded next); false when there is none or the reply did not read.
     bool fnApplyShopList(const QString& AReply);
     const QString& PatStoNo() const { return FPatStoNo; }
-    const QList<TMealTicketShop>& Shops() const { return FShops; }
 
     void prToggle();
     void prChoose(int32_t ARow);

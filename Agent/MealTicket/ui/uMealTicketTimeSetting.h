@@ -32,7 +32,6 @@ public:
     // Ignored while the page's own save runs.
     void RefreshForm();
     bool IsChanged() const { return FRules.IsChanged(); }
-    TMealTicketTimeRules& Rules() { return FRules; }
     bool SelfSave() const { return FSelfSave; }
 
     void prToggleMenuPicker();
