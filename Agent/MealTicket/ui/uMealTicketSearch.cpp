@@ -1,5 +1,7 @@
 #include "uMealTicketSearch.h"
 
+#include <utility>
+
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +39,9 @@ int fnShowHtmlPopup(QWidget* AOwner, TQXAlertType AType, const QString& AHtml)
 
 } // namespace
 
-TfrmMealTicketSearch::TfrmMealTicketSearch(QWidget* AParent, TMealTicketServices* AServices)
+TfrmMealTicketSearch::TfrmMealTicketSearch(QWidget* AParent, std::shared_ptr<TMealTicketServices> AServices)
     : TfrmMealTicketPageBase(AParent)
-    , FServices(AServices)
+    , FServices(std::move(AServices))
 {
     setObjectName(QStringLiteral("frmMealTicketSearch"));
     resize(860, 660);

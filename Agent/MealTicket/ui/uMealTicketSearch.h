@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Agent/MealTicket/ui/uMealTicketPageBase.h"
 
@@ -19,9 +20,9 @@ class TfrmMealTicketSearch : public TfrmMealTicketPageBase
     Q_OBJECT
 
 public:
-    // The services reset the local row of a cancelled use; none, nothing
-    // is reset (a page without a database).
-    TfrmMealTicketSearch(QWidget* AParent, TMealTicketServices* AServices);
+    // The services reset the local row of a cancelled use; without them
+    // nothing is reset (a page without a database).
+    TfrmMealTicketSearch(QWidget* AParent, std::shared_ptr<TMealTicketServices> AServices);
 
     void InitForm();
     void RefreshForm();
@@ -62,5 +63,5 @@ private:
     void prShowResult(bool AShow);
     void prSetFocusColours(bool AFocused);
 
-    TMealTicketServices* FServices;
+    std::shared_ptr<TMealTicketServices> FServices;
 };

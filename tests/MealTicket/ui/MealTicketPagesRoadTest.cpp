@@ -97,8 +97,8 @@ TEST_F(MealTicketPagesRoadTest, UsedTicketListedAndCancelled)
                                     .toUtf8()) };
     ASSERT_TRUE(book.fnAnswer(use).has_value());
 
-    TNoDatabase database;
-    TfrmMealTicketSearch page(&FWindow, &database);
+    const auto database = std::make_shared<TNoDatabase>();
+    TfrmMealTicketSearch page(&FWindow, database);
     page.show();
     page.RefreshForm();
     ASSERT_TRUE(fnWaitUntil([&] { return page.grdMealTicketList->rowCount() == 1 && fnIdle(); }, std::chrono::seconds(60)))
@@ -115,7 +115,7 @@ TEST_F(MealTicketPagesRoadTest, UsedTicketListedAndCancelled)
     page.DoCancelMealTicket(0);
     ASSERT_TRUE(fnWaitUntil([&] { return page.FCancelMsg.isEmpty() && !page.tmCancelMsg->isActive() && fnIdle(); },
         std::chrono::seconds(60)));
-    EXPECT_EQ(database.FCancels, QStringList { cTicketNo });
+    EXPECT_EQ(database->FCancels, QStringList { cTicketNo });
     EXPECT_EQ(page.grdMealTicketList->rowCount(), 0);
     EXPECT_FALSE(book.fnTickets().at(0).toObject().value(QStringLiteral("used")).toBool());
 }

@@ -148,7 +148,7 @@ protected:
     void SetUp() override
     {
         MealTicketPageUiTest::SetUp();
-        FPage = std::make_unique<TfrmMealTicketSearch>(&FWindow, &FServices);
+        FPage = std::make_unique<TfrmMealTicketSearch>(&FWindow, FServices);
         FService.prInstall(*FPage);
         FPage->show();
         FPage->InitForm();
@@ -158,8 +158,8 @@ protected:
         FPage.reset();
         MealTicketPageUiTest::TearDown();
     }
+    std::shared_ptr<TCancelRecorder> FServices = std::make_shared<TCancelRecorder>();
     std::unique_ptr<TfrmMealTicketSearch> FPage;
-    TCancelRecorder FServices;
 };
 
 TEST_F(MealTicketSearchUiTest, ListRepliesFillTheGridOrTheEmptyState)
@@ -221,7 +221,7 @@ TEST_F(MealTicketSearchUiTest, CancelConfirmedResetsTheTicketAndDropsTheRow)
     ASSERT_EQ(FService.FRequests.size(), 2);
     EXPECT_EQ(FService.FRequests.at(1).RequestStr,
         QStringLiteral(R"({"dataHeader":{"QXVType":"1","serviceCode":"OPFIFFMT0002"},"dataBody":{"patsto_no":"P1","meal_tckt_no":"202506140020002","qr_chksum":"C2","cncl_yn":"1"}})"));
-    EXPECT_EQ(FServices.FCancels, QStringList { QStringLiteral("P1/202506140020002") });
+    EXPECT_EQ(FServices->FCancels, QStringList { QStringLiteral("P1/202506140020002") });
     ASSERT_EQ(FPage->grdMealTicketList->rowCount(), 1);
     ASSERT_TRUE(fnWaitUntil([&] { return !result.isEmpty(); }));
     EXPECT_TRUE(result.contains(QStringLiteral("식권 사용이 취소되었습니다.")));
@@ -236,7 +236,7 @@ TEST_F(MealTicketSearchUiTest, CancelConfirmedResetsTheTicketAndDropsTheRow)
     }));
     EXPECT_EQ(FPage->grdMealTicketList->rowCount(), 0);
     EXPECT_TRUE(FPage->lblNoData->isVisible());
-    EXPECT_EQ(FServices.FCancels.size(), 2);
+    EXPECT_EQ(FServices->FCancels.size(), 2);
 }
 
 TEST_F(MealTicketSearchUiTest, RefusedCancelShowsTheEscapedReasonAndKeepsTheRow)
@@ -256,7 +256,7 @@ TEST_F(MealTicketSearchUiTest, RefusedCancelShowsTheEscapedReasonAndKeepsTheRow)
     ASSERT_TRUE(fnWaitUntil([&] { return !result.isEmpty(); }));
     EXPECT_TRUE(result.contains(QStringLiteral("실패사유 : &lt;img src=x&gt;이미 취소"))) << result.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("<img")));
-    EXPECT_TRUE(FServices.FCancels.isEmpty());
+    EXPECT_TRUE(FServices->FCancels.isEmpty());
     EXPECT_EQ(FPage->grdMealTicketList->rowCount(), 2);
 }
 
