@@ -63,6 +63,12 @@ constexpr int WM_UPDATE_DOWNLOAD = WM_USER + 377;
 constexpr int WM_UPDATE_FILENAME = WM_USER + 378;
 constexpr int WM_BARCODESCANRESULT = WM_USER + 383;
 constexpr int WM_RESETSCANNERSTATE = WM_USER + 386;
+// Replies of the meal-ticket pages' list requests, the text as TPayload<QString>.
+constexpr int WM_RESPONSEMEALTICKETMENULIST = WM_USER + 387;
+constexpr int WM_RESPONSEMEALTICKETUSAGELIST = WM_USER + 388;
+constexpr int WM_RESPONSEMEALTICKETCANCEL = WM_USER + 389;
 constexpr int WM_REFRESHMEALTICKETUSAGETIME = WM_USER + 390;
-// The automatic-acceptance indicator shown (WParam 1) or hidden (0).
-constexpr int WM_SHOWACCEPTINGORDER = WM_USER + 391;
+constexpr int WM_RESPONSEMEALTICKETSALESLIST = WM_USER + 391;
+// The automatic-acceptance indicator shown (WParam 1) or hidden (0): the
+// agent's own, above the service's numbers.
+constexpr int WM_SHOWACCEPTINGORDER = WM_USER + 392;

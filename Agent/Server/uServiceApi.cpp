@@ -1,7 +1,5 @@
 #include "uServiceApi.h"
 
-#include <QTime>
-
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -63,12 +61,6 @@ QString fnRowText(const TJson& row, const char* key, bool& ok)
     const std::optional<QString> text = fnMemberText(row, key);
     ok = ok && text.has_value();
     return fnNullToEmpty(text.value_or(QString()));
-}
-
-// "1130" and "11:30" both read "11:30:00".
-QString fnMealTime(const QString& text)
-{
-    return text.left(2) + QLatin1Char(':') + text.right(2) + QStringLiteral(":00");
 }
 
 } // namespace
@@ -159,7 +151,7 @@ bool fnGetPatstoList(QMap<QString, QString>& patstoList)
 {
     const QString tag = fnTag("fnGetPatstoList");
     patstoList.clear();
-    const TJson request{{"dma_para", fnBizBody()}};
+    const TJson request = fnShopListBody(gBizRegNo.fnGet());
     TJson reply;
     if (!fnExchange(tag, gUrlRequestQryShopInfo.fnGet(), request, QStringLiteral("가맹점 목록을 가져오지 못했습니다."),
                     reply))
@@ -206,40 +198,15 @@ bool fnGetMealTicketMenuList(TMealTicketMenuList& menuList)
         return true;
     }
     for (const TJson& row : *rows) {
-        bool ok = true;
-        TMealTicketMenu menu;
-        menu.BizRegNo = fnRowText(row, "biz_reg_no", ok);
-        menu.SotId = fnRowText(row, "sotid", ok);
-        menu.PatstoNo = fnRowText(row, "patsto_no", ok);
-        menu.MenuId = fnRowText(row, "menu_id", ok);
-        menu.MenuNm = fnRowText(row, "menu_nm", ok);
-        menu.DeviceUUID = fnRowText(row, "device_uuid", ok);
-        menu.MenuChanDivCd = fnRowText(row, "menu_chan_div_cd", ok);
-        menu.UseYn = fnRowText(row, "use_yn", ok) == QLatin1String("1");
-        bool isNumber = false;
-        menu.StoMenuUnitPrc = fnRowText(row, "sto_menu_unitprc", ok).toDouble(&isNumber);
-        QString start = fnRowText(row, "meal_tckt_use_sta_tm", ok);
-        QString end = fnRowText(row, "meal_tckt_use_end_tm", ok);
-        if (!ok || !isNumber) {
+        QString timeError;
+        const std::optional<TMealTicketMenu> menu = fnReadMealTicketMenu(row, timeError);
+        if (!menu) {
             prWriteLog(llError, fnLogText(tag, cBodyText));
             break;
         }
-        if (!start.isEmpty() && !end.isEmpty()) {
-            start = fnMealTime(start);
-            end = fnMealTime(end);
-            const QTime startTime = QTime::fromString(start, QStringLiteral("HH:mm:ss"));
-            const QTime endTime = QTime::fromString(end, QStringLiteral("HH:mm:ss"));
-            if (!startTime.isValid() || !endTime.isValid())
-                prWriteLog(llError, fnLogText(tag, QStringLiteral("식권 사용 시간을 변환할 수 없습니다. (%1, %2)")
-                                                       .arg(start, end)));
-            if (!startTime.isValid() || !endTime.isValid() || endTime <= startTime)
-                start = end = QString();
-        } else {
-            start = end = QString();
-        }
-        menu.MealTcktUseStaTm = start;
-        menu.MealTcktUseEndTm = end;
-        menuList.append(menu);
+        if (!timeError.isEmpty())
+            prWriteLog(llError, fnLogText(tag, timeError));
+        menuList.append(*menu);
     }
     return true;
 }

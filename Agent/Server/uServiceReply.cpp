@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QTime>
+
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
@@ -201,4 +203,63 @@ TPrepareTimeOutcome fnApplyPrepareTimeValues(const TPrepareTimeValues& values, T
         gGlobalList->SetAutoSwitchTime(autoSwitchTime);
     }
     return ptoChanged;
+}
+
+TJson fnShopListBody(const QString& bizRegNo)
+{
+    return TJson{{"dma_para", TJson{{"biz_reg_no", fnJsonText(bizRegNo.left(10))},
+                                    {"sotid", fnJsonText(bizRegNo.mid(10, 4))}}}};
+}
+
+namespace {
+
+QString fnMenuText(const TJson& row, const char* key, bool& ok)
+{
+    const std::optional<QString> text = fnMemberText(row, key);
+    ok = ok && text.has_value();
+    return fnNullToEmpty(text.value_or(QString()));
+}
+
+// "1130" reads "11:30:00": the first two characters and the last two.
+QString fnMealTime(const QString& text)
+{
+    return text.left(2) + QLatin1Char(':') + text.right(2) + QStringLiteral(":00");
+}
+
+} // namespace
+
+std::optional<TMealTicketMenu> fnReadMealTicketMenu(const TJson& row, QString& timeError)
+{
+    timeError.clear();
+    bool ok = true;
+    TMealTicketMenu menu;
+    menu.BizRegNo = fnMenuText(row, "biz_reg_no", ok);
+    menu.SotId = fnMenuText(row, "sotid", ok);
+    menu.PatstoNo = fnMenuText(row, "patsto_no", ok);
+    menu.MenuId = fnMenuText(row, "menu_id", ok);
+    menu.MenuNm = fnMenuText(row, "menu_nm", ok);
+    menu.DeviceUUID = fnMenuText(row, "device_uuid", ok);
+    menu.MenuChanDivCd = fnMenuText(row, "menu_chan_div_cd", ok);
+    menu.UseYn = fnMenuText(row, "use_yn", ok) == QLatin1String("1");
+    bool isNumber = false;
+    menu.StoMenuUnitPrc = fnMenuText(row, "sto_menu_unitprc", ok).toDouble(&isNumber);
+    QString start = fnMenuText(row, "meal_tckt_use_sta_tm", ok);
+    QString end = fnMenuText(row, "meal_tckt_use_end_tm", ok);
+    if (!ok || !isNumber)
+        return std::nullopt;
+    if (!start.isEmpty() && !end.isEmpty()) {
+        start = fnMealTime(start);
+        end = fnMealTime(end);
+        const QTime startTime = QTime::fromString(start, QStringLiteral("HH:mm:ss"));
+        const QTime endTime = QTime::fromString(end, QStringLiteral("HH:mm:ss"));
+        if (!startTime.isValid() || !endTime.isValid())
+            timeError = QStringLiteral("식권 사용 시간을 변환할 수 없습니다. (%1, %2)").arg(start, end);
+        if (!startTime.isValid() || !endTime.isValid() || endTime <= startTime)
+            start = end = QString();
+    } else {
+        start = end = QString();
+    }
+    menu.MealTcktUseStaTm = start;
+    menu.MealTcktUseEndTm = end;
+    return menu;
 }

@@ -79,3 +79,14 @@ enum TPrepareTimeOutcome { ptoUnchanged, ptoChanged, ptoBadNumber };
 // copies and the settings store; an empty value leaves both unchanged.
 // Work codes "00" and "01" read "NORMAL" and "BUSY".
 TPrepareTimeOutcome fnApplyPrepareTimeValues(const TPrepareTimeValues& values, TPrepareTimes& times);
+
+// The shop list request's body: {"dma_para":{"biz_reg_no":…,"sotid":…}}, the
+// business id's first 10 characters and its characters 11 to 14.
+TJson fnShopListBody(const QString& bizRegNo);
+
+// One element of a meal-ticket menu list ("setup_list") as the store's
+// record. The usable hours "HHNN" become "HH:NN:00"; both stay empty when
+// one is empty, either does not read as a time of day or the end is not
+// later than the start. nullopt when a key is missing or the price is no
+// number; timeError names times that do not read, else it is emptied.
+std::optional<TMealTicketMenu> fnReadMealTicketMenu(const TJson& row, QString& timeError);

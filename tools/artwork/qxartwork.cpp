@@ -517,6 +517,39 @@ void prAddOrderPopupPictures(std::vector<TPicture>& pictures)
     pictures.insert(pictures.end(), std::begin(added), std::end(added));
 }
 
+// The buttons of the meal-ticket pages: search, cancel, print, the ticket
+// keypad's OK, the day picker, the binding switch, add, save and delete.
+template <class TNameFunc>
+void prAddMealTicketPagePictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    const auto button = [&](const char* ABase, int AWidth, int AHeight, const char* ACaption, const QColor& AColor,
+                            bool ADisable) {
+        const QByteArray base(ABase);
+        pictures.push_back({name(base + "_OFF"), AWidth, AHeight, kFilled, ACaption, AColor, Qt::white, 18});
+        pictures.push_back({name(base + "_ON"), AWidth, AHeight, kFilled, ACaption, AColor.darker(125), Qt::white, 18});
+        if (ADisable)
+            pictures.push_back({name(base + "_DISABLE"), AWidth, AHeight, kFilled, ACaption, cDisabled, Qt::white, 18});
+    };
+    button("IMG_MEAL_TICKET_SEARCH", 120, 50, "조회", cAccent, false);
+    button("IMG_MEAL_TICKET_SALES_PRINT", 140, 50, "매출 출력", cDark, false);
+    button("IMG_MEAL_TICKET_SEARCH_KEYPAD_OK", 310, 70, "확인", cAccent, false);
+    button("IMG_MEAL_TICKET_MENU_ADD", 120, 44, "추가", cDark, true);
+    button("IMG_MEAL_TICKET_SETTING_SAVE", 180, 52, "저장", cAccent, true);
+    button("IMG_SELECT_DATE", 155, 40, "선택", cAccent, false);
+    button("IMG_CANCEL_DATE", 155, 40, "취소", cDark, false);
+    pictures.push_back({"IMG_MEAL_TICKET_USE_CANCEL_OFF", 80, 32, kOutline, "사용 취소", Qt::white, cAccent, 13});
+    pictures.push_back({"IMG_MEAL_TICKET_USAGE_OFF", 120, 36, kOutline, "사용", Qt::white, cDark, 15});
+    pictures.push_back({"IMG_MEAL_TICKET_USAGE_ON", 120, 36, kFilled, "사용해제", cAccent, Qt::white, 15});
+    pictures.push_back({"IMG_MEAL_TICKET_USAGE_DISALBE", 120, 36, kFilled, "사용해제", cDisabled, Qt::white, 15});
+    pictures.push_back({"IMG_MEAL_TICKET_SETTING_DELETE_OFF", 36, 36, kKey, "✕", Qt::white, cDark, 16});
+    pictures.push_back({"IMG_DOWN_CALENDAR_OFF", 34, 34, kArrowDown, "", Qt::white, cDark, 0});
+    pictures.push_back({"IMG_DOWN_CALENDAR_ON", 34, 34, kArrowUp, "", Qt::white, cAccent, 0});
+    pictures.push_back({"IMG_PREV_MONTH_OFF", 36, 36, kKey, "<", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_PREV_MONTH_ON", 36, 36, kKey, "<", cFocusFill, cAccent, 18});
+    pictures.push_back({"IMG_NEXT_MONTH_OFF", 36, 36, kKey, ">", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_NEXT_MONTH_ON", 36, 36, kKey, ">", cFocusFill, cAccent, 18});
+}
+
 std::vector<TPicture> fnPictures()
 {
     std::vector<TPicture> pictures{
@@ -642,6 +675,7 @@ std::vector<TPicture> fnPictures()
     prAddBizStatusPictures(pictures);
     prAddOrderPopupPictures(pictures);
     prAddLocalSettingsPictures(pictures, name);
+    prAddMealTicketPagePictures(pictures, name);
     return pictures;
 }
 

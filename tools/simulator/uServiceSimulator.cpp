@@ -437,7 +437,9 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // in-progress screens; {"set":"finished"}, today's finished and cancelled
 // orders), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
 // "delv_agnt_cd"), POST /shop (values merged; "shops" gives none, one or
-// several shops), GET /shop ("printers": the last reported prt_list), POST
+// several shops; "mealTicketMenus" the meal-ticket menus of every shop,
+// "mealTicketUseTimeResults" {menu_id: result code} of the usable-hours
+// change, "mealTicketDevices" the topics that hear it), GET /shop ("printers": the last reported prt_list), POST
 // /menus ({"menus":[…]}: "patsto_no", "menu_id" and, for the sold-out list,
 // "menu_grp_id", "menu_grp_nm", "menu_nm", "meal_tckt_menu_yn").
 bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimRequest& request)

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QDate>
 #include <QJsonDocument>
 
 #include "tools/simulator/uSimReplies.h"
@@ -12,6 +13,8 @@ const QString cCertificationPath = QStringLiteral("/api/cftra/requestCafeteriaTi
 const QString cListPath = QStringLiteral("/api/cftra/requestCafeteriaTicketList");
 const QString cESGScanPath = QStringLiteral("/api/cftra/requestCafeteriaEsgQrScan");
 const QString cCancelPath = QStringLiteral("/api/cftra/requestCafeteriaTodayUseTcktCncl");
+const QString cSalesPath = QStringLiteral("/api/cftra/requestCafeteriaTicketSalesSummary");
+const QString cPageCode = QStringLiteral("PU01");
 
 const QString cOk = QStringLiteral("0000");
 const QString cBadRequest = QStringLiteral("9000");
@@ -120,15 +123,23 @@ QJsonArray TSimMealTicketBook::fnTickets() const
 std::optional<TSimReply> TSimMealTicketBook::fnAnswer(const TSimRequest& request)
 {
     const QString& path = request.FPath;
-    if (path != cCertificationPath && path != cListPath && path != cESGScanPath && path != cCancelPath)
+    if (path != cCertificationPath && path != cListPath && path != cESGScanPath && path != cCancelPath
+        && path != cSalesPath)
         return std::nullopt;
     const QJsonObject json = request.FJson.object();
     const QJsonObject header = json.value(QStringLiteral("dataHeader")).toObject();
     const QJsonObject body = json.value(QStringLiteral("dataBody")).toObject();
-    if (!fnEnvelopeIs(header, path == cCancelPath ? cCancelCode : QString()))
+    // The pages' lists come with their own service code, the sync thread's without.
+    const bool pageList = path == cListPath && body.value(QStringLiteral("use_yn")).isDouble();
+    const QString serviceCode = path == cCancelPath ? cCancelCode : path == cSalesPath || pageList ? cPageCode : QString();
+    if (!fnEnvelopeIs(header, serviceCode))
         return fnBadRequest();
     if (path == cCertificationPath)
         return fnCertify(body);
+    if (pageList)
+        return fnTodayUses(body);
+    if (path == cSalesPath)
+        return fnSales(body);
     if (path == cListPath)
         return fnList(body);
     if (path == cESGScanPath)
@@ -194,6 +205,57 @@ TSimReply TSimMealTicketBook::fnList(const QJsonObject& body)
         if (!ticket.FUsed)
             list.append(ticket.FValues);
     return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), QJsonObject{{QStringLiteral("ticket_list"), list}});
+}
+
+QList<QJsonObject> TSimMealTicketBook::fnUsesOf(const QString& day) const
+{
+    QList<QJsonObject> uses;
+    for (const auto& [number, ticket] : FTickets) {
+        if (!ticket.FUsed || ticket.FUses.isEmpty() || !ticket.FUses.last().FQrDateTime.startsWith(day))
+            continue;
+        uses.append(QJsonObject{{QStringLiteral("qr_dttm"), ticket.FUses.last().FQrDateTime},
+                                {QStringLiteral("meal_tckt_no"), number},
+                                {QStringLiteral("meal_tckt_nm"), ticket.FValues.value(QStringLiteral("meal_tckt_nm"))},
+                                {QStringLiteral("menu_amt"), ticket.FValues.value(QStringLiteral("menu_amt"))},
+                                {QStringLiteral("qr_chksum"), fnKeyCode(number)},
+                                {QStringLiteral("patsto_no"), ticket.FValues.value(QStringLiteral("patsto_no"))}});
+    }
+    return uses;
+}
+
+TSimReply TSimMealTicketBook::fnTodayUses(const QJsonObject& body)
+{
+    if (!fnHasTexts(body, {"biz_reg_no", "meal_tckt_no"}) || body.value(QStringLiteral("use_yn")).toInt() != 1)
+        return fnBadRequest();
+    const QString digits = fnText(body, "meal_tckt_no");
+    std::lock_guard lock(FMutex);
+    QJsonArray list;
+    for (const QJsonObject& use : fnUsesOf(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))))
+        if (use.value(QStringLiteral("meal_tckt_no")).toString().contains(digits))
+            list.append(use);
+    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), QJsonObject{{QStringLiteral("ticket_list"), list}});
+}
+
+TSimReply TSimMealTicketBook::fnSales(const QJsonObject& body)
+{
+    if (!fnHasTexts(body, {"biz_reg_no", "sel_dt"}))
+        return fnBadRequest();
+    std::lock_guard lock(FMutex);
+    QList<QString> names;
+    std::map<QString, std::pair<int, double>> sums;
+    for (const QJsonObject& use : fnUsesOf(fnText(body, "sel_dt"))) {
+        const QString name = use.value(QStringLiteral("meal_tckt_nm")).toString();
+        if (!sums.count(name))
+            names.append(name);
+        sums[name].first += 1;
+        sums[name].second += use.value(QStringLiteral("menu_amt")).toDouble();
+    }
+    QJsonArray list;
+    for (const QString& name : names)
+        list.append(QJsonObject{{QStringLiteral("meal_tckt_nm"), name},
+                                {QStringLiteral("cmpt_cnt"), sums[name].first},
+                                {QStringLiteral("cmpt_amt"), sums[name].second}});
+    return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), QJsonObject{{QStringLiteral("summary_list"), list}});
 }
 
 TSimReply TSimMealTicketBook::fnESGScan(const QJsonObject& body)

@@ -60,6 +60,10 @@ private:
     QJsonObject fnCertifyOne(const QJsonObject& element);
     TSimReply fnList(const QJsonObject& body);
     TSimReply fnESGScan(const QJsonObject& body);
+    // The uses standing on a day ("yyyyMMdd"): today's list and the sales.
+    QList<QJsonObject> fnUsesOf(const QString& day) const;
+    TSimReply fnTodayUses(const QJsonObject& body);
+    TSimReply fnSales(const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& body);
 
     mutable std::mutex FMutex;

@@ -20,6 +20,8 @@ const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
 const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
 const QString cMealMenuPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktList");
+const QString cMealSetupPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktSetup");
+const QString cMealUseTimePath = QStringLiteral("/api/cftra/requestCafeteriaMenuUseTmChange");
 const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo");
 const QString cMenuSoldOutPath = QStringLiteral("/o2o/shop/me/requestChgMenuSoldOut");
 const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
@@ -345,7 +347,7 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
     if (path == cMenuSoldOutUpdatePath || path == cOptionSoldOutUpdatePath)
         return fnSoldOutUpdate(json, path == cOptionSoldOutUpdatePath);
     if (path == cShopInfoPath || path == cMealMenuPath || path == cPrinterPath
-        || path == cPrepareGetPath || path == cPrepareSetPath)
+        || path == cPrepareGetPath || path == cPrepareSetPath || path == cMealSetupPath || path == cMealUseTimePath)
         return fnShopSettingsReply(json, path);
     return std::nullopt;
 }
@@ -503,6 +505,10 @@ TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const Q
         return fnHeadReply(cOk, QString(),
                            QJsonObject{{QStringLiteral("setup_list"), FShop.value(QStringLiteral("mealTicketMenus"))}});
     }
+    if (path == cMealSetupPath)
+        return fnMealMenuSetup(header, body);
+    if (path == cMealUseTimePath)
+        return fnMealMenuUseTime(header, body);
     if (path == cPrinterPath) {
         if (!fnEnvelopeIs(header, QString()) || !fnHasTexts(body, {"biz_reg_no", "sotid", "device_uuid"})
             || !body.value(QStringLiteral("prt_list")).isArray())
@@ -666,4 +672,74 @@ QList<QPair<QString, QByteArray>> TSimOrderBook::fnTakePushes()
             pushes.append({destination, *notice});
     }
     return pushes;
+}
+
+TSimReply TSimOrderBook::fnMealMenuSetup(const QJsonObject& header, const QJsonObject& body)
+{
+    if (!fnEnvelopeIs(header, QString())
+        || !fnHasTexts(body, {"biz_reg_no", "sotid", "patsto_no", "device_uuid", "menu_id", "use_yn"}))
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+    QJsonArray menus = FShop.value(QStringLiteral("mealTicketMenus")).toArray();
+    const QString device = body.value(QStringLiteral("device_uuid")).toString();
+    for (qsizetype index = 0; index < menus.size(); ++index) {
+        QJsonObject menu = menus.at(index).toObject();
+        if (menu.value(QStringLiteral("patsto_no")) != body.value(QStringLiteral("patsto_no"))
+            || menu.value(QStringLiteral("menu_id")) != body.value(QStringLiteral("menu_id")))
+            continue;
+        const QString bound = menu.value(QStringLiteral("use_yn")).toString() == QLatin1String("1")
+            ? menu.value(QStringLiteral("device_uuid")).toString()
+            : QString();
+        if (!bound.isEmpty() && bound.compare(device, Qt::CaseInsensitive) != 0)
+            return fnHeadReply(QStringLiteral("8202"), QStringLiteral("다른 POS에서 사용 중인 메뉴입니다."), QJsonObject(),
+                QStringLiteral("FAIL"));
+        const bool bind = body.value(QStringLiteral("use_yn")).toString() == QLatin1String("1");
+        menu.insert(QStringLiteral("use_yn"), bind ? QStringLiteral("1") : QStringLiteral("0"));
+        menu.insert(QStringLiteral("device_uuid"), bind ? device : QString());
+        menus.replace(index, menu);
+        FShop.insert(QStringLiteral("mealTicketMenus"), menus);
+        return fnHeadReply(cOk, QString(), QJsonObject(), QStringLiteral("SUCCESS"));
+    }
+    return fnHeadReply(QStringLiteral("8201"), QStringLiteral("등록되지 않은 메뉴입니다."), QJsonObject(), QStringLiteral("FAIL"));
+}
+
+TSimReply TSimOrderBook::fnMealMenuUseTime(const QJsonObject& header, const QJsonObject& body)
+{
+    const QJsonArray changes = body.value(QStringLiteral("change_list")).toArray();
+    if (!fnEnvelopeIs(header, QStringLiteral("OPFIFFMT0001")) || !fnHasTexts(body, {"patsto_no", "chg_chan_gbn"})
+        || changes.isEmpty())
+        return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+    const QJsonObject scripted = FShop.value(QStringLiteral("mealTicketUseTimeResults")).toObject();
+    QJsonArray menus = FShop.value(QStringLiteral("mealTicketMenus")).toArray();
+    QJsonArray answers;
+    for (const QJsonValue& each : changes) {
+        const QJsonObject change = each.toObject();
+        const QString menuId = change.value(QStringLiteral("menu_id")).toString();
+        QString code = scripted.value(menuId).toString(cOk);
+        qsizetype found = -1;
+        for (qsizetype index = 0; index < menus.size(); ++index)
+            if (menus.at(index).toObject().value(QStringLiteral("patsto_no")) == change.value(QStringLiteral("patsto_no"))
+                && menus.at(index).toObject().value(QStringLiteral("menu_id")).toString() == menuId)
+                found = index;
+        if (found < 0)
+            code = QStringLiteral("8201");
+        if (code == cOk) {
+            const bool removed = change.value(QStringLiteral("del_yn")).toString() == QLatin1String("1");
+            QJsonObject menu = menus.at(found).toObject();
+            menu.insert(QStringLiteral("meal_tckt_use_sta_tm"),
+                removed ? QString() : change.value(QStringLiteral("meal_tckt_use_sta_tm")).toString());
+            menu.insert(QStringLiteral("meal_tckt_use_end_tm"),
+                removed ? QString() : change.value(QStringLiteral("meal_tckt_use_end_tm")).toString());
+            menus.replace(found, menu);
+        }
+        answers.append(QJsonObject { { QStringLiteral("patsto_no"), change.value(QStringLiteral("patsto_no")) },
+            { QStringLiteral("menu_id"), menuId }, { QStringLiteral("result_code"), code } });
+    }
+    FShop.insert(QStringLiteral("mealTicketMenus"), menus);
+    // The business's devices hear that the usable hours changed.
+    const QJsonObject notice { { QStringLiteral("dataHeader"),
+                                   QJsonObject { { QStringLiteral("serviceCode"), QStringLiteral("OPFIFFMT0001") } } },
+        { QStringLiteral("dataBody"), QJsonObject { { QStringLiteral("patsto_no"), body.value(QStringLiteral("patsto_no")) } } } };
+    for (const QJsonValue& topic : FShop.value(QStringLiteral("mealTicketDevices")).toArray())
+        FPushes.append({ QStringLiteral("/topic/") + topic.toString(), QJsonDocument(notice).toJson(QJsonDocument::Compact) });
+    return fnHeadReply(cOk, QString(), QJsonObject { { QStringLiteral("response_list"), answers } }, QStringLiteral("SUCCESS"));
 }

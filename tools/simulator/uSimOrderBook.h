@@ -85,6 +85,13 @@ private:
     TSimReply fnAgentCallCancel(const QJsonObject& header, const QJsonObject& body);
     TSimReply fnStatusNotice(const QJsonObject& request, bool standbyRelease);
     TSimReply fnShopSettingsReply(const QJsonObject& request, const QString& path);
+    // A meal-ticket menu bound to the device or released; one bound to
+    // another device is refused.
+    TSimReply fnMealMenuSetup(const QJsonObject& header, const QJsonObject& body);
+    // The usable hours of "change_list"; a menu's result code may be
+    // scripted ("mealTicketUseTimeResults"); the topics of
+    // "mealTicketDevices" hear "OPFIFFMT0001".
+    TSimReply fnMealMenuUseTime(const QJsonObject& header, const QJsonObject& body);
     TSimReply fnMenuIdList(const QJsonObject& request);
     TSimReply fnMenuSoldOut(const QJsonObject& request);
     // The order's menus and options for the cancel dialog ("PU02").

@@ -59,7 +59,7 @@ bool fnDeliverCatching(const std::function<bool()>& deliver)
 bool TfrmQXAgentMain::event(QEvent* event)
 {
     const int type = event->type();
-    if (type < WM_USER + 256 || type > WM_USER + 391)
+    if (type < WM_USER + 256 || type > WM_SHOWACCEPTINGORDER)
         return QWidget::event(event);
     auto* message = dynamic_cast<TMessageEvent*>(event);
     if (!message)

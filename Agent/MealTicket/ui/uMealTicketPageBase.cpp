@@ -1,0 +1,117 @@
+#include "uMealTicketPageBase.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include "Agent/Common/uMessages.h"
+#include "Agent/Main/ui/uMessagePopUp.h"
+#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/ui/uRolling.h"
+#include "Agent/Server/uRequestHttpThread.h"
+
+TfrmMealTicketPageBase::TfrmMealTicketPageBase(QWidget* AParent)
+    : QWidget(AParent)
+    , FPostRequest(&prPostRequestHttp)
+{
+}
+
+TfrmMealTicketPageBase::~TfrmMealTicketPageBase() = default;
+
+QWidget* TfrmMealTicketPageBase::fnMainWindow()
+{
+    return window();
+}
+
+void TfrmMealTicketPageBase::ShowPnlProgressMessage(bool AShow, std::function<void()> AProc)
+{
+    prShowRolling(AShow, fnMainWindow(), std::move(AProc));
+}
+
+void TfrmMealTicketPageBase::prPostRequest(const QString& ABody, const QString& AUrl, int32_t AMsg)
+{
+    auto record = std::make_unique<TRequestHttp>();
+    record->RequestStr = ABody;
+    record->Url = AUrl;
+    record->Msg = AMsg;
+    record->Target = fnHandle();
+    if (FPostRequest)
+        FPostRequest(record);
+}
+
+void TfrmMealTicketPageBase::prShowMessage(const QString& AText, const QString& ATitle)
+{
+    fnShowMessagePopUp(fnMainWindow(), ATitle, AText, false, 0, true);
+}
+
+bool TfrmMealTicketPageBase::event(QEvent* AEvent)
+{
+    auto* message = dynamic_cast<TMessageEvent*>(AEvent);
+    if (!message)
+        return QWidget::event(AEvent);
+    const QString* reply = message->fnPayload<QString>();
+    if (fnMessage(message->fnMsg(), reply ? *reply : QString(), message->fnLParam()))
+        return true;
+    return QWidget::event(AEvent);
+}
+
+QTableWidget* fnPageGrid(QWidget* AParent, const QString& AName, int32_t ARowHeight, const QRect& APlace)
+{
+    auto* grid = new QTableWidget(AParent);
+    grid->setObjectName(AName);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(ARowHeight);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setShowGrid(false);
+    grid->setGeometry(APlace);
+    return grid;
+}
+
+QString fnCellText(const QTableWidget* AGrid, int32_t ARow, int32_t AColumn)
+{
+    const QTableWidgetItem* item = AGrid->item(ARow, AColumn);
+    return item ? item->text() : QString();
+}
+
+void prSetCell(QTableWidget* AGrid, int32_t ARow, int32_t AColumn, const QString& AText, Qt::Alignment AAlignment)
+{
+    auto* item = new QTableWidgetItem(AText);
+    item->setTextAlignment(AAlignment);
+    AGrid->setItem(ARow, AColumn, item);
+}
+
+namespace {
+
+// Rows that fit the grid's height whole.
+int32_t fnVisibleRows(const QTableWidget* AGrid)
+{
+    const int32_t rowHeight = std::max(1, AGrid->verticalHeader()->defaultSectionSize());
+    return std::max(1, AGrid->viewport()->height() / rowHeight);
+}
+
+} // namespace
+
+void prScrollGrid(QTableWidget* AGrid, int32_t ARows, TImage* AUp, TImage* ADown)
+{
+    const int32_t lastTop = std::max(0, AGrid->rowCount() - fnVisibleRows(AGrid));
+    const int32_t top = AGrid->verticalScrollBar()->value();
+    AGrid->verticalScrollBar()->setValue(std::clamp(top + ARows, 0, lastTop));
+    prSetGridButtons(AGrid, AUp, ADown);
+}
+
+void prSetGridButtons(QTableWidget* AGrid, TImage* AUp, TImage* ADown)
+{
+    const int32_t top = AGrid->verticalScrollBar()->value();
+    AUp->setEnabled(top > 0);
+    ADown->setEnabled(top + fnVisibleRows(AGrid) < AGrid->rowCount());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QWidget>
+
+#include "Agent/Common/uTypeDef.h"
+#include "Platform/Messages.h"
+
+class QTableWidget;
+class TImage;
+
+// What the meal-ticket pages share: a borderless child of the tab, its own
+// receiver handle for the request thread's replies, the wait spinner and
+// the message popup owned by the main window.
+class TfrmMealTicketPageBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using TPostRequest = std::function<void(std::unique_ptr<TRequestHttp>&)>;
+
+    explicit TfrmMealTicketPageBase(QWidget* AParent);
+    ~TfrmMealTicketPageBase() override;
+
+    THandle fnHandle() const { return FReceiver.fnHandle(); }
+    // Where the list requests go; the request thread by default.
+    TPostRequest FPostRequest;
+
+protected:
+    // A reply (its text, empty without one) or WM_RESPONSEERROR (the failed
+    // message's number in ALParam); true when the page took it.
+    virtual bool fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam) = 0;
+
+    // With true the spinner of the main window, running the procedure once
+    // it is on screen; with false every spinner of the main window closes.
+    void ShowPnlProgressMessage(bool AShow, std::function<void()> AProc = {});
+    void prPostRequest(const QString& ABody, const QString& AUrl, int32_t AMsg);
+    // The untitled (or titled) message over the dim screen, no closing by itself.
+    void prShowMessage(const QString& AText, const QString& ATitle = QString());
+    QWidget* fnMainWindow();
+
+    bool event(QEvent* AEvent) override;
+
+private:
+    TMessageReceiver FReceiver { this };
+};
+
+// A list grid of the pages: no headers, no scroll bars, whole rows chosen.
+QTableWidget* fnPageGrid(QWidget* AParent, const QString& AName, int32_t ARowHeight, const QRect& APlace);
+// A cell's text, empty for a cell without an item.
+QString fnCellText(const QTableWidget* AGrid, int32_t ARow, int32_t AColumn);
+// Puts a text item into the cell with the alignment.
+void prSetCell(QTableWidget* AGrid, int32_t ARow, int32_t AColumn, const QString& AText,
+    Qt::Alignment AAlignment = Qt::AlignCenter);
+// Moves the grid's top row by the rows given (up to row 0, down while rows
+// remain below the last whole row shown), then sets the scroll buttons:
+// each enabled while the grid can still move that way.
+void prScrollGrid(QTableWidget* AGrid, int32_t ARows, TImage* AUp, TImage* ADown);
+void prSetGridButtons(QTableWidget* AGrid, TImage* AUp, TImage* ADown);
