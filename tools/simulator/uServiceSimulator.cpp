@@ -1,5 +1,6 @@
 #include "uServiceSimulator.h"
 
+#include <algorithm>
 #include <deque>
 #include <future>
 #include <map>
@@ -427,7 +428,8 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // POST /orders/result ({"ord_no","action":"accept|cancel"} and a reply as
 // for /script, "standing" until cleared; {"clear":true} clears),
 // POST /orders/set ({"set":"inProgress"}, an order in every state of the
-// in-progress screens), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
+// in-progress screens), GET /orders (the book: each order's state, device
+// and acceptance requests), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
 // "delv_agnt_cd"), POST /shop (values merged; "shops" gives none, one or
 // several shops), GET /shop ("printers": the last reported prt_list), POST
 // /menus ({"menus":[…]}: "patsto_no", "menu_id" and, for the sold-out list,
@@ -484,6 +486,10 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
         for (const auto& [ordNo, agency] : book.fnAcceptAgencies())
             accepts.append(QJsonObject{{QStringLiteral("ord_no"), ordNo}, {QStringLiteral("delv_agnt_cd"), agency}});
         prWriteReply(socket, 200, QJsonDocument(accepts).toJson(QJsonDocument::Compact));
+        return true;
+    }
+    if (!post && request.FPath == QLatin1String("/orders")) {
+        prWriteReply(socket, 200, QJsonDocument(book.fnBook()).toJson(QJsonDocument::Compact));
         return true;
     }
     if (!post && request.FPath.startsWith(ordersPrefix)) {
@@ -594,6 +600,9 @@ private:
         configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
         configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
         https.setSslConfiguration(configuration);
+        // A client on a loaded test machine may take longer than Qt's 5 s to
+        // finish its handshake; the service would not cut it off.
+        https.setHandshakeTimeout(60000);
 
         if (!https.listen(QHostAddress::LocalHost, FOptions.FHttpsPort))
             return QStringLiteral("https port: ") + https.errorString();
@@ -735,6 +744,81 @@ private:
         return true;
     }
 
+    // POST /orders/stream {"device","count","intervalMs","kinds":[…],"prefix"}:
+    // new orders one after another, each added to the book and its
+    // "OTSIFFMT0003" pushed, the kinds taken in turn ("delivery" by default).
+    // Answers once the last one was published: {"ok","orders":[…],
+    // "published"}; an order whose push failed (no broker) stays in the book.
+    struct TStream
+    {
+        QString FDevice;
+        QStringList FKinds;
+        QString FPrefix;
+        int FCount = 0;
+        int FIntervalMs = 0;
+        QJsonArray FOrders;
+        int FPublished = 0;
+        QPointer<QTcpSocket> FClient;
+    };
+
+    static bool prAnswerStream(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        if (request.FMethod != QLatin1String("POST") || request.FPath != QLatin1String("/orders/stream"))
+            return false;
+        const QJsonObject body = request.FJson.object();
+        auto stream = std::make_shared<TStream>();
+        stream->FDevice = body.value(QStringLiteral("device")).toString();
+        for (const QJsonValue& kind : body.value(QStringLiteral("kinds")).toArray())
+            stream->FKinds.append(kind.toString());
+        if (stream->FKinds.isEmpty())
+            stream->FKinds.append(QStringLiteral("delivery"));
+        stream->FPrefix = body.value(QStringLiteral("prefix"))
+                              .toString(QStringLiteral("S") + QTime::currentTime().toString(QStringLiteral("HHmmss")));
+        stream->FCount = body.value(QStringLiteral("count")).toInt(1);
+        stream->FIntervalMs = std::max(0, body.value(QStringLiteral("intervalMs")).toInt(0));
+        stream->FClient = socket;
+        if (stream->FDevice.isEmpty() || stream->FCount < 1 || stream->FCount > 9999) {
+            prWriteReply(socket, 400, R"({"ok":false,"error":"no device, or a count outside 1 to 9999"})");
+            return true;
+        }
+        prStreamNext(state, stream);
+        return true;
+    }
+
+    static void prStreamNext(TState& state, const std::shared_ptr<TStream>& stream)
+    {
+        const int index = static_cast<int>(stream->FOrders.size());
+        if (index == stream->FCount) {
+            if (stream->FClient)
+                prWriteReply(stream->FClient, 200,
+                             QJsonDocument(QJsonObject{{QStringLiteral("ok"), true},
+                                                       {QStringLiteral("orders"), stream->FOrders},
+                                                       {QStringLiteral("published"), stream->FPublished}})
+                                 .toJson(QJsonDocument::Compact));
+            return;
+        }
+        const QString ordNo = stream->FPrefix + QString::number(index + 1).rightJustified(3, u'0');
+        QString error;
+        stream->FOrders.append(ordNo);
+        const std::optional<QByteArray> notice =
+            state.FOrderBook.fnAddOrderOfKind(stream->FKinds.at(index % stream->FKinds.size()), ordNo, error)
+                ? state.FOrderBook.fnNotice(QStringLiteral("OTSIFFMT0003"), ordNo)
+                : std::nullopt;
+        const auto next = [&state, stream] {
+            QTimer::singleShot(stream->FIntervalMs, state.FContext.load(), [&state, stream] { prStreamNext(state, stream); });
+        };
+        if (!notice) {
+            next();
+            return;
+        }
+        state.FOrderBook.prSetDevice(ordNo, stream->FDevice);
+        prPublish(state.FBrokerHost, state.FBrokerStompPort, QStringLiteral("/topic/") + stream->FDevice, *notice,
+                  [stream, next](const QString& publishError) {
+                      stream->FPublished += publishError.isEmpty() ? 1 : 0;
+                      next();
+                  });
+    }
+
     static void prAnswerControl(TState& state, QTcpSocket* socket, const TSimRequest& request)
     {
         const QJsonObject body = request.FJson.object();
@@ -799,7 +883,7 @@ private:
             prWriteReply(socket, 200, QJsonDocument(state.FAccount.fnAccount()).toJson(QJsonDocument::Compact));
             return;
         }
-        if (prAnswerIntake(state, socket, request))
+        if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request))
             return;
         if (fnAnswerMealTicketBook(state.FMealTicketBook, socket, request))
             return;

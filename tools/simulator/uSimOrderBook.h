@@ -39,6 +39,10 @@ public:
     QList<QPair<QString, QString>> fnAcceptAgencies() const;
     // The order as the book holds it now; nullopt when unknown.
     std::optional<QJsonObject> fnOrder(const QString& ordNo) const;
+    // Every order in number order: "ord_no", "ord_dt", "ord_tp_cd",
+    // "ord_prog_stat_cd", "device" and "accepts" (the agency code of each
+    // acceptance request for it, refused ones too).
+    QJsonArray fnBook() const;
     // Shops, meal-ticket menus, preparation times: keys "shops" (array of
     // {"patsto_no","patsto_nm"}), "mealTicketMenus" (rows), "prepareTimeInfo".
     void prSetShop(const QJsonObject& shop);
@@ -50,8 +54,9 @@ public:
     std::optional<TSimReply> fnAnswer(const TSimRequest& request);
 
     // A new order made from the first book order of the kind ("delivery",
-    // "packaging", "ownFleet"), waiting, dated today; false when the book
-    // holds no order to copy.
+    // "packaging", "ownFleet", "shopmeal", "reservation": a delivery order
+    // reserved for 90 minutes on, "test": a delivery test order), waiting,
+    // dated today; false when the book holds no order to copy.
     bool fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error);
     // Adds the named order set ("inProgress": every state of the in-progress
     // screens), made from the first book order of delivery and timed around
@@ -95,4 +100,5 @@ private:
     void prOwePush(const QString& code, const QString& ordNo);
     QJsonObject FShop;
     QJsonArray FMenus;
+    int FMadeOrders = 0;  // orders made by kind so far
 };
