@@ -151,8 +151,21 @@ public:
 
     void prRecord(const TSimRequest& request)
     {
+        const QJsonObject body = request.FJson.object().value(QStringLiteral("dataBody")).toObject();
+        const QString device = body.value(QStringLiteral("device_uuid")).toString();
         std::lock_guard lock(FMutex);
         FRequests.append(request);
+        // A login names the device whose topic hears the business's pushes.
+        if (!device.isEmpty() && request.FPath.endsWith(QLatin1String("/requestCheckLogin")))
+            FLastDevice = body.value(QStringLiteral("biz_reg_no")).toString() + device;
+    }
+
+    // The device named in the request, else the one that signed in last.
+    QString fnDeviceOr(const QJsonObject& body) const
+    {
+        const QString device = body.value(QStringLiteral("device")).toString();
+        std::lock_guard lock(FMutex);
+        return device.isEmpty() ? FLastDevice : device;
     }
 
     QList<TSimRequest> fnRequests() const
@@ -190,6 +203,7 @@ private:
     std::map<QString, std::deque<TSimReply>> FScripts;
     std::map<QString, TSimReply> FStanding;
     QList<TSimRequest> FRequests;
+    QString FLastDevice;
 };
 
 namespace {
@@ -712,13 +726,15 @@ private:
     // POST /order {"device","order":{…}} or {"device","kind","ord_no"}: adds
     // the order and pushes its "OTSIFFMT0003"; POST /notice {"device",
     // "code","ord_no","cncl_yn"}: pushes any intake notice of a book order.
+    // Without "device" the pushes go to the device that signed in last. A
+    // customer's cancellation ("cncl_yn" "1" on a 0003) cancels the book order.
     static bool prAnswerIntake(TState& state, QTcpSocket* socket, const TSimRequest& request)
     {
         const bool order = request.FPath == QLatin1String("/order");
         if (request.FMethod != QLatin1String("POST") || (!order && request.FPath != QLatin1String("/notice")))
             return false;
         const QJsonObject body = request.FJson.object();
-        const QString device = body.value(QStringLiteral("device")).toString();
+        const QString device = state.fnDeviceOr(body);
         QString ordNo = body.value(QStringLiteral("ord_no")).toString();
         QString error;
         bool added = true;
@@ -730,9 +746,11 @@ private:
             added = state.FOrderBook.fnAddOrderOfKind(body.value(QStringLiteral("kind")).toString(), ordNo, error);
         }
         const QString code = order ? QStringLiteral("OTSIFFMT0003") : body.value(QStringLiteral("code")).toString();
-        const std::optional<QByteArray> notice =
-            added ? state.FOrderBook.fnNotice(code, ordNo, body.value(QStringLiteral("cncl_yn")).toString() == QLatin1String("1"))
-                  : std::nullopt;
+        const bool customerCancel = body.value(QStringLiteral("cncl_yn")).toString() == QLatin1String("1");
+        // The service has cancelled the order before it tells the device.
+        if (!order && customerCancel && code == QLatin1String("OTSIFFMT0003"))
+            state.FOrderBook.fnCancelByCustomer(ordNo);
+        const std::optional<QByteArray> notice = added ? state.FOrderBook.fnNotice(code, ordNo, customerCancel) : std::nullopt;
         if (device.isEmpty() || !notice) {
             prWriteReply(socket, 400, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false},
                                                                 {QStringLiteral("error"), error.isEmpty() ? QStringLiteral("no device, order or code") : error}})
@@ -744,7 +762,8 @@ private:
         return true;
     }
 
-    // POST /orders/stream {"device","count","intervalMs","kinds":[…],"prefix"}:
+    // POST /orders/stream {"device","count","intervalMs","kinds":[…],"prefix"}
+    // ("device" as for POST /order):
     // new orders one after another, each added to the book and its
     // "OTSIFFMT0003" pushed, the kinds taken in turn ("delivery" by default).
     // Answers once the last one was published: {"ok","orders":[…],
@@ -767,7 +786,7 @@ private:
             return false;
         const QJsonObject body = request.FJson.object();
         auto stream = std::make_shared<TStream>();
-        stream->FDevice = body.value(QStringLiteral("device")).toString();
+        stream->FDevice = state.fnDeviceOr(body);
         for (const QJsonValue& kind : body.value(QStringLiteral("kinds")).toArray())
             stream->FKinds.append(kind.toString());
         if (stream->FKinds.isEmpty())

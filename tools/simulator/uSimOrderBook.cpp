@@ -600,6 +600,19 @@ bool TSimOrderBook::fnAddOrderSet(const QString& name, QString& error)
     return true;
 }
 
+bool TSimOrderBook::fnCancelByCustomer(const QString& ordNo)
+{
+    std::lock_guard lock(FMutex);
+    const auto found = FOrders.find(ordNo);
+    if (found == FOrders.end())
+        return false;
+    QJsonObject baseInfo = found->second.value(QStringLiteral("baseInfo")).toObject();
+    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("90"));
+    baseInfo.insert(QStringLiteral("cncl_dttm"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    found->second.insert(QStringLiteral("baseInfo"), baseInfo);
+    return true;
+}
+
 void TSimOrderBook::prSetDevice(const QString& ordNo, const QString& device)
 {
     std::lock_guard lock(FMutex);

@@ -62,6 +62,9 @@ public:
     // screens), made from the first book order of delivery and timed around
     // now; false when the name is unknown or the book holds no model.
     bool fnAddOrderSet(const QString& name, QString& error);
+    // The customer cancelled the order: it is "90" from now on, with the
+    // cancellation time; false for an unknown order.
+    bool fnCancelByCustomer(const QString& ordNo);
     // The device whose topic hears the order's notices.
     void prSetDevice(const QString& ordNo, const QString& device);
     QString fnDevice(const QString& ordNo) const;
