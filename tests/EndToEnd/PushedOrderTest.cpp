@@ -138,6 +138,16 @@ protected:
         return FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다.")) > subscriptionsBefore;
     }
 
+    // The agent asked the service for the order's detail.
+    bool fnDetailAsked(const QString& ordNo) const
+    {
+        for (const QJsonValue& request : FRig.fnControl().fnRequests(cDetailPath))
+            if (request.toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("dataBody")).toObject().value(QStringLiteral("ord_no")).toString()
+                == ordNo)
+                return true;
+        return false;
+    }
+
     std::string fnDiagnosis() const { return (FRig.fnLog() + FRig.fnPagesText()).toStdString(); }
 
     TRoadRig FRig;
@@ -154,7 +164,7 @@ TEST_F(EndToEnd, APushedOrderIsAcceptedOnceWithTheAgencyAndPrintedOnceAsTheGolde
     ASSERT_TRUE(fnWaitUntil([&] { return fnAllAcceptedAndPrinted({cReferenceOrder}); }, cRoadDeadline)) << fnDiagnosis();
     const QDateTime after = QDateTime::currentDateTime();
 
-    EXPECT_FALSE(FRig.fnControl().fnRequests(cDetailPath).isEmpty());
+    EXPECT_TRUE(fnDetailAsked(cReferenceOrder));
     // The acceptance notice the service pushed back was merged into the order.
     EXPECT_TRUE(fnWaitUntil([&] { return FRig.fnLogCount(QStringLiteral("OTSIFFMT0005Process")) > 0; }, cRoadDeadline))
         << fnDiagnosis();
@@ -172,7 +182,7 @@ TEST_F(EndToEnd, WithoutAutomaticAcceptanceAPushedOrderIsStoredAndAnnouncedOnly)
     ASSERT_TRUE(FRig.fnPushOrder(fnWaitingReferenceOrder(), error)) << error.toStdString();
     const QString announced = QStringLiteral("사운드 재생을 시도합니다. (주문번호 : %1").arg(cReferenceOrder);
     ASSERT_TRUE(fnWaitUntil([&] { return FRig.fnLogCount(announced) > 0; }, cRoadDeadline)) << fnDiagnosis();
-    EXPECT_GT(FRig.fnLogCount(QStringLiteral("주문번호 : %1 (240300-00001)").arg(cReferenceOrder)), 0) << fnDiagnosis();
+    EXPECT_TRUE(fnDetailAsked(cReferenceOrder));
 
     // Acceptance would follow the detail within seconds; none comes.
     EXPECT_FALSE(fnWaitUntil([&] { return !FRig.fnControl().fnRequests(cAcceptPath).isEmpty(); }, std::chrono::seconds(15)));

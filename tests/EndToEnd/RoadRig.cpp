@@ -23,7 +23,9 @@ const QString cBizRegNo = QStringLiteral("1234567890");
 const QString cAccessNo = QStringLiteral("123456");
 // The business id of the automatic acceptance: business and sub-number.
 const QString cBizId = QStringLiteral("12345678900000");
-const QString cSubscribedLine = QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다.");
+// The agent's socket test got its echo back through its subscription: the
+// broker delivers to it (a subscription just sent may not be in place yet).
+const QString cEchoLine = QStringLiteral("소켓 테스트 요청에 대한 응답을 수신했습니다.");
 
 QByteArray fnReadFile(const QString& path)
 {
@@ -326,9 +328,9 @@ bool TRoadRig::fnStartAgent(const TAgentSetup& setup, QString& error)
     if (!fnWriteProgramFolder(setup, error)
         || !FAgent.fnStart(FProgramDir.filePath(QStringLiteral("QXAgent")), {}, fnAgentEnvironment(), error))
         return false;
-    if (!fnWaitUntil([this] { return fnLogCount(cSubscribedLine) > 0 || !FAgent.fnRunning(); }, cRoadDeadline)
+    if (!fnWaitUntil([this] { return fnLogCount(cEchoLine) > 0 || !FAgent.fnRunning(); }, cRoadDeadline)
         || !FAgent.fnRunning()) {
-        error = QStringLiteral("the agent did not subscribe:\n") + fnLog();
+        error = QStringLiteral("no push reached the agent:\n") + fnLog();
         return false;
     }
     FDevice = fnAddressee(FControl.fnRequests(QStringLiteral("/o2o/shop/lo/requestCheckLogin")));

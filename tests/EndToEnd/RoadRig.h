@@ -115,7 +115,7 @@ public:
     // Broker, simulator and capture printer; false with the reason.
     bool fnStartServices(QString& error);
     // The agent in a program folder of its own, signed in automatically and
-    // subscribed to its push topic; false with the reason.
+    // reached by pushes on its topic; false with the reason.
     bool fnStartAgent(const TAgentSetup& setup, QString& error);
 
     TRoadBroker& fnBroker() { return FBroker; }
