@@ -4,7 +4,8 @@
 
 #include "Agent/Print/uSlipBlocks.h"
 #include "Platform/Codepage949.h"
-#include "RoadRig.h"
+#include "tests/support/TestSupport.h"
+#include "tools/roadrig/uRoadRig.h"
 #include "tools/escpos/uEscPosText.h"
 
 namespace {

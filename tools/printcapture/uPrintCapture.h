@@ -9,6 +9,8 @@
 // the folder (numbered in the order the connections closed) and beside it
 // NNNN.txt, the same bytes rendered as tagged text. A file appears whole
 // (written aside, then renamed), so a reader never sees half a page.
+// pages.log gets a line per page once both are written: "NNNN <first byte>
+// <last byte>", each in milliseconds since the epoch.
 class TPrintCapture : public QObject
 {
 public:
@@ -20,7 +22,13 @@ public:
 
 private:
     void prAccept();
-    void prKeep(const QByteArray& page);
+    struct TPage
+    {
+        QByteArray FBytes;
+        qint64 FFirstByteMs = 0;
+        qint64 FLastByteMs = 0;
+    };
+    void prKeep(const TPage& page);
 
     const QString FFolder;
     QTcpServer FServer;

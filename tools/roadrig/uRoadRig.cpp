@@ -1,7 +1,10 @@
-#include "RoadRig.h"
+#include "uRoadRig.h"
+
+#include <map>
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
@@ -53,7 +57,28 @@ QString fnAddressee(const QJsonArray& loginChecks)
     return QString();
 }
 
+// The folder's files joined in name order.
+QString fnFolderText(const QString& folder)
+{
+    QByteArray text;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        text += fnReadFile(info.filePath());
+    return QString::fromUtf8(text);
+}
+
 } // namespace
+
+bool fnRoadWait(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
+{
+    const QDeadlineTimer timer(deadline.count());
+    while (!condition()) {
+        if (timer.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 bool fnBrokerAvailable()
 {
@@ -209,7 +234,7 @@ QJsonArray TSimulatorControl::fnRequests(const QString& path) const
 // The rig ---------------------------------------------------------------------------
 
 TRoadRig::TRoadRig()
-    : FProgramDir(QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() + QStringLiteral("/end-to-end-XXXXXX"))
+    : FProgramDir(QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() + QStringLiteral("/road-XXXXXX"))
 {
 }
 
@@ -245,7 +270,7 @@ bool TRoadRig::fnStartServices(QString& error)
     QByteArray printer;
     if (!FCapture.fnStart(QStringLiteral(QX_PRINTCAPTURE_PROGRAM),
                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"),
-                           FHome.fnFile(QStringLiteral("prints"))},
+                           FHome.filePath(QStringLiteral("prints"))},
                           environment, "port=", printer, error))
         return false;
     FPrinterPort = fnPortAfter(printer, QStringLiteral("port"));
@@ -311,13 +336,13 @@ bool TRoadRig::fnWriteProgramFolder(const TAgentSetup& setup, QString& error) co
 QProcessEnvironment TRoadRig::fnAgentEnvironment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString runtime = FHome.fnFile(QStringLiteral("run"));
+    const QString runtime = FHome.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("HOME"), FHome.fnFile(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.fnFile(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), FHome.fnFile(QStringLiteral("data")));
+    environment.insert(QStringLiteral("HOME"), FHome.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QString::fromLatin1(cCodecKeyVariable), cCodecKey);
     return environment;
@@ -328,7 +353,7 @@ bool TRoadRig::fnStartAgent(const TAgentSetup& setup, QString& error)
     if (!fnWriteProgramFolder(setup, error)
         || !FAgent.fnStart(FProgramDir.filePath(QStringLiteral("QXAgent")), {}, fnAgentEnvironment(), error))
         return false;
-    if (!fnWaitUntil([this] { return fnLogCount(cEchoLine) > 0 || !FAgent.fnRunning(); }, cRoadDeadline)
+    if (!fnRoadWait([this] { return fnLogCount(cEchoLine) > 0 || !FAgent.fnRunning(); }, cRoadDeadline)
         || !FAgent.fnRunning()) {
         error = QStringLiteral("no push reached the agent:\n") + fnLog();
         return false;
@@ -351,7 +376,7 @@ bool TRoadRig::fnPushOrder(const QJsonObject& order, QString& error) const
 
 QString TRoadRig::fnLog() const
 {
-    return fnReadFolderText(FProgramDir.filePath(QStringLiteral("logs")));
+    return fnFolderText(FProgramDir.filePath(QStringLiteral("logs")));
 }
 
 int TRoadRig::fnLogCount(const QString& text) const
@@ -361,12 +386,21 @@ int TRoadRig::fnLogCount(const QString& text) const
 
 QList<TCapturedPage> TRoadRig::fnPages() const
 {
-    const QDir folder(FHome.fnFile(QStringLiteral("prints")));
+    const QDir folder(FHome.filePath(QStringLiteral("prints")));
+    // "NNNN <first byte ms> <last byte ms>" a line, written as each page closed.
+    std::map<QString, QPair<qint64, qint64>> times;
+    for (const QByteArray& line : fnReadFile(folder.filePath(QStringLiteral("pages.log"))).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3)
+            times[QString::fromLatin1(fields[0])] = {fields[1].toLongLong(), fields[2].toLongLong()};
+    }
     QList<TCapturedPage> pages;
     for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name)) {
         const QString base = info.completeBaseName();
+        const QPair<qint64, qint64> time = times[base];
         pages.append({base, fnReadFile(info.filePath()),
-                      QString::fromUtf8(fnReadFile(folder.filePath(base + QStringLiteral(".txt"))))});
+                      QString::fromUtf8(fnReadFile(folder.filePath(base + QStringLiteral(".txt")))), time.first,
+                      time.second});
     }
     return pages;
 }

@@ -14,12 +14,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "tests/support/TestSupport.h"
+#include <functional>
 
 // The whole road across real processes: a private broker, the service
 // simulator, a capture printer and the agent itself, each a process of its
 // own, watched only from outside (the simulator's control port, the agent's
-// day log, the captured pages).
+// day log, the captured pages). The end-to-end tests and the road benchmark
+// drive it; it runs the programs of the build it belongs to.
 
 // scripts/broker.sh in a folder of its own under /tmp, which the broker's
 // user can reach when the tests run as root. A start after a stop comes
@@ -91,12 +92,15 @@ private:
     quint16 FPort = 0;
 };
 
-// One captured page: its bytes and its readable rendering.
+// One captured page: its bytes, its readable rendering and when its first
+// and last byte came (milliseconds since the epoch).
 struct TCapturedPage
 {
     QString FName;
     QByteArray FBytes;
     QString FText;
+    qint64 FFirstByteMs = 0;
+    qint64 FLastByteMs = 0;
 };
 
 // What the agent is set up with at its first start.
@@ -139,7 +143,7 @@ private:
     bool fnWriteProgramFolder(const TAgentSetup& setup, QString& error) const;
     QProcessEnvironment fnAgentEnvironment() const;
 
-    TTestDir FHome;
+    QTemporaryDir FHome;
     QTemporaryDir FProgramDir;
     TRoadBroker FBroker;
     TRoadProcess FSimulator;
@@ -154,6 +158,10 @@ private:
 
 // The deadline of a step of the road on a loaded machine.
 inline constexpr std::chrono::seconds cRoadDeadline{90};
+
+// Runs the event loop until the condition holds or the deadline passes;
+// true when it held.
+bool fnRoadWait(const std::function<bool()>& condition, std::chrono::milliseconds deadline = cRoadDeadline);
 
 // Whether the broker can run here (RabbitMQ installed).
 bool fnBrokerAvailable();
