@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "Agent/Print/uSlipBlocks.h"
 #include "Platform/Codepage949.h"
-#include "tests/support/TestSupport.h"
 #include "tools/roadrig/uRoadRig.h"
 #include "tools/escpos/uEscPosText.h"
 
@@ -86,15 +87,7 @@ protected:
         ASSERT_TRUE(FRig.fnBroker().fnRun(QLatin1String(action), error)) << error.toStdString();
     }
 
-    QString fnState(const QString& ordNo) const
-    {
-        return FRig.fnControl().fnBookEntry(ordNo).value(QStringLiteral("ord_prog_stat_cd")).toString();
-    }
-
-    QJsonArray fnAccepts(const QString& ordNo) const
-    {
-        return FRig.fnControl().fnBookEntry(ordNo).value(QStringLiteral("accepts")).toArray();
-    }
+    QString fnState(const QString& ordNo) const { return FRig.fnSight({ordNo}).value(ordNo).FState; }
 
     // New orders made by the simulator one after another and pushed as far
     // as the broker takes them; their numbers.
@@ -116,19 +109,19 @@ protected:
     // Every order accepted at the service and its slip printed.
     bool fnAllAcceptedAndPrinted(const QStringList& ordNos) const
     {
-        for (const QString& ordNo : ordNos)
-            if (fnState(ordNo) != QLatin1String("20") || FRig.fnPagesOf(ordNo).isEmpty())
-                return false;
-        return true;
+        const QMap<QString, TOrderSight> sight = FRig.fnSight(ordNos);
+        return std::all_of(sight.cbegin(), sight.cend(),
+                           [](const TOrderSight& order) { return order.FState == QLatin1String("20") && order.FPages > 0; });
     }
 
     // Each order accepted once, with the agency, and printed once.
     void prExpectEachOnce(const QStringList& ordNos) const
     {
+        const QMap<QString, TOrderSight> sight = FRig.fnSight(ordNos);
         for (const QString& ordNo : ordNos) {
             SCOPED_TRACE(ordNo.toStdString());
-            EXPECT_EQ(fnAccepts(ordNo), QJsonArray{cAgency});
-            EXPECT_EQ(FRig.fnPagesOf(ordNo).size(), 1);
+            EXPECT_EQ(sight.value(ordNo).FAccepts, QJsonArray{cAgency});
+            EXPECT_EQ(sight.value(ordNo).FPages, 1);
         }
     }
 
@@ -162,12 +155,12 @@ TEST_F(EndToEnd, APushedOrderIsAcceptedOnceWithTheAgencyAndPrintedOnceAsTheGolde
     const QDateTime before = QDateTime::currentDateTime();
     QString error;
     ASSERT_TRUE(FRig.fnPushOrder(fnWaitingReferenceOrder(), error)) << error.toStdString();
-    ASSERT_TRUE(fnWaitUntil([&] { return fnAllAcceptedAndPrinted({cReferenceOrder}); }, cRoadDeadline)) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted({cReferenceOrder}); }, cRoadDeadline)) << fnDiagnosis();
     const QDateTime after = QDateTime::currentDateTime();
 
     EXPECT_TRUE(fnDetailAsked(cReferenceOrder));
     // The acceptance notice the service pushed back was merged into the order.
-    EXPECT_TRUE(fnWaitUntil([&] { return FRig.fnLogCount(QStringLiteral("OTSIFFMT0005Process")) > 0; }, cRoadDeadline))
+    EXPECT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(QStringLiteral("OTSIFFMT0005Process")) > 0; }, cRoadDeadline))
         << fnDiagnosis();
     prExpectEachOnce({cReferenceOrder});
     const QList<TCapturedPage> pages = FRig.fnPagesOf(cReferenceOrder);
@@ -182,11 +175,11 @@ TEST_F(EndToEnd, WithoutAutomaticAcceptanceAPushedOrderIsStoredAndAnnouncedOnly)
     QString error;
     ASSERT_TRUE(FRig.fnPushOrder(fnWaitingReferenceOrder(), error)) << error.toStdString();
     const QString announced = QStringLiteral("사운드 재생을 시도합니다. (주문번호 : %1").arg(cReferenceOrder);
-    ASSERT_TRUE(fnWaitUntil([&] { return FRig.fnLogCount(announced) > 0; }, cRoadDeadline)) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(announced) > 0; }, cRoadDeadline)) << fnDiagnosis();
     EXPECT_TRUE(fnDetailAsked(cReferenceOrder));
 
     // Acceptance would follow the detail within seconds; none comes.
-    EXPECT_FALSE(fnWaitUntil([&] { return !FRig.fnControl().fnRequests(cAcceptPath).isEmpty(); }, std::chrono::seconds(15)));
+    EXPECT_FALSE(fnRoadWait([&] { return !FRig.fnControl().fnRequests(cAcceptPath).isEmpty(); }, std::chrono::seconds(15)));
     EXPECT_EQ(fnState(cReferenceOrder), QStringLiteral("10"));
     EXPECT_TRUE(FRig.fnPages().isEmpty()) << fnDiagnosis();
 }
@@ -198,11 +191,11 @@ TEST_F(EndToEnd, OrdersMadeWhileTheBrokerIsDownArriveByPollingAndPrintOnce)
     ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
     const QStringList orders = fnStream(3, QStringLiteral("D"));
     ASSERT_EQ(orders.size(), 3);
-    ASSERT_TRUE(fnWaitUntil([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
     EXPECT_GT(FRig.fnLogCount(QStringLiteral("L03")), 0) << fnDiagnosis();
 
     ASSERT_NO_FATAL_FAILURE(prBroker("start"));
-    ASSERT_TRUE(fnWaitUntil([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();
     prExpectEachOnce(orders);
 }
 
@@ -215,7 +208,7 @@ TEST_F(EndToEnd, AcrossBrokerRestartsNoOrderIsMissingOrPrintedTwice)
         ASSERT_NO_FATAL_FAILURE(prBroker("bounce"));
         // Pushed while the agent is still away or just back.
         orders += fnStream(2, QLatin1String(prefix));
-        ASSERT_TRUE(fnWaitUntil([&] { return fnResubscribed(subscriptions); }, cRoadDeadline)) << fnDiagnosis();
+        ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, cRoadDeadline)) << fnDiagnosis();
     }
     const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
     ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
@@ -223,8 +216,8 @@ TEST_F(EndToEnd, AcrossBrokerRestartsNoOrderIsMissingOrPrintedTwice)
     ASSERT_NO_FATAL_FAILURE(prBroker("start"));
     orders += fnStream(2, QStringLiteral("B5"));
     ASSERT_EQ(orders.size(), 12);
-    ASSERT_TRUE(fnWaitUntil([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();
-    ASSERT_TRUE(fnWaitUntil([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
     prExpectEachOnce(orders);
 }
 
@@ -236,7 +229,7 @@ TEST_F(EndToEnd, AnOrderWhoseDetailFailsElevenTimesIsRecoveredByTheFullList)
                                             {{QStringLiteral("path"), cDetailPath}, {QStringLiteral("kind"), QStringLiteral("httpError")}}));
     const QStringList orders = fnStream(1, QStringLiteral("F"));
     ASSERT_EQ(orders.size(), 1);
-    ASSERT_TRUE(fnWaitUntil([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
     EXPECT_GT(FRig.fnLogCount(QStringLiteral("주문상세정보 요청에 실패했습니다.")), 0) << fnDiagnosis();
     prExpectEachOnce(orders);
 }

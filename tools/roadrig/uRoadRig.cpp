@@ -57,6 +57,14 @@ QString fnAddressee(const QJsonArray& loginChecks)
     return QString();
 }
 
+// How the slips name the order of the book entry: "주문번호 yyMMdd-NNNNN"
+// from its id; empty for an unknown order.
+QString fnShownId(const QJsonObject& bookEntry)
+{
+    const QString id = bookEntry.value(QStringLiteral("ord_id")).toString();
+    return id.isEmpty() ? QString() : QStringLiteral("주문번호 ") + id.left(6) + QLatin1Char('-') + id.mid(6);
+}
+
 // The folder's files joined in name order.
 QString fnFolderText(const QString& folder)
 {
@@ -75,7 +83,7 @@ bool fnRoadWait(const std::function<bool()>& condition, std::chrono::millisecond
         if (timer.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
+        QThread::msleep(200);
     }
     return true;
 }
@@ -407,16 +415,31 @@ QList<TCapturedPage> TRoadRig::fnPages() const
 
 QList<TCapturedPage> TRoadRig::fnPagesOf(const QString& ordNo) const
 {
-    const std::optional<QJsonDocument> order = FControl.fnCall("GET", QStringLiteral("/orders/") + ordNo);
-    const QString id = order ? order->object().value(QStringLiteral("baseInfo")).toObject().value(QStringLiteral("ord_id")).toString()
-                             : QString();
-    // The slips show the id as "yyMMdd-NNNNN".
-    const QString shown = QStringLiteral("주문번호 ") + id.left(6) + QLatin1Char('-') + id.mid(6);
+    const QString shown = fnShownId(FControl.fnBookEntry(ordNo));
     QList<TCapturedPage> pages;
     for (const TCapturedPage& page : fnPages())
-        if (!id.isEmpty() && page.FText.contains(shown))
+        if (!shown.isEmpty() && page.FText.contains(shown))
             pages.append(page);
     return pages;
+}
+
+QMap<QString, TOrderSight> TRoadRig::fnSight(const QStringList& ordNos) const
+{
+    std::map<QString, QJsonObject> book;
+    for (const QJsonValue& entry : FControl.fnBook())
+        book[entry.toObject().value(QStringLiteral("ord_no")).toString()] = entry.toObject();
+    const QList<TCapturedPage> pages = fnPages();
+    QMap<QString, TOrderSight> sight;
+    for (const QString& ordNo : ordNos) {
+        const QJsonObject entry = book[ordNo];
+        TOrderSight& order = sight[ordNo];
+        order.FState = entry.value(QStringLiteral("ord_prog_stat_cd")).toString();
+        order.FAccepts = entry.value(QStringLiteral("accepts")).toArray();
+        const QString shown = fnShownId(entry);
+        for (const TCapturedPage& page : pages)
+            order.FPages += !shown.isEmpty() && page.FText.contains(shown) ? 1 : 0;
+    }
+    return sight;
 }
 
 QString TRoadRig::fnPagesText() const

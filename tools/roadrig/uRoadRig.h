@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -103,6 +104,14 @@ struct TCapturedPage
     qint64 FLastByteMs = 0;
 };
 
+// An order as the service and the printer saw it.
+struct TOrderSight
+{
+    QString FState;      // "ord_prog_stat_cd" in the service's book
+    QJsonArray FAccepts;  // the agency code of each acceptance request
+    int FPages = 0;       // captured pages naming the order
+};
+
 // What the agent is set up with at its first start.
 struct TAgentSetup
 {
@@ -137,6 +146,9 @@ public:
     QList<TCapturedPage> fnPages() const;
     // The pages whose rendering names the order.
     QList<TCapturedPage> fnPagesOf(const QString& ordNo) const;
+    // The orders as the service's book and the captured pages show them now
+    // (one look at each).
+    QMap<QString, TOrderSight> fnSight(const QStringList& ordNos) const;
     QString fnPagesText() const;
 
 private:
@@ -160,7 +172,8 @@ private:
 inline constexpr std::chrono::seconds cRoadDeadline{90};
 
 // Runs the event loop until the condition holds or the deadline passes;
-// true when it held.
+// true when it held. The condition is tried four times a second: every look
+// asks the simulator or reads files, which must not starve the road.
 bool fnRoadWait(const std::function<bool()>& condition, std::chrono::milliseconds deadline = cRoadDeadline);
 
 // Whether the broker can run here (RabbitMQ installed).

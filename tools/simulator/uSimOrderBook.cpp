@@ -181,7 +181,7 @@ QJsonArray TSimOrderBook::fnBook() const
         QJsonObject entry{{QStringLiteral("ord_no"), ordNo},
                           {QStringLiteral("device"), device == FDevices.end() ? QString() : device->second},
                           {QStringLiteral("accepts"), accepts}};
-        for (const char* key : {"ord_dt", "ord_tp_cd", "ord_prog_stat_cd"})
+        for (const char* key : {"ord_id", "ord_dt", "ord_tp_cd", "ord_prog_stat_cd"})
             entry.insert(QLatin1String(key), baseInfo.value(QLatin1String(key)));
         book.append(entry);
     }

@@ -39,7 +39,7 @@ public:
     QList<QPair<QString, QString>> fnAcceptAgencies() const;
     // The order as the book holds it now; nullopt when unknown.
     std::optional<QJsonObject> fnOrder(const QString& ordNo) const;
-    // Every order in number order: "ord_no", "ord_dt", "ord_tp_cd",
+    // Every order in number order: "ord_no", "ord_id", "ord_dt", "ord_tp_cd",
     // "ord_prog_stat_cd", "device" and "accepts" (the agency code of each
     // acceptance request for it, refused ones too).
     QJsonArray fnBook() const;
