@@ -57,6 +57,17 @@ QString fnAddressee(const QJsonArray& loginChecks)
     return QString();
 }
 
+// A settings file of the agent: the values under its root node.
+bool fnWriteJson(const QString& path, const QJsonObject& values, QString& error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)
+        && file.write(QJsonDocument(QJsonObject{{QStringLiteral("pokaniPCA"), values}}).toJson()) >= 0)
+        return true;
+    error = file.errorString();
+    return false;
+}
+
 // How the slips name the order of the book entry: "주문번호 yyMMdd-NNNNN"
 // from its id; empty for an unknown order.
 QString fnShownId(const QJsonObject& bookEntry)
@@ -327,18 +338,17 @@ bool TRoadRig::fnWriteProgramFolder(const TAgentSetup& setup, QString& error) co
          QJsonObject{{QStringLiteral("Printers"),
                       QJsonObject{{QStringLiteral("Printer00"),
                                    QJsonObject{{QStringLiteral("UsePrinter"), true},
-                                               // The slips as their golden pages lay them out.
-                                               {QStringLiteral("PrintLarge"), false},
                                                {QStringLiteral("PrinterType"), QStringLiteral("NET")},
                                                {QStringLiteral("IPAddress"), QStringLiteral("127.0.0.1")},
                                                {QStringLiteral("Port"), FPrinterPort}}}}}}}};
-    QFile settings(FProgramDir.filePath(QStringLiteral("settings.json")));
-    if (!settings.open(QIODevice::WriteOnly)
-        || settings.write(QJsonDocument(QJsonObject{{QStringLiteral("pokaniPCA"), root}}).toJson()) < 0) {
-        error = settings.errorString();
-        return false;
-    }
-    return true;
+    // The customer's delivery slip lays out its menu lines as the slips'
+    // golden pages do: not bold (the form's other values are the defaults).
+    const QJsonObject form{
+        {QStringLiteral("OutputFormat"),
+         QJsonObject{{QStringLiteral("DeliveryReceiptForm-Customer"),
+                      QJsonObject{{QStringLiteral("MenuNm"), QJsonObject{{QStringLiteral("Bold"), false}}}}}}}};
+    return fnWriteJson(FProgramDir.filePath(QStringLiteral("settings.json")), root, error)
+        && fnWriteJson(FProgramDir.filePath(QStringLiteral("settings_receipt_form.json")), form, error);
 }
 
 QProcessEnvironment TRoadRig::fnAgentEnvironment() const
