@@ -111,18 +111,24 @@ protected:
     {
         const QMap<QString, TOrderSight> sight = FRig.fnSight(ordNos);
         return std::all_of(sight.cbegin(), sight.cend(),
-                           [](const TOrderSight& order) { return order.FState == QLatin1String("20") && order.FPages > 0; });
+                           [](const TOrderSight& order) { return order.FState == QLatin1String("20") && !order.FSlips.isEmpty(); });
     }
 
-    // Each order accepted once, with the agency, and printed once.
+    // Each order accepted once, with the agency, and each of its slips
+    // printed once.
     void prExpectEachOnce(const QStringList& ordNos) const
     {
         const QMap<QString, TOrderSight> sight = FRig.fnSight(ordNos);
         for (const QString& ordNo : ordNos) {
             SCOPED_TRACE(ordNo.toStdString());
-            EXPECT_EQ(sight.value(ordNo).FAccepts, QJsonArray{cAgency});
-            EXPECT_EQ(sight.value(ordNo).FPages, 1);
+            EXPECT_EQ(QJsonDocument(sight.value(ordNo).FAccepts).toJson(QJsonDocument::Compact),
+                      QJsonDocument(QJsonArray{cAgency}).toJson(QJsonDocument::Compact));
+            QStringList slips = sight.value(ordNo).FSlips;
+            EXPECT_FALSE(slips.isEmpty());
+            EXPECT_EQ(slips.removeDuplicates(), 0) << slips.join(u'\n').toStdString();
         }
+        if (::testing::Test::HasFailure())
+            ADD_FAILURE() << fnDiagnosis();
     }
 
     // The agent connected again and read the whole list after it: whatever
@@ -192,7 +198,7 @@ TEST_F(EndToEnd, OrdersMadeWhileTheBrokerIsDownArriveByPollingAndPrintOnce)
     const QStringList orders = fnStream(3, QStringLiteral("D"));
     ASSERT_EQ(orders.size(), 3);
     ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
-    EXPECT_GT(FRig.fnLogCount(QStringLiteral("L03")), 0) << fnDiagnosis();
+    EXPECT_GT(FRig.fnLogCount(QStringLiteral("OTS 폴링 모드로 전환합니다.")), 0) << fnDiagnosis();
 
     ASSERT_NO_FATAL_FAILURE(prBroker("start"));
     ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();

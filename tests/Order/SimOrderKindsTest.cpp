@@ -52,8 +52,9 @@ TEST_P(SimOrderKinds, AMadeOrderWaitsDatedNowWithTheKindsMarksAndAnIdOfItsOwn)
     ASSERT_TRUE(FBook.fnAddOrderOfKind(QLatin1String(kind.FKind), QStringLiteral("K2"), error)) << error.toStdString();
     const QJsonObject first = fnBaseInfo(QStringLiteral("K1"));
     EXPECT_EQ(first.value(QStringLiteral("ord_tp_cd")).toString(), QLatin1String(kind.FType));
-    if (*kind.FDelivery)
+    if (*kind.FDelivery) {
         EXPECT_EQ(first.value(QStringLiteral("delv_tp_cd")).toString(), QLatin1String(kind.FDelivery));
+    }
     EXPECT_EQ(first.value(QStringLiteral("ord_prog_stat_cd")).toString(), QStringLiteral("10"));
     EXPECT_TRUE(first.value(QStringLiteral("acpt_tm")).toString().isEmpty());
     EXPECT_EQ(first.value(QStringLiteral("ord_dt")).toString(), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));

@@ -447,7 +447,8 @@ QMap<QString, TOrderSight> TRoadRig::fnSight(const QStringList& ordNos) const
         order.FAccepts = entry.value(QStringLiteral("accepts")).toArray();
         const QString shown = fnShownId(entry);
         for (const TCapturedPage& page : pages)
-            order.FPages += !shown.isEmpty() && page.FText.contains(shown) ? 1 : 0;
+            if (!shown.isEmpty() && page.FText.contains(shown))
+                order.FSlips.append(page.FText.section(QLatin1Char('\n'), 0, 0));
     }
     return sight;
 }

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -109,7 +110,7 @@ struct TOrderSight
 {
     QString FState;      // "ord_prog_stat_cd" in the service's book
     QJsonArray FAccepts;  // the agency code of each acceptance request
-    int FPages = 0;       // captured pages naming the order
+    QStringList FSlips;   // the first line of each captured page naming the order
 };
 
 // What the agent is set up with at its first start.

@@ -748,7 +748,7 @@ private:
         const QString code = order ? QStringLiteral("OTSIFFMT0003") : body.value(QStringLiteral("code")).toString();
         const bool customerCancel = body.value(QStringLiteral("cncl_yn")).toString() == QLatin1String("1");
         // The service has cancelled the order before it tells the device.
-        if (!order && customerCancel && code == QLatin1String("OTSIFFMT0003"))
+        if (!order && !device.isEmpty() && customerCancel && code == QLatin1String("OTSIFFMT0003"))
             state.FOrderBook.fnCancelByCustomer(ordNo);
         const std::optional<QByteArray> notice = added ? state.FOrderBook.fnNotice(code, ordNo, customerCancel) : std::nullopt;
         if (device.isEmpty() || !notice) {
