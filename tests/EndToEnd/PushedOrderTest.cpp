@@ -114,15 +114,17 @@ protected:
                            [](const TOrderSight& order) { return order.FState == QLatin1String("20") && !order.FSlips.isEmpty(); });
     }
 
-    // Each order accepted once, with the agency, and each of its slips
-    // printed once.
+    // Each order accepted once (a delivery order with the agency) and each
+    // of its slips printed once.
     void prExpectEachOnce(const QStringList& ordNos) const
     {
         const QMap<QString, TOrderSight> sight = FRig.fnSight(ordNos);
         for (const QString& ordNo : ordNos) {
             SCOPED_TRACE(ordNo.toStdString());
-            EXPECT_EQ(QJsonDocument(sight.value(ordNo).FAccepts).toJson(QJsonDocument::Compact),
-                      QJsonDocument(QJsonArray{cAgency}).toJson(QJsonDocument::Compact));
+            // The agency takes delivery orders only.
+            const QString agency = sight.value(ordNo).FType == QLatin1String("01") ? cAgency : QString();
+            EXPECT_EQ(QJsonDocument(sight.value(ordNo).FAccepts).toJson(QJsonDocument::Compact).toStdString(),
+                      QJsonDocument(QJsonArray{agency}).toJson(QJsonDocument::Compact).toStdString());
             QStringList slips = sight.value(ordNo).FSlips;
             EXPECT_FALSE(slips.isEmpty());
             EXPECT_EQ(slips.removeDuplicates(), 0) << slips.join(u'\n').toStdString();

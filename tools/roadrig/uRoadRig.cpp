@@ -443,6 +443,7 @@ QMap<QString, TOrderSight> TRoadRig::fnSight(const QStringList& ordNos) const
     for (const QString& ordNo : ordNos) {
         const QJsonObject entry = book[ordNo];
         TOrderSight& order = sight[ordNo];
+        order.FType = entry.value(QStringLiteral("ord_tp_cd")).toString();
         order.FState = entry.value(QStringLiteral("ord_prog_stat_cd")).toString();
         order.FAccepts = entry.value(QStringLiteral("accepts")).toArray();
         const QString shown = fnShownId(entry);

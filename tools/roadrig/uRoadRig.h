@@ -108,6 +108,7 @@ struct TCapturedPage
 // An order as the service and the printer saw it.
 struct TOrderSight
 {
+    QString FType;       // "ord_tp_cd"
     QString FState;      // "ord_prog_stat_cd" in the service's book
     QJsonArray FAccepts;  // the agency code of each acceptance request
     QStringList FSlips;   // the first line of each captured page naming the order
