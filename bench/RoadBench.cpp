@@ -7,6 +7,7 @@
 // receiver can take. One order is on the road at a time. The shares of the
 // road's steps come from the times of the agent's log lines.
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -95,23 +96,21 @@ struct TRoadTimes
     double FPacing = 0;      // that detail to the slip's first byte
 };
 
-// The steps' times from the log; a step it cannot place stays 0.
+// The steps' times from the log; a step it cannot place stays 0. Some log
+// lines carry whole seconds only, so every step is clamped at 0.
 void prReadSteps(const QString& log, const QString& ordNo, qint64 pushed, qint64 firstByte, TRoadTimes& times)
 {
     const QString detailDone = QStringLiteral("주문상세정보 요청에 성공했습니다.");
     const qint64 noticed = fnLogTime(log, QStringLiteral("(주문번호 : %1)").arg(ordNo), pushed - 1000);
     const qint64 detail = fnLogTime(log, detailDone, noticed);
-    const qint64 accepted = fnLogTime(log, QStringLiteral("자동주문접수 처리를 성공했습니다. (%1").arg(ordNo), detail);
+    const qint64 accepted = fnLogTime(log, QStringLiteral("자동주문접수 처리를 성공했습니다. (%1").arg(ordNo), noticed);
     const qint64 queued = fnLogTime(log, QStringLiteral("프린터 출력 처리 대기열에 삽입합니다. (%1)").arg(ordNo), noticed);
     const qint64 printDetail = fnLogTime(log, detailDone, queued);
-    if (noticed && detail)
-        times.FDetail = static_cast<double>(detail - noticed);
-    if (detail && accepted)
-        times.FAccept = static_cast<double>(accepted - detail);
-    if (queued && printDetail)
-        times.FPrintFetch = static_cast<double>(printDetail - queued);
-    if (printDetail && firstByte >= printDetail)
-        times.FPacing = static_cast<double>(firstByte - printDetail);
+    const auto span = [](qint64 from, qint64 to) { return from && to ? static_cast<double>(std::max<qint64>(0, to - from)) : 0.0; };
+    times.FDetail = span(noticed, detail);
+    times.FAccept = span(detail, accepted);
+    times.FPrintFetch = span(queued, printDetail);
+    times.FPacing = span(std::max(queued, printDetail), firstByte);
 }
 
 std::vector<double> fnColumn(const std::vector<TRoadTimes>& rows, double TRoadTimes::*field)
