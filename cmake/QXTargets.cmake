@@ -14,6 +14,14 @@ if(QX_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(qx_options INTERFACE -fsanitize=address,undefined)
 endif()
+# A fuzzing build instruments the whole tree for libFuzzer's coverage; only
+# the fuzz targets link its driver.
+if(QX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "QX_FUZZ needs Clang (scripts/fuzz.sh configures it)")
+    endif()
+    target_compile_options(qx_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # The libraries and programs that ship hold a stricter line than tests and
 # tools: no implicit conversions between bytes and text, no shadowed names, no
@@ -66,7 +74,7 @@ endfunction()
 # main creates a QCoreApplication; a folder that needs another application
 # object brings its own main.
 function(qx_add_test target)
-    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LINKS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     add_executable(${target} ${sources})
     qx_refresh_autogen(${target} "${sources}")
@@ -76,5 +84,5 @@ function(qx_add_test target)
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

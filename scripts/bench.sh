@@ -47,6 +47,8 @@ run push "$BENCH/qxbench_push"
 run log "$BENCH/qxbench_log"
 run codec "$BENCH/qxbench_codec"
 run orderstore "$BENCH/qxbench_orderstore"
+run slips "$BENCH/qxbench_slips"
+run road "$BENCH/qxbench_road"
 run start "$BENCH/qxbench_start"
 run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
 run mealticket "$BENCH/qxbench_mealticket_use"
@@ -54,6 +56,6 @@ run mealticket "$BENCH/qxbench_mealticket_use"
 echo
 echo "| figure | project | reference | ratio |"
 echo "|---|---|---|---|"
-for name in push log codec orderstore start idle mealticket; do
+for name in push road log codec orderstore slips start idle mealticket; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | |"
 done

@@ -3,7 +3,11 @@
 # loopback ports, for the push-channel tests and the demo. Everything it
 # writes lies in the given folder; the system's own broker is not touched.
 #
-# Usage: scripts/broker.sh start|stop|status <folder>
+# Usage: scripts/broker.sh start|stop|status|bounce <folder>
+#
+# "bounce" stops and starts the broker's application inside the running node:
+# every client connection drops and the listeners come back on the same
+# ports, as when the service's broker restarts.
 #
 # After "start", <folder>/broker.env holds the exports for the tests:
 #   QX_BROKER_WSS_PORT    Web-STOMP over TLS, path /ws
@@ -13,8 +17,8 @@
 # folder's data; the folder must be reachable by that user (e.g. under /tmp).
 set -euo pipefail
 
-action=${1:?usage: broker.sh start|stop|status <folder>}
-dir=${2:?usage: broker.sh start|stop|status <folder>}
+action=${1:?usage: broker.sh start|stop|status|bounce <folder>}
+dir=${2:?usage: broker.sh start|stop|status|bounce <folder>}
 scripts=$(cd "$(dirname "$0")" && pwd)
 bin=/usr/lib/rabbitmq/bin
 ready_seconds=${QX_BROKER_READY_SECONDS:-90}
@@ -184,4 +188,19 @@ status() {
     fi
 }
 
-run_action "$action"
+bounce() {
+    if ! is_running; then
+        echo "broker.sh: not running" >&2
+        return 1
+    fi
+    ctl stop_app > /dev/null
+    ctl start_app > /dev/null
+    wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" || return 1
+    echo "broker.sh: bounced $QX_NODE"
+}
+
+if [ "$action" = bounce ]; then
+    bounce
+else
+    run_action "$action"
+fi

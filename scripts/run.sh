@@ -39,7 +39,7 @@ bash scripts/setup.sh
 
 BUILD_DIR=${QX_RUN_BUILD_DIR:-build/run}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile qxescpos
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile qxsealaccess qxprintcapture
 
 AGENT_DIR=$(cd "$BUILD_DIR/Agent" && pwd -P)
 DEMO_DIR="$BUILD_DIR/demo"
@@ -47,7 +47,7 @@ HTTPS_PORT=${QX_SIM_HTTPS_PORT:-18443}
 CONTROL_PORT=${QX_SIM_CONTROL_PORT:-18444}
 SNTP_PORT=${QX_SIM_SNTP_PORT:-18123}
 PRINTER_PORT=${QX_PRINTER_PORT:-19100}
-PRINTER_DIR="$BUILD_DIR/printer"
+PRINTER_DIR="$DEMO_DIR/prints"
 
 bash scripts/testca.sh "$DEMO_DIR/ca"
 CA_FILE=$(cd "$DEMO_DIR/ca" && pwd)/ca.crt
@@ -97,7 +97,7 @@ echo "run.sh: top notice of the management tab: $(control_post /notices \
 
 # A network printer on loopback: every page the agent prints lands in
 # $PRINTER_DIR as NNNN.bin and a readable NNNN.txt.
-"$BUILD_DIR/tools/escpos/qxescpos" listen "$PRINTER_PORT" "$PRINTER_DIR" &
+"$BUILD_DIR/tools/printcapture/qxprintcapture" --port "$PRINTER_PORT" --out "$PRINTER_DIR" > /dev/null &
 PRINTER_PID=$!
 echo "run.sh: capture printer on 127.0.0.1:$PRINTER_PORT writes to $PRINTER_DIR"
 
@@ -107,13 +107,17 @@ echo "run.sh: capture printer on 127.0.0.1:$PRINTER_PORT writes to $PRINTER_DIR"
     PATSTO_REPRN_URL=https://localhost:"$HTTPS_PORT"/boss
 
 # A first start gets settings that trust the simulator's certificate
-# authority, take the time from it, leave the desktop's autostart alone and
-# print on the capture printer as printer slot 1.
+# authority, take the time from it, leave the desktop's autostart alone, sign
+# in to the demo business by themselves, accept new orders automatically
+# (agency "10002") and print on the capture printer as printer slot 1.
 if [ ! -f "$AGENT_DIR/settings.json" ]; then
+    ACCESS_NO=$("$BUILD_DIR/tools/connfile/qxsealaccess" 1234567890 123456)
     cat > "$AGENT_DIR/settings.json" <<JSON
 {
     "pokaniPCA": {
-        "Auto": { "Auto-Run": false, "IsUseTaskScheduler": false },
+        "Auto": { "Auto-Run": false, "IsUseTaskScheduler": false,
+            "AutomaticOrderReception": { "12345678900000": { "IsUse": true, "DeliveryAgencyCode": "10002" } } },
+        "Login-Dev": { "AutoLogin": true, "Type": 0, "BusinessRegNo": "1234567890", "AccessNo": "$ACCESS_NO" },
         "Network": { "HttpsCaFile": "$CA_FILE", "SntpServer": "127.0.0.1", "SntpPort": $SNTP_PORT },
         "Print": { "Printers": { "Printer00": {
             "UsePrinter": true, "PrinterType": "NET", "IPAddress": "127.0.0.1", "Port": $PRINTER_PORT
@@ -129,6 +133,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 fi
 echo "run.sh: starting $AGENT_DIR/QXAgent (logs in $AGENT_DIR/logs; Ctrl+C ends it)"
+cat <<HELP
+run.sh: once the agent has signed in, inject orders from another terminal:
+    scripts/order.sh new [delivery|packaging|shopmeal|reservation|test]
+    scripts/order.sh stream N
+    scripts/order.sh cancel <order number>
+  each slip the agent prints lands in $PRINTER_DIR (NNNN.txt is readable)
+HELP
 # In the background, so that the traps run as soon as a signal arrives.
 "$AGENT_DIR/QXAgent" "$@" &
 AGENT_PID=$!

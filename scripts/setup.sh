@@ -25,6 +25,8 @@ PACKAGES=(
     poppler-utils
     # the spinner animation of scripts/make_artwork.sh
     imagemagick
+    # the fuzzing build of scripts/fuzz.sh (libFuzzer and the sanitizers)
+    clang libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -39,4 +39,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
 echo "test.sh: screenshots of the windows in $QX_SCREENSHOT_DIR"
+# Each fuzz target briefly, in its own Clang build.
+QX_FUZZ_SECONDS=${QX_TEST_FUZZ_SECONDS:-15} bash scripts/fuzz.sh || status=$?
 exit "$status"

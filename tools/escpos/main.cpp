@@ -6,14 +6,10 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTextStream>
 
 #include "tools/escpos/uEscPosText.h"
+#include "tools/printcapture/uPrintCapture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +26,6 @@ bool fnReadInput(const QString& name, QByteArray& data)
     }
     data = file.readAll();
     return true;
-}
-
-bool fnWriteFile(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 int fnRender(const QString& name)
@@ -74,31 +64,12 @@ int fnAssemble(const QString& name, bool asHex)
 
 int fnListen(quint16 port, const QString& folder)
 {
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+    TPrintCapture capture(folder);
+    QString error;
+    if (!capture.fnListen(port, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, port)) {
-        std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));
-        return 1;
-    }
-    int pageNumber = 0;
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &folder, &pageNumber] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            auto* page = new QByteArray;
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, page] { *page += socket->readAll(); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, page, &folder, &pageNumber] {
-                *page += socket->readAll();
-                const QString base = QDir(folder).filePath(QString::number(++pageNumber).rightJustified(4, u'0'));
-                if (!fnWriteFile(base + u".bin"_s, *page)
-                    || !fnWriteFile(base + u".txt"_s, fnRenderEscPos(*page).toUtf8()))
-                    std::fprintf(stderr, "cannot write %s\n", qPrintable(base));
-                delete page;
-                socket->deleteLater();
-            });
-        }
-    });
     return QCoreApplication::exec();
 }
 

@@ -1,5 +1,6 @@
 #include "uServiceSimulator.h"
 
+#include <algorithm>
 #include <deque>
 #include <future>
 #include <map>
@@ -154,8 +155,21 @@ public:
 
     void prRecord(const TSimRequest& request)
     {
+        const QJsonObject body = request.FJson.object().value(QStringLiteral("dataBody")).toObject();
+        const QString device = body.value(QStringLiteral("device_uuid")).toString();
         std::lock_guard lock(FMutex);
         FRequests.append(request);
+        // A login names the device whose topic hears the business's pushes.
+        if (!device.isEmpty() && request.FPath.endsWith(QLatin1String("/requestCheckLogin")))
+            FLastDevice = body.value(QStringLiteral("biz_reg_no")).toString() + device;
+    }
+
+    // The device named in the request, else the one that signed in last.
+    QString fnDeviceOr(const QJsonObject& body) const
+    {
+        const QString device = body.value(QStringLiteral("device")).toString();
+        std::lock_guard lock(FMutex);
+        return device.isEmpty() ? FLastDevice : device;
     }
 
     QList<TSimRequest> fnRequests() const
@@ -196,6 +210,7 @@ private:
     std::map<QString, std::deque<TSimReply>> FScripts;
     std::map<QString, TSimReply> FStanding;
     QList<TSimRequest> FRequests;
+    QString FLastDevice;
 };
 
 namespace {
@@ -435,7 +450,8 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // for /script, "standing" until cleared; {"clear":true} clears),
 // POST /orders/set ({"set":"inProgress"}, an order in every state of the
 // in-progress screens; {"set":"finished"}, today's finished and cancelled
-// orders), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
+// orders), GET /orders (the book: each order's state, device and acceptance
+// requests), GET /orders/<ord_no>, GET /accepts (each acceptance request's "ord_no" and
 // "delv_agnt_cd"), POST /shop (values merged; "shops" gives none, one or
 // several shops; "mealTicketMenus" the meal-ticket menus of every shop,
 // "mealTicketUseTimeResults" {menu_id: result code} of the usable-hours
@@ -496,6 +512,10 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
         for (const auto& [ordNo, agency] : book.fnAcceptAgencies())
             accepts.append(QJsonObject{{QStringLiteral("ord_no"), ordNo}, {QStringLiteral("delv_agnt_cd"), agency}});
         prWriteReply(socket, 200, QJsonDocument(accepts).toJson(QJsonDocument::Compact));
+        return true;
+    }
+    if (!post && request.FPath == QLatin1String("/orders")) {
+        prWriteReply(socket, 200, QJsonDocument(book.fnBook()).toJson(QJsonDocument::Compact));
         return true;
     }
     if (!post && request.FPath.startsWith(ordersPrefix)) {
@@ -606,6 +626,9 @@ private:
         configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
         configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
         https.setSslConfiguration(configuration);
+        // A client on a loaded test machine may take longer than Qt's 5 s to
+        // finish its handshake; the service would not cut it off.
+        https.setHandshakeTimeout(60000);
 
         if (!https.listen(QHostAddress::LocalHost, FOptions.FHttpsPort))
             return QStringLiteral("https port: ") + https.errorString();
@@ -722,13 +745,15 @@ private:
     // POST /order {"device","order":{…}} or {"device","kind","ord_no"}: adds
     // the order and pushes its "OTSIFFMT0003"; POST /notice {"device",
     // "code","ord_no","cncl_yn"}: pushes any intake notice of a book order.
+    // Without "device" the pushes go to the device that signed in last. A
+    // customer's cancellation ("cncl_yn" "1" on a 0003) cancels the book order.
     static bool prAnswerIntake(TState& state, QTcpSocket* socket, const TSimRequest& request)
     {
         const bool order = request.FPath == QLatin1String("/order");
         if (request.FMethod != QLatin1String("POST") || (!order && request.FPath != QLatin1String("/notice")))
             return false;
         const QJsonObject body = request.FJson.object();
-        const QString device = body.value(QStringLiteral("device")).toString();
+        const QString device = state.fnDeviceOr(body);
         QString ordNo = body.value(QStringLiteral("ord_no")).toString();
         QString error;
         bool added = true;
@@ -740,9 +765,11 @@ private:
             added = state.FOrderBook.fnAddOrderOfKind(body.value(QStringLiteral("kind")).toString(), ordNo, error);
         }
         const QString code = order ? QStringLiteral("OTSIFFMT0003") : body.value(QStringLiteral("code")).toString();
-        const std::optional<QByteArray> notice =
-            added ? state.FOrderBook.fnNotice(code, ordNo, body.value(QStringLiteral("cncl_yn")).toString() == QLatin1String("1"))
-                  : std::nullopt;
+        const bool customerCancel = body.value(QStringLiteral("cncl_yn")).toString() == QLatin1String("1");
+        // The service has cancelled the order before it tells the device.
+        if (!order && !device.isEmpty() && customerCancel && code == QLatin1String("OTSIFFMT0003"))
+            state.FOrderBook.fnCancelByCustomer(ordNo);
+        const std::optional<QByteArray> notice = added ? state.FOrderBook.fnNotice(code, ordNo, customerCancel) : std::nullopt;
         if (device.isEmpty() || !notice) {
             prWriteReply(socket, 400, QJsonDocument(QJsonObject{{QStringLiteral("ok"), false},
                                                                 {QStringLiteral("error"), error.isEmpty() ? QStringLiteral("no device, order or code") : error}})
@@ -776,6 +803,82 @@ private:
             prPublishTo(state, socket, QStringLiteral("/topic/") + device,
                         TSimBizStatusBook::fnNotice(device, QStringLiteral("simulator-other-device")));
         return true;
+    }
+
+    // POST /orders/stream {"device","count","intervalMs","kinds":[…],"prefix"}
+    // ("device" as for POST /order):
+    // new orders one after another, each added to the book and its
+    // "OTSIFFMT0003" pushed, the kinds taken in turn ("delivery" by default).
+    // Answers once the last one was published: {"ok","orders":[…],
+    // "published"}; an order whose push failed (no broker) stays in the book.
+    struct TStream
+    {
+        QString FDevice;
+        QStringList FKinds;
+        QString FPrefix;
+        int FCount = 0;
+        int FIntervalMs = 0;
+        QJsonArray FOrders;
+        int FPublished = 0;
+        QPointer<QTcpSocket> FClient;
+    };
+
+    static bool prAnswerStream(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        if (request.FMethod != QLatin1String("POST") || request.FPath != QLatin1String("/orders/stream"))
+            return false;
+        const QJsonObject body = request.FJson.object();
+        auto stream = std::make_shared<TStream>();
+        stream->FDevice = state.fnDeviceOr(body);
+        for (const QJsonValue& kind : body.value(QStringLiteral("kinds")).toArray())
+            stream->FKinds.append(kind.toString());
+        if (stream->FKinds.isEmpty())
+            stream->FKinds.append(QStringLiteral("delivery"));
+        stream->FPrefix = body.value(QStringLiteral("prefix"))
+                              .toString(QStringLiteral("S") + QTime::currentTime().toString(QStringLiteral("HHmmss")));
+        stream->FCount = body.value(QStringLiteral("count")).toInt(1);
+        stream->FIntervalMs = std::max(0, body.value(QStringLiteral("intervalMs")).toInt(0));
+        stream->FClient = socket;
+        if (stream->FDevice.isEmpty() || stream->FCount < 1 || stream->FCount > 9999) {
+            prWriteReply(socket, 400, R"({"ok":false,"error":"no device, or a count outside 1 to 9999"})");
+            return true;
+        }
+        prStreamNext(state, stream);
+        return true;
+    }
+
+    static void prStreamNext(TState& state, const std::shared_ptr<TStream>& stream)
+    {
+        const int index = static_cast<int>(stream->FOrders.size());
+        if (index == stream->FCount) {
+            if (stream->FClient)
+                prWriteReply(stream->FClient, 200,
+                             QJsonDocument(QJsonObject{{QStringLiteral("ok"), true},
+                                                       {QStringLiteral("orders"), stream->FOrders},
+                                                       {QStringLiteral("published"), stream->FPublished}})
+                                 .toJson(QJsonDocument::Compact));
+            return;
+        }
+        const QString ordNo = stream->FPrefix + QString::number(index + 1).rightJustified(3, u'0');
+        QString error;
+        stream->FOrders.append(ordNo);
+        const std::optional<QByteArray> notice =
+            state.FOrderBook.fnAddOrderOfKind(stream->FKinds.at(index % stream->FKinds.size()), ordNo, error)
+                ? state.FOrderBook.fnNotice(QStringLiteral("OTSIFFMT0003"), ordNo)
+                : std::nullopt;
+        const auto next = [&state, stream] {
+            QTimer::singleShot(stream->FIntervalMs, state.FContext.load(), [&state, stream] { prStreamNext(state, stream); });
+        };
+        if (!notice) {
+            next();
+            return;
+        }
+        state.FOrderBook.prSetDevice(ordNo, stream->FDevice);
+        prPublish(state.FBrokerHost, state.FBrokerStompPort, QStringLiteral("/topic/") + stream->FDevice, *notice,
+                  [stream, next](const QString& publishError) {
+                      stream->FPublished += publishError.isEmpty() ? 1 : 0;
+                      next();
+                  });
     }
 
     static void prAnswerControl(TState& state, QTcpSocket* socket, const TSimRequest& request)
@@ -848,7 +951,7 @@ private:
             prWriteReply(socket, 200, QJsonDocument(state.FAccount.fnAccount()).toJson(QJsonDocument::Compact));
             return;
         }
-        if (prAnswerIntake(state, socket, request))
+        if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request))
             return;
         if (prAnswerBizStatus(state, socket, request))
             return;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
 
 #include "tools/simulator/uSimOrderSet.h"
 #include "tools/simulator/uSimReplies.h"
@@ -166,6 +167,27 @@ QList<QPair<QString, QString>> TSimOrderBook::fnAcceptAgencies() const
 {
     std::lock_guard lock(FMutex);
     return FAcceptAgencies;
+}
+
+QJsonArray TSimOrderBook::fnBook() const
+{
+    std::lock_guard lock(FMutex);
+    QJsonArray book;
+    for (const auto& [ordNo, order] : FOrders) {
+        const QJsonObject baseInfo = order.value(QStringLiteral("baseInfo")).toObject();
+        QJsonArray accepts;
+        for (const auto& [acceptedNo, agency] : FAcceptAgencies)
+            if (acceptedNo == ordNo)
+                accepts.append(agency);
+        const auto device = FDevices.find(ordNo);
+        QJsonObject entry{{QStringLiteral("ord_no"), ordNo},
+                          {QStringLiteral("device"), device == FDevices.end() ? QString() : device->second},
+                          {QStringLiteral("accepts"), accepts}};
+        for (const char* key : {"ord_id", "ord_dt", "ord_tp_cd", "ord_prog_stat_cd"})
+            entry.insert(QLatin1String(key), baseInfo.value(QLatin1String(key)));
+        book.append(entry);
+    }
+    return book;
 }
 
 std::optional<QJsonObject> TSimOrderBook::fnOrder(const QString& ordNo) const
@@ -534,8 +556,11 @@ TSimReply TSimOrderBook::fnShopSettingsReply(const QJsonObject& request, const Q
 
 bool TSimOrderBook::fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error)
 {
-    const bool ownFleet = kind == QLatin1String("ownFleet");
-    const QString type = kind == QLatin1String("packaging") ? QStringLiteral("02") : QStringLiteral("01");
+    static const QStringList kinds{QStringLiteral("delivery"), QStringLiteral("packaging"), QStringLiteral("ownFleet"),
+                                   QStringLiteral("shopmeal"), QStringLiteral("reservation"), QStringLiteral("test")};
+    const QString type = kind == QLatin1String("packaging") ? QStringLiteral("02")
+                         : kind == QLatin1String("shopmeal") ? QStringLiteral("04")
+                                                              : QStringLiteral("01");
     std::optional<QJsonObject> model;
     {
         std::lock_guard lock(FMutex);
@@ -547,18 +572,35 @@ bool TSimOrderBook::fnAddOrderOfKind(const QString& kind, const QString& ordNo, 
             }
         }
     }
-    if (ordNo.isEmpty() || !model || (kind != QLatin1String("delivery") && kind != QLatin1String("packaging") && !ownFleet)) {
+    if (ordNo.isEmpty() || !model || !kinds.contains(kind)) {
         error = QStringLiteral("no order of that kind to copy");
         return false;
     }
     QJsonObject baseInfo = model->value(QStringLiteral("baseInfo")).toObject();
     const QDateTime now = QDateTime::currentDateTime();
     baseInfo.insert(QStringLiteral("ord_no"), ordNo);
+    // The slips name an order by its id: each made order gets one of its own.
+    int serial = 0;
+    {
+        std::lock_guard lock(FMutex);
+        serial = ++FMadeOrders;
+    }
+    baseInfo.insert(QStringLiteral("ord_id"), now.toString(QStringLiteral("yyMMdd")) + QString::number(serial).rightJustified(5, u'0'));
     baseInfo.insert(QStringLiteral("ord_dt"), now.toString(QStringLiteral("yyyyMMdd")));
     baseInfo.insert(QStringLiteral("ord_tm"), now.toString(QStringLiteral("HHmmss")));
     baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("10"));
+    baseInfo.insert(QStringLiteral("acpt_dt"), QString());
+    baseInfo.insert(QStringLiteral("acpt_tm"), QString());
     if (type == QLatin1String("01"))
-        baseInfo.insert(QStringLiteral("delv_tp_cd"), ownFleet ? QStringLiteral("02") : QStringLiteral("01"));
+        baseInfo.insert(QStringLiteral("delv_tp_cd"), kind == QLatin1String("ownFleet") ? QStringLiteral("02") : QStringLiteral("01"));
+    // The service marks a test order by its settlement date.
+    if (kind == QLatin1String("test"))
+        baseInfo.insert(QStringLiteral("setl_dt"), QStringLiteral("99991231"));
+    const bool reserved = kind == QLatin1String("reservation");
+    const QDateTime visit = now.addSecs(90 * 60);
+    baseInfo.insert(QStringLiteral("rsrv_yn"), reserved ? QStringLiteral("1") : QStringLiteral("0"));
+    baseInfo.insert(QStringLiteral("rsrv_dt"), reserved ? visit.toString(QStringLiteral("yyyyMMdd")) : QString());
+    baseInfo.insert(QStringLiteral("rsrv_tm"), reserved ? visit.toString(QStringLiteral("HHmmss")) : QString());
     model->insert(QStringLiteral("baseInfo"), baseInfo);
     return fnAddOrder(*model, error);
 }
@@ -585,6 +627,19 @@ bool TSimOrderBook::fnAddOrderSet(const QString& name, QString& error)
     for (const QJsonValue& order : finished ? fnFinishedOrderSet(*model, now) : fnInProgressOrderSet(*model, now))
         if (!fnAddOrder(order.toObject(), error))
             return false;
+    return true;
+}
+
+bool TSimOrderBook::fnCancelByCustomer(const QString& ordNo)
+{
+    std::lock_guard lock(FMutex);
+    const auto found = FOrders.find(ordNo);
+    if (found == FOrders.end())
+        return false;
+    QJsonObject baseInfo = found->second.value(QStringLiteral("baseInfo")).toObject();
+    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("90"));
+    baseInfo.insert(QStringLiteral("cncl_dttm"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    found->second.insert(QStringLiteral("baseInfo"), baseInfo);
     return true;
 }
 

@@ -41,6 +41,10 @@ public:
     QList<QPair<QString, QString>> fnAcceptAgencies() const;
     // The order as the book holds it now; nullopt when unknown.
     std::optional<QJsonObject> fnOrder(const QString& ordNo) const;
+    // Every order in number order: "ord_no", "ord_id", "ord_dt", "ord_tp_cd",
+    // "ord_prog_stat_cd", "device" and "accepts" (the agency code of each
+    // acceptance request for it, refused ones too).
+    QJsonArray fnBook() const;
     // Shops, meal-ticket menus, preparation times: keys "shops" (array of
     // {"patsto_no","patsto_nm"}), "mealTicketMenus" (rows), "prepareTimeInfo".
     void prSetShop(const QJsonObject& shop);
@@ -52,13 +56,17 @@ public:
     std::optional<TSimReply> fnAnswer(const TSimRequest& request);
 
     // A new order made from the first book order of the kind ("delivery",
-    // "packaging", "ownFleet"), waiting, dated today; false when the book
-    // holds no order to copy.
+    // "packaging", "ownFleet", "shopmeal", "reservation": a delivery order
+    // reserved for 90 minutes on, "test": a delivery test order), waiting,
+    // dated today; false when the book holds no order to copy.
     bool fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error);
     // Adds the named order set ("inProgress": every state of the in-progress
     // screens; "finished": finished and cancelled orders of today), made from the first book order of delivery and timed around
     // now; false when the name is unknown or the book holds no model.
     bool fnAddOrderSet(const QString& name, QString& error);
+    // The customer cancelled the order: it is "90" from now on, with the
+    // cancellation time; false for an unknown order.
+    bool fnCancelByCustomer(const QString& ordNo);
     // The device whose topic hears the order's notices.
     void prSetDevice(const QString& ordNo, const QString& device);
     QString fnDevice(const QString& ordNo) const;
@@ -115,4 +123,5 @@ private:
     void prOwePush(const QString& code, const QString& ordNo);
     QJsonObject FShop;
     QJsonArray FMenus;
+    int FMadeOrders = 0;  // orders made by kind so far
 };
