@@ -1,5 +1,6 @@
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -15,13 +17,16 @@
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
+#include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Order/uOrderThreads.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Agent/Settings/uSystemSettingsRules.h"
 #include "OrderTestSupport.h"
 #include "Platform/Clock.h"
 #include "tests/Common/SettingsTestEnv.h"
@@ -200,6 +205,40 @@ TEST_F(OrderRoadTest, SwitchedOnAutomaticAcceptanceTakesTheListsWaitingOrdersOld
     FModule->StartAutoOrderAcceptThread(false);
     gAutoOrderAccept = false;
     gAutoOrderDelvAgentCd.prSet(QString());
+}
+
+// What staff save in the system settings reaches the order road: acceptance
+// switched on with an agency takes the next pushed delivery order with it.
+TEST_F(OrderRoadTest, AcceptanceSavedWithAnAgencyAcceptsAPushedDeliveryOrderNamingIt)
+{
+    const QString caDir = FEnv.fnDocuments() + QStringLiteral("/ca");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/testca.sh"), caDir}), 0);
+    ASSERT_NO_FATAL_FAILURE(prStartSimulator(caDir));
+    ASSERT_NO_FATAL_FAILURE(prCreate(caDir + QStringLiteral("/ca.crt")));
+    prBook(QStringLiteral("O240105001"), QStringLiteral("O240105009"));
+    std::unique_ptr<TGlobalList> savedList = std::exchange(gGlobalList, std::make_unique<TGlobalList>());
+    gGlobalList->SetDeliveryAgentList({{QStringLiteral("10002"), QStringLiteral("바로고"), QStringLiteral("01"), QStringLiteral("01")}});
+    prSetDeliveryAgentSource([] { return gGlobalList->DeliveryAgentList(); });
+    const auto restore = qScopeGuard([&] {
+        FModule->StartAutoOrderAcceptThread(false);
+        gAutoOrderAccept = false;
+        gAutoOrderDelvAgentCd.prSet(QString());
+        prSetDeliveryAgentSource(nullptr);
+        gGlobalList = std::move(savedList);
+    });
+
+    TSystemSettingsRules rules;
+    rules.FShowAcceptingOrder = [](bool) {};
+    rules.FSetAutoRun = [](bool, bool) {};
+    rules.LoadSystemSettings();
+    ASSERT_TRUE(rules.fnAutoOrderOn([] { return std::optional<int32_t>(1); }));
+    rules.SaveChangedSystemSettings(stGeneral);
+    ASSERT_TRUE(gAutoOrderAccept);
+
+    FModule->PushOrderQue(fnNewOrderNotice(QStringLiteral("O240105009")));
+    ASSERT_TRUE(fnWaitUntil([&] { return !FSimulator.fnOrderBook().fnAcceptAgencies().isEmpty(); }, 20s));
+    EXPECT_EQ(FSimulator.fnOrderBook().fnAcceptAgencies(),
+              (QList<QPair<QString, QString>>{{QStringLiteral("O240105009"), QStringLiteral("10002")}}));
 }
 
 // Against the real broker ---------------------------------------------------------
