@@ -123,6 +123,10 @@ web_stomp.ssl.cacertfile = $dir/certs/ca.crt
 web_stomp.ssl.certfile = $dir/certs/server.crt
 web_stomp.ssl.keyfile = $dir/certs/server.key
 web_stomp.ws_path = /ws
+# The agent sends no heart-beats of its own (its outgoing interval is 0), so
+# the WebSocket must not close after the web server's default minute of
+# silence from the client, as the service's broker does not.
+web_stomp.ws_opts.idle_timeout = 3600000
 loopback_users.guest = true
 log.console = false
 log.file.level = info
