@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include "tools/simulator/uSimOrderComplete.h"
 #include "tools/simulator/uSimOrderSet.h"
 #include "tools/simulator/uSimReplies.h"
 
@@ -18,6 +19,7 @@ const QString cAcceptPath = QStringLiteral("/o2o/shop/pu/requestOrderAccept");
 const QString cFleetAcceptPath = QStringLiteral("/o2o/shop/pu/requestPokaDelvOrderAccept");
 const QString cCancelPath = QStringLiteral("/o2o/shop/pu/requestOrderCancel");
 const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
+const QString cCompletePath = QStringLiteral("/o2o/shop/pu/requestOrderComplete");
 const QString cLogOutPath = QStringLiteral("/o2o/shop/lo/requestLogOut");
 const QString cShopInfoPath = QStringLiteral("/o2o/shop/sh/requestQryShopInfo");
 const QString cMealMenuPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseTcktList");
@@ -347,6 +349,14 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
             || !fnHasTexts(body, {"biz_reg_no", "ord_dt", "ord_tp_cd", "device_uuid", "hc_tp_cd", "device_tp_cd"}))
             return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
         return fnList(body);
+    }
+    if (path == cCompletePath) {
+        if (!fnEnvelopeIs(header, QStringLiteral("PU01")) || !fnHasTexts(body, {"biz_reg_no", "ord_dt", "ord_id"}))
+            return fnHeadReply(cBadRequest, QStringLiteral("잘못된 요청입니다."));
+        std::lock_guard lock(FMutex);
+        return fnHeadReply(cOk, QStringLiteral("OK"),
+                           fnOrderCompleteBody(FOrders, body.value(QStringLiteral("ord_dt")).toString(),
+                                               body.value(QStringLiteral("ord_id")).toString()));
     }
     if (path == cAcceptPath || path == cFleetAcceptPath)
         return fnAccept(path, header, body);

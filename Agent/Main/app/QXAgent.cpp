@@ -14,6 +14,7 @@
 #include "Agent/Main/window/uQXAgentApplication.h"
 #include "Agent/Main/window/uMainWindowPopUps.h"
 #include "Agent/Main/window/uMainWindowTabs.h"
+#include "Agent/Main/window/uMainWindowWidget.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/MealTicket/uMealTicketDBServices.h"
 #include "Agent/MealTicket/uScanBarcodeProcessThread.h"
@@ -125,8 +126,15 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
         if (const std::shared_ptr<TMealTicketServices> services = dataModule.fnMealTicketServices())
             services->StartSendNotProcMealTicketThread(gMainWindowHandle.load());
     };
+    context.FWidgetLink = [&dataModule] {
+        return fnCreateWidgetLink(cMainWindowLink, [&dataModule](const QString& ordNo) {
+            TOrderStore* store = dataModule.fnOrderStore();
+            return store ? store->GetOrder(ordNo) : nullptr;
+        });
+    };
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
     context.FTabForms[tkOnFinish] = fnCreateOnFinishTab;
+    context.FTabForms[tkOnSearch] = fnCreateOnSearchTab;
     context.FTabForms[tkOnManagement] = [&dataModule, &mutex](QWidget* parent) {
         TManagementTabContext management;
         management.FScreens = fnModalScreens();

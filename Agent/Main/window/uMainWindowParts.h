@@ -9,6 +9,7 @@
 
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Main/uMainWindowRules.h"
+#include "Agent/Main/uMainWindowScanners.h"
 
 class QDialog;
 class QLabel;
@@ -48,6 +49,12 @@ public:
     virtual void prHideStoreNotices() {}
     // Search tab
     virtual void prStartRefreshInit() {}  // tmRefreshInit
+    // Barcode scanners: after the scanner list changed the management tab's
+    // settings button follows it and the meal-ticket tab starts over; the
+    // meal-ticket status page shows the scanner state while it exists.
+    virtual void SetScannerSettingButton() {}
+    virtual void InitForm() {}
+    virtual TMealTicketStatusPort* fnScannerStatusPage() { return nullptr; }
     // Management tab
     virtual void RefreshInit() {}
     virtual void prStartAutoLogout() {}  // tmAutoLogout: restart with "AUTOLOGOUT"
@@ -139,6 +146,10 @@ struct TMainWindowContext
     std::array<TTabFormFactory, tkCount> FTabForms;
     std::array<TPopUpKindFactory, pkCount> FPopUps;
     std::function<std::unique_ptr<TWidgetLinkPort>()> FWidgetLink;
+    // The barcode scanner service; the one of the settings when not given.
+    std::function<std::unique_ptr<TCCoreScanner>()> FCoreScanner;
+    // How long a scan result shows before the scanner waits again.
+    int32_t FScannerResetMs = cScannerResetMs;
     TNoticePopUpFactory FNoticePopUp;
     TLayerFormFactory FCustNotificationTime;
 };

@@ -10,6 +10,7 @@
 #include "Agent/Main/tabs/uOnFinish.h"
 #include "Agent/Main/tabs/uOnManagement.h"
 #include "Agent/Main/tabs/uOnProgress.h"
+#include "Agent/Main/tabs/uOnSearch.h"
 #include "Agent/Main/uAgentRestart.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentMain.h"
@@ -89,6 +90,25 @@ private:
     QPointer<TfrmOnFinish> FForm;
 };
 
+// The search tab: selecting it lists today's orders afresh.
+class TOnSearchTab final : public TTabForm
+{
+public:
+    explicit TOnSearchTab(QWidget* parent)
+        : FForm(new TfrmOnSearch(parent))
+    {
+    }
+    ~TOnSearchTab() override { delete FForm.data(); }
+    TOnSearchTab(const TOnSearchTab&) = delete;
+    TOnSearchTab& operator=(const TOnSearchTab&) = delete;
+
+    QWidget* fnForm() override { return FForm; }
+    void prStartRefreshInit() override { FForm->prStartRefreshInit(); }
+
+private:
+    QPointer<TfrmOnSearch> FForm;
+};
+
 // The management tab's update check: the downloader reports to the main
 // window; after the download window the patcher's start ends the program
 // through the main window.
@@ -147,6 +167,7 @@ public:
     void RefreshDeliveryAgent() override { FForm->RefreshDeliveryAgent(); }
     void RefreshMenuLink() override { FForm->RefreshMenuLink(); }
     void Img_Remote_SupportClick() override { FForm->Img_Remote_SupportClick(); }
+    void SetScannerSettingButton() override { FForm->SetScannerSettingButton(); }
 
 private:
     void prRestart(bool reLogin)
@@ -189,6 +210,11 @@ private:
 std::unique_ptr<TTabForm> fnCreateOnFinishTab(QWidget* parent)
 {
     return std::make_unique<TOnFinishTab>(parent);
+}
+
+std::unique_ptr<TTabForm> fnCreateOnSearchTab(QWidget* parent)
+{
+    return std::make_unique<TOnSearchTab>(parent);
 }
 
 std::unique_ptr<TTabForm> fnCreateOnManagementTab(QWidget* parent, TManagementTabContext context)

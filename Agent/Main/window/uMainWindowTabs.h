@@ -12,6 +12,7 @@ class TNamedMutex;
 // holds them.
 std::unique_ptr<TTabForm> fnCreateOnProgressTab(QWidget* parent);
 std::unique_ptr<TTabForm> fnCreateOnFinishTab(QWidget* parent);
+std::unique_ptr<TTabForm> fnCreateOnSearchTab(QWidget* parent);
 
 // What the management tab takes from the program: the screens it opens, the
 // single-instance lock a restart hands over, the automatic acceptance.

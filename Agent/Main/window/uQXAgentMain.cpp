@@ -36,6 +36,8 @@ constexpr int cTitleHeight = 46;
 constexpr int cLeftBarWidth = 120;
 constexpr int cVersionPanelHeight = 96;
 constexpr int cBannerHeight = 56;
+// Where the menu-link banner goes while the scanner banner is shown.
+constexpr int cMenuLinkBelowScanner = 108;
 constexpr int cClockGap = 16;
 const QColor cPanelColor(0x3A, 0x2F, 0x2D);
 const QColor cFrontTabColor(0xD3, 0x41, 0x13);
@@ -442,6 +444,8 @@ void TfrmQXAgentMain::FormShow()
         if (FTabForms[tkOnMealTicket])
             SelectTab(tkOnMealTicket);
     }
+    if (mode != amPCA || gShopMealSpclStoYN)
+        StartBarcodeScanner();
     if (FContext.FStartMenuLinkCheck)
         FContext.FStartMenuLinkCheck();
     tmRefreshAll.start();
@@ -594,6 +598,7 @@ bool TfrmQXAgentMain::FormCloseQuery()
 
 void TfrmQXAgentMain::FormClose()
 {
+    FScanners.reset();
     if (FContext.FDisconnectWebSocket)
         FContext.FDisconnectWebSocket(true);
     // A failed logout does not keep the program open.
@@ -656,10 +661,26 @@ void TfrmQXAgentMain::prShowMenuLinkBanner()
 {
     if (gApplicationMode == amMTC || pnlPrinterMenuLink->isVisible())
         return;
-    pnlPrinterMenuLink->move(pnlPrinterMenuLink->x(), pnlScannerState->isVisible() ? 108 : cTitleHeight);
+    pnlPrinterMenuLink->move(pnlPrinterMenuLink->x(), pnlScannerState->isVisible() ? cMenuLinkBelowScanner : cTitleHeight);
     pnlPrinterMenuLink->raise();
     pnlPrinterMenuLink->show();
     prSlideBanner(pnlPrinterMenuLink, cBannerHeight);
+}
+
+void TfrmQXAgentMain::prShowScannerBanner(const QString& text, bool waiting)
+{
+    static_cast<QLabel*>(pnlScannerState)->setText(text);
+    // A waiting text comes once: after the user clicked it away it stays away.
+    const int tag = pnlScannerState->property("tag").toInt();
+    pnlScannerState->setProperty("tag", waiting ? 1 : 0);
+    if (pnlScannerState->isVisible() || (waiting && tag != 0))
+        return;
+    if (pnlPrinterMenuLink->isVisible())
+        pnlPrinterMenuLink->move(pnlPrinterMenuLink->x(), cMenuLinkBelowScanner);
+    pnlScannerState->move(pnlScannerState->x(), cTitleHeight);
+    pnlScannerState->raise();
+    pnlScannerState->show();
+    prSlideBanner(pnlScannerState, cBannerHeight);
 }
 
 void TfrmQXAgentMain::prHideMenuLinkBanner()

@@ -32,7 +32,7 @@ enum TLampState : int32_t { lsUnknown, lsOn, lsOff };
 // The agent's one main window: the target of every worker's messages, the
 // lamps and open status of the title bar, the order tabs, and the popups
 // those messages lead to, each opened through its one-shot timer.
-class TfrmQXAgentMain final : public QWidget
+class TfrmQXAgentMain final : public QWidget, private TScannerStateView
 {
     Q_OBJECT
 
@@ -77,6 +77,8 @@ public:
     QWidget* fnMenuLinkBanner() const { return pnlPrinterMenuLink; }
     QWidget* fnNoticeLayer() const { return pnlNoticePopUpParent; }
     QWidget* fnPopUpLayer() const { return pnlPopUpParent; }
+    // The barcode scanners, while they are used.
+    TMainWindowScanners* fnScanners() const { return FScanners.get(); }
     // The login notices by PopupId, also those never shown.
     QStringList fnNoticePopUpIds() const { return FNoticePopUpList.keys(); }
 
@@ -129,6 +131,15 @@ private:
     void prShowMenuLinkBanner();
     void prHideMenuLinkBanner();
 
+    // Barcode scanners (uQXAgentMainScanners.cpp)
+    void StartBarcodeScanner();
+    void WMBarcodeScanResult(TMessageEvent& message);
+    TMealTicketStatusPort* fnStatusPage() override;
+    void prShowScannerBanner(const QString& text, bool waiting) override;
+    void prClosePopUps() override;
+    void prShowScanResultPopUp(const TScanResult& result) override;
+    void prScannersChanged() override;
+
     // Messages and timers (uQXAgentMainMessages.cpp)
     void prHandleMessage(TMessageEvent& message);
     void WmBizStatus(int32_t code, qintptr wParam);
@@ -176,6 +187,7 @@ private:
     std::unique_ptr<TCopyDataServer> FCopyData;
     std::unique_ptr<TModalOverlay> FOverlay;
     std::unique_ptr<TWidgetLinkPort> FWidgetLink;
+    std::unique_ptr<TMainWindowScanners> FScanners;
     std::array<std::unique_ptr<TTabForm>, tkCount> FTabForms;
     std::array<TPopUpKindWindow*, pkCount> FOpenPopUps{};
     std::array<TLampState, lpCount> FLampStates{};

@@ -198,6 +198,11 @@ void TfrmQXAgentMain::prHandleMessage(TMessageEvent& message)
     case WM_SHOWACCEPTINGORDER:
         Img_Accepting_Order->setVisible(message.fnWParam() != 0 && gApplicationMode != amMTC);
         break;
+    case WM_BARCODESCANRESULT: WMBarcodeScanResult(message); break;
+    case WM_RESETSCANNERSTATE:
+        if (FScanners)
+            FScanners->WMResetScannerState(int32_t(message.fnWParam()));
+        break;
     case WM_REFRESHMEALTICKETUSAGETIME:
         if (FCurrentTab == tkOnMealTicket)
             prTab(tkOnMealTicket, [](TTabForm& tab) { tab.RefreshUsageTime(); });
@@ -362,7 +367,8 @@ qint64 TfrmQXAgentMain::fnCopyData(quint32 code, const QByteArray& payload)
         tmRestoreWindow.start();
         return 1;
     case CD_WIDGET_STARTED: {
-        const QString link = fnCopyDataText(payload, payload.size() / 2);
+        // The widget names its own link in UTF-8.
+        const QString link = QString::fromUtf8(payload);
         prWriteLog(llNone, fnLogText(tag, QStringLiteral("QXWidget이 정상적으로 실행되었습니다. (위젯 핸들 : %1)").arg(link)));
         prWidget("CD_WIDGET_STARTED", [&](TWidgetLinkPort& widget) {
             widget.prSetWidgetWindow(link);
