@@ -234,12 +234,11 @@ void TMainWindowScanners::tmScanResultTimer()
         return;
     const TScanResult result = std::move(FScanResultList.front());
     FScanResultList.pop_front();
-    // Every queued result is handled, oldest first; a later one closes the
-    // earlier one's popup as an arriving one does.
-    if (!FScanResultList.empty()) {
-        FView.prClosePopUps();
+    // Every queued result is handled, oldest first; each closes the popup of
+    // the one before, as an arriving one does.
+    FView.prClosePopUps();
+    if (!FScanResultList.empty())
         tmScanResult.start();
-    }
     ChangeScannerState(result.ScannerState, result.ScannerID, result.MealTicket.get(), result.ScanMsg,
                        TScanDataType(result.ScanDataType));
 }

@@ -64,7 +64,7 @@ QString fnHourText(int32_t AHour)
     return QStringLiteral("오후 %1 시").arg(AHour - 12);
 }
 
-QString fnMinuteText(int32_t AMinute)
+QString fnMealTicketMinuteText(int32_t AMinute)
 {
     return QStringLiteral("%1 분").arg(AMinute);
 }

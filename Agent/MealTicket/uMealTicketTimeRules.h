@@ -17,7 +17,7 @@
 
 // Hour and minute texts of the time fields and lists.
 QString fnHourText(int32_t AHour);
-QString fnMinuteText(int32_t AMinute);
+QString fnMealTicketMinuteText(int32_t AMinute);
 // A list row's text back to its number: "밤" 0, "오전"/"낮" the number in
 // it, "오후" the number plus 12; a minute text its number.
 int32_t fnHourFromText(const QString& AText);

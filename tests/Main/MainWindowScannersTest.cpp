@@ -381,8 +381,8 @@ TEST_F(MainWindowScanners, BackToBackResultsAreEachShownAndBothScannersScanAgain
     EXPECT_EQ(page.FRefreshes, 2);
     ASSERT_TRUE(fnWaitUntil([this] { return FView.FPopUps.size() == 2; }, 10s));
     EXPECT_EQ(FView.FPopUps, (QStringList{QStringLiteral("1:3:1:1234"), QStringLiteral("2:4:1:")}));
-    // Each arrival and the second result's turn close what is open.
-    EXPECT_EQ(FView.FCloses, 3);
+    // Each arrival and each turn close what is open.
+    EXPECT_EQ(FView.FCloses, 4);
     ASSERT_TRUE(fnWaitUntil([this] { return FScanners->fnPendingResets() == 0; }, 10s));
     EXPECT_TRUE(first->fnScanning());
     EXPECT_TRUE(second->fnScanning());

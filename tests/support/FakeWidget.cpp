@@ -6,7 +6,7 @@
 // environment scripts it:
 //   QX_FAKE_WIDGET_ANSWER  the number it answers (1 by default)
 //   QX_FAKE_WIDGET_NAME    the link name it announces instead of its own
-//   QX_FAKE_WIDGET_MODE    "hang": never answers; "crash": dies on a frame
+//   QX_FAKE_WIDGET_MODE    "hang": never answers; "crash": dies on a frame without answering
 //   QX_FAKE_WIDGET_SEND    "code[:text],…" sent to the agent after the
 //                          announcement, texts in UTF-16
 
@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     TCopyDataServer server([&](quint32 code, const QByteArray& data) -> qint64 {
         prJournal(QStringLiteral("frame %1 %2").arg(code).arg(QString::fromLatin1(data.toHex())));
         if (mode == QLatin1String("crash"))
-            std::abort();
+            std::_Exit(134);
         if (mode == QLatin1String("hang"))
             QThread::sleep(3600);
         if (code == CD_WIDGET_CLOSE)
