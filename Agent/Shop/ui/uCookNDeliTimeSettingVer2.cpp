@@ -230,23 +230,16 @@ void TfrmCookNDeliTimeSettingVer2::prShowMinutes()
 void TfrmCookNDeliTimeSettingVer2::ShowPnlProgressMessage(bool AShow)
 {
     tmRefreshInit.stop();
-    QWidget* owner = parentWidget() ? parentWidget()->window() : this;
     if (AShow)
-        prShowRolling(true, owner, [this] { prStartLoad(); });
+        prShowRolling(true, fnSpinnerOwner(this), [this] { prStartLoad(); });
     else
-        prShowRolling(false, owner);
+        prShowRolling(false, fnSpinnerOwner(this));
 }
 
 void TfrmCookNDeliTimeSettingVer2::prStartLoad()
 {
-    auto record = std::make_unique<TRequestHttp>();
-    record->Url = gUrlRequestOrderPrepareTimeInfo.fnGet();
-    record->RequestStr = fnOrderPrepareTimeInfoRequest();
-    record->Msg = WM_RESPONSEORDERPREPARETIMEINFO;
-    record->Target = FReceiver.fnHandle();
-    if (FPostRequest)
-        FPostRequest(record);
-    if (!record)
+    if (fnPostScreenRequest(FPostRequest, gUrlRequestOrderPrepareTimeInfo.fnGet(), fnOrderPrepareTimeInfoRequest(),
+                            WM_RESPONSEORDERPREPARETIMEINFO, FReceiver.fnHandle()))
         return;
     // No reply would ever come, and the spinner would hold the screen.
     prWriteLog(llFailure, fnLogText(cTag, QStringLiteral("요청 스레드가 요청을 받지 않았습니다.")));

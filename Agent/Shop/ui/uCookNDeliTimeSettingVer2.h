@@ -12,6 +12,7 @@
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Shop/uPrepareTimeRules.h"
 #include "Agent/Shop/ui/uOrderPopupBase.h"
+#include "Agent/Shop/ui/uScreenRequest.h"
 #include "Platform/Messages.h"
 
 class QDialog;
@@ -28,8 +29,6 @@ class TfrmCookNDeliTimeSettingVer2 final : public TfrmOrderPopupBase
     Q_OBJECT
 
 public:
-    using TPostRequest = std::function<void(std::unique_ptr<TRequestHttp>&)>;
-
     explicit TfrmCookNDeliTimeSettingVer2(QWidget* AOwner);
 
     // The management tab's hook: the store's times changed.

@@ -304,25 +304,18 @@ void TPrepareTimeDialog::showEvent(QShowEvent* AEvent)
 void TPrepareTimeDialog::ShowPnlProgressMessage(bool AShow)
 {
     tmBizStatList.stop();
-    QWidget* owner = parentWidget() ? parentWidget()->window() : this;
     if (AShow)
-        prShowRolling(true, owner, [this] { prStartBizStatList(); });
+        prShowRolling(true, fnSpinnerOwner(this), [this] { prStartBizStatList(); });
     else
-        prShowRolling(false, owner);
+        prShowRolling(false, fnSpinnerOwner(this));
 }
 
 void TPrepareTimeDialog::prStartBizStatList()
 {
     FWindowLocked.emplace(this);
     prDisablePause();
-    auto record = std::make_unique<TRequestHttp>();
-    record->Url = gUrlRequestQryBizStatListPca.fnGet();
-    record->RequestStr = fnJsonToText(fnBizStatListRequest());
-    record->Msg = WM_RESPONSEBIZSTATLIST;
-    record->Target = FReceiver.fnHandle();
-    if (FPostRequest)
-        FPostRequest(record);
-    if (!record)
+    if (fnPostScreenRequest(FPostRequest, gUrlRequestQryBizStatListPca.fnGet(), fnJsonToText(fnBizStatListRequest()),
+                            WM_RESPONSEBIZSTATLIST, FReceiver.fnHandle()))
         return;
     // No reply would ever come, and the spinner would hold the dialog.
     prWriteLog(llFailure, fnLogText(FKind.FLogTag, QStringLiteral("요청 스레드가 요청을 받지 않았습니다.")));

@@ -14,6 +14,7 @@
 #include "Agent/Main/ui/uRedrawLock.h"
 #include "Agent/Shop/uPrepareTimeRules.h"
 #include "Agent/Shop/ui/uOrderPopupBase.h"
+#include "Agent/Shop/ui/uScreenRequest.h"
 #include "Platform/Messages.h"
 
 class QLabel;
@@ -47,8 +48,6 @@ class TPrepareTimeDialog : public TfrmOrderPopupBase
     Q_OBJECT
 
 public:
-    using TPostRequest = std::function<void(std::unique_ptr<TRequestHttp>&)>;
-
     ~TPrepareTimeDialog() override;
 
     const TOrder& Order() const { return *FOrder; }

@@ -126,9 +126,11 @@ TEST_F(OnProgressPrepareTime, APauseIsSentForEveryDeviceAndConfirmedWithItsEnd)
     const QString stopTime = shop.value(QStringLiteral("patsto_biz_stop_time")).toString();
     ASSERT_EQ(stopTime.size(), 14);
     EXPECT_EQ(confirmed, QStringLiteral("(%1시 %2분까지)").arg(stopTime.mid(8, 2), stopTime.mid(10, 2)));
-    for (const QJsonValue& booked : FLink.FSimulator.fnBizStatusBook().fnShops())
-        if (booked.toObject().value(QStringLiteral("patsto_no")).toString() == QLatin1String("P0001"))
+    for (const QJsonValue& booked : FLink.FSimulator.fnBizStatusBook().fnShops()) {
+        if (booked.toObject().value(QStringLiteral("patsto_no")).toString() == QLatin1String("P0001")) {
             EXPECT_EQ(booked.toObject().value(QStringLiteral("patsto_biz_stat_cd")).toString(), QStringLiteral("03"));
+        }
+    }
 }
 
 TEST_F(OnProgressPrepareTime, TimesPushedWhileTheDialogIsOpenReplaceItsMinutes)
