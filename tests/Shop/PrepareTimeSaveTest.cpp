@@ -4,6 +4,7 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
+#include "Agent/Shop/uBizStatusRestart.h"
 #include "Agent/Shop/uPrepareTimeRules.h"
 #include "tests/Server/SimulatorFixture.h"
 
@@ -94,6 +95,25 @@ TEST_F(PrepareTimeSave, WithoutAStoreNothingIsSent)
     gGlobalList.reset();
     EXPECT_FALSE(fnSavePrepareTimes(std::nullopt, TCookTime{QStringLiteral("BUSY"), 20, 30}));
     EXPECT_TRUE(FLink.FSimulator.fnRequests(cSettingsPath).isEmpty());
+}
+
+// Another device's save through the control port: the next load brings it,
+// or, with a JSON null, leaves the store as it is.
+TEST_F(PrepareTimeSave, AnotherDevicesSaveReachesTheNextLoad)
+{
+    const auto load = [] {
+        QString reply;
+        EXPECT_TRUE(fnServiceJsonSend()(gUrlRequestOrderPrepareTimeInfo.fnGet(), fnOrderPrepareTimeInfoRequest(), reply));
+        return fnReadOrderPrepareTimeInfo(QStringLiteral("test"), reply);
+    };
+    ASSERT_TRUE(FLink.fnControl("POST", "/prepare", R"({"values":{"normal_cook_cmpt_expt_tm":"25"}})").contains("\"ok\":true"));
+    EXPECT_EQ(load(), pioLoaded);
+    EXPECT_EQ(gGlobalList->CookDeliveryTime().NormalCookTime, 25);
+
+    ASSERT_TRUE(FLink.fnControl("POST", "/prepare", R"({"values":{"normal_cook_cmpt_expt_tm":"40","rsrv_cook_swit_tm":null}})")
+                    .contains("\"ok\":true"));
+    EXPECT_EQ(load(), pioLoaded);
+    EXPECT_EQ(gGlobalList->CookDeliveryTime().NormalCookTime, 25) << "a null value keeps the store";
 }
 
 } // namespace

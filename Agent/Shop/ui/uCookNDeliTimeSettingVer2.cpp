@@ -24,6 +24,7 @@ constexpr int cHeaderWidth = 100;
 constexpr int cBlockX = 130;
 constexpr int cBlockWidth = 490;
 constexpr int cMinuteWidth = 190;
+constexpr int cSectionHead = 44;
 
 const QString cTag = QStringLiteral("uCookNDeliTimeSettingVer2.SetOrderPrepareTimeInfo");
 
@@ -54,33 +55,35 @@ TfrmCookNDeliTimeSettingVer2::TfrmCookNDeliTimeSettingVer2(QWidget* AOwner)
         int FTop;
         int FRowHeight;
     };
-    const TSection sections[] = {{QStringLiteral(" 배달/로봇 배달"), 64, 100},
-                                 {QStringLiteral("Poka배달/포장/매장"), 300, 76}};
+    const TSection sections[] = {{QStringLiteral(" 배달/로봇 배달"), 60, 90},
+                                 {QStringLiteral("Poka배달/포장/매장"), 290, 70}};
     for (int section = 0; section < 2; ++section) {
         const TSection& place = sections[section];
         fnTextLabel(this, place.FCaption, QRect(cHeaderX, place.FTop, 300, 24), 16);
-        fnTextLabel(this, QStringLiteral("주문상태"), QRect(cHeaderX, place.FTop + 26, cHeaderWidth, 20), 13)
+        fnTextLabel(this, QStringLiteral("주문상태"), QRect(cHeaderX, place.FTop + 22, cHeaderWidth, 20), 13)
             ->setAlignment(Qt::AlignCenter);
-        const int top = place.FTop + 50;
+        const int top = place.FTop + cSectionHead;
         Img_Normal[section] = fnFixedImage(this, QStringLiteral("Img_Normal%1").arg(section), QStringLiteral("IMG_NORMAL_TIME_OFF"),
                                            QRect(cHeaderX, top, cHeaderWidth, place.FRowHeight - 6));
         Img_Busy[section] = fnFixedImage(this, QStringLiteral("Img_Busy%1").arg(section), QStringLiteral("IMG_BUSY_TIME_OFF"),
                                          QRect(cHeaderX, top + place.FRowHeight, cHeaderWidth, place.FRowHeight - 6));
     }
-    const int delvTop = sections[0].FTop + 50;
-    const int cookTop = sections[1].FTop + 50;
+    const int delvTop = sections[0].FTop + cSectionHead;
+    const int delvRow = sections[0].FRowHeight;
+    const int cookTop = sections[1].FTop + cSectionHead;
+    const int cookRow = sections[1].FRowHeight;
     const auto place = [](int top, int height) { return QRect(cBlockX, top, cBlockWidth, height - 6); };
-    FBlocks.push_back(fnBuildBlock(QStringLiteral("DelvNormal"), place(delvTop, 100), true,
+    FBlocks.push_back(fnBuildBlock(QStringLiteral("DelvNormal"), place(delvTop, delvRow), true,
                                    {{QStringLiteral("조리"), &FDelvNormalCookTime},
                                     {QStringLiteral("배달"), &FDelvNormalDeliveryTime}},
                                    cNormalSumLimit));
-    FBlocks.push_back(fnBuildBlock(QStringLiteral("DelvBusy"), place(delvTop + 100, 100), false,
+    FBlocks.push_back(fnBuildBlock(QStringLiteral("DelvBusy"), place(delvTop + delvRow, delvRow), false,
                                    {{QStringLiteral("조리"), &FDelvBusyCookTime},
                                     {QStringLiteral("배달"), &FDelvBusyDeliveryTime}},
                                    cBusySumLimit));
-    FBlocks.push_back(fnBuildBlock(QStringLiteral("CookNormal"), place(cookTop, 76), true,
+    FBlocks.push_back(fnBuildBlock(QStringLiteral("CookNormal"), place(cookTop, cookRow), true,
                                    {{QStringLiteral("조리"), &FCookNormalCookTime}}, cNormalCookLimit));
-    FBlocks.push_back(fnBuildBlock(QStringLiteral("CookBusy"), place(cookTop + 76, 76), false,
+    FBlocks.push_back(fnBuildBlock(QStringLiteral("CookBusy"), place(cookTop + cookRow, cookRow), false,
                                    {{QStringLiteral("조리"), &FCookBusyCookTime}}, cBusyCookLimit));
     Lb_DelvNormalCookTime = FRows[0].FLabel;
     Lb_DelvNormalDeliveryTime = FRows[1].FLabel;
@@ -93,7 +96,7 @@ TfrmCookNDeliTimeSettingVer2::TfrmCookNDeliTimeSettingVer2(QWidget* AOwner)
     Lb_CookNormalTime = FBlocks[2].FSum;
     Lb_CookBusyTime = FBlocks[3].FSum;
 
-    int noteTop = cookTop + 2 * 76 + 4;
+    int noteTop = cookTop + 2 * cookRow + 4;
     for (const QString& line :
          {QStringLiteral("※  배달/로봇 배달 (조리 + 배달 시간)"),
           QStringLiteral("“보통” 조리 + 배달 시간은 60분 까지, “바쁨” 조리 + 배달 시간은 90분 까지 설정 가능합니다."),
@@ -103,7 +106,7 @@ TfrmCookNDeliTimeSettingVer2::TfrmCookNDeliTimeSettingVer2(QWidget* AOwner)
           QStringLiteral("※ 매일 오전 05시 이후 첫 로그인 시 주문상태 값이 “보통”으로 변경됩니다."),
           QStringLiteral("사장님께서 설정한 시간은 유지됩니다.")}) {
         fnNoteLine(this, line, noteTop);
-        noteTop += 20;
+        noteTop += 19;
     }
 
     const int bottom = cClientHeight - cBottomHeight + 1;
