@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QShowEvent>
 
-#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
