@@ -17,9 +17,12 @@
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/uSendJSon.h"
+#include "Agent/Server/uServiceApi.h"
+#include "Agent/Server/uServiceReply.h"
 #include "Agent/Shop/uBizStatusRestart.h"
 #include "Agent/Shop/uBizStatusSettingModel.h"
 #include "Agent/Shop/uCheckBizStatusThread.h"
+#include "Agent/Shop/uPrepareTimeRules.h"
 #include "Platform/Clock.h"
 #include "tests/Common/SettingsTestEnv.h"
 #include "tests/Server/ServerTestSupport.h"
@@ -198,6 +201,22 @@ TEST_F(BizStatusRoad, AStopFromAnotherDeviceIsReportedAndTheRestartReopensIt)
     ASSERT_TRUE(restart.SetBizStatList());
     EXPECT_EQ(fnShopStatus(FSimulator.fnBizStatusBook().fnShops(), QStringLiteral("P0001")), QStringLiteral("01"));
     ASSERT_TRUE(fnWaitUntil([&] { return fnListMessages() == 2; }, 20s));
+}
+
+// A pause set from an order's preparation-time dialog is sent for every
+// device: its echo wakes this device's check too, which tells the window.
+TEST_F(BizStatusRoad, AnOrdersPauseWakesThisDevicesCheck)
+{
+    QString reply;
+    ASSERT_TRUE(fnSendJSonObject(gUrlRequestQryBizStatListPca.fnGet(), fnJsonToText(fnBizStatListRequest()), reply));
+    std::optional<TShopSaleInfo> shop;
+    ASSERT_TRUE(fnReadPrepareBizStatus(QStringLiteral("uCookAndDeliveryTime.SetBizStatList"), reply,
+                                       QStringLiteral("P0001"), shop)
+                    .FPausable);
+    ASSERT_TRUE(fnApplyPauseChoice(*shop, 30).has_value());
+    ASSERT_TRUE(fnChangeBizStat(*shop));
+    EXPECT_EQ(fnShopStatus(FSimulator.fnBizStatusBook().fnShops(), QStringLiteral("P0001")), QStringLiteral("03"));
+    ASSERT_TRUE(fnWaitUntil([&] { return fnListMessages() == 1; }, 20s));
 }
 
 } // namespace

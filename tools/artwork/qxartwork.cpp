@@ -550,6 +550,50 @@ void prAddMealTicketPagePictures(std::vector<TPicture>& pictures, const TNameFun
     pictures.push_back({"IMG_NEXT_MONTH_ON", 36, 36, kKey, ">", cFocusFill, cAccent, 18});
 }
 
+// The preparation-time and pause dialogs, the auto-switch dialog and the
+// notification-time screen: the intensity plates (their minutes are labels
+// drawn over them), the pause lengths, the steppers and the bottom buttons.
+void prAddPrepareTimePictures(std::vector<TPicture>& pictures)
+{
+    const QColor normalFill(0xEB, 0xFF, 0xF1);
+    const QColor normalText(0x1E, 0x9E, 0x4A);
+    const QColor busyFill(0xFF, 0xF7, 0xF8);
+    const TPicture added[] = {
+        {"IMG_NORMAL_TIME_OFF", 180, 110, kTimeLine, "보통", Qt::white, cDark, 17},
+        {"IMG_NORMAL_TIME_ON", 180, 110, kTimeLine, "보통", normalFill, normalText, 17},
+        {"IMG_BUSY_TIME_OFF", 180, 110, kTimeLine, "바쁨", Qt::white, cDark, 17},
+        {"IMG_BUSY_TIME_ON", 180, 110, kTimeLine, "바쁨", busyFill, cAccent, 17},
+        {"IMG_PAUSE_TIME_OFF", 180, 110, kOutline, "잠시 정지", Qt::white, cDark, 20},
+        {"IMG_PAUSE_TIME_ON", 180, 110, kOutline, "잠시 정지", cFocusFill, cAccent, 20},
+        {"IMG_NOT_PAUSE_TIME_OFF", 180, 110, kOutline, "정지 해제", Qt::white, cDark, 20},
+        {"IMG_NOT_PAUSE_TIME_ON", 180, 110, kOutline, "정지 해제", cFocusFill, cAccent, 20},
+        {"IMG_PAUSE_TIME_10MIN_OFF", 54, 40, kOutline, "10분", Qt::white, cDark, 13},
+        {"IMG_PAUSE_TIME_10MIN_ON", 54, 40, kOutline, "10분", cFocusFill, cAccent, 13},
+        {"IMG_PAUSE_TIME_30MIN_OFF", 54, 40, kOutline, "30분", Qt::white, cDark, 13},
+        {"IMG_PAUSE_TIME_30MIN_ON", 54, 40, kOutline, "30분", cFocusFill, cAccent, 13},
+        {"IMG_PAUSE_TIME_60MIN_OFF", 54, 40, kOutline, "60분", Qt::white, cDark, 13},
+        {"IMG_PAUSE_TIME_60MIN_ON", 54, 40, kOutline, "60분", cFocusFill, cAccent, 13},
+        {"IMG_AUTOSWITCH_MINUS_OFF", 40, 40, kKey, "−", Qt::white, cDark, 20},
+        {"IMG_AUTOSWITCH_MINUS_ON", 40, 40, kKey, "−", Qt::white, cDisabled, 20},
+        {"IMG_AUTOSWITCH_PLUS_OFF", 40, 40, kKey, "+", Qt::white, cDark, 20},
+        {"IMG_AUTOSWITCH_PLUS_ON", 40, 40, kKey, "+", Qt::white, cDisabled, 20},
+        {"IMG_NORMAL_TIME_MINUS_OFF", 40, 40, kKey, "−", normalFill, normalText, 20},
+        {"IMG_NORMAL_TIME_PLUS_OFF", 40, 40, kKey, "+", normalFill, normalText, 20},
+        {"IMG_BUSY_TIME_MINUS_OFF", 40, 40, kKey, "−", busyFill, cAccent, 20},
+        {"IMG_BUSY_TIME_PLUS_OFF", 40, 40, kKey, "+", busyFill, cAccent, 20},
+        {"IMG_AUTOSWITCH_TITLE", 130, 90, kOutline, "", cFocusFill, cAccent, 10},
+        {"IMG_AUTOSWITCH_CANCEL_OFF", 300, 80, kFilled, "취소", cDark, Qt::white, 22},
+        {"IMG_AUTOSWITCH_CANCEL_ON", 300, 80, kFilled, "취소", cDarkDown, Qt::white, 22},
+        {"IMG_AUTOSWITCH_CHANGE_OFF", 300, 80, kFilled, "변경", cAccent, Qt::white, 22},
+        {"IMG_AUTOSWITCH_CHANGE_ON", 300, 80, kFilled, "변경", cAccentDown, Qt::white, 22},
+        {"IMG_COOK_AND_DELIVERY_CANCEL_OFF", 320, 80, kFilled, "취소", cDark, Qt::white, 22},
+        {"IMG_COOK_AND_DELIVERY_CANCEL_ON", 320, 80, kFilled, "취소", cDarkDown, Qt::white, 22},
+        {"IMG_COOK_AND_DELIVERY_SAVE_OFF", 320, 80, kFilled, "저장", cAccent, Qt::white, 22},
+        {"IMG_COOK_AND_DELIVERY_SAVE_ON", 320, 80, kFilled, "저장", cAccentDown, Qt::white, 22},
+    };
+    pictures.insert(pictures.end(), std::begin(added), std::end(added));
+}
+
 std::vector<TPicture> fnPictures()
 {
     std::vector<TPicture> pictures{
@@ -676,6 +720,7 @@ std::vector<TPicture> fnPictures()
     prAddOrderPopupPictures(pictures);
     prAddLocalSettingsPictures(pictures, name);
     prAddMealTicketPagePictures(pictures, name);
+    prAddPrepareTimePictures(pictures);
     return pictures;
 }
 

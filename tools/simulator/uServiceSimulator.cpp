@@ -805,6 +805,33 @@ private:
         return true;
     }
 
+    // POST /prepare {"device","values":{…}}: another device saved the
+    // preparation times: the values (any of the nine keys, a JSON null
+    // kept, so the next load answers with it) replace the record's, and the
+    // device ("device", else the one signed in last) hears "OTSIFFMT7001"
+    // with the whole record.
+    static bool prAnswerPrepareTime(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        if (request.FMethod != QLatin1String("POST") || request.FPath != QLatin1String("/prepare"))
+            return false;
+        const QJsonObject body = request.FJson.object();
+        QJsonObject prepare = state.FOrderBook.fnShop().value(QStringLiteral("prepareTimeInfo")).toObject();
+        const QJsonObject values = body.value(QStringLiteral("values")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            prepare.insert(it.key(), it.value());
+        state.FOrderBook.prSetShop(QJsonObject{{QStringLiteral("prepareTimeInfo"), prepare}});
+        const QString device = state.fnDeviceOr(body);
+        if (device.isEmpty()) {
+            prWriteReply(socket, 200, R"({"ok":true})");
+            return true;
+        }
+        const QJsonObject notice{
+            {QStringLiteral("dataHeader"), QJsonObject{{QStringLiteral("serviceCode"), QStringLiteral("OTSIFFMT7001")}}},
+            {QStringLiteral("dataBody"), prepare}};
+        prPublishTo(state, socket, QStringLiteral("/topic/") + device, QJsonDocument(notice).toJson(QJsonDocument::Compact));
+        return true;
+    }
+
     // POST /orders/stream {"device","count","intervalMs","kinds":[…],"prefix"}
     // ("device" as for POST /order):
     // new orders one after another, each added to the book and its
@@ -953,7 +980,7 @@ private:
         }
         if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request))
             return;
-        if (prAnswerBizStatus(state, socket, request))
+        if (prAnswerBizStatus(state, socket, request) || prAnswerPrepareTime(state, socket, request))
             return;
         if (fnAnswerMealTicketBook(state.FMealTicketBook, socket, request))
             return;

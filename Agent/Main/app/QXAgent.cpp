@@ -46,6 +46,7 @@
 #include "Agent/Shop/uCheckBizStatusThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
+#include "Agent/Shop/ui/uCookNDeliTimeSettingVer2.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -85,6 +86,15 @@ TModalScreen fnKitchenPrinterMenuLinkScreen()
     return screen;
 }
 
+// The notification-time screen: reloads the store's times when told.
+TModalScreen fnCookNDeliTimeSettingScreen()
+{
+    TModalScreen screen;
+    screen.FCreate = fnCreateModalScreen<TfrmCookNDeliTimeSettingVer2>;
+    screen.FRefresh = &TfrmCookNDeliTimeSettingVer2::prRefreshOpen;
+    return screen;
+}
+
 // The modal screens the tabs open by kind, one line a screen.
 std::shared_ptr<TModalScreens> fnModalScreens()
 {
@@ -99,6 +109,7 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
     screens->prRegister(mkSystemSettings, fnCreateModalScreen<TfrmSystemSettings>);
     screens->prRegister(mkAlarmSetting, &TfrmAlarmSetting2::fnCreateLoaded);
+    screens->prRegister(mkCookNDeliTimeSetting, fnCookNDeliTimeSettingScreen());
     return screens;
 }
 

@@ -63,7 +63,7 @@ public:
 
     // What the main window hands in: its tab label for the counts, whether
     // this tab is in front, and how the open preparation-time and
-    // auto-switch dialogs hear of a change (none until they exist).
+    // auto-switch dialogs hear of a change.
     void SetCountLabel(QLabel* ALabel);
     void SetIsTabInFrontFunc(std::function<bool()> AValue);
     void SetCookDeliveryTimeHook(std::function<void()> AValue) { FCookDeliveryTimeHook = std::move(AValue); }

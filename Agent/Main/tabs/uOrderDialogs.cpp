@@ -6,9 +6,13 @@
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Order/ui/uOrderCancelReason.h"
 #include "Agent/Shop/ui/uAlertAutoSwitchTime.h"
+#include "Agent/Shop/ui/uAutoSwitchTimeVer2.h"
 #include "Agent/Shop/ui/uCheckTempStop.h"
+#include "Agent/Shop/ui/uCookAndDeliveryTime.h"
 #include "Agent/Shop/ui/uDeliveryDirectPopup.h"
+#include "Agent/Shop/ui/uODDelvCookTime.h"
 #include "Agent/Shop/ui/uOrderConfirmPopups.h"
+#include "Agent/Shop/ui/uPackShopCookTime.h"
 #include "Agent/Shop/ui/uSelectAddCookTime.h"
 
 namespace {
@@ -26,6 +30,29 @@ auto fnShowOrderDialog(const QPointer<QWidget>& AOwner, TSetup ASetup, TRead ARe
 
 const auto cNoSetup = [](auto&) {};
 const auto cResultOnly = [](auto&, int AResult) { return AResult; };
+
+// A preparation-time dialog over the order, and what the action reads back.
+template <typename TDialog>
+TPrepareTimeChoice fnShowPrepareTimeDialog(const QPointer<QWidget>& AOwner, const TOrder& AOrder)
+{
+    return fnShowOrderDialog<TDialog>(
+        AOwner, [&](TDialog& ADialog) { ADialog.SetOrder(AOrder); },
+        [](TDialog& ADialog, int AResult) {
+            TPrepareTimeChoice choice;
+            choice.ModalResult = AResult;
+            choice.WorkIntensity = ADialog.WorkIntensity();
+            choice.NormalCookMinutes = ADialog.NormalCookTime();
+            choice.NormalDeliveryMinutes = ADialog.NormalDeliveryTime();
+            choice.BusyCookMinutes = ADialog.BusyCookTime();
+            choice.BusyDeliveryMinutes = ADialog.BusyDeliveryTime();
+            choice.NormalMinutes = ADialog.NormalCookTime();
+            choice.BusyMinutes = ADialog.BusyCookTime();
+            choice.PauseTime = ADialog.PauseTime();
+            choice.BizStopTime = ADialog.BizStopTime();
+            choice.PatstoBizStatCd = ADialog.PatstoBizStatCd();
+            return choice;
+        });
+}
 
 } // namespace
 
@@ -75,6 +102,21 @@ TOrderDialogs fnStandardOrderDialogs(QWidget* AOwner)
             fnShowOrderCancelReason(owner ? owner->window() : nullptr, AOrder);
         return choice ? TCancelReasonChoice{mrOk, choice->ReasonCd, choice->ReasonMsg}
                       : TCancelReasonChoice{mrCancel, QString(), QString()};
+    };
+    // The preparation-time and pause dialogs, and the auto-switch minutes.
+    dialogs.PackShopCookTime = [owner](const TOrder& AOrder) {
+        return fnShowPrepareTimeDialog<TfrmPackShopCookTime>(owner, AOrder);
+    };
+    dialogs.ODDelvCookTime = [owner](const TOrder& AOrder) {
+        return fnShowPrepareTimeDialog<TfrmODDelvCookTime>(owner, AOrder);
+    };
+    dialogs.CookAndDeliveryTime = [owner](const TOrder& AOrder) {
+        return fnShowPrepareTimeDialog<TfrmCookAndDeliveryTime>(owner, AOrder);
+    };
+    dialogs.AutoSwitchTimeVer2 = [owner] {
+        return fnShowOrderDialog<TfrmAutoSwitchTimeVer2>(owner, cNoSetup, [](TfrmAutoSwitchTimeVer2& ADialog, int AResult) {
+            return TAutoSwitchTimeChoice{AResult, ADialog.AutSwithcTime()};
+        });
     };
     return dialogs;
 }

@@ -106,5 +106,6 @@ struct TOrderDialogs
 };
 
 // The order dialogs built so far, owned by the window: the confirm and
-// notice popups; the shop-operation calls stay empty.
+// notice popups, the preparation-time and auto-switch dialogs; the other
+// shop-operation calls stay empty.
 TOrderDialogs fnStandardOrderDialogs(QWidget* AOwner);

@@ -19,6 +19,7 @@
 #include "Agent/Server/uUpdaterProcess.h"
 #include "Agent/Server/ui/uQXDownload.h"
 #include "Agent/Server/ui/uRemotSupportPASS.h"
+#include "Agent/Shop/ui/uPrepareTimeRefresh.h"
 #include "Platform/Messages.h"
 
 namespace {
@@ -30,6 +31,8 @@ public:
     explicit TOnProgressTab(QWidget* parent)
         : FForm(new TfrmOnProgress(parent))
     {
+        FForm->SetCookDeliveryTimeHook(prRefreshOpenPrepareTimes);
+        FForm->SetBizStatusHook(prRefreshOpenBizStatus);
     }
     // The tab goes with the window that holds it, or before it.
     ~TOnProgressTab() override { delete FForm.data(); }

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uGlobalList.h"
+#include "Agent/Common/uLog.h"
+#include "Agent/Common/uMessages.h"
+#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Main/ui/uModalResult.h"
+#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/ui/uRolling.h"
+#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Order/uOrder.h"
+#include "Agent/Shop/ui/uAutoSwitchTimeVer2.h"
+#include "Agent/Shop/ui/uCookAndDeliveryTime.h"
+#include "Agent/Shop/ui/uCookNDeliTimeSettingVer2.h"
+#include "Agent/Shop/ui/uODDelvCookTime.h"
+#include "Agent/Shop/ui/uPackShopCookTime.h"
+#include "Agent/Shop/ui/uPrepareTimeRefresh.h"
+#include "tests/Server/SimulatorFixture.h"
+#include "tests/Shop/BizStatusTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
+#include "tools/simulator/uSimOrderBook.h"
+
+namespace {
+
+using TDialogFactory = std::function<std::unique_ptr<TPrepareTimeDialog>(QWidget*)>;
+
+// One of the three preparation-time dialogs, as the table names it.
+struct TDialogCase
+{
+    const char* FName;
+    TDialogFactory FCreate;
+    bool FDelivery;
+    QString FPauseEnd;  // the pause-end text of a stop at 15:30
+};
+
+void PrintTo(const TDialogCase& dialog, std::ostream* out)
+{
+    *out << dialog.FName;
+}
+
+template <class TDialog>
+TDialogFactory fnFactory()
+{
+    return [](QWidget* owner) { return std::make_unique<TDialog>(owner); };
+}
+
+const TDialogCase cDialogs[] = {
+    {"PackShopCookTime", fnFactory<TfrmPackShopCookTime>(), false, QStringLiteral("(15시 30분 까지)")},
+    {"ODDelvCookTime", fnFactory<TfrmODDelvCookTime>(), false, QStringLiteral("(15시 30분 까지)")},
+    {"CookAndDeliveryTime", fnFactory<TfrmCookAndDeliveryTime>(), true, QStringLiteral("(15시30분 까지)")},
+};
+
+// A shown main window stand-in, the signed-in business, a settings store
+// and the request thread's stand-in that answers each status request with
+// the reply set last.
+class PrepareTimeScreens : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gAppDir.prSet(FDir.fnPath());
+        gBizRegNo.prSet(QStringLiteral("12345678900000"));
+        gBizIdMac.prSet(QStringLiteral("12345678900000dev-1"));
+        gRpsntPatstoNo.prSet(QStringLiteral("P0001"));
+        gGlobalList = std::make_unique<TGlobalList>();
+        gGlobalList->SetCookDeliveryTime(TCookDeliveryTime{QStringLiteral("NORMAL"), 20, 15, 30, 30});
+        gGlobalList->SetCookTime(TCookTime{QStringLiteral("NORMAL"), 20, 30});
+        gGlobalList->SetAutoSwitchTime(30);
+        prInitFormImages();
+        FOwner.resize(1024, 768);
+        FOwner.show();
+        FOrder.FPatstoNo = QStringLiteral("P0001");
+        FOrder.FPatstoNm = QStringLiteral("포카니 본점");
+    }
+    void TearDown() override
+    {
+        gGlobalList.reset();
+        gBizRegNo.prSet(QString());
+        gBizIdMac.prSet(QString());
+        gRpsntPatstoNo.prSet(QString());
+        prFreeLog();
+        gAppDir.prSet(QString());
+    }
+
+    // Answers with FReply as the request thread would, or fails the request.
+    template <class TScreen>
+    void prAnswer(TScreen& screen)
+    {
+        screen.FPostRequest = [this](std::unique_ptr<TRequestHttp>& record) {
+            FRequests.append(record->Url);
+            if (FReply.isNull())
+                fnPostMessage(record->Target, WM_RESPONSEERROR, 0, record->Msg);
+            else
+                fnPostMessage(record->Target, record->Msg, 0, 0, fnMakePayload(FReply));
+            record.reset();
+        };
+    }
+    // Waits until the requests made so far were answered and the spinner went.
+    bool fnAnswered(int requests)
+    {
+        return fnWaitUntil([&] { return FRequests.size() >= requests && FOwner.findChildren<TfrmRolling*>().isEmpty(); });
+    }
+    std::unique_ptr<TPrepareTimeDialog> fnOpen(const TDialogCase& kind, const TShopSaleInfoList& shops)
+    {
+        std::unique_ptr<TPrepareTimeDialog> dialog = kind.FCreate(&FOwner);
+        prAnswer(*dialog);
+        FReply = fnListReply(shops);
+        dialog->SetOrder(FOrder);
+        dialog->show();
+        EXPECT_TRUE(fnAnswered(FRequests.size() + 1));
+        return dialog;
+    }
+    static TShopSaleInfo fnOrderShop(const QString& stat, const QString& stopTime = QString())
+    {
+        TShopSaleInfo shop = fnShop(QStringLiteral("P0001"), stat,
+                                    stat == QLatin1String("01") ? QStringLiteral("00") : QStringLiteral("01"), stopTime);
+        shop.PatstoNm = QStringLiteral("포카니 본점");
+        return shop;
+    }
+
+    TTestDir FDir;
+    QWidget FOwner;
+    TOrder FOrder;
+    QString FReply;
+    QStringList FRequests;
+};
+
+class PrepareTimeDialogs : public PrepareTimeScreens, public ::testing::WithParamInterface<TDialogCase>
+{
+};
+
+TEST_P(PrepareTimeDialogs, ShowsTheStoresMinutesAndStepsThemOnTheChosenIntensity)
+{
+    const TDialogCase& kind = GetParam();
+    if (kind.FDelivery)
+        gGlobalList->SetCookDeliveryTime(TCookDeliveryTime{QStringLiteral("NORMAL"), 35, 20, 30, 30});
+    else
+        gGlobalList->SetCookTime(TCookTime{QStringLiteral("NORMAL"), 30, 30});
+    const std::unique_ptr<TPrepareTimeDialog> dialog = fnOpen(kind, {fnOrderShop(QStringLiteral("01"))});
+    EXPECT_EQ(dialog->WorkIntensity(), QStringLiteral("NORMAL"));
+    EXPECT_TRUE(dialog->Img_PauseTime->isEnabled());
+    EXPECT_EQ(dialog->Img_NormalTime->ResName(), QStringLiteral("IMG_NORMAL_TIME_ON"));
+    EXPECT_TRUE(dialog->Img_NormalCook_Plus->isEnabled());
+    EXPECT_FALSE(dialog->Img_BusyCook_Plus->isEnabled()) << "BUSY is not chosen";
+    EXPECT_EQ(dialog->Lb_NormalTime->text(), kind.FDelivery ? QStringLiteral("55") : QStringLiteral("30"));
+    EXPECT_EQ(dialog->Lb_PatstoNm->text(), QStringLiteral("포카니 본점"));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, dialog.get(), QString::fromLatin1(kind.FName) + QStringLiteral("_normal")));
+
+    prMouseClick(dialog->Img_NormalCook_Plus);
+    EXPECT_EQ(dialog->NormalCookTime(), kind.FDelivery ? 40 : 30) << "30 stays, 35 + 20 gives 40 + 20";
+    if (kind.FDelivery) {
+        prMouseClick(dialog->Img_NormalCook_Plus);
+        prMouseClick(dialog->Img_NormalDelivery_Plus);
+        EXPECT_EQ(dialog->NormalCookTime(), 40) << "40 + 20 is full";
+        EXPECT_EQ(dialog->NormalDeliveryTime(), 20);
+        EXPECT_EQ(dialog->Lb_NormalTime->text(), QStringLiteral("60"));
+    }
+    EXPECT_EQ(dialog->Img_NormalCook_Plus->ResName(), QStringLiteral("IMG_NORMAL_TIME_PLUS_OFF")) << "released";
+
+    prMousePress(dialog->Img_BusyTime);
+    EXPECT_EQ(dialog->WorkIntensity(), QStringLiteral("BUSY"));
+    prMouseClick(dialog->Img_BusyCook_Minus);
+    EXPECT_EQ(dialog->BusyCookTime(), 25);
+    EXPECT_EQ(dialog->Lb_BusyCookTime->text(), QStringLiteral("25"));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, dialog.get(), QString::fromLatin1(kind.FName) + QStringLiteral("_busy")));
+
+    prMousePress(dialog->Img_PauseTime);
+    EXPECT_EQ(dialog->WorkIntensity(), QStringLiteral("PAUSE"));
+    EXPECT_EQ(dialog->Img_PauseTime->ResName(), QStringLiteral("IMG_PAUSE_TIME_ON"));
+    EXPECT_EQ(fnImageTag(dialog->Img_Pause10), 1);
+    prMousePress(dialog->Img_Pause30);
+    EXPECT_EQ(dialog->PauseTime(), 30);
+    EXPECT_EQ(dialog->Lb_PauseTime->text(), QStringLiteral("30"));
+    EXPECT_EQ(fnImageTag(dialog->Img_Pause10), 0);
+    EXPECT_EQ(fnImageTag(dialog->Img_Pause30), 1);
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, dialog.get(), QString::fromLatin1(kind.FName) + QStringLiteral("_pause")));
+
+    // A push of the store's times drops the pause and the unsaved steps.
+    prRefreshOpenPrepareTimes();
+    EXPECT_TRUE(fnWaitUntil([&] { return dialog->WorkIntensity() == QLatin1String("NORMAL"); }));
+    EXPECT_EQ(dialog->BusyCookTime(), 30);
+}
+
+TEST_P(PrepareTimeDialogs, APausedShopOffersTheLiftWithItsEnd)
+{
+    const TDialogCase& kind = GetParam();
+    const std::unique_ptr<TPrepareTimeDialog> dialog =
+        fnOpen(kind, {fnOrderShop(QStringLiteral("03"), QStringLiteral("20261214153000"))});
+    EXPECT_EQ(fnImageTag(dialog->Img_PauseTime), 1);
+    EXPECT_EQ(dialog->Lb_Pause_Commet->text(), kind.FPauseEnd);
+    prMousePress(dialog->Img_PauseTime);
+    EXPECT_EQ(dialog->Img_PauseTime->ResName(), QStringLiteral("IMG_NOT_PAUSE_TIME_ON"));
+    EXPECT_TRUE(dialog->Lb_Pause_Commet->isEnabled());
+    EXPECT_FALSE(dialog->Img_Pause30->isEnabled()) << "a lift takes no length";
+    EXPECT_EQ(dialog->PatstoBizStatCd(), QStringLiteral("03"));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, dialog.get(), QString::fromLatin1(kind.FName) + QStringLiteral("_paused")));
+
+    // Paused until reopened by hand.
+    FReply = fnListReply({fnOrderShop(QStringLiteral("03"))});
+    prRefreshOpenBizStatus();
+    EXPECT_TRUE(fnAnswered(2));
+    EXPECT_EQ(dialog->Lb_Pause_Commet->text(), QStringLiteral("계속중지"));
+    EXPECT_EQ(dialog->WorkIntensity(), QStringLiteral("PAUSE")) << "PAUSE stays chosen";
+}
+
+TEST_P(PrepareTimeDialogs, AHiddenShopCannotBePausedAndFallsBackToNormal)
+{
+    const TDialogCase& kind = GetParam();
+    const std::unique_ptr<TPrepareTimeDialog> dialog = fnOpen(kind, {fnOrderShop(QStringLiteral("01"))});
+    prMousePress(dialog->Img_PauseTime);
+    prMousePress(dialog->Img_Pause60);
+    TShopSaleInfo hidden = fnOrderShop(QStringLiteral("01"));
+    hidden.PatstoExpsStopYn = QStringLiteral("1");
+    hidden.PatstoExpsStopRsnNm = QStringLiteral("<b>심사중</b>");
+    FReply = fnListReply({hidden});
+    dialog->tmBizStatList.start();
+    EXPECT_TRUE(fnAnswered(2));
+    EXPECT_FALSE(dialog->Img_PauseTime->isEnabled());
+    EXPECT_EQ(dialog->WorkIntensity(), QStringLiteral("NORMAL"));
+    EXPECT_EQ(dialog->PauseTime(), 10);
+    EXPECT_EQ(dialog->Lb_Pause_Commet->text(), QStringLiteral("노출중지"));
+    EXPECT_EQ(dialog->Lb_PatstoExps->text(), QStringLiteral("<b>심사중</b>"));
+    EXPECT_EQ(dialog->Lb_PatstoExps->textFormat(), Qt::PlainText) << "a service text is no markup";
+}
+
+TEST_P(PrepareTimeDialogs, WithoutTheOrdersShopOrAReplyPauseStaysOff)
+{
+    const TDialogCase& kind = GetParam();
+    const std::unique_ptr<TPrepareTimeDialog> dialog =
+        fnOpen(kind, {fnShop(QStringLiteral("P0002"), QStringLiteral("01"), QStringLiteral("00"), QString())});
+    EXPECT_FALSE(dialog->Img_PauseTime->isEnabled());
+    EXPECT_EQ(dialog->PatstoBizStatCd(), QString());
+    FReply = QString();
+    dialog->tmBizStatList.start();
+    EXPECT_TRUE(fnAnswered(2));
+    EXPECT_FALSE(dialog->Img_PauseTime->isEnabled());
+    EXPECT_EQ(dialog->Lb_PauseTime->text(), QStringLiteral("10"));
+    dialog->Img_ChangeClick();
+    EXPECT_EQ(dialog->result(), mrOk) << "NORMAL unchanged needs no request";
+}
+
+INSTANTIATE_TEST_SUITE_P(PrepareTime, PrepareTimeDialogs, ::testing::ValuesIn(cDialogs),
+                         [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.FName); });
+
+TEST_F(PrepareTimeScreens, AutoSwitchDialogStepsTheStoresMinutes)
+{
+    gGlobalList->SetAutoSwitchTime(7);
+    TfrmAutoSwitchTimeVer2 dialog(&FOwner);
+    EXPECT_EQ(dialog.Lb_AutoSwitchTime->text(), QStringLiteral("30"));
+    dialog.show();
+    EXPECT_TRUE(fnWaitUntil([&] { return dialog.AutSwithcTime() == 7; }));
+    EXPECT_EQ(frmAutoSwitchTimeVer2.data(), &dialog);
+    prMouseClick(dialog.Img_AutoSwitchTime_Plus);
+    EXPECT_EQ(dialog.Lb_AutoSwitchTime->text(), QStringLiteral("12"));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &dialog, QStringLiteral("AutoSwitchTimeVer2")));
+
+    // A value pushed meanwhile replaces the steps.
+    gGlobalList->SetAutoSwitchTime(60);
+    prRefreshOpenPrepareTimes();
+    EXPECT_TRUE(fnWaitUntil([&] { return dialog.AutSwithcTime() == 60; }));
+    prMouseClick(dialog.Img_AutoSwitchTime_Plus);
+    EXPECT_EQ(dialog.AutSwithcTime(), 60);
+    prMouseClick(dialog.Img_Change);
+    EXPECT_EQ(dialog.result(), mrOk);
+}
+
+// The notification-time screen's load and what it allows.
+TEST_F(PrepareTimeScreens, NotificationTimeScreenEditsOnlyAfterALoad)
+{
+    TfrmCookNDeliTimeSettingVer2 screen(&FOwner);
+    prAnswer(screen);
+    FReply = QStringLiteral(R"({"head":{"result":"FAIL","resultCode":"9999","resultMsg":"NO"}})");
+    screen.show();
+    EXPECT_TRUE(fnAnswered(1));
+    EXPECT_FALSE(screen.fnEditing());
+    EXPECT_FALSE(screen.Lb_DelvNormalCookTime->isEnabled());
+    EXPECT_EQ(screen.Lb_DelvNormalTime->text(), QStringLiteral("35"));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &screen, QStringLiteral("CookNDeliTimeSettingVer2_off")));
+
+    // The store's change turns editing on even after a refused load.
+    gGlobalList->SetCookDeliveryTime(TCookDeliveryTime{QStringLiteral("BUSY"), 35, 20, 30, 30});
+    TfrmCookNDeliTimeSettingVer2::prRefreshOpen(screen);
+    EXPECT_TRUE(fnWaitUntil([&] { return screen.fnEditing(); }));
+    EXPECT_EQ(screen.Lb_DelvNormalTime->text(), QStringLiteral("55"));
+    prMouseClick(screen.fnStepButton(screen.Lb_DelvNormalCookTime, true));
+    EXPECT_EQ(screen.Lb_DelvNormalCookTime->text(), QStringLiteral("40"));
+    prMouseClick(screen.fnStepButton(screen.Lb_DelvNormalDeliveryTime, true));
+    EXPECT_EQ(screen.Lb_DelvNormalDeliveryTime->text(), QStringLiteral("20")) << "40 + 20 is full";
+    EXPECT_EQ(screen.Lb_DelvNormalTime->text(), QStringLiteral("60"));
+    prMouseClick(screen.fnStepButton(screen.Lb_CookNormalCookTime, true));
+    prMouseClick(screen.fnStepButton(screen.Lb_CookNormalCookTime, true));
+    EXPECT_EQ(screen.Lb_CookNormalCookTime->text(), QStringLiteral("30"));
+    EXPECT_EQ(screen.Lb_CookNormalTime->text(), QStringLiteral("30"));
+    prMouseClick(screen.fnStepButton(screen.Lb_CookBusyCookTime, false));
+    EXPECT_EQ(screen.Lb_CookBusyCookTime->text(), QStringLiteral("25"));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &screen, QStringLiteral("CookNDeliTimeSettingVer2_on")));
+}
+
+// The saves behind Change and Save against the simulator.
+class PrepareTimeSaves : public PrepareTimeScreens
+{
+protected:
+    void SetUp() override
+    {
+        PrepareTimeScreens::SetUp();
+        QString error;
+        ASSERT_TRUE(FLink.fnStart(QString(), error)) << error.toStdString();
+        gHttpReadTimeout = 30000;
+    }
+    QList<TSimRequest> fnSent(const char* path) const { return FLink.FSimulator.fnRequests(QString::fromLatin1(path)); }
+
+    TSimulatorLink FLink;
+};
+
+TEST_F(PrepareTimeSaves, ChangeSendsOnlyAChangeAndKeepsTheStoreOnARefusal)
+{
+    const std::unique_ptr<TPrepareTimeDialog> dialog = fnOpen(cDialogs[0], {fnOrderShop(QStringLiteral("01"))});
+    dialog->Img_ChangeClick();
+    EXPECT_EQ(dialog->result(), mrOk);
+    EXPECT_TRUE(fnSent("/o2o/shop/lo/requestOrderPrepareTimeSettings").isEmpty());
+
+    const std::unique_ptr<TPrepareTimeDialog> refused = fnOpen(cDialogs[0], {fnOrderShop(QStringLiteral("01"))});
+    prMousePress(refused->Img_BusyTime);
+    FLink.FSimulator.prScript(QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings"),
+                              TSimReply::fnResultCode(QStringLiteral("9999"), QStringLiteral("NO")));
+    refused->Img_ChangeClick();
+    EXPECT_EQ(refused->result(), mrAbort);
+    EXPECT_EQ(gGlobalList->CookTime().WorkIntensity, QStringLiteral("NORMAL"));
+
+    const std::unique_ptr<TPrepareTimeDialog> busy = fnOpen(cDialogs[2], {fnOrderShop(QStringLiteral("01"))});
+    prMousePress(busy->Img_BusyTime);
+    prMouseClick(busy->Img_BusyDelivery_Plus);
+    busy->Img_ChangeClick();
+    EXPECT_EQ(busy->result(), mrOk);
+    EXPECT_EQ(gGlobalList->CookDeliveryTime().WorkIntensity, QStringLiteral("BUSY"));
+    EXPECT_EQ(gGlobalList->CookDeliveryTime().BusyDeliveryTime, 35);
+    const QJsonObject body = fnSent("/o2o/shop/lo/requestOrderPrepareTimeSettings")
+                                 .last().FJson.object().value(QStringLiteral("dataBody")).toObject();
+    EXPECT_EQ(body.value(QStringLiteral("set_delv_work_stat_cd")).toString(), QStringLiteral("01"));
+    EXPECT_EQ(body.value(QStringLiteral("busy_delv_cmpt_expt_tm")).toString(), QStringLiteral("35"));
+}
+
+TEST_F(PrepareTimeSaves, APauseIsSentForEveryDeviceAndReadBack)
+{
+    const std::unique_ptr<TPrepareTimeDialog> dialog = fnOpen(cDialogs[0], {fnOrderShop(QStringLiteral("01"))});
+    prMousePress(dialog->Img_PauseTime);
+    prMousePress(dialog->Img_Pause30);
+    dialog->Img_ChangeClick();
+    ASSERT_EQ(dialog->result(), mrOk);
+    EXPECT_EQ(dialog->PatstoBizStatCd(), QStringLiteral("03"));
+    EXPECT_EQ(dialog->PauseTime(), 30);
+    EXPECT_TRUE(dialog->BizStopTime().isValid());
+    const QList<TSimRequest> changes = fnSent("/o2o/shop/sh/requestChgBizStatListPca");
+    ASSERT_EQ(changes.size(), 1);
+    const QJsonObject request = changes.first().FJson.object();
+    EXPECT_EQ(request.value(QStringLiteral("dataHeader")).toObject().value(QStringLiteral("req_bizid")).toString(),
+              QString());
+    const QJsonObject shop =
+        request.value(QStringLiteral("dataBody")).toObject().value(QStringLiteral("bizStat_list")).toArray().at(0).toObject();
+    EXPECT_EQ(shop.value(QStringLiteral("patsto_biz_stat_cd")).toString(), QStringLiteral("03"));
+    EXPECT_EQ(shop.value(QStringLiteral("patsto_biz_stop_time")).toString(),
+              dialog->BizStopTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
+TEST_F(PrepareTimeSaves, NotificationTimeScreenSavesBothRecordsOrNothing)
+{
+    TfrmCookNDeliTimeSettingVer2 screen(&FOwner);
+    prAnswer(screen);
+    FReply = QString();
+    screen.show();
+    EXPECT_TRUE(fnAnswered(1));
+    screen.Img_SaveClick();
+    EXPECT_EQ(screen.result(), mrOk) << "a failed load leaves nothing to save";
+    EXPECT_TRUE(fnSent("/o2o/shop/lo/requestOrderPrepareTimeSettings").isEmpty());
+
+    TfrmCookNDeliTimeSettingVer2 edited(&FOwner);
+    prAnswer(edited);
+    QString reply;
+    ASSERT_TRUE(fnServiceJsonSend()(gUrlRequestOrderPrepareTimeInfo.fnGet(), fnOrderPrepareTimeInfoRequest(), reply));
+    FReply = reply;
+    edited.show();
+    EXPECT_TRUE(fnAnswered(2));
+    ASSERT_TRUE(edited.fnEditing());
+    prMouseClick(edited.fnStepButton(edited.Lb_CookBusyCookTime, false));
+    edited.Img_SaveClick();
+    EXPECT_EQ(edited.result(), mrOk);
+    EXPECT_EQ(gGlobalList->CookTime().BusyCookTime, 25);
+    EXPECT_EQ(FLink.FSimulator.fnOrderBook().fnShop().value(QStringLiteral("prepareTimeInfo")).toObject()
+                  .value(QStringLiteral("busy_pckg_cook_cmpt_expt_tm")).toString(),
+              QStringLiteral("25"));
+}
+
+} // namespace
