@@ -45,6 +45,7 @@
 #include "Agent/Shop/uCheckBizStatusThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
+#include "Agent/Shop/ui/uHolidaySetting.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -93,6 +94,7 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkKitchenPrinterMenuLink, fnKitchenPrinterMenuLinkScreen());
     screens->prRegister(mkBusinessTimeSetting, fnCreateModalScreen<TfrmBusinessTimeSetting>);
     screens->prRegister(mkBreakTimeSetting, fnCreateModalScreen<TfrmBreakTimeSetting>);
+    screens->prRegister(mkHolidaySetting, fnCreateModalScreen<TfrmHolidaySetting>);
     screens->prRegister(mkLabelPrinterSet, fnCreateModalScreen<TfrmLabelPrinterSet>);
     screens->prRegister(mkScannerSetting, fnCreateModalScreen<TfrmScannerSetting>);
     screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
@@ -145,6 +147,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
     context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
     context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
+    context.FPopUps[pkMenuTempStop] = fnCreateMenuTempStop;
+    context.FPopUps[pkNearbyDeliveryOrder] = fnCreateNearbyDeliveryOrder;
     return context;
 }
 
