@@ -162,6 +162,8 @@ TfrmNearbyDeliveryOrder::TfrmNearbyDeliveryOrder(QWidget* owner)
     box.FScrollDisabledAtStart = true;
     box.FLoad = [this] { tmDeliveryDistanceInfo->start(); };
     prStartShops(std::move(box), cShopListTag, this);
+    // Nothing can be chosen before the first query has answered.
+    FRules.prResetChoices();
     prShowView();
 }
 
