@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
@@ -57,12 +58,21 @@ protected:
         FRequests.prStop();
     }
 
-    QString fnMenuState(const char* id) const
+    QString fnMenuState(const char* id)
     {
         for (const QJsonValue& menu : FLink.FSimulator.fnOrderBook().fnMenus())
             if (menu.toObject().value(QStringLiteral("menu_id")).toString() == QLatin1String(id))
                 return menu.toObject().value(QStringLiteral("sldot_yn")).toString();
         return QString();
+    }
+
+    // A button of the title bar, known by its picture.
+    TImage* fnTitleButton(const QString& picture) const
+    {
+        for (TImage* image : FWindow->findChildren<TImage*>())
+            if (image->ResName() == picture)
+                return image;
+        return nullptr;
     }
 
     TTestDir FDir;
@@ -97,7 +107,9 @@ TEST_F(ShopButtonsRoad, MenuSoldOutAndBackOnSaleFromTheTitleBar)
         states.append(fnMenuState("M001"));
         screen->Img_CloseClick();
     });
-    prMouseClick(FWindow->img_Menu_Sold_Out);
+    TImage* button = fnTitleButton(QStringLiteral("IMG_MENU_SOLD_OUT_OFF"));
+    ASSERT_NE(button, nullptr);
+    prMouseClick(button);
     ASSERT_TRUE(fnWaitUntil([&] { return states.size() == 2 && !gfrmMenuTempStop; }, cDeadline));
     EXPECT_EQ(states, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
 }
@@ -130,7 +142,9 @@ TEST_F(ShopButtonsRoad, NearbyLimitClearedAndSetFromTheTitleBar)
             });
         });
     });
-    prMouseClick(FWindow->img_NearbyDeliveryOrder);
+    TImage* button = fnTitleButton(QStringLiteral("IMG_NEARBY_DELIVERY_ORDER_OFF"));
+    ASSERT_NE(button, nullptr);
+    prMouseClick(button);
     ASSERT_TRUE(fnWaitUntil([&] { return !shown.isEmpty() && !open(); }, cDeadline));
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(FLink.FSimulator.fnDeliveryDistanceBook().fnDistance(QStringLiteral("P0001")).value(QStringLiteral("delv_dist_lmt")).toInt(), 1500);
