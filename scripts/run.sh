@@ -64,7 +64,7 @@ bash scripts/broker.sh start "$BROKER_DIR"
 . "$BROKER_DIR/broker.env"
 
 "$BUILD_DIR/tools/simulator/qxsimulator" --cert-dir "$DEMO_DIR/ca" --https-port "$HTTPS_PORT" \
-    --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" --fixtures tools/simulator/fixtures \
+    --control-port "$CONTROL_PORT" --sntp-port "$SNTP_PORT" --fixtures tools/simulator/fixtures --demo-menus \
     --broker-stomp-port "$QX_BROKER_STOMP_PORT" --push-port "$QX_BROKER_WSS_PORT" \
     > "$DEMO_DIR/simulator.out" 2>&1 &
 SIM_PID=$!

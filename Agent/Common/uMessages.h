@@ -76,3 +76,11 @@ constexpr int WM_RESPONSEMEALTICKETSALESLIST = WM_USER + 391;
 // The automatic-acceptance indicator shown (WParam 1) or hidden (0): the
 // agent's own, above the service's numbers.
 constexpr int WM_SHOWACCEPTINGORDER = WM_USER + 392;
+// Replies of the closing-day, sold-out and nearby-delivery screens' loads,
+// the text as TPayload<QString>.
+constexpr int WM_RESPONSEMENUGROUPLIST = WM_USER + 325;
+constexpr int WM_RESPONSEOPTIONGROUPLIST = WM_USER + 327;
+constexpr int WM_RESPONSEOPTIONLIST = WM_USER + 328;
+constexpr int WM_RESPONSEHOLYDAYINFO = WM_USER + 333;
+constexpr int WM_RESPONSERHOLYDAYINFO = WM_USER + 334;
+constexpr int WM_RESPONSEDELIVERYDISTANCEINFO = WM_USER + 335;

@@ -457,6 +457,19 @@ struct THoliDaySetting
     QString DelYn;
 };
 
+// One shop's nearby-delivery limit: the radius lowered below the usual
+// maximum for a period, with a reason. A fresh record has no limit.
+struct TDelvDistInfo
+{
+    bool LmtSetYN = false;
+    QString DelvDistChgRsnCd = QStringLiteral("00");
+    int32_t DelvDistLmt = 0;
+    int32_t LmtSetMinute = 0;
+    QString DelvDistChgDttm;
+    QString DelvDistEndDttm;
+    int32_t MaxDelvDist = 0;
+};
+
 struct TSetDeliAgent
 {
     QString DeliveryCode;

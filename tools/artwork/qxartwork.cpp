@@ -464,6 +464,48 @@ void prAddShopTimePictures(std::vector<TPicture>& pictures, const TNameFunc& nam
     pictures.push_back({"IMG_CANCELPOPUP_ON", 427, 80, kFilled, "취소", cDarkDown, Qt::white, 22});
 }
 
+// The closing-day, sold-out and nearby-delivery screens: choices "_ON"
+// chosen, "_OFF" not, "_DISABLE" where they can be disabled.
+template <class TNameFunc>
+void prAddShopLimitPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    struct TChoice
+    {
+        const char* FStem;
+        int FWidth;
+        int FHeight;
+        const char* FCaption;
+        bool FDisable = true;
+    };
+    static const TChoice choices[] = {
+        {"IMG_UNUSED", 160, 48, "사용안함"}, {"IMG_USED", 160, 48, "사용"}, {"IMG_ORDERS_FLOODING", 160, 48, "주문폭주"},
+        {"IMG_BAD_WEATHER", 160, 48, "기상악화"}, {"IMG_1KM", 84, 48, "1km"}, {"IMG_1_5KM", 84, 48, "1.5km"},
+        {"IMG_2KM", 84, 48, "2km"}, {"IMG_2_5KM", 84, 48, "2.5km"}, {"IMG_3KM", 84, 48, "3km"}, {"IMG_4KM", 84, 48, "4km"},
+        {"IMG_5KM", 84, 48, "5km"}, {"IMG_30MIN", 84, 48, "30분"}, {"IMG_1HOUR", 84, 48, "1시간"}, {"IMG_2HOUR", 84, 48, "2시간"},
+        {"IMG_3HOUR", 84, 48, "3시간"}, {"IMG_4HOUR", 84, 48, "4시간"}, {"IMG_5HOUR", 84, 48, "5시간"}, {"IMG_6HOUR", 84, 48, "6시간"},
+        {"IMG_SOLDOUT_MENU", 160, 52, "메뉴", false}, {"IMG_SOLDOUT_OPTION", 160, 52, "옵션", false},
+    };
+    for (const TChoice& choice : choices) {
+        const QByteArray stem(choice.FStem);
+        pictures.push_back({name(stem + "_OFF"), choice.FWidth, choice.FHeight, kOutline, choice.FCaption, Qt::white, cDark, 16});
+        pictures.push_back({name(stem + "_ON"), choice.FWidth, choice.FHeight, kOutline, choice.FCaption, cFocusFill, cAccent, 16});
+        if (choice.FDisable)
+            pictures.push_back({name(stem + "_DISABLE"), choice.FWidth, choice.FHeight, kOutline, choice.FCaption, QColor(0xF2, 0xF2, 0xF2),
+                                cDisabled, 16});
+    }
+    pictures.push_back({"IMG_BTN_HOLIDAY_SETTING_DEFAULT", 140, 44, kOutline, "휴무", cFocusFill, cAccent, 16});
+    pictures.push_back({"IMG_BTN_HOLIDAY_SETTING_OFF", 140, 44, kOutline, "휴무", Qt::white, cDark, 16});
+    pictures.push_back({"IMG_BTN_HOLIDAY_SETTING_NOT_DEFAULT", 140, 44, kOutline, "휴무 안 함", cFocusFill, cAccent, 16});
+    pictures.push_back({"IMG_BTN_HOLIDAY_SETTING_NOT_OFF", 140, 44, kOutline, "휴무 안 함", Qt::white, cDark, 16});
+    pictures.push_back({"IMG_BTN_HOLIDAY_ADD_DEFAULT", 174, 44, kFilled, "추가", cAccent, Qt::white, 17});
+    pictures.push_back({"IMG_BTN_HOLIDAY_ADD_ON", 174, 44, kFilled, "추가", cAccentDown, Qt::white, 17});
+    pictures.push_back({"IMG_HOLIDAY_DELETE_OFF", 60, 30, kOutline, "삭제", Qt::white, cDark, 13});
+    pictures.push_back({"IMG_HOLIDAY_DELETE_ON", 60, 30, kOutline, "삭제", cFocusFill, cAccent, 13});
+    pictures.push_back({"IMG_SOLDOUT", 110, 36, kOutline, "품절", Qt::white, cDark, 15});
+    pictures.push_back({"IMG_SOLDOUT_CANCEL", 110, 36, kFilled, "품절해제", cAccent, Qt::white, 15});
+    pictures.push_back({"IMG_NEARBY_SAVEPOPUP_DISABLE", 427, 80, kFilled, "저장", cDisabled, Qt::white, 22});
+}
+
 // The management tab: its plates, the transparency steps (bright while
 // released), and the buttons of its bottom row.
 template <class TNameFunc>
@@ -721,6 +763,7 @@ std::vector<TPicture> fnPictures()
     prAddLocalSettingsPictures(pictures, name);
     prAddMealTicketPagePictures(pictures, name);
     prAddPrepareTimePictures(pictures);
+    prAddShopLimitPictures(pictures, name);
     return pictures;
 }
 

@@ -7,10 +7,11 @@
 
 #include "tools/simulator/uServiceSimulator.h"
 #include "tools/simulator/uSimAccount.h"
+#include "tools/simulator/uSimOrderBook.h"
 
 // qxsimulator --cert-dir <folder> [--https-port n] [--control-port n] [--sntp-port n]
 //             [--broker-host h] [--broker-stomp-port n] [--push-host h] [--push-port n]
-//             [--fixtures <folder>]
+//             [--fixtures <folder>] [--demo-menus]
 // Prints the bound ports on one line, the demo account on the next, and
 // serves until it is ended.
 int main(int argc, char* argv[])
@@ -39,7 +40,8 @@ int main(int argc, char* argv[])
                                       QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption fixtures(QStringLiteral("fixtures"), QStringLiteral("folder of orders for the order book"),
                                       QStringLiteral("folder"));
-    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort, pushHost, pushPort, fixtures});
+    const QCommandLineOption demoMenus(QStringLiteral("demo-menus"), QStringLiteral("menus and options of the sold-out screen's demo"));
+    parser.addOptions({certDir, httpsPort, controlPort, sntpPort, brokerHost, brokerStompPort, pushHost, pushPort, fixtures, demoMenus});
     parser.process(application);
     if (!parser.isSet(certDir)) {
         std::fprintf(stderr, "qxsimulator: --cert-dir is required\n");
@@ -62,6 +64,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "qxsimulator: %s\n", qPrintable(error));
         return 1;
     }
+    if (parser.isSet(demoMenus))
+        simulator.fnOrderBook().prLoadDemoMenus();
     std::printf("https=%u control=%u sntp=%u\n", simulator.fnHttpsPort(), simulator.fnControlPort(),
                 simulator.fnSntpPort());
     const QJsonObject account = simulator.fnAccount().fnAccount();

@@ -32,6 +32,8 @@
 #include "tools/simulator/uSimNoticeBook.h"
 #include "tools/simulator/uSimOrderBook.h"
 #include "tools/simulator/uSimShopSchedule.h"
+#include "tools/simulator/uSimHolidayBook.h"
+#include "tools/simulator/uSimDeliveryDistanceBook.h"
 #include "tools/simulator/uSimUpdateSet.h"
 
 // Replies ----------------------------------------------------------------------------
@@ -192,6 +194,8 @@ public:
     TSimOrderBook FOrderBook;
     TSimMealTicketBook FMealTicketBook;
     TSimShopSchedule FShopSchedule;
+    TSimHolidayBook FHolidayBook;
+    TSimDeliveryDistanceBook FDeliveryDistanceBook;
     TSimBizStatusBook FBizStatusBook;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
@@ -457,7 +461,8 @@ QByteArray fnSocketTestEcho(const QJsonObject& header, const QJsonObject& body)
 // "mealTicketUseTimeResults" {menu_id: result code} of the usable-hours
 // change, "mealTicketDevices" the topics that hear it), GET /shop ("printers": the last reported prt_list), POST
 // /menus ({"menus":[…]}: "patsto_no", "menu_id" and, for the sold-out list,
-// "menu_grp_id", "menu_grp_nm", "menu_nm", "meal_tckt_menu_yn").
+// "menu_grp_id", "menu_grp_nm", "menu_nm", "meal_tckt_menu_yn", "sldot_yn",
+// "menu_sell_stat_cd"; "options":[…] the options alike).
 bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimRequest& request)
 {
     const QJsonObject body = request.FJson.object();
@@ -528,6 +533,8 @@ bool fnAnswerOrderBook(TSimOrderBook& book, QTcpSocket* socket, const TSimReques
     }
     if (post && request.FPath == QLatin1String("/menus")) {
         book.prSetMenus(body.value(QStringLiteral("menus")).toArray());
+        if (body.contains(QStringLiteral("options")))
+            book.prSetOptions(body.value(QStringLiteral("options")).toArray());
         prWriteReply(socket, 200, R"({"ok":true})");
         return true;
     }
@@ -683,6 +690,10 @@ private:
                 bookReply = state.FShopSchedule.fnAnswer(request);
             if (!bookReply)
                 bookReply = state.FNoticeBook.fnAnswer(request);
+            if (!bookReply)
+                bookReply = state.FHolidayBook.fnAnswer(request);
+            if (!bookReply)
+                bookReply = state.FDeliveryDistanceBook.fnAnswer(request, state.fnNow());
         }
         // The service tells the device of what its request changed.
         for (const auto& [destination, notice] :
@@ -1082,6 +1093,8 @@ TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }
 TSimUpdateSet& TServiceSimulator::fnUpdateSet() { return FState->FUpdateSet; }
 TSimMealTicketBook& TServiceSimulator::fnMealTicketBook() { return FState->FMealTicketBook; }
 TSimShopSchedule& TServiceSimulator::fnShopSchedule() { return FState->FShopSchedule; }
+TSimHolidayBook& TServiceSimulator::fnHolidayBook() { return FState->FHolidayBook; }
+TSimDeliveryDistanceBook& TServiceSimulator::fnDeliveryDistanceBook() { return FState->FDeliveryDistanceBook; }
 TSimNoticeBook& TServiceSimulator::fnNoticeBook() { return FState->FNoticeBook; }
 TSimBizStatusBook& TServiceSimulator::fnBizStatusBook() { return FState->FBizStatusBook; }
 

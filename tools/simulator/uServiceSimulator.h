@@ -81,6 +81,8 @@ class TSimMealTicketBook;
 class TSimNoticeBook;
 class TSimOrderBook;
 class TSimShopSchedule;
+class TSimHolidayBook;
+class TSimDeliveryDistanceBook;
 
 class TServiceSimulator
 {
@@ -121,6 +123,9 @@ public:
     TSimMealTicketBook& fnMealTicketBook();
     // Each shop's business hours and break times.
     TSimShopSchedule& fnShopSchedule();
+    // Each shop's closing days and its nearby-delivery limit.
+    TSimHolidayBook& fnHolidayBook();
+    TSimDeliveryDistanceBook& fnDeliveryDistanceBook();
     // The service's notices, which answer the notice paths.
     TSimNoticeBook& fnNoticeBook();
     // The business status of the business's shops, which answers the status

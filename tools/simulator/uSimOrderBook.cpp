@@ -27,6 +27,7 @@ const QString cMealSetupPath = QStringLiteral("/api/cftra/requestCafeteriaQrUseT
 const QString cMealUseTimePath = QStringLiteral("/api/cftra/requestCafeteriaMenuUseTmChange");
 const QString cPrinterPath = QStringLiteral("/o2o/shop/sh/requestDevicePrtInfo");
 const QString cMenuSoldOutPath = QStringLiteral("/o2o/shop/me/requestChgMenuSoldOut");
+const QString cOptionSoldOutPath = QStringLiteral("/o2o/shop/me/requestChgSoldOutOpt");
 const QString cPrepareGetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo");
 const QString cPrepareSetPath = QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeSettings");
 const QString cMenuIdListPath = QStringLiteral("/o2o/shop/me/requestMenuIdList");
@@ -223,12 +224,70 @@ void TSimOrderBook::prClear()
     FSoldOuts.clear();
     FShop = fnDefaultShop();
     FMenus = QJsonArray();
+    FOptions = QJsonArray();
 }
 
 void TSimOrderBook::prSetMenus(const QJsonArray& menus)
 {
     std::lock_guard lock(FMutex);
     FMenus = menus;
+}
+
+void TSimOrderBook::prSetOptions(const QJsonArray& options)
+{
+    std::lock_guard lock(FMutex);
+    FOptions = options;
+}
+
+QJsonArray TSimOrderBook::fnMenus() const
+{
+    std::lock_guard lock(FMutex);
+    return FMenus;
+}
+
+QJsonArray TSimOrderBook::fnOptions() const
+{
+    std::lock_guard lock(FMutex);
+    return FOptions;
+}
+
+void TSimOrderBook::prLoadDemoMenus()
+{
+    QJsonArray menus;
+    QJsonArray options;
+    const auto menu = [&menus](const char* shop, const char* group, const QString& groupName, const char* id, const QString& name,
+                               const char* sellState) {
+        menus.append(QJsonObject{{QStringLiteral("patsto_no"), QLatin1String(shop)}, {QStringLiteral("menu_grp_id"), QLatin1String(group)},
+                                 {QStringLiteral("menu_grp_nm"), groupName}, {QStringLiteral("menu_id"), QLatin1String(id)},
+                                 {QStringLiteral("menu_nm"), name}, {QStringLiteral("meal_tckt_menu_yn"), QStringLiteral("0")},
+                                 {QStringLiteral("sldot_yn"), QLatin1String(sellState) == QLatin1String("02") ? QStringLiteral("1") : QStringLiteral("0")},
+                                 {QStringLiteral("menu_sell_stat_cd"), QLatin1String(sellState)}});
+    };
+    const auto option = [&options](const char* shop, const char* group, const QString& groupName, const char* id, const QString& name,
+                                   const char* sellState) {
+        options.append(QJsonObject{{QStringLiteral("patsto_no"), QLatin1String(shop)}, {QStringLiteral("optn_grp_id"), QLatin1String(group)},
+                                   {QStringLiteral("optn_grp_nm"), groupName}, {QStringLiteral("optn_id"), QLatin1String(id)},
+                                   {QStringLiteral("optn_nm"), name},
+                                   {QStringLiteral("sldot_yn"), QLatin1String(sellState) == QLatin1String("02") ? QStringLiteral("1") : QStringLiteral("0")},
+                                   {QStringLiteral("optn_sell_stat_cd"), QLatin1String(sellState)}});
+    };
+    // Every sell state, and names of 30 and 31 characters.
+    menu("P0001", "G01", QStringLiteral("대표 메뉴"), "M001", QStringLiteral("후라이드 치킨"), "01");
+    menu("P0001", "G01", QStringLiteral("대표 메뉴"), "M002", QStringLiteral("양념 치킨"), "02");
+    menu("P0001", "G01", QStringLiteral("대표 메뉴"), "M003", QStringLiteral("간장 치킨 (판매 중지)"), "03");
+    menu("P0001", "G01", QStringLiteral("대표 메뉴"), "M004", QStringLiteral("마늘 치킨 (숨김)"), "04");
+    menu("P0001", "G02", QStringLiteral("사이드와 음료가 함께하는 세트 메뉴 그룹"), "M005", QStringLiteral("가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나"), "01");
+    menu("P0001", "G02", QStringLiteral("사이드와 음료가 함께하는 세트 메뉴 그룹"), "M006", QStringLiteral("가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나다"), "01");
+    menu("P0002", "G11", QStringLiteral("분식"), "M101", QStringLiteral("떡볶이"), "01");
+    menu("P0002", "G11", QStringLiteral("분식"), "M102", QStringLiteral("순대"), "02");
+    option("P0001", "O01", QStringLiteral("추가 토핑"), "OP001", QStringLiteral("치즈 추가"), "01");
+    option("P0001", "O01", QStringLiteral("추가 토핑"), "OP002", QStringLiteral("떡 추가"), "02");
+    option("P0001", "O02", QStringLiteral("음료 선택"), "OP003", QStringLiteral("콜라 1.25L"), "01");
+    option("P0001", "O02", QStringLiteral("음료 선택"), "OP004", QStringLiteral("사이다 (판매 중지)"), "03");
+    option("P0002", "O11", QStringLiteral("맵기"), "OP101", QStringLiteral("아주 매운맛"), "01");
+    std::lock_guard lock(FMutex);
+    FMenus = menus;
+    FOptions = options;
 }
 
 TSimReply TSimOrderBook::fnMenuIdList(const QJsonObject& request)
@@ -248,32 +307,51 @@ TSimReply TSimOrderBook::fnMenuIdList(const QJsonObject& request)
     return answer(QStringLiteral("000"), FMenus);
 }
 
-TSimReply TSimOrderBook::fnMenuSoldOut(const QJsonObject& request)
+TSimReply TSimOrderBook::fnMenuSoldOut(const QJsonObject& request, bool option)
 {
+    const auto answer = [](const char* key, const QJsonArray& list) {
+        const QJsonObject error{{QStringLiteral("result"), QStringLiteral("SUCCESS")},
+                                {QStringLiteral("resultCode"), QStringLiteral("000")},
+                                {QStringLiteral("resultMsg"), QString()}};
+        return TSimReply::fnRaw(
+            QJsonDocument(QJsonObject{{QStringLiteral("dma_error"), error}, {QLatin1String(key), list}}).toJson(QJsonDocument::Compact));
+    };
     const QJsonObject parameters = request.value(QStringLiteral("dma_para")).toObject();
-    if (!fnHasTexts(parameters, {"patsto_no"}))
+    // The lists are told apart by a number: 1 the groups, 0 (or none) the items.
+    const QJsonValue groupDivCd = parameters.value(QStringLiteral("group_div_cd"));
+    if (!fnHasTexts(parameters, {"patsto_no"}) || (!groupDivCd.isUndefined() && !groupDivCd.isDouble()))
         return TSimReply::fnRaw(R"({"dma_error":{"result":"FAIL","resultCode":"900","resultMsg":"bad"}})");
+    const bool groups = groupDivCd.toInt() == 1;
     const QString shop = parameters.value(QStringLiteral("patsto_no")).toString();
-    QJsonArray menus;
+    const QString prefix = option ? QStringLiteral("optn_") : QStringLiteral("menu_");
+    const QString groupId = prefix + QStringLiteral("grp_id");
+    const QString groupName = prefix + QStringLiteral("grp_nm");
+    QJsonArray list;
     std::lock_guard lock(FMutex);
-    for (const QJsonValue& entry : FMenus) {
-        const QJsonObject menu = entry.toObject();
-        if (menu.value(QStringLiteral("patsto_no")).toString() != shop)
+    for (const QJsonValue& entry : option ? FOptions : FMenus) {
+        const QJsonObject item = entry.toObject();
+        if (item.value(QStringLiteral("patsto_no")).toString() != shop)
             continue;
-        menus.append(QJsonObject{{QStringLiteral("patsto_no"), shop},
-                                 {QStringLiteral("menu_grp_id"), menu.value(QStringLiteral("menu_grp_id")).toString()},
-                                 {QStringLiteral("menu_grp_nm"), menu.value(QStringLiteral("menu_grp_nm")).toString()},
-                                 {QStringLiteral("menu_id"), menu.value(QStringLiteral("menu_id")).toString()},
-                                 {QStringLiteral("menu_nm"), menu.value(QStringLiteral("menu_nm")).toString()},
-                                 {QStringLiteral("meal_tckt_menu_yn"),
-                                  menu.value(QStringLiteral("meal_tckt_menu_yn")).toString(QStringLiteral("0"))}});
+        if (groups) {
+            const QJsonObject group{{groupId, item.value(groupId).toString()}, {groupName, item.value(groupName).toString()}};
+            if (!list.contains(group))
+                list.append(group);
+            continue;
+        }
+        QJsonObject row{{QStringLiteral("patsto_no"), shop}, {groupId, item.value(groupId).toString()},
+                        {groupName, item.value(groupName).toString()},
+                        {prefix + QStringLiteral("id"), item.value(prefix + QStringLiteral("id")).toString()},
+                        {prefix + QStringLiteral("nm"), item.value(prefix + QStringLiteral("nm")).toString()},
+                        {QStringLiteral("sldot_yn"), item.value(QStringLiteral("sldot_yn")).toString(QStringLiteral("0"))},
+                        {prefix + QStringLiteral("sell_stat_cd"),
+                         item.value(prefix + QStringLiteral("sell_stat_cd")).toString(QStringLiteral("01"))}};
+        if (!option)
+            row.insert(QStringLiteral("meal_tckt_menu_yn"), item.value(QStringLiteral("meal_tckt_menu_yn")).toString(QStringLiteral("0")));
+        list.append(row);
     }
-    const QJsonObject error{{QStringLiteral("result"), QStringLiteral("SUCCESS")},
-                            {QStringLiteral("resultCode"), QStringLiteral("000")},
-                            {QStringLiteral("resultMsg"), QString()}};
-    return TSimReply::fnRaw(
-        QJsonDocument(QJsonObject{{QStringLiteral("dma_error"), error}, {QStringLiteral("dlt_menuSoldOut"), menus}})
-            .toJson(QJsonDocument::Compact));
+    if (groups)
+        return answer(option ? "dlt_menuOptionGroup" : "dlt_menuGrpNm", list);
+    return answer(option ? "dlt_menuOption" : "dlt_menuSoldOut", list);
 }
 
 TSimReply TSimOrderBook::fnOrderMenus(const QJsonObject& header, const QJsonObject& body)
@@ -317,13 +395,31 @@ TSimReply TSimOrderBook::fnSoldOutUpdate(const QJsonObject& request, bool option
     const QJsonObject body = request.value(QStringLiteral("dma_req")).toObject();
     const QString idKey = option ? QStringLiteral("optn_id") : QStringLiteral("menu_id");
     const QJsonValue id = body.value(idKey);
-    if (body.value(QStringLiteral("patsto_no")).isUndefined() || id.isUndefined()
-        || body.value(QStringLiteral("sldot_yn")).toInt(-1) != 1 || !body.value(QStringLiteral("fin_chg_id")).isString()
-        || (option && body.value(QStringLiteral("hide_yn")).toInt(-1) != 0))
+    const QJsonValue shop = body.value(QStringLiteral("patsto_no"));
+    // The flags are numbers; a text in their place is refused.
+    const QJsonValue soldOut = body.value(QStringLiteral("sldot_yn"));
+    if (shop.isUndefined() || id.isUndefined() || !soldOut.isDouble() || (soldOut.toInt() != 0 && soldOut.toInt() != 1)
+        || !body.value(QStringLiteral("fin_chg_id")).isString()
+        || (option && (!body.value(QStringLiteral("hide_yn")).isDouble() || body.value(QStringLiteral("hide_yn")).toInt() != 0)))
         return answer("FAIL", "900");
+    const auto text = [](const QJsonValue& value) { return value.isDouble() ? QString::number(value.toInteger()) : value.toString(); };
     std::lock_guard lock(FMutex);
-    FSoldOuts.append({option ? QStringLiteral("option") : QStringLiteral("menu"),
-                      id.isDouble() ? QString::number(id.toInteger()) : id.toString()});
+    // An item of the book changes its state, only under its own shop; one
+    // the book does not list (an order's) is taken as it comes.
+    QJsonArray& items = option ? FOptions : FMenus;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        QJsonObject item = items.at(index).toObject();
+        if (item.value(idKey).toString() != text(id))
+            continue;
+        if (item.value(QStringLiteral("patsto_no")).toString() != text(shop))
+            return answer("FAIL", "910");
+        item.insert(QStringLiteral("sldot_yn"), QString::number(soldOut.toInt()));
+        item.insert(option ? QStringLiteral("optn_sell_stat_cd") : QStringLiteral("menu_sell_stat_cd"),
+                    soldOut.toInt() == 1 ? QStringLiteral("02") : QStringLiteral("01"));
+        items.replace(index, item);
+        break;
+    }
+    FSoldOuts.append({option ? QStringLiteral("option") : QStringLiteral("menu"), text(id)});
     return answer("SUCCESS", "000");
 }
 
@@ -370,8 +466,8 @@ std::optional<TSimReply> TSimOrderBook::fnAnswer(const TSimRequest& request)
     }
     if (path == cMenuIdListPath)
         return fnMenuIdList(json);
-    if (path == cMenuSoldOutPath)
-        return fnMenuSoldOut(json);
+    if (path == cMenuSoldOutPath || path == cOptionSoldOutPath)
+        return fnMenuSoldOut(json, path == cOptionSoldOutPath);
     if (std::optional<TSimReply> delivery = fnDeliveryAnswer(path, json))
         return delivery;
     if (path == cOrderMenuPath)

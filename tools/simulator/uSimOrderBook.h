@@ -51,6 +51,15 @@ public:
     QJsonObject fnShop() const;
     // The shop's menu ids: rows of {"patsto_no","menu_id","meal_tckt_menu_yn"}.
     void prSetMenus(const QJsonArray& menus);
+    // The shop's menus may carry "sldot_yn" ("0"/"1") and "menu_sell_stat_cd"
+    // ("01" … "04"); its options are rows of {"patsto_no","optn_grp_id",
+    // "optn_grp_nm","optn_id","optn_nm","sldot_yn","optn_sell_stat_cd"}.
+    // Both answer the sold-out screen's lists and take its changes.
+    void prSetOptions(const QJsonArray& options);
+    QJsonArray fnMenus() const;
+    QJsonArray fnOptions() const;
+    // Groups, menus and options of both shops in every sell state.
+    void prLoadDemoMenus();
 
     // The answer of a path the book serves; nullopt for other paths.
     std::optional<TSimReply> fnAnswer(const TSimRequest& request);
@@ -101,7 +110,7 @@ private:
     // "mealTicketDevices" hear "OPFIFFMT0001".
     TSimReply fnMealMenuUseTime(const QJsonObject& header, const QJsonObject& body);
     TSimReply fnMenuIdList(const QJsonObject& request);
-    TSimReply fnMenuSoldOut(const QJsonObject& request);
+    TSimReply fnMenuSoldOut(const QJsonObject& request, bool option);
     // The order's menus and options for the cancel dialog ("PU02").
     TSimReply fnOrderMenus(const QJsonObject& header, const QJsonObject& body);
     // A menu or an option marked sold out, in the "dma_error" dialect.
@@ -123,5 +132,6 @@ private:
     void prOwePush(const QString& code, const QString& ordNo);
     QJsonObject FShop;
     QJsonArray FMenus;
+    QJsonArray FOptions;
     int FMadeOrders = 0;  // orders made by kind so far
 };

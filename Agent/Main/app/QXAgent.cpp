@@ -47,6 +47,7 @@
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
 #include "Agent/Shop/ui/uCookNDeliTimeSettingVer2.h"
+#include "Agent/Shop/ui/uHolidaySetting.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -104,6 +105,7 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkKitchenPrinterMenuLink, fnKitchenPrinterMenuLinkScreen());
     screens->prRegister(mkBusinessTimeSetting, fnCreateModalScreen<TfrmBusinessTimeSetting>);
     screens->prRegister(mkBreakTimeSetting, fnCreateModalScreen<TfrmBreakTimeSetting>);
+    screens->prRegister(mkHolidaySetting, fnCreateModalScreen<TfrmHolidaySetting>);
     screens->prRegister(mkLabelPrinterSet, fnCreateModalScreen<TfrmLabelPrinterSet>);
     screens->prRegister(mkScannerSetting, fnCreateModalScreen<TfrmScannerSetting>);
     screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
@@ -164,6 +166,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
     context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
     context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
+    context.FPopUps[pkMenuTempStop] = fnCreateMenuTempStop;
+    context.FPopUps[pkNearbyDeliveryOrder] = fnCreateNearbyDeliveryOrder;
     return context;
 }
 

@@ -10,6 +10,8 @@
 #include "Agent/Shop/ui/uBizStatusSetting2.h"
 #include "Agent/Shop/ui/uDeliveryCancelPopup.h"
 #include "Agent/Shop/ui/uDeliveryFailPopup.h"
+#include "Agent/Shop/ui/uMenuTempStop.h"
+#include "Agent/Shop/ui/uNearbyDeliveryOrder.h"
 #include "Agent/Shop/ui/uTempStopReason.h"
 
 namespace {
@@ -138,4 +140,16 @@ std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner)
 {
     return std::make_unique<TDialogPopUp<TfrmDeliveryCancelPopup>>(
         owner, [](TfrmDeliveryCancelPopup& popup, const QString& text) { popup.SetCancelDeliveryMsg(text); });
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateMenuTempStop(QWidget* owner)
+{
+    auto popUp = std::make_unique<TDialogPopUp<TfrmMenuTempStop>>(owner, nullptr);
+    gfrmMenuTempStop = static_cast<TfrmMenuTempStop*>(popUp->fnDialog());
+    return popUp;
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateNearbyDeliveryOrder(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmNearbyDeliveryOrder>>(owner, nullptr);
 }

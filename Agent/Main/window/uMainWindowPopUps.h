@@ -14,3 +14,6 @@ std::unique_ptr<TPopUpKindWindow> fnCreateTempStopReasonAutoCancel(QWidget* owne
 // a newer text in place.
 std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryFailPopup(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner);
+// The sold-out and nearby-delivery screens of the title bar's buttons.
+std::unique_ptr<TPopUpKindWindow> fnCreateMenuTempStop(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateNearbyDeliveryOrder(QWidget* owner);

@@ -1,12 +1,10 @@
 #include "uOrderCancelReasonRules.h"
 
-#include <limits>
 #include <map>
 #include <optional>
 
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Common/uServicePaths.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Server/uServiceReply.h"
 
@@ -37,15 +35,6 @@ const QList<int> cDesignedRow{3, 6, 2, 1, 5, 4};
 TCancelReasonRow fnRow(QList<int> AReasons, int AWidth, const char* ASizePart)
 {
     return TCancelReasonRow{std::move(AReasons), AWidth, QString::fromLatin1(ASizePart), false};
-}
-
-// A number the service keeps as a number goes as one; anything else as text.
-TJson fnNumberOrText(const QString& AValue)
-{
-    if (const std::optional<int64_t> number =
-            fnToInteger(AValue, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()))
-        return *number;
-    return fnJsonText(AValue);
 }
 
 } // namespace
@@ -177,33 +166,8 @@ bool fnReadOrderMenuReply(const QString& AReply, const QString& AOrdNo, std::vec
 bool SetSoldOutMenu(const TSoldOutLine& ALine, const QString& APatstoNo, const QString& ABizRegNo,
                     const TSoldOutSender& ASend)
 {
-    TJson request = TJson::object();
-    request["patsto_no"] = fnNumberOrText(APatstoNo);
-    if (ALine.Option) {
-        request["optn_id"] = fnNumberOrText(ALine.Id);
-        request["hide_yn"] = 0;
-    } else {
-        request["menu_id"] = fnNumberOrText(ALine.Id);
-    }
-    request["sldot_yn"] = 1;
-    request["fin_chg_id"] = fnJsonText(ABizRegNo.left(10));
-    const QString url = ALine.Option ? gUrlRequestChgSoldOutOptUpdate.fnGet() : gUrlRequestChgMenuSoldOutUpdate.fnGet();
-    QString replyText;
-    if (!ASend || !ASend(url, fnJsonToText(TJson{{"dma_req", request}}), replyText)) {
-        prWriteLog(llFailure, QStringLiteral("%1 | (%2) %3").arg(cSoldOutTag, ALine.Id, QStringLiteral("품절 처리에 실패하였습니다.")));
-        return false;
-    }
-    TJson reply;
-    if (!fnParseReply(cSoldOutTag, replyText, reply))
-        return false;
-    const auto error = reply.find("dma_error");
-    const std::optional<QString> result = error == reply.end() ? std::nullopt : fnMemberText(*error, "result");
-    const std::optional<QString> code = error == reply.end() ? std::nullopt : fnMemberText(*error, "resultCode");
-    if (!result || !code) {
-        prWriteLog(llError, fnLogText(cSoldOutTag, QStringLiteral("응답 전문을 구문 분석하는 동안 오류가 발생했습니다.")));
-        return false;
-    }
-    return *result == QLatin1String("SUCCESS") && *code == QLatin1String("000");
+    return fnSendSoldOutUpdate({ALine.Option, APatstoNo, ALine.Id, true, ABizRegNo}, cSoldOutTag,
+                               QStringLiteral("품절 처리에 실패하였습니다."), ASend);
 }
 
 QString fnSoldOutFailureHtml(const TSoldOutLine& ALine)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "Agent/Order/uSoldOutUpdate.h"
+
 class TOrder;
 
 // The rules of the order cancel dialog, worked out without pixels: which
@@ -70,9 +72,6 @@ struct TSoldOutLine
 // missing a key ends the list: the rows read so far are kept and the
 // result is true.
 bool fnReadOrderMenuReply(const QString& AReply, const QString& AOrdNo, std::vector<TSoldOutLine>& ALines);
-
-// Sends a sold-out update: url, request, reply; false when nothing usable came back.
-using TSoldOutSender = std::function<bool(const QString& AUrl, const QString& ARequest, QString& AReply)>;
 
 // The sold-out update of a menu or option row of the shop; true only when
 // the service answered "SUCCESS" with "000".
