@@ -9,7 +9,10 @@
 #include "Agent/Main/uAutoLogoutThread.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
+#include "Agent/Main/modal/uNotice.h"
+#include "Agent/Main/modal/uNoticeAll.h"
 #include "Agent/Main/ui/uModalScreens.h"
+#include "Agent/Main/ui/uOpenSourceLicense.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentApplication.h"
 #include "Agent/Main/window/uMainWindowPopUps.h"
@@ -84,6 +87,36 @@ TModalScreen fnKitchenPrinterMenuLinkScreen()
     return screen;
 }
 
+// The notice list opens a row's notice through the registry, so that it is
+// the open notice screen while it shows.
+TModalScreen fnNoticeAllScreen(std::weak_ptr<TModalScreens> registry)
+{
+    TModalScreen screen;
+    screen.FCreate = [registry](QWidget* owner) -> std::unique_ptr<QDialog> {
+        return TfrmModalBase::fnCreate<TfrmNoticeAll>(owner, [registry, owner](int32_t ntceSerNo) {
+            if (const std::shared_ptr<TModalScreens> screens = registry.lock())
+                screens->fnShow(mkNotice, owner, [&screens, ntceSerNo](QDialog& notice) {
+                    if (const auto& setNoticeNo = screens->fnScreen(mkNotice).FSetNoticeNo)
+                        setNoticeNo(notice, ntceSerNo);
+                });
+        });
+    };
+    return screen;
+}
+
+// The notice screen: told its notice before it shows.
+TModalScreen fnNoticeScreen()
+{
+    TModalScreen screen;
+    screen.FCreate = [](QWidget* owner) -> std::unique_ptr<QDialog> {
+        return TfrmModalBase::fnCreate<TfrmNotice>(owner);
+    };
+    screen.FSetNoticeNo = [](QDialog& open, int32_t ntceSerNo) {
+        static_cast<TfrmNotice&>(open).setNtceSerNo(ntceSerNo);
+    };
+    return screen;
+}
+
 // The modal screens the tabs open by kind, one line a screen.
 std::shared_ptr<TModalScreens> fnModalScreens()
 {
@@ -98,6 +131,9 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
     screens->prRegister(mkSystemSettings, fnCreateModalScreen<TfrmSystemSettings>);
     screens->prRegister(mkAlarmSetting, &TfrmAlarmSetting2::fnCreateLoaded);
+    screens->prRegister(mkNoticeAll, fnNoticeAllScreen(screens));
+    screens->prRegister(mkNotice, fnNoticeScreen());
+    screens->prRegister(mkOpenSourceLicense, fnCreateModalScreen<TfrmOpenSourceLicense>);
     return screens;
 }
 
@@ -145,6 +181,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
     context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
     context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
+    context.FPopUps[pkBossNotification] = fnCreateBossNotification;
+    context.FNoticePopUp = fnCreateNoticePopup;
     return context;
 }
 
