@@ -6,9 +6,11 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -19,6 +21,7 @@
 #include "Agent/Main/ui/uNoticePopup.h"
 #include "Agent/Main/ui/uNoticeScrollBox.h"
 #include "Agent/Main/ui/uOpenSourceLicense.h"
+#include "Agent/Main/ui/uQXImage.h"
 #include "Platform/Http.h"
 #include "tests/support/HttpFake.h"
 #include "tests/support/TestSupport.h"
@@ -243,7 +246,8 @@ TEST_F(NoticeLoginPopUp, WithoutASettingsFileOnlyTheRecordIsMarked)
     EXPECT_TRUE(popup->NoticeData().CloseAgain);
     EXPECT_FALSE(QFile::exists(FDir.fnFile(QStringLiteral("settings.json"))));
     // It frees itself once closed.
-    EXPECT_TRUE(fnWaitUntil([&] { return alive.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(NoticeLoginPopUp, SecondButtonShowsNoPictureForUnknownCodes)
@@ -253,7 +257,6 @@ TEST_F(NoticeLoginPopUp, SecondButtonShowsNoPictureForUnknownCodes)
         notice.BtnNmCd = code;
         notice.BtnLnkUrl = QStringLiteral("file:///etc/passwd");
         TfrmNoticePopup* popup = fnShow(notice);
-        QPointer<TfrmNoticePopup> alive(popup);
         EXPECT_TRUE(popup->Img_Confirm->ResName().isEmpty()) << code;
         popup->Img_ConfirmClick();
         EXPECT_TRUE(popup->isVisible()) << code;
@@ -286,9 +289,11 @@ TEST(BossNotification, ALongTextWrapsAtTheWidthLessFiftyAndANewOneReplacesIt)
     EXPECT_EQ(popup.lblMsg->y(), (popup.pnlClient->height() - popup.lblMsg->height()) / 2);
     EXPECT_EQ(popup.lblMsg->textFormat(), Qt::PlainText);
     fnSaveScreenshot(&popup, QStringLiteral("boss_notification_wrapped"));
-    popup.setContents(QString(400, u'가'));
+    const QString tall = QStringLiteral("주문 접수가 잠시 중단됩니다. ").repeated(30);
+    popup.setContents(tall);
+    EXPECT_GT(popup.lblMsg->height(), popup.pnlClient->height() - 20);
     EXPECT_EQ(popup.lblMsg->y(), 20);
-    EXPECT_EQ(popup.Contents(), QString(400, u'가'));
+    EXPECT_EQ(popup.Contents(), tall);
 }
 
 TEST(OpenSourceLicense, ShowsTheFirstTextAtOnceAndOneButtonIsPressed)

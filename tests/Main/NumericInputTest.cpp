@@ -88,8 +88,9 @@ TEST_P(NumericCandidates, OnlyDigitsWithOnePointUpTo99Point9)
     const TCandidateCase& row = GetParam();
     QString candidate = QString::fromUtf8(row.FCandidate);
     EXPECT_EQ(fnAcceptNumericText(candidate), row.FAccepted != nullptr);
-    if (row.FAccepted)
+    if (row.FAccepted) {
         EXPECT_EQ(candidate, QString::fromUtf8(row.FAccepted));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keypad, NumericCandidates,

@@ -17,6 +17,7 @@
 #include "Agent/Main/modal/uNotice.h"
 #include "Agent/Main/modal/uNoticeAll.h"
 #include "Agent/Main/ui/uNoticeScrollBox.h"
+#include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uRolling.h"
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uRequestHttpThread.h"
@@ -293,8 +294,9 @@ TEST_F(NoticeScreens, ALongTitleIsCutWithAndWithoutTheMark)
         EXPECT_EQ(screen->Lb_Important->isVisible(), marked);
         EXPECT_TRUE(screen->Lb_TopNotice->text().endsWith(QChar(0x2026))) << important;
         EXPECT_LE(screen->Lb_TopNotice->x() + screen->Lb_TopNotice->width(), 852 - 20) << important;
-        if (marked)
+        if (marked) {
             EXPECT_EQ(screen->Lb_TopNotice->x(), screen->Lb_Important->x() + screen->Lb_Important->width() + 6);
+        }
         fnSaveScreenshot(screen.get(), QStringLiteral("notice_long_title_%1").arg(QLatin1String(important)));
         FSimulator.prClear();
     }
