@@ -253,17 +253,22 @@ INSTANTIATE_TEST_SUITE_P(Detail, NoticePictures,
 
 TEST_F(NoticeScreens, AScreenClosedMidDownloadStopsIt)
 {
-    FSimulator.prSetStanding(QStringLiteral("/notice/slow.png"), TSimReply::fnStall(fnPicture(760, 300, "PNG")));
+    const QString path = QStringLiteral("/notice/slow.png");
+    FSimulator.prSetStanding(path, TSimReply::fnStall(fnPicture(760, 300, "PNG")));
     FSimulator.prScript(cDetailPath, fnDetailReply(QStringLiteral("느린 그림"), fnPictureUrl(QStringLiteral("slow.png"))));
     auto screen = TfrmModalBase::fnCreate<TfrmNotice>(&FOwner);
     screen->setNtceSerNo(3);
+    // The spinner stands over the screen while the picture comes: taken away
+    // from outside, so that the screen can close under the download.
+    bool requested = false;
+    prWhen([&] { return !FSimulator.fnRequests(path).isEmpty(); }, [&] {
+        requested = true;
+        prShowRolling(false, &FOwner);
+    });
     screen->show();
-    ASSERT_TRUE(fnWaitUntil([&] { return !FSimulator.fnRequests(QStringLiteral("/notice/slow.png")).isEmpty(); },
+    ASSERT_TRUE(fnWaitUntil([&] { return requested && !fnSpinnerOpen() && !screen->tmRequest.isActive(); },
                             std::chrono::seconds(30)));
-    // Closed from outside while the picture still comes (the spinner stands
-    // over it otherwise).
-    prShowRolling(false, &FOwner);
-    ASSERT_TRUE(fnWaitUntil([] { return !fnSpinnerOpen(); }));
+    EXPECT_TRUE(screen->SB_Notice->Img_Notice32->isHidden());
     const auto start = std::chrono::steady_clock::now();
     screen.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
