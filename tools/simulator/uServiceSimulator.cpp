@@ -600,6 +600,9 @@ protected:
         FState->FBrokerStompPort = FOptions.FBrokerStompPort;
         FState->FAccount.prSetPushAddress(FOptions.FPushHost.isEmpty() ? FOptions.FBrokerHost : FOptions.FPushHost,
                                           FOptions.FPushPort);
+        const QString baseUrl = QStringLiteral("https://localhost:%1").arg(FState->FHttpsPort.load());
+        FState->FNoticeBook.prSetPictureBase(baseUrl);
+        FState->FAccount.prSetNoticePictureBase(baseUrl);
         QString fixtureError;
         if (error.isEmpty() && !FOptions.FFixturesDir.isEmpty()
             && !FState->FOrderBook.fnLoadFixtures(FOptions.FFixturesDir, fixtureError)) {
