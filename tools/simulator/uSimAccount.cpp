@@ -38,16 +38,15 @@ QJsonObject fnLoginNotice(const char* popupId, const QString& title, const QStri
     return notice;
 }
 
-// Without a picture address the notices come without pictures.
+// The login's one popup notice: a wide picture, a link on it and a
+// shortcut button. Without a picture address it comes without its picture.
 QJsonArray fnLoginNotices(const QString& baseUrl)
 {
     const auto picture = [&baseUrl](const char* name) {
         return baseUrl.isEmpty() ? QString() : fnNoticePictureUrl(baseUrl, QLatin1String(name));
     };
-    return QJsonArray{fnLoginNotice("N0001", QStringLiteral("포카니 공지"), picture("pic-1600.png"),
-                                    "https://boss.pokani.example/event", "0", "3", "0", "https://boss.pokani.example/apply"),
-                      fnLoginNotice("N0002", QStringLiteral("<b>사장님 사이트</b> 신청 안내"), picture("pic-760.jpg"), "BOSS",
-                                    "1", "2", "1", "")};
+    return QJsonArray{fnLoginNotice("N0001", QStringLiteral("<b>포카니</b> 공지"), picture("pic-1600.png"),
+                                    "https://boss.pokani.example/event", "0", "3", "0", "https://boss.pokani.example/apply")};
 }
 
 QJsonObject fnDemoReplyBody()
