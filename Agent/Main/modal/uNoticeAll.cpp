@@ -117,6 +117,7 @@ void TfrmNoticeAll::WMResponseNoticeList(const QString& text)
         grdNoticeList->clearContents();
         grdNoticeList->setRowCount(int(rows.size()));
         grdNoticeList->setVisible(!rows.isEmpty());
+        Lb_NoNotice->setVisible(rows.isEmpty());
         const QColor accent(0xFB, 0x52, 0x1C);
         const QColor dark(0x18, 0x18, 0x18);
         for (int row = 0; row < rows.size(); ++row) {

@@ -155,6 +155,7 @@ TEST_F(NoticeScreens, TheListShowsImportantNoticesFirstAndARowOpensItsNotice)
     EXPECT_EQ(grid->item(0, 1)->text(), QString(44, u'지') + QStringLiteral("..."));
     EXPECT_EQ(grid->item(2, 1)->text(), title47);
     EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(screen->Lb_NoNotice->isVisible());
     EXPECT_FALSE(screen->Img_ScrollDown->isEnabled());
     const QList<TSimRequest> requests = FSimulator.fnRequests(cListPath);
     ASSERT_EQ(requests.size(), 1);
