@@ -19,6 +19,8 @@ struct THttpRequest
     QList<QByteArray> FHeaders;   // "Name: value" lines, sent as given
     int32_t FConnectTimeoutMs = 0; // 0: the transport's default
     int32_t FReadTimeoutMs = 0;    // longest silence once connected; 0: no limit
+    int32_t FTotalTimeoutMs = 0;   // the whole exchange; 0: no limit
+    qsizetype FMaxBodyBytes = 0;   // a longer reply fails (ekTransfer); 0: no limit
     QString FCaFile;               // extra trusted CA (PEM), besides the system store
     // When set, the exchange ends (ekAborted) soon after the flag turns
     // true, also while it waits for the peer; it must outlive the call.

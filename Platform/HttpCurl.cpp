@@ -18,9 +18,23 @@ void prInitCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The reply body, up to its cap: a longer one ends the exchange.
+struct TBodySink
+{
+    QByteArray& FBody;
+    qsizetype FMaxBytes; // 0: no limit
+    bool FOverCap = false;
+};
+
 size_t fnCollectBody(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+    auto& sink = *static_cast<TBodySink*>(target);
+    const auto bytes = static_cast<qsizetype>(size * count);
+    if (sink.FMaxBytes > 0 && sink.FBody.size() + bytes > sink.FMaxBytes) {
+        sink.FOverCap = true;
+        return 0;
+    }
+    sink.FBody.append(data, bytes);
     return size * count;
 }
 
@@ -138,7 +152,10 @@ public:
         }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, fnCollectBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.FBody);
+        TBodySink sink{result.FBody, request.FMaxBodyBytes};
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        if (request.FTotalTimeoutMs > 0)
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.FTotalTimeoutMs));
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
         TTransferWatch watch{curl, request.FReadTimeoutMs, request.FAbort};
@@ -162,6 +179,10 @@ public:
         if (code != CURLE_OK && watch.FAborted) {
             result.FErrorKind = ekAborted;
             result.FError = QStringLiteral("aborted while in flight");
+            result.FBody.clear();
+        } else if (code != CURLE_OK && sink.FOverCap) {
+            result.FErrorKind = ekTransfer;
+            result.FError = QStringLiteral("reply over %1 bytes").arg(request.FMaxBodyBytes);
             result.FBody.clear();
         } else if (code != CURLE_OK && watch.FTimedOut) {
             result.FErrorKind = ekTimeout;

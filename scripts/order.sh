@@ -7,6 +7,7 @@
 #   scripts/order.sh stream N            N delivery and packaging orders, 1 s apart
 #   scripts/order.sh cancel <order number>   the customer cancels the order
 #   scripts/order.sh book                every order with its state
+#   scripts/order.sh boss "<text>"       the owner web site's notice to the shop
 #
 # QX_SIM_CONTROL_PORT names the control port (18444, as run.sh starts it).
 set -euo pipefail
@@ -14,8 +15,14 @@ set -euo pipefail
 CONTROL_PORT=${QX_SIM_CONTROL_PORT:-18444}
 
 usage() {
-    sed -n '6,9p' "$0" | sed 's/^#  */usage: /' >&2
+    sed -n '6,10p' "$0" | sed 's/^#  */usage: /' >&2
     exit 2
+}
+
+# The text as the inside of a JSON string.
+json_escape() {
+    local text=${1//\\/\\\\}
+    printf '%s' "${text//\"/\\\"}"
 }
 
 # One request to the control port; prints the answer's body, fails on a
@@ -27,7 +34,7 @@ control() {
         exit 1
     }
     printf '%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s' \
-        "$method" "$path" "${#body}" "$body" >&3
+        "$method" "$path" "$(printf '%s' "$body" | wc -c)" "$body" >&3
     read -r -t 120 _ status _ <&3 || true
     while read -r -t 5 line <&3 && [ "${line%$'\r'}" != "" ]; do :; done
     while IFS= read -r -t 5 line <&3 || [ -n "$line" ]; do answer+=$line; done
@@ -54,6 +61,12 @@ case "${1:-}" in
         ;;
     book)
         control GET /orders
+        ;;
+    boss)
+        text=${2:-}
+        [ -n "$text" ] || usage
+        message="{\"dataHeader\":{\"serviceCode\":\"OTSIFFMT0999\"},\"dataBody\":{\"notiMsg\":\"$(json_escape "$text")\"}}"
+        control POST /publish "{\"body\":\"$(json_escape "$message")\"}"
         ;;
     *)
         usage

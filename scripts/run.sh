@@ -138,6 +138,7 @@ run.sh: once the agent has signed in, inject orders from another terminal:
     scripts/order.sh new [delivery|packaging|shopmeal|reservation|test]
     scripts/order.sh stream N
     scripts/order.sh cancel <order number>
+    scripts/order.sh boss "<text>"
   each slip the agent prints lands in $PRINTER_DIR (NNNN.txt is readable)
 HELP
 # In the background, so that the traps run as soon as a signal arrives.

@@ -67,6 +67,77 @@ INSTANTIATE_TEST_SUITE_P(Keypad, NumericKeyCases,
         TKeyCase { "PastedTwoDecimalsRefused", "", -1, 0, { "1.25" }, "", 0 }),
     [](const ::testing::TestParamInfo<TKeyCase>& AInfo) { return std::string(AInfo.param.FName); });
 
+struct TCandidateCase
+{
+    const char* FName;
+    const char* FCandidate;
+    const char* FAccepted;  // nullptr: refused
+};
+
+void PrintTo(const TCandidateCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class NumericCandidates : public ::testing::TestWithParam<TCandidateCase>
+{
+};
+
+TEST_P(NumericCandidates, OnlyDigitsWithOnePointUpTo99Point9)
+{
+    const TCandidateCase& row = GetParam();
+    QString candidate = QString::fromUtf8(row.FCandidate);
+    EXPECT_EQ(fnAcceptNumericText(candidate), row.FAccepted != nullptr);
+    if (row.FAccepted) {
+        EXPECT_EQ(candidate, QString::fromUtf8(row.FAccepted));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keypad, NumericCandidates,
+    ::testing::Values(TCandidateCase { "TwelvePointFive", "12.5", "12.5" },
+        TCandidateCase { "TrailingPointWhileTyping", "12.", "12." },
+        TCandidateCase { "ZeroPointFive", "0.5", "0.5" },
+        TCandidateCase { "Highest", "99.9", "99.9" },
+        TCandidateCase { "Empty", "", "" },
+        TCandidateCase { "PointFiveGetsAZero", ".5", "0.5" },
+        TCandidateCase { "Zero", "0", "0" },
+        TCandidateCase { "LeadingZero", "05", nullptr },
+        TCandidateCase { "DoubleZero", "00", nullptr },
+        TCandidateCase { "TwoDecimals", "1.25", nullptr },
+        TCandidateCase { "Hundred", "100", nullptr },
+        TCandidateCase { "DoubleZeroPoint", "00.5", nullptr },
+        TCandidateCase { "LonePoint", ".", nullptr },
+        TCandidateCase { "TwoPoints", "1.2.", nullptr },
+        TCandidateCase { "Exponent", "1e1", nullptr },
+        TCandidateCase { "Sign", "-5", nullptr },
+        TCandidateCase { "PlusSign", "+5", nullptr },
+        TCandidateCase { "Blank", " 5", nullptr },
+        TCandidateCase { "NotANumber", "nan", nullptr },
+        TCandidateCase { "Comma", "1,5", nullptr }),
+    [](const ::testing::TestParamInfo<TCandidateCase>& AInfo) { return std::string(AInfo.param.FName); });
+
+TEST(NumericInput, TypedKeysPassTheSameRulesAndTheKeysTakeNoFocus)
+{
+    TfrmNumericInput keypad(nullptr);
+    keypad.show();
+    QApplication::setActiveWindow(&keypad);
+    keypad.Nb_Input->setFocus();
+    ASSERT_TRUE(fnWaitUntil([&] { return keypad.Nb_Input->hasFocus(); }));
+    for (const char* name : { "Img_1", "Img_Dot", "Img_Back", "Img_Confirm", "ImgClose" })
+        EXPECT_EQ(keypad.findChild<TImage*>(QLatin1String(name))->focusPolicy(), Qt::NoFocus) << name;
+    for (const char* text : { "0", "5", "-", "e" }) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text));
+        QApplication::sendEvent(keypad.Nb_Input, &key);
+    }
+    EXPECT_EQ(keypad.Nb_Input->text(), QStringLiteral("0"));
+    QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+    QApplication::sendEvent(keypad.Nb_Input, &point);
+    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QApplication::sendEvent(keypad.Nb_Input, &five);
+    EXPECT_EQ(keypad.Nb_Input->text(), QStringLiteral("0.5"));
+    EXPECT_TRUE(keypad.Nb_Input->hasFocus());
+}
+
 TEST(NumericInput, KeysActOnTheFocusedBoxAndPasteIsTakenOver)
 {
     TfrmNumericInput keypad(nullptr);

@@ -636,6 +636,24 @@ void prAddPrepareTimePictures(std::vector<TPicture>& pictures)
     pictures.insert(pictures.end(), std::begin(added), std::end(added));
 }
 
+// The login notice's buttons: do not show again, the cross, and the second
+// button of each kind.
+void prAddNoticePopupPictures(std::vector<TPicture>& pictures)
+{
+    pictures.push_back({"IMG_NOTICE_POPUP_CLOSE2_OFF", 452, 80, kFilled, "다시 보지 않기", cDark, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_CLOSE2_ON", 452, 80, kFilled, "다시 보지 않기", cDarkDown, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_CLOSE_X_OFF", 40, 40, kKey, "✕", Qt::white, cDark, 18});
+    pictures.push_back({"IMG_NOTICE_POPUP_CLOSE_X_ON", 40, 40, kKey, "✕", cFocusFill, cAccent, 18});
+    pictures.push_back({"IMG_NOTICE_POPUP_CONFIRM_OFF", 454, 80, kFilled, "확인", cAccent, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_CONFIRM_ON", 454, 80, kFilled, "확인", cAccentDown, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_APPLY_OFF", 454, 80, kFilled, "신청하기", cAccent, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_APPLY_ON", 454, 80, kFilled, "신청하기", cAccentDown, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_SHORTCUT_OFF", 454, 80, kFilled, "바로가기", cAccent, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_SHORTCUT_ON", 454, 80, kFilled, "바로가기", cAccentDown, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_DETAILS_OFF", 454, 80, kFilled, "자세히 보기", cAccent, Qt::white, 22});
+    pictures.push_back({"IMG_NOTICE_POPUP_DETAILS_ON", 454, 80, kFilled, "자세히 보기", cAccentDown, Qt::white, 22});
+}
+
 std::vector<TPicture> fnPictures()
 {
     std::vector<TPicture> pictures{
@@ -764,6 +782,7 @@ std::vector<TPicture> fnPictures()
     prAddMealTicketPagePictures(pictures, name);
     prAddPrepareTimePictures(pictures);
     prAddShopLimitPictures(pictures, name);
+    prAddNoticePopupPictures(pictures);
     return pictures;
 }
 

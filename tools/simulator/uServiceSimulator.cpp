@@ -607,6 +607,9 @@ protected:
         FState->FBrokerStompPort = FOptions.FBrokerStompPort;
         FState->FAccount.prSetPushAddress(FOptions.FPushHost.isEmpty() ? FOptions.FBrokerHost : FOptions.FPushHost,
                                           FOptions.FPushPort);
+        const QString baseUrl = QStringLiteral("https://localhost:%1").arg(FState->FHttpsPort.load());
+        FState->FNoticeBook.prSetPictureBase(baseUrl);
+        FState->FAccount.prSetNoticePictureBase(baseUrl);
         QString fixtureError;
         if (error.isEmpty() && !FOptions.FFixturesDir.isEmpty()
             && !FState->FOrderBook.fnLoadFixtures(FOptions.FFixturesDir, fixtureError)) {
@@ -950,8 +953,11 @@ private:
         }
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/publish")) {
             const QString device = body.value(QStringLiteral("device")).toString();
-            const QString destination =
+            QString destination =
                 device.isEmpty() ? body.value(QStringLiteral("destination")).toString() : QStringLiteral("/topic/") + device;
+            // Naming neither, the message goes to the device that signed in last.
+            if (destination.isEmpty() && !state.fnDeviceOr(body).isEmpty())
+                destination = QStringLiteral("/topic/") + state.fnDeviceOr(body);
             if (destination.isEmpty()) {
                 prWriteReply(socket, 400, R"({"ok":false,"error":"no destination"})");
                 return;

@@ -1,5 +1,6 @@
 #include "uSimAccount.h"
 
+#include "tools/simulator/uSimNoticePictures.h"
 #include "tools/simulator/uSimReplies.h"
 
 namespace {
@@ -17,6 +18,35 @@ QJsonObject fnRow(std::initializer_list<std::pair<const char*, const char*>> val
     for (const auto& [key, value] : values)
         row.insert(QLatin1String(key), QString::fromUtf8(value));
     return row;
+}
+
+// One popup notice of the login reply; codes as texts, as the service sends them.
+QJsonObject fnLoginNotice(const char* popupId, const QString& title, const QString& picture, const char* imgLnkUrl,
+                          const char* imgLnkInOutCd, const char* btnNmCd, const char* btnLnkInOutCd, const char* btnLnkUrl)
+{
+    QJsonObject notice = fnRow({{"popup_id", popupId}, {"brnd_cd", "PK"}, {"noti_area_cd", "01"}, {"web_atch_file_no", ""},
+                                {"web_atch_file_nm", ""}, {"web_atch_file_rnm", ""}, {"web_atch_file_path_nm", ""},
+                                {"app_atch_file_no", ""}, {"img_lnk_url", imgLnkUrl}, {"btn_lnk_url", btnLnkUrl},
+                                {"img_lnk_in_out_cd", imgLnkInOutCd}, {"btn_nm_cd", btnNmCd},
+                                {"btn_lnk_in_out_cd", btnLnkInOutCd}});
+    for (const char* key : {"exps_ord", "popup_div_cd", "popup_chan"})
+        notice.insert(QLatin1String(key), QStringLiteral("1"));
+    notice.insert(QStringLiteral("title"), title);
+    notice.insert(QStringLiteral("cont"), QStringLiteral("데모 공지입니다. 그림은 포카니 서버에서 받아옵니다.\r\n")
+                                              + QStringLiteral("사장님, 오늘도 좋은 하루 되세요. ").repeated(10));
+    notice.insert(QStringLiteral("img_full_path"), picture);
+    return notice;
+}
+
+// The login's one popup notice: a wide picture, a link on it and a
+// shortcut button. Without a picture address it comes without its picture.
+QJsonArray fnLoginNotices(const QString& baseUrl)
+{
+    const auto picture = [&baseUrl](const char* name) {
+        return baseUrl.isEmpty() ? QString() : fnNoticePictureUrl(baseUrl, QLatin1String(name));
+    };
+    return QJsonArray{fnLoginNotice("N0001", QStringLiteral("<b>포카니</b> 공지"), picture("pic-1600.png"),
+                                    "https://boss.pokani.example/event", "0", "3", "0", "https://boss.pokani.example/apply")};
 }
 
 QJsonObject fnDemoReplyBody()
@@ -39,13 +69,7 @@ QJsonObject fnDemoReplyBody()
     body.insert(QStringLiteral("list04"),
                 QJsonArray{fnRow({{"delv_agnt_cd", "10002"}, {"delv_brnd_nm", "바로배달"}, {"delv_chan_div_cd", "01"}}),
                            fnRow({{"delv_agnt_cd", "10003"}, {"delv_brnd_nm", "동네배달"}, {"delv_chan_div_cd", "02"}})});
-    QJsonObject notice = fnRow({{"popup_id", "N0001"}, {"brnd_cd", "PK"}, {"noti_area_cd", "01"},
-                                {"title", "포카니 공지"}, {"cont", "데모 공지입니다."}, {"web_atch_file_no", ""},
-                                {"web_atch_file_nm", ""}, {"web_atch_file_rnm", ""}, {"web_atch_file_path_nm", ""},
-                                {"app_atch_file_no", ""}, {"img_lnk_url", ""}, {"btn_lnk_url", ""}, {"img_full_path", ""}});
-    for (const char* key : {"exps_ord", "popup_div_cd", "popup_chan", "img_lnk_in_out_cd", "btn_lnk_in_out_cd", "btn_nm_cd"})
-        notice.insert(QLatin1String(key), QStringLiteral("1"));
-    body.insert(QStringLiteral("list01"), QJsonArray{notice});
+    body.insert(QStringLiteral("list01"), fnLoginNotices(QString()));
     return body;
 }
 
@@ -65,6 +89,12 @@ void TSimAccount::prSetPushAddress(const QString& host, quint16 port)
     std::lock_guard lock(FMutex);
     FReplyBody.insert(QStringLiteral("websocket_url"), host);
     FReplyBody.insert(QStringLiteral("websocket_port"), QString::number(port));
+}
+
+void TSimAccount::prSetNoticePictureBase(const QString& baseUrl)
+{
+    std::lock_guard lock(FMutex);
+    FReplyBody.insert(QStringLiteral("list01"), fnLoginNotices(baseUrl));
 }
 
 void TSimAccount::prSet(const QJsonObject& account)

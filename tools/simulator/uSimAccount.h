@@ -23,6 +23,9 @@ public:
     TSimAccount();
 
     void prSetPushAddress(const QString& host, quint16 port);
+    // The login's popup notices with their pictures on the simulator of that
+    // address and links to the owner web site.
+    void prSetNoticePictureBase(const QString& baseUrl);
     // Keys "bizRegNo" (10 digits), "subBizNo", "accessNo", and any key of the
     // login reply's body ("meal_tckt_sell_yn", "list04", …), replaced by key;
     // the count of wrong access numbers starts again.

@@ -7,9 +7,12 @@
 #include "Agent/Common/uSystem.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Main/uAutoLogoutThread.h"
+#include "Agent/Main/modal/uNotice.h"
+#include "Agent/Main/modal/uNoticeAll.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uModalScreens.h"
+#include "Agent/Main/ui/uOpenSourceLicense.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentApplication.h"
 #include "Agent/Main/window/uMainWindowPopUps.h"
@@ -93,6 +96,33 @@ TModalScreen fnCookNDeliTimeSettingScreen()
     TModalScreen screen;
     screen.FCreate = fnCreateModalScreen<TfrmCookNDeliTimeSettingVer2>;
     screen.FRefresh = &TfrmCookNDeliTimeSettingVer2::prRefreshOpen;
+// The notice list opens a row's notice through the registry, so that it is
+// the open notice screen while it shows.
+TModalScreen fnNoticeAllScreen(std::weak_ptr<TModalScreens> registry)
+{
+    TModalScreen screen;
+    screen.FCreate = [registry](QWidget* owner) -> std::unique_ptr<QDialog> {
+        return TfrmModalBase::fnCreate<TfrmNoticeAll>(owner, [registry, owner](int32_t ntceSerNo) {
+            if (const std::shared_ptr<TModalScreens> screens = registry.lock())
+                screens->fnShow(mkNotice, owner, [&screens, ntceSerNo](QDialog& notice) {
+                    if (const auto& setNoticeNo = screens->fnScreen(mkNotice).FSetNoticeNo)
+                        setNoticeNo(notice, ntceSerNo);
+                });
+        });
+    };
+    return screen;
+}
+
+// The notice screen: told its notice before it shows.
+TModalScreen fnNoticeScreen()
+{
+    TModalScreen screen;
+    screen.FCreate = [](QWidget* owner) -> std::unique_ptr<QDialog> {
+        return TfrmModalBase::fnCreate<TfrmNotice>(owner);
+    };
+    screen.FSetNoticeNo = [](QDialog& open, int32_t ntceSerNo) {
+        static_cast<TfrmNotice&>(open).setNtceSerNo(ntceSerNo);
+    };
     return screen;
 }
 
@@ -112,6 +142,9 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkSystemSettings, fnCreateModalScreen<TfrmSystemSettings>);
     screens->prRegister(mkAlarmSetting, &TfrmAlarmSetting2::fnCreateLoaded);
     screens->prRegister(mkCookNDeliTimeSetting, fnCookNDeliTimeSettingScreen());
+    screens->prRegister(mkNoticeAll, fnNoticeAllScreen(screens));
+    screens->prRegister(mkNotice, fnNoticeScreen());
+    screens->prRegister(mkOpenSourceLicense, fnCreateModalScreen<TfrmOpenSourceLicense>);
     return screens;
 }
 
@@ -168,6 +201,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
     context.FPopUps[pkMenuTempStop] = fnCreateMenuTempStop;
     context.FPopUps[pkNearbyDeliveryOrder] = fnCreateNearbyDeliveryOrder;
+    context.FPopUps[pkBossNotification] = fnCreateBossNotification;
+    context.FNoticePopUp = fnCreateNoticePopup;
     return context;
 }
 

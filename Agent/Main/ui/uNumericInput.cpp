@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
@@ -21,6 +21,24 @@ namespace {
 constexpr double cHighest = 99.9;
 // Ctrl+V as the box receives it.
 constexpr char16_t cPasteCharacter = 22;
+
+// Typed keys, drops and the context menu's paste reach the box past the
+// keypad: the same rules hold for them.
+class TNumericValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString candidate = input;
+        if (!fnAcceptNumericText(candidate))
+            return Invalid;
+        pos += int(candidate.size() - input.size());
+        input = candidate;
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -105,8 +123,7 @@ TfrmNumericInput::TfrmNumericInput(QWidget* AOwner)
     QFont font = Nb_Input->font();
     font.setPixelSize(26);
     Nb_Input->setFont(font);
-    Nb_Input->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,2}(\\.[0-9]?)?")), Nb_Input));
+    Nb_Input->setValidator(new TNumericValidator(Nb_Input));
     Nb_Input->installEventFilter(this);
 
     // Three columns of digits, then the point, 0 and back; confirm beside them.

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "Agent/Main/ui/uBossNotification.h"
+#include "Agent/Main/ui/uNoticePopup.h"
 #include "Agent/Main/ui/uPopupHtml.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
 #include "Agent/Shop/ui/uBizStatusSetting2.h"
@@ -152,4 +154,19 @@ std::unique_ptr<TPopUpKindWindow> fnCreateMenuTempStop(QWidget* owner)
 std::unique_ptr<TPopUpKindWindow> fnCreateNearbyDeliveryOrder(QWidget* owner)
 {
     return std::make_unique<TDialogPopUp<TfrmNearbyDeliveryOrder>>(owner, nullptr);
+std::unique_ptr<TPopUpKindWindow> fnCreateBossNotification(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmBossNotification>>(
+        owner, [](TfrmBossNotification& popup, const QString& text) { popup.setContents(text); });
+}
+
+QWidget* fnCreateNoticePopup(QWidget* layer, const TNoticeData& notice, std::function<void()> onClose)
+{
+    auto* popup = new TfrmNoticePopup(layer);
+    popup->setNoticeData(notice);
+    popup->setOnCloseProc([onClose = std::move(onClose)](QObject*) {
+        if (onClose)
+            onClose();
+    });
+    return popup;
 }

@@ -17,3 +17,7 @@ std::unique_ptr<TPopUpKindWindow> fnCreateDeliveryCancelPopup(QWidget* owner);
 // The sold-out and nearby-delivery screens of the title bar's buttons.
 std::unique_ptr<TPopUpKindWindow> fnCreateMenuTempStop(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateNearbyDeliveryOrder(QWidget* owner);
+// The owner's pushed notice; an open one takes a newer text in place.
+std::unique_ptr<TPopUpKindWindow> fnCreateBossNotification(QWidget* owner);
+// A login notice on the main window's notice layer.
+QWidget* fnCreateNoticePopup(QWidget* layer, const TNoticeData& notice, std::function<void()> onClose);
