@@ -46,6 +46,12 @@ public:
     // The meal-ticket store's notices: shown with their two lines, or hidden.
     virtual void prShowStoreNotices(const QString& first, const QString& second) { Q_UNUSED(first); Q_UNUSED(second); }
     virtual void prHideStoreNotices() {}
+    // Laid out again (first showing, a scanner came or went); the status
+    // page reloaded after a scan result; the scanner's texts on it.
+    virtual void InitForm() {}
+    virtual void prRefreshMealTicketStatus() {}
+    virtual void prSetScannerState(const QString& text) { Q_UNUSED(text); }
+    virtual void prSetScannerHeartbeat(const QString& text) { Q_UNUSED(text); }
     // Search tab
     virtual void prStartRefreshInit() {}  // tmRefreshInit
     // Management tab
@@ -55,6 +61,8 @@ public:
     virtual void RefreshDeliveryAgent() {}
     virtual void RefreshMenuLink() {}
     virtual void Img_Remote_SupportClick() {}
+    // The application-mode button, also pressed from the meal-ticket tab.
+    virtual void Img_POS_Mode_SettingClick() {}
 };
 
 enum TTabKind : int32_t { tkOnProgress, tkOnFinish, tkOnMealTicket, tkOnSearch, tkOnManagement, tkCount };

@@ -147,6 +147,7 @@ public:
     void RefreshDeliveryAgent() override { FForm->RefreshDeliveryAgent(); }
     void RefreshMenuLink() override { FForm->RefreshMenuLink(); }
     void Img_Remote_SupportClick() override { FForm->Img_Remote_SupportClick(); }
+    void Img_POS_Mode_SettingClick() override { FForm->Img_POS_Mode_SettingClick(); }
 
 private:
     void prRestart(bool reLogin)

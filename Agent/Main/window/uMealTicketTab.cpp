@@ -1,0 +1,50 @@
+#include "uMealTicketTab.h"
+
+#include <QPointer>
+
+#include "Agent/Common/uMealTicketServices.h"
+#include "Agent/MealTicket/ui/uMealTicketStatus.h"
+#include "Agent/MealTicket/ui/uOnMealTicket.h"
+
+namespace {
+
+// The main window's calls become the tab's and its status page's.
+class TOnMealTicketTab final : public TTabForm
+{
+public:
+    TOnMealTicketTab(QWidget* parent, std::shared_ptr<TMealTicketServices> services, std::function<void()> posModeSetting)
+        : FForm(new TfrmOnMealTicket(parent, std::move(services)))
+    {
+        FForm->frmMealTicketStatus->FPOSModeSetting = std::move(posModeSetting);
+    }
+    ~TOnMealTicketTab() override { delete FForm.data(); }
+    TOnMealTicketTab(const TOnMealTicketTab&) = delete;
+    TOnMealTicketTab& operator=(const TOnMealTicketTab&) = delete;
+
+    QWidget* fnForm() override { return FForm; }
+    void InitForm() override { FForm->InitForm(); }
+    void RefreshForm() override { FForm->RefreshForm(); }
+    void RefreshUsageTime() override { FForm->RefreshUsageTime(); }
+    void prRefreshMealTicketStatus() override { fnStatus()->RefreshForm(); }
+    void prSetNetworkAlive(bool alive) override { fnStatus()->SyncInternetStatus(alive); }
+    void prShowStoreNotices(const QString& first, const QString& second) override
+    {
+        fnStatus()->prShowSQLiteMalformed(first, second);
+    }
+    void prHideStoreNotices() override { fnStatus()->prHideSQLiteMalformed(); }
+    void prSetScannerState(const QString& text) override { fnStatus()->prSetScannerState(text); }
+    void prSetScannerHeartbeat(const QString& text) override { fnStatus()->prSetScannerHeartbeat(text); }
+
+private:
+    TfrmMealTicketStatus* fnStatus() const { return FForm->frmMealTicketStatus; }
+
+    QPointer<TfrmOnMealTicket> FForm;
+};
+
+} // namespace
+
+std::unique_ptr<TTabForm> fnCreateOnMealTicketTab(QWidget* parent, std::shared_ptr<TMealTicketServices> services,
+                                                  std::function<void()> posModeSetting)
+{
+    return std::make_unique<TOnMealTicketTab>(parent, std::move(services), std::move(posModeSetting));
+}
