@@ -47,10 +47,12 @@ protected:
         gPrinterSettings.reset();
         gGlobalList.reset();
     }
+    // Stored, then shown as the page shows it when its tab is selected.
     void prStore(const TPrinterSetting& APrinter)
     {
         gGlobalList->SetMealTicketPrinter(APrinter);
         FRules.RefreshForm();
+        FRules.ShowPrinterSetting(APrinter.UsePrinter, false);
     }
     TJson fnSavedNode() const
     {

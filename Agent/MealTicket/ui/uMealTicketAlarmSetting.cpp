@@ -259,6 +259,7 @@ void TfrmMealTicketAlarmSetting::grdAlarmTypeListClick(int32_t ARow)
     TframeMenuAlarmTable* frame = FSelectFrame;
     if (!frame || ARow < 0)
         return;
+    Pan_AlarmTypeList->prClose();
     const int32_t voice = fnVoiceOfRow(ARow);
     frame->fnLabel(FSelectSuccess)->setText(cMealTicketSoundNames.value(voice));
     if (FSelectSuccess)

@@ -98,6 +98,9 @@ void TfrmMealTicketList::prFreePanels()
 
 void TfrmMealTicketList::RefreshMealTicket()
 {
+    // The column may be hidden, and a hidden widget hears of its resize
+    // only when shown: the height is read here.
+    FPanelPerPage = fnPanelsPerPage(height());
     FMealTicketList.clear();
     GetTodayUseMealTicketList(FMealTicketList);
     TRedrawLock lock(this);
@@ -128,10 +131,4 @@ QList<TMealTicketPanel*> TfrmMealTicketList::fnPanels() const
     for (const auto& entry : FMealTicketPanelList)
         panels.append(entry.second);
     return panels;
-}
-
-void TfrmMealTicketList::resizeEvent(QResizeEvent* AEvent)
-{
-    QWidget::resizeEvent(AEvent);
-    FPanelPerPage = fnPanelsPerPage(height());
 }

@@ -54,9 +54,6 @@ public:
     // The panels from the top.
     QList<TMealTicketPanel*> fnPanels() const;
 
-protected:
-    void resizeEvent(QResizeEvent* AEvent) override;
-
 private:
     void prFreePanels();
 

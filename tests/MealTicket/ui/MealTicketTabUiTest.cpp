@@ -14,12 +14,15 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Main/ui/uPrinterConnectionArea.h"
+#include "Agent/Main/ui/uQXImage.h"
 #include "Agent/MealTicket/uScanner.h"
 #include "Agent/MealTicket/uSQLiteRows.h"
 #include "Agent/MealTicket/ui/uMealTicketAlarmSetting.h"
 #include "Agent/MealTicket/ui/uMealTicketList.h"
 #include "Agent/MealTicket/ui/uMealTicketPOSSetting.h"
 #include "Agent/MealTicket/ui/uMealTicketPrinterSet.h"
+#include "Agent/MealTicket/ui/uMealTicketSalesSum.h"
+#include "Agent/MealTicket/ui/uMealTicketSearch.h"
 #include "Agent/MealTicket/ui/uMealTicketSetting.h"
 #include "Agent/MealTicket/ui/uMealTicketStatus.h"
 #include "Agent/MealTicket/ui/uMealTicketTimeSetting.h"
@@ -32,11 +35,11 @@ namespace {
 constexpr int32_t cSearchRequests = 10;
 constexpr int32_t cSalesRequests = 11;
 
-// A use of today (the fake clock's day) by the fixture's business.
+// A use of today (the fake clock's day) by the signed-in business.
 TMealTicket fnUsedToday(int32_t ANumber)
 {
     TMealTicket ticket;
-    ticket.SetBizRegNo(QStringLiteral("1234567890"));
+    ticket.SetBizRegNo(gBizRegNo.fnGet());
     ticket.SetPatstoNo(QStringLiteral("P0001"));
     ticket.SetMealTcktNo(QStringLiteral("Q25F14A7K2M%1").arg(ANumber, 4, 10, QLatin1Char('0')));
     ticket.SetOrdId(QStringLiteral("O%1").arg(ANumber));
