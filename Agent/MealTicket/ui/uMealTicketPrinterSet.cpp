@@ -22,6 +22,13 @@ namespace {
 const std::array<QString, 3> cPrintTypes { QStringLiteral("COM"), QStringLiteral("USB"), QStringLiteral("NET") };
 const QString cPickerClosed = QStringLiteral("IMG_PRINT_OPTION_SELECT_DOWN_OFF");
 const QString cPickerOpen = QStringLiteral("IMG_PRINT_OPTION_SELECT_UP_OFF");
+constexpr int32_t cOptionTop = 20;
+constexpr int32_t cCaptionWidth = 110;
+// Each caption stands this far before its switch pair.
+constexpr int32_t cCaptionGap = 8;
+constexpr int32_t cSwitchWidth = 56;
+constexpr int32_t cOptionWidth = cCaptionWidth + cCaptionGap + 2 * cSwitchWidth;
+constexpr int32_t cButtonGap = 12;
 
 struct TOptionNames
 {
@@ -69,7 +76,7 @@ void TfrmMealTicketPrinterSet::prBuild()
     prBuildOptions();
     Pan_PrintOption = new QWidget(this);
     Pan_PrintOption->setObjectName(QStringLiteral("Pan_PrintOption"));
-    Pan_PrintOption->setGeometry(97, 130, 780, 260);
+    Pan_PrintOption->setGeometry(97, 90, 780, 260);
     fnTextLabel(Pan_PrintOption, QStringLiteral("연결방식"), QRect(0, 0, 120, 40), 16);
     prBuildConnection();
     Img_PrintTest = fnStemImage(this, QStringLiteral("Img_PrintTest"), QStringLiteral("IMG_MEAL_TICKET_PRINTER_TEST"),
@@ -86,22 +93,34 @@ void TfrmMealTicketPrinterSet::prBuild()
 
 void TfrmMealTicketPrinterSet::prBuildOptions()
 {
+    // One row: the font size at the left, the use switch at the right, the
+    // other two spread between them by InitForm.
     for (int32_t option = 0; option < opCount; ++option) {
         const TOptionNames& names = cOptions[size_t(option)];
-        const int32_t left = option == opUse ? 0 : 240 * option;
-        const int32_t top = option == opUse ? 70 : 20;
-        auto* caption = fnTextLabel(this, QString::fromUtf8(names.FCaption), QRect(left, top, 110, 40), 16);
+        const int32_t left = option == opUse ? width() - cOptionWidth : option == opFontSize ? 0 : cOptionWidth * option;
+        auto* caption = fnTextLabel(this, QString::fromUtf8(names.FCaption), QRect(left, cOptionTop, cCaptionWidth, 40), 16);
         caption->setObjectName(QStringLiteral("Lb_Option%1").arg(option));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int32_t pairLeft = left + cCaptionWidth + cCaptionGap;
         TImage* yes = fnFixedImage(this, QString::fromLatin1(names.FYes), QString::fromLatin1(names.FYesStem) + QStringLiteral("_OFF"),
-            QRect(left + 110, top, 56, 40));
+            QRect(pairLeft, cOptionTop, cSwitchWidth, 40));
         TImage* no = fnFixedImage(this, QString::fromLatin1(names.FNo), QString::fromLatin1(names.FNoStem) + QStringLiteral("_OFF"),
-            QRect(left + 166, top, 56, 40));
+            QRect(pairLeft + cSwitchWidth, cOptionTop, cSwitchWidth, 40));
         connect(yes, &TImage::MouseDown, this, [this, option] { prOptionPressed(TOption(option), true); });
         connect(no, &TImage::MouseDown, this, [this, option] { prOptionPressed(TOption(option), false); });
+        FCaptions[size_t(option)] = caption;
         FYes[size_t(option)] = yes;
         FNo[size_t(option)] = no;
         prShowOption(TOption(option), false, false);
     }
+}
+
+void TfrmMealTicketPrinterSet::prPlaceOption(TOption AOption, int32_t ALeft)
+{
+    FCaptions[size_t(AOption)]->move(ALeft, cOptionTop);
+    const int32_t pairLeft = ALeft + cCaptionWidth + cCaptionGap;
+    FYes[size_t(AOption)]->move(pairLeft, cOptionTop);
+    FNo[size_t(AOption)]->move(pairLeft + cSwitchWidth, cOptionTop);
 }
 
 void TfrmMealTicketPrinterSet::prBuildConnection()
@@ -154,25 +173,18 @@ void TfrmMealTicketPrinterSet::prBuildConnection()
 
 void TfrmMealTicketPrinterSet::InitForm()
 {
-    // The two middle option groups spread evenly between the font size and
-    // the use switch, each caption 8 px before its pair.
-    const int32_t gap = 12;
-    const int32_t total = Img_PrintTest->width() + gap + Img_PrintSave->width();
+    prPlaceOption(opFontSize, 0);
+    prPlaceOption(opUse, width() - cOptionWidth);
+    // The two middle groups share the room between the outer two evenly.
+    const int32_t first = cOptionWidth;
+    const int32_t gap = (width() - cOptionWidth - first - 2 * cOptionWidth) / 3;
+    prPlaceOption(opMenuName, first + gap);
+    prPlaceOption(opBarcode, first + 2 * gap + cOptionWidth);
+    Pan_PrintOption->move((width() - Pan_PrintOption->width()) / 2, Pan_PrintOption->y());
+    const int32_t total = Img_PrintTest->width() + cButtonGap + Img_PrintSave->width();
     const int32_t left = (width() - total) / 2;
     Img_PrintTest->move(left, Img_PrintTest->y());
-    Img_PrintSave->move(left + Img_PrintTest->width() + gap, Img_PrintSave->y());
-    Pan_PrintOption->move((width() - Pan_PrintOption->width()) / 2, Pan_PrintOption->y());
-    const int32_t first = FYes[opFontSize]->x();
-    const int32_t last = width() - 232;
-    const int32_t step = (last - first) / 3;
-    for (int32_t option = opFontSize; option < opCount; ++option) {
-        const int32_t pairLeft = first + step * (option - opFontSize);
-        const auto caption = findChild<QLabel*>(QStringLiteral("Lb_Option%1").arg(option));
-        FYes[size_t(option)]->move(pairLeft, FYes[size_t(option)]->y());
-        FNo[size_t(option)]->move(pairLeft + FYes[size_t(option)]->width(), FNo[size_t(option)]->y());
-        if (caption)
-            caption->move(pairLeft - 8 - caption->width(), caption->y());
-    }
+    Img_PrintSave->move(left + Img_PrintTest->width() + cButtonGap, Img_PrintSave->y());
 }
 
 void TfrmMealTicketPrinterSet::RefreshForm()

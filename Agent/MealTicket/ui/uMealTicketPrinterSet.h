@@ -42,6 +42,7 @@ public:
     void Img_PrintSaveClick();
     void Img_PrintTestClick();
 
+    std::array<QLabel*, opCount> FCaptions {};
     std::array<TImage*, opCount> FYes {};
     std::array<TImage*, opCount> FNo {};
     QWidget* Pan_PrintOption;
@@ -64,6 +65,8 @@ private:
     void prBuildOptions();
     void prBuildConnection();
     void prShowOption(TOption AOption, bool AYes, bool ALit);
+    // The option's caption at the left, its pair after it.
+    void prPlaceOption(TOption AOption, int32_t ALeft);
     void ShowMealTicketPrinter();
     void ShowPrinterSetting(bool AUse, bool AReload);
     void UpdateSaveButton();

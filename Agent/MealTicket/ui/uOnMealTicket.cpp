@@ -1,5 +1,7 @@
 #include "uOnMealTicket.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
