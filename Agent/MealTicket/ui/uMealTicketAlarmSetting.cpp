@@ -28,6 +28,7 @@ namespace {
 const QString cUnit = QStringLiteral("uMealTicketAlarmSetting");
 constexpr int32_t cRowHeight = TframeMenuAlarmTable::cHeight;
 constexpr int32_t cVoiceOwner = 2000;
+constexpr int32_t cBottomGap = 12;
 
 } // namespace
 
@@ -123,11 +124,17 @@ void TfrmMealTicketAlarmSetting::prBuild()
 
 void TfrmMealTicketAlarmSetting::InitForm()
 {
-    Img_MealTicketSettingSave->move((width() - Img_MealTicketSettingSave->width()) / 2, Img_MealTicketSettingSave->y());
+    // The save bar at the bottom; the rows take whole rows of what is left.
+    Img_MealTicketSettingSave->move((width() - Img_MealTicketSettingSave->width()) / 2,
+        height() - Img_MealTicketSettingSave->height() - cBottomGap);
+    Pan_MenuAlarmTable->resize(width(), Img_MealTicketSettingSave->y() - Pan_MenuAlarmTable->y() - cBottomGap);
+    const int32_t rows = std::max(1, (Pan_MenuAlarmTable->height() - scbMenuAlarmTable->y()) / cRowHeight);
+    scbMenuAlarmTable->resize(scbMenuAlarmTable->width(), rows * cRowHeight);
     const int32_t strip = scbMenuAlarmTable->height();
+    // The scroll-up button takes half the strip less 3 px, the down button the rest.
     Img_Scroll_Up->resize(Img_Scroll_Up->width(), strip / 2 - 3);
-    Img_Scroll_Down->setGeometry(Img_Scroll_Down->x(), Img_Scroll_Up->y() + strip - (strip / 2 - 3),
-        Img_Scroll_Down->width(), strip / 2 - 3);
+    Img_Scroll_Down->setGeometry(Img_Scroll_Down->x(), Img_Scroll_Up->y() + Img_Scroll_Up->height() + 6,
+        Img_Scroll_Down->width(), strip - Img_Scroll_Up->height() - 6);
     FRowPanel->resize(scbMenuAlarmTable->width(), FRowPanel->height());
 }
 

@@ -76,8 +76,7 @@ void TfrmMealTicketPrinterSet::prBuild()
     prBuildOptions();
     Pan_PrintOption = new QWidget(this);
     Pan_PrintOption->setObjectName(QStringLiteral("Pan_PrintOption"));
-    Pan_PrintOption->setGeometry(97, 90, 780, 260);
-    fnTextLabel(Pan_PrintOption, QStringLiteral("연결방식"), QRect(0, 0, 120, 40), 16);
+    Pan_PrintOption->setGeometry(97, 90, 780, 230);
     prBuildConnection();
     Img_PrintTest = fnStemImage(this, QStringLiteral("Img_PrintTest"), QStringLiteral("IMG_MEAL_TICKET_PRINTER_TEST"),
         QRect(0, 540, 180, 52));
@@ -126,7 +125,7 @@ void TfrmMealTicketPrinterSet::prPlaceOption(TOption AOption, int32_t ALeft)
 void TfrmMealTicketPrinterSet::prBuildConnection()
 {
     FConnection = new TPrinterConnectionArea(Pan_PrintOption);
-    FConnection->setGeometry(0, 40, 780, 220);
+    FConnection->setGeometry(0, 0, 780, 220);
     // This printer has no driver kind: its device page offers the form.
     const QList<QWidget*> kindRow { FConnection->LB_USBPrintTypeValue, FConnection->Img_USBPrintTypeSelect,
         FConnection->Img_USBPrintType_Line };
@@ -183,8 +182,9 @@ void TfrmMealTicketPrinterSet::InitForm()
     Pan_PrintOption->move((width() - Pan_PrintOption->width()) / 2, Pan_PrintOption->y());
     const int32_t total = Img_PrintTest->width() + cButtonGap + Img_PrintSave->width();
     const int32_t left = (width() - total) / 2;
-    Img_PrintTest->move(left, Img_PrintTest->y());
-    Img_PrintSave->move(left + Img_PrintTest->width() + cButtonGap, Img_PrintSave->y());
+    const int32_t top = height() - Img_PrintTest->height() - cButtonGap;
+    Img_PrintTest->move(left, top);
+    Img_PrintSave->move(left + Img_PrintTest->width() + cButtonGap, top);
 }
 
 void TfrmMealTicketPrinterSet::RefreshForm()

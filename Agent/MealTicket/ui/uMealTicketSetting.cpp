@@ -29,6 +29,8 @@ TfrmMealTicketSetting::TfrmMealTicketSetting(QWidget* AParent)
         connect(image, &TImage::MouseDown, this, [this, tab] { prTabPressed(tab); });
         Img_MealTicketSettingTab[size_t(tab)] = image;
         auto* panel = new QWidget(this);
+        // Each panel hides the ones behind it.
+        panel->setAutoFillBackground(true);
         panel->setObjectName(QStringList { QStringLiteral("Pan_MealTicketTimeSetting"), QStringLiteral("Pan_MealTicketPOSSetting"),
             QStringLiteral("Pan_MealTicketPrinterSetting"), QStringLiteral("Pan_MealTicketAlarmSetting") }
                 .at(tab));

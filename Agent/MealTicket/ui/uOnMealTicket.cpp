@@ -68,8 +68,12 @@ TfrmOnMealTicket::TfrmOnMealTicket(QWidget* AParent, std::shared_ptr<TMealTicket
     frmMealTicketSearch = new TfrmMealTicketSearch(pnlMain, std::move(AServices));
     frmMealTicketStatus = new TfrmMealTicketStatus(pnlMain);
     frmMealTicketSalesSum = new TfrmMealTicketSalesSum(pnlMain);
-    for (int32_t page = 0; page < mpCount; ++page)
-        fnPage(TMealTicketPage(page))->show();
+    // Each page hides the ones behind it.
+    for (int32_t page = 0; page < mpCount; ++page) {
+        QWidget* form = fnPage(TMealTicketPage(page));
+        form->setAutoFillBackground(true);
+        form->show();
+    }
     prLayoutTopBar();
     FOnForm = mpStatus;
     frmMealTicketStatus->raise();
