@@ -157,3 +157,24 @@ bool fnSavePrinterMenuLinks(const QList<TPrinterSetting>& ASlots)
 {
     return fnSaveSlots(ASlots, &prWriteMenuLinks);
 }
+
+void prWriteMealTicketPrinter(TJSONSetting& AFile, const TPrinterSetting& APrinter)
+{
+    const TJSONNode node
+        = AFile.AddChildNode(fnSettingNode(AFile, cPrintersNode), QString::fromUtf8(cMealTicketPrinterNode));
+    prWriteSetting(AFile, cMealTicketPrinterName, node, APrinter.PrinterName);
+    prWriteSetting(AFile, cSlotPrintLarge, node, APrinter.PrintLarge);
+    prWriteSetting(AFile, cMealTicketPrintBarcode, node, APrinter.PlaceOrigin);
+    prWriteSetting(AFile, cSlotUsePrinter, node, APrinter.UsePrinter);
+    prWritePrinterPort(AFile, node, APrinter);
+    prWriteSetting(AFile, cMealTicketPrinterForm, node, APrinter.PForm);
+    prWriteSetting(AFile, cMealTicketMenuName, node, APrinter.MealTickeMenuDispYN);
+}
+
+bool fnSaveMealTicketPrinter(const TPrinterSetting& APrinter)
+{
+    if (!gPrinterSettings)
+        return false;
+    prWriteMealTicketPrinter(*gPrinterSettings, APrinter);
+    return gPrinterSettings->SaveToFile();
+}

@@ -43,3 +43,11 @@ bool fnSavePrinterSlots(const QList<TPrinterSetting>& ASlots);
 // The menu-link screen and the main window after the menu-link check:
 // "MenuLinkYN" and "MenuList" of every slot.
 bool fnSavePrinterMenuLinks(const QList<TPrinterSetting>& ASlots);
+
+// The meal-ticket printer's node "Print" / "Printers" / "MealTicketPrinter",
+// every key of its table from the printer, in the table's order: name,
+// large letters, barcode, use, the port keys, form, menu name.
+void prWriteMealTicketPrinter(TJSONSetting& AFile, const TPrinterSetting& APrinter);
+// The same into gPrinterSettings, then saved; false when the file is not
+// loaded or could not be written.
+bool fnSaveMealTicketPrinter(const TPrinterSetting& APrinter);

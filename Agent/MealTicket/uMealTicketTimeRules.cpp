@@ -64,11 +64,6 @@ QString fnHourText(int32_t AHour)
     return QStringLiteral("오후 %1 시").arg(AHour - 12);
 }
 
-QString fnMealTicketMinuteText(int32_t AMinute)
-{
-    return QStringLiteral("%1 분").arg(AMinute);
-}
-
 int32_t fnNumberInText(const QString& AText)
 {
     QString digits;

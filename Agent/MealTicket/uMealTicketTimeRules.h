@@ -9,15 +9,15 @@
 
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
+#include "Agent/Common/uTimeTexts.h"
 #include "Agent/Common/uTypeDef.h"
 
 // The usage-time rows of one shop: the windows loaded from the service, the
 // rows added, changed and removed on the page, the checks before a save and
 // the save's "change_list". No widget: the page mirrors what it holds.
 
-// Hour and minute texts of the time fields and lists.
+// Hour texts of the time fields and lists (minutes: uTimeTexts).
 QString fnHourText(int32_t AHour);
-QString fnMealTicketMinuteText(int32_t AMinute);
 // A list row's text back to its number: "밤" 0, "오전"/"낮" the number in
 // it, "오후" the number plus 12; a minute text its number.
 int32_t fnHourFromText(const QString& AText);

@@ -75,27 +75,34 @@ bool Make_MealTicket_Page(const TMealTicket& AMealTicket, TPortPage& ALines)
     const int form = printer.PForm.trimmed().toInt(&numeric);
     if (numeric && form != 0)
         return true;
+    QString useDate = AMealTicket.UseDt();
+    const TMealTicketSlipValues values { AMealTicket.PatstoNm(), AMealTicket.MealTcktNo().right(cTicketSuffixLength),
+        AMealTicket.MenuNm(), AMealTicket.MenuAmt(), useDate.replace(QLatin1Char('-'), QLatin1Char('.')),
+        AMealTicket.MealTcktNo() };
+    prMakeMealTicketLines(values, printer, ALines);
+    return true;
+}
 
+void prMakeMealTicketLines(const TMealTicketSlipValues& AValues, const TPrinterSetting& printer, TPortPage& ALines)
+{
     const TSlipStyle style = fnSlipStyle(printer.PrintLarge);
-    const QString ticketNo = AMealTicket.MealTcktNo();
     ALines.append(cInit);
     ALines.append(fnRule('\x60'));
     ALines.append(cAlignLeft + style.FBoldOn + style.FSize1
-                  + Make_Fixed_Line(fnPrintText(AMealTicket.PatstoNm()), fnPrintText(ticketNo.right(cTicketSuffixLength)),
+                  + Make_Fixed_Line(fnPrintText(AValues.FShopName), fnPrintText(AValues.FShortNo),
                                     cLineBytes, true)
                   + '\n' + style.FBoldOff + style.FSizeOff + '\n');
-    const QString title = printer.MealTickeMenuDispYN ? AMealTicket.MenuNm() : QStringLiteral("【Pokani 식권】");
+    const QString title = printer.MealTickeMenuDispYN ? AValues.FMenuName : QStringLiteral("【Pokani 식권】");
     ALines.append(fnEmphasisedLine(printer.PrintLarge, fnPrintText(title), false));
     ALines.append(fnEmphasisedLine(printer.PrintLarge,
-                                   fnPrintText(QStringLiteral("￦")) + fnAmountText(AMealTicket.MenuAmt()), true));
-    QString useDate = AMealTicket.UseDt();
-    ALines.append(cAlignCenter + style.FSize1 + fnPrintText(useDate.replace(QLatin1Char('-'), QLatin1Char('.'))) + '\n'
+                                   fnPrintText(QStringLiteral("￦")) + fnAmountText(AValues.FAmount), true));
+    ALines.append(cAlignCenter + style.FSize1 + fnPrintText(AValues.FUseDate) + '\n'
                   + style.FSizeOff);
     ALines.append(fnRule('\x06'));
     if (printer.PlaceOrigin) {
         // The length byte counts the two selector bytes and the number as
         // sent, so a short number cannot take the following bytes as data.
-        const QByteArray number = fnPrintText(ticketNo).left(cMaxBarcodeBytes);
+        const QByteArray number = fnPrintText(AValues.FTicketNo).left(cMaxBarcodeBytes);
         ALines.append(QByteArrayLiteral("\x1D\x77\x02"));
         ALines.append(QByteArrayLiteral("\x1D\x68\x30"));
         ALines.append(QByteArrayLiteral("\x1D\x48\x02"));
@@ -104,5 +111,4 @@ bool Make_MealTicket_Page(const TMealTicket& AMealTicket, TPortPage& ALines)
     for (int blank = 0; blank < 5; ++blank)
         ALines.append(QByteArrayLiteral(" \n"));
     ALines.append(cCut);
-    return true;
 }

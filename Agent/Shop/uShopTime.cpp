@@ -64,11 +64,6 @@ QString fnEndHourText(int32_t hour)
     return fnAmPmText(hour, QString());
 }
 
-QString fnMinuteText(int32_t minute)
-{
-    return QStringLiteral("%1 분").arg(minute);
-}
-
 int32_t fnTextDigits(const QString& text)
 {
     QString digits;

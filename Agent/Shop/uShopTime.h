@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Agent/Common/uTimeTexts.h"
+
 // Hours, minutes and weekdays of the business-hours and break-time screens,
 // free of widgets. An hour counts from the midnight that starts the row's
 // day: a start lies in 0..23, an end in 1..47 (24 is the midnight ending the
@@ -23,7 +25,6 @@ QString fnWeekdayShortName(int32_t row);
 
 QString fnStartHourText(int32_t hour);
 QString fnEndHourText(int32_t hour);
-QString fnMinuteText(int32_t minute);
 
 // The decimal digits of the trimmed text read as one number; 0 without any.
 int32_t fnTextDigits(const QString& text);

@@ -366,7 +366,7 @@ TEST(MealTicketTimeTexts, HoursAndMinutes)
         EXPECT_EQ(fnHourText(hour), text) << hour;
         EXPECT_EQ(fnHourFromText(text), hour) << text.toStdString();
     }
-    EXPECT_EQ(fnMealTicketMinuteText(0), QStringLiteral("0 분"));
+    EXPECT_EQ(fnMinuteText(0), QStringLiteral("0 분"));
     EXPECT_EQ(fnNumberInText(QStringLiteral("50 분")), 50);
     EXPECT_EQ(fnNumberInText(QStringLiteral("분")), 0);
 }

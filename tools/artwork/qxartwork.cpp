@@ -654,6 +654,38 @@ void prAddNoticePopupPictures(std::vector<TPicture>& pictures)
     pictures.push_back({"IMG_NOTICE_POPUP_DETAILS_ON", 454, 80, kFilled, "자세히 보기", cAccentDown, Qt::white, 22});
 }
 
+// The meal-ticket tab: the scan-mode switch of its status page, the
+// settings tabs in their narrow and wide sets, and the meal-ticket printer
+// page's letter-size switch, test and save buttons.
+template <class TNameFunc>
+void prAddMealTicketTabPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    pictures.push_back({"IMG_MEAL_TICKET_SCANMODE_BASE", 280, 57, kOutline, "", Qt::white, cDark, 10});
+    const std::pair<const char*, const char*> modes[] = {{"IMG_MEAL_TICKET_USE_SCAN", "식권 스캔"},
+                                                         {"IMG_MEAL_TICKET_ESG_SCAN", "제로 잔반 스캔"}};
+    for (const auto& [stem, caption] : modes) {
+        pictures.push_back({name(QByteArray(stem) + "_ON"), 140, 57, kFilled, caption, cAccent, Qt::white, 17});
+        pictures.push_back({name(QByteArray(stem) + "_OFF"), 140, 57, kOutline, caption, Qt::white, cDark, 17});
+    }
+    const char* const tabs[] = {"식권 이용시간 설정", "QR사용 식권 설정", "식권 프린터 설정", "식권 알림음 설정"};
+    for (int tab = 0; tab < 4; ++tab) {
+        const QByteArray stem = QByteArray("IMG_TAB_MEAL_TICKET_SETTING") + QByteArray::number(tab + 1);
+        for (const QByteArray& width : {QByteArray(), QByteArray("_243")}) {
+            const int pixels = width.isEmpty() ? 242 : 243;
+            pictures.push_back({name(stem + width + "_ON"), pixels, 89, kFilled, tabs[tab], cDark, Qt::white, 18});
+            pictures.push_back({name(stem + width + "_OFF"), pixels, 89, kOutline, tabs[tab], Qt::white, cDark, 18});
+        }
+    }
+    const TButton buttons[] = {
+        {"IMG_PRINT_FONTSIZE_BIG", 56, 40, "크게", false, false},
+        {"IMG_PRINT_FONTSIZE_BASIC", 56, 40, "기본", false, false},
+        {"IMG_MEAL_TICKET_PRINTER_TEST", 180, 52, "테스트 출력", true, false},
+        {"IMG_MEAL_TICKET_PRINTER_SAVE", 180, 52, "저장", true, true},
+    };
+    for (const TButton& button : buttons)
+        prAddButton(pictures, name, button);
+}
+
 std::vector<TPicture> fnPictures()
 {
     std::vector<TPicture> pictures{
@@ -783,6 +815,7 @@ std::vector<TPicture> fnPictures()
     prAddPrepareTimePictures(pictures);
     prAddShopLimitPictures(pictures, name);
     prAddNoticePopupPictures(pictures);
+    prAddMealTicketTabPictures(pictures, name);
     return pictures;
 }
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPointer>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
@@ -18,6 +19,7 @@
 #include "Agent/Main/window/uMainWindowPopUps.h"
 #include "Agent/Main/window/uMainWindowTabs.h"
 #include "Agent/Main/window/uMainWindowWidget.h"
+#include "Agent/Main/window/uMealTicketTab.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/MealTicket/uMealTicketDBServices.h"
 #include "Agent/MealTicket/uScanBarcodeProcessThread.h"
@@ -181,6 +183,14 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
     context.FTabForms[tkOnProgress] = fnCreateOnProgressTab;
     context.FTabForms[tkOnFinish] = fnCreateOnFinishTab;
     context.FTabForms[tkOnSearch] = fnCreateOnSearchTab;
+    context.FTabForms[tkOnMealTicket] = [&dataModule](QWidget* parent) {
+        const QPointer<QWidget> holder(parent);
+        return fnCreateOnMealTicketTab(parent, dataModule.fnMealTicketServices(), [holder] {
+            auto* mainWindow = holder ? qobject_cast<TfrmQXAgentMain*>(holder->window()) : nullptr;
+            if (TTabForm* management = mainWindow ? mainWindow->fnTabForm(tkOnManagement) : nullptr)
+                management->Img_POS_Mode_SettingClick();
+        });
+    };
     context.FTabForms[tkOnManagement] = [&dataModule, &mutex](QWidget* parent) {
         TManagementTabContext management;
         management.FScreens = fnModalScreens();

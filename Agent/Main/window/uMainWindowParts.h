@@ -50,8 +50,9 @@ public:
     // Search tab
     virtual void prStartRefreshInit() {}  // tmRefreshInit
     // Barcode scanners: after the scanner list changed the management tab's
-    // settings button follows it and the meal-ticket tab starts over; the
-    // meal-ticket status page shows the scanner state while it exists.
+    // settings button follows it and the meal-ticket tab is laid out again
+    // (also at its first showing); the meal-ticket status page shows the
+    // scanner state and reloads after a scan result while it exists.
     virtual void SetScannerSettingButton() {}
     virtual void InitForm() {}
     virtual TMealTicketStatusPort* fnScannerStatusPage() { return nullptr; }
@@ -62,6 +63,8 @@ public:
     virtual void RefreshDeliveryAgent() {}
     virtual void RefreshMenuLink() {}
     virtual void Img_Remote_SupportClick() {}
+    // The application-mode button, also pressed from the meal-ticket tab.
+    virtual void Img_POS_Mode_SettingClick() {}
 };
 
 enum TTabKind : int32_t { tkOnProgress, tkOnFinish, tkOnMealTicket, tkOnSearch, tkOnManagement, tkCount };

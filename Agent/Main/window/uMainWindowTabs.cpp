@@ -171,6 +171,7 @@ public:
     void RefreshMenuLink() override { FForm->RefreshMenuLink(); }
     void Img_Remote_SupportClick() override { FForm->Img_Remote_SupportClick(); }
     void SetScannerSettingButton() override { FForm->SetScannerSettingButton(); }
+    void Img_POS_Mode_SettingClick() override { FForm->Img_POS_Mode_SettingClick(); }
 
 private:
     void prRestart(bool reLogin)

@@ -437,6 +437,7 @@ void TfrmQXAgentMain::FormShow()
     prRestoreFormPosition(this);
     prLayoutTabs();
     CreateTabForms();
+    prTab(tkOnMealTicket, [](TTabForm& tab) { tab.InitForm(); });
     FCurrentTab = tkOnProgress;
     const TApplicationMode mode = gApplicationMode;
     if (mode == amMTC) {

@@ -40,7 +40,7 @@ QStringList fnTimeListTexts(TTimeField AField)
             texts.append(fnHourText(hour));
     } else {
         for (int32_t minute = 0; minute < 60; minute += 10)
-            texts.append(fnMealTicketMinuteText(minute));
+            texts.append(fnMinuteText(minute));
     }
     return texts;
 }

@@ -69,7 +69,7 @@ void TframeMenuTimeTable::prSetValue(TTimeField AField, int32_t AValue)
 {
     FValues[AField] = AValue;
     const bool hour = AField == tfStartHour || AField == tfEndHour;
-    FTexts[AField]->setText(hour ? fnHourText(AValue) : fnMealTicketMinuteText(AValue));
+    FTexts[AField]->setText(hour ? fnHourText(AValue) : fnMinuteText(AValue));
 }
 
 void TframeMenuTimeTable::prSetOpen(TTimeField AField, bool AOpen)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "Agent/Common/uTypeDef.h"
+
+// The arithmetic of the meal-ticket tab's layout (top buttons, today's list,
+// the settings tabs) and the scan mode the status page switches.
+
+inline constexpr int32_t cMealTicketPanelHeight = 94;
+inline constexpr int32_t cMaxPanelsPerPage = 7;
+// Both ends of the settings tab row stay free by this much.
+inline constexpr int32_t cSettingTabMargin = 25;
+// From this width a settings tab takes the wide pictures.
+inline constexpr int32_t cWideSettingTabWidth = 243;
+
+// The status, same-day cancel and sales buttons; the settings button takes
+// the rest of the bar.
+int32_t fnTopButtonWidth(int32_t ABarWidth);
+// Whole panels of today's list that fit the height, at most seven.
+int32_t fnPanelsPerPage(int32_t AClientHeight);
+
+struct TSettingTabLayout
+{
+    // Tabs 1 to 3.
+    int32_t FWidth = 0;
+    // Tab 4: what the first three leave of the row.
+    int32_t FLastWidth = 0;
+};
+// The bar less both margins shared by four, halves rounded to the even
+// number: a 1020 px bar gives 242, a 1021 px bar 243.
+TSettingTabLayout fnSettingTabLayout(int32_t ABarWidth);
+// The picture of tab 1 to 4, lit or not, from the set that the first tab's
+// width calls for.
+QString fnSettingTabPicture(int32_t ATab, bool AOn, int32_t AFirstTabWidth);
+
+// "오늘의 사용 건수" or "오늘의 제로 잔반 건수".
+QString fnCountCaption(TMealTicketScanMode AMode);
+// Into the store and settings.json, under System / channel / login id.
+void prSaveMealTicketScanMode(TMealTicketScanMode AMode);
