@@ -6,7 +6,6 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
-#include "Agent/Common/uServicePaths.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
@@ -71,24 +70,9 @@ void TfrmMealTicketPOSSetting::prBuild()
 
     FShopPicker = new TMealTicketShopPicker(this, QRect(20, 62, 300, 44), cUnit);
     FShopPicker->Pan_PatStoCombo->hide();
-    tmPatSto = new QTimer(this);
-    tmMealTicketMenu = new QTimer(this);
-    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(tmPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
+    const TListTimers timers = fnCreateListTimers(FShopPicker);
+    tmPatSto = timers.FPatSto;
+    tmMealTicketMenu = timers.FMealTicketMenu;
 }
 
 void TfrmMealTicketPOSSetting::InitForm()

@@ -5,11 +5,16 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 
+#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
+#include "Agent/Common/uServicePaths.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uRolling.h"
+#include "Agent/MealTicket/uMealTicketPOSRules.h"
+#include "Agent/MealTicket/ui/uMealTicketShopPicker.h"
 #include "Agent/Server/uRequestHttpThread.h"
 
 TfrmMealTicketPageBase::TfrmMealTicketPageBase(QWidget* AParent)
@@ -39,6 +44,28 @@ void TfrmMealTicketPageBase::prPostRequest(const QString& ABody, const QString& 
     record->Target = fnHandle();
     if (FPostRequest)
         FPostRequest(record);
+}
+
+TfrmMealTicketPageBase::TListTimers TfrmMealTicketPageBase::fnCreateListTimers(TMealTicketShopPicker* AShopPicker)
+{
+    const TListTimers timers { new QTimer(this), new QTimer(this) };
+    for (QTimer* timer : { timers.FPatSto, timers.FMealTicketMenu }) {
+        timer->setSingleShot(true);
+        timer->setInterval(1);
+    }
+    connect(timers.FPatSto, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
+        });
+    });
+    connect(timers.FMealTicketMenu, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
+                WM_RESPONSEMEALTICKETMENULIST);
+        });
+    });
+    connect(AShopPicker, &TMealTicketShopPicker::ShopChosen, timers.FMealTicketMenu, qOverload<>(&QTimer::start));
+    return timers;
 }
 
 void TfrmMealTicketPageBase::prShowMessage(const QString& AText, const QString& ATitle)

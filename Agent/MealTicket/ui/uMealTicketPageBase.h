@@ -10,7 +10,9 @@
 #include "Platform/Messages.h"
 
 class QTableWidget;
+class QTimer;
 class TImage;
+class TMealTicketShopPicker;
 
 // What the meal-ticket pages share: a borderless child of the tab, its own
 // receiver handle for the request thread's replies, the wait spinner and
@@ -41,6 +43,16 @@ protected:
     // The untitled (or titled) message over the dim screen, no closing by itself.
     void prShowMessage(const QString& AText, const QString& ATitle = QString());
     QWidget* fnMainWindow();
+
+    // The one-shot loads of the pages with the shop picker, each inside the
+    // spinner: the shop list, then the meal-ticket menus of every shop,
+    // which a shop chosen in the picker starts again.
+    struct TListTimers
+    {
+        QTimer* FPatSto;
+        QTimer* FMealTicketMenu;
+    };
+    TListTimers fnCreateListTimers(TMealTicketShopPicker* AShopPicker);
 
     bool event(QEvent* AEvent) override;
 

@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
@@ -139,24 +138,9 @@ void TfrmMealTicketTimeSetting::prBuild()
         FSelectMenuId.clear();
     });
 
-    tmPatSto = new QTimer(this);
-    tmMealTicketMenu = new QTimer(this);
-    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(tmPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
+    const TListTimers timers = fnCreateListTimers(FShopPicker);
+    tmPatSto = timers.FPatSto;
+    tmMealTicketMenu = timers.FMealTicketMenu;
 }
 
 void TfrmMealTicketTimeSetting::InitForm()
