@@ -46,28 +46,6 @@ void TfrmMealTicketPageBase::prPostRequest(const QString& ABody, const QString& 
         FPostRequest(record);
 }
 
-TfrmMealTicketPageBase::TListTimers TfrmMealTicketPageBase::fnCreateListTimers(TMealTicketShopPicker* AShopPicker)
-{
-    const TListTimers timers { new QTimer(this), new QTimer(this) };
-    for (QTimer* timer : { timers.FPatSto, timers.FMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(timers.FPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(timers.FMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(AShopPicker, &TMealTicketShopPicker::ShopChosen, timers.FMealTicketMenu, qOverload<>(&QTimer::start));
-    return timers;
-}
-
 void TfrmMealTicketPageBase::prShowMessage(const QString& AText, const QString& ATitle)
 {
     fnShowMessagePopUp(fnMainWindow(), ATitle, AText, false, 0, true);
@@ -82,6 +60,67 @@ bool TfrmMealTicketPageBase::event(QEvent* AEvent)
     if (fnMessage(message->fnMsg(), reply ? *reply : QString(), message->fnLParam()))
         return true;
     return QWidget::event(AEvent);
+}
+
+TfrmMealTicketShopPageBase::TfrmMealTicketShopPageBase(QWidget* AParent, const QString& AUnit, const QRect& APickerPlace)
+    : TfrmMealTicketPageBase(AParent)
+    , FShopPicker(new TMealTicketShopPicker(this, APickerPlace, AUnit))
+    , tmPatSto(new QTimer(this))
+    , tmMealTicketMenu(new QTimer(this))
+{
+    FShopPicker->Pan_PatStoCombo->hide();
+    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
+        timer->setSingleShot(true);
+        timer->setInterval(1);
+    }
+    connect(tmPatSto, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
+        });
+    });
+    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
+                WM_RESPONSEMEALTICKETMENULIST);
+        });
+    });
+    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
+}
+
+void TfrmMealTicketShopPageBase::prLoadLists()
+{
+    if (FShopPicker->PatStoNo().isEmpty())
+        tmPatSto->start();
+    else
+        tmMealTicketMenu->start();
+}
+
+void TfrmMealTicketShopPageBase::WMResponsePatStoList(const QString& AReply)
+{
+    // With a first shop the spinner stays open for its menus.
+    if (!FShopPicker->fnApplyShopList(AReply)) {
+        ShowPnlProgressMessage(false);
+        return;
+    }
+    tmMealTicketMenu->start();
+}
+
+bool TfrmMealTicketShopPageBase::fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam)
+{
+    switch (AMsg) {
+    case WM_RESPONSEPATSTOLIST:
+        WMResponsePatStoList(AReply);
+        return true;
+    case WM_RESPONSEMEALTICKETMENULIST:
+        WMResponseMealTicketMenuList(AReply);
+        return true;
+    case WM_RESPONSEERROR:
+        if (ALParam == WM_RESPONSEPATSTOLIST || ALParam == WM_RESPONSEMEALTICKETMENULIST)
+            ShowPnlProgressMessage(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 QTableWidget* fnPageGrid(QWidget* AParent, const QString& AName, int32_t ARowHeight, const QRect& APlace)

@@ -83,13 +83,14 @@ TEST_F(MealTicketPagesRoadTest, UsedTicketListedAndCancelled)
     QJsonArray codes;
     QString error;
     ASSERT_TRUE(book.fnAddTickets({ { QStringLiteral("meal_tckt_no"), cTicketNo } }, codes, error));
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime now(QDate(2025, 6, 14), QTime(12, 0));
+    FLink.FSimulator.prSetNow(now);
     const TSimRequest use { QStringLiteral("POST"), QStringLiteral("/api/cftra/requestCafeteriaTicketCertification"), {}, {},
         QJsonDocument::fromJson(QStringLiteral(R"({"dataHeader":{"QXVType":"1","serviceCode":""},"dataBody":{"ticket_list":[)"
                                                R"({"patsto_no":"P0001","meal_tckt_no":"%1","qr_dttm":"%2","menu_id":"M01","menu_amt":"6500","device_uuid":"device-one"}]}})")
-                                    .arg(cTicketNo, now)
+                                    .arg(cTicketNo, now.toString(QStringLiteral("yyyyMMddHHmmss")))
                                     .toUtf8()) };
-    ASSERT_TRUE(book.fnAnswer(use).has_value());
+    ASSERT_TRUE(book.fnAnswer(use, now).has_value());
 
     const auto database = std::make_shared<TNoDatabase>();
     TfrmMealTicketSearch page(&FHost->FWindow, database);

@@ -27,13 +27,14 @@ const QString cTicket = QStringLiteral("Q25F14A7K2M0001");
 // what a page changes at the service, in the database or in the store
 // decides the next scan of the same ticket. The business has one shop,
 // P0001, whose one meal-ticket menu M01 is bound to no device and has no
-// usage window.
+// usage window. The service's clock reads the agent's day.
 class MealTicketPagesScanRoadTest : public MealTicketRoadTest
 {
 protected:
     void SetUp() override
     {
         MealTicketRoadTest::SetUp();
+        FLink.FSimulator.prSetNow(FClock.fnNow());
         const QJsonObject menu { { QStringLiteral("biz_reg_no"), QStringLiteral("1234567890") },
             { QStringLiteral("sotid"), QStringLiteral("0000") }, { QStringLiteral("patsto_no"), QStringLiteral("P0001") },
             { QStringLiteral("menu_id"), QStringLiteral("M01") }, { QStringLiteral("menu_nm"), QStringLiteral("점심 식권") },
@@ -61,8 +62,6 @@ protected:
 // local database: the same ticket scans again and is accepted.
 TEST_F(MealTicketPagesScanRoadTest, CancelledUseScansAgain)
 {
-    // The service lists the uses of its own today.
-    FClock.prSetNow(QDateTime::currentDateTime());
     const QString qr = fnTicketQr(cTicket);
     ASSERT_EQ(fnScan(qr).ScannerState, ssSuccess) << fnLog().toStdString();
     ASSERT_EQ(fnScan(qr).ScannerState, ssFailure) << "a used ticket scans once";

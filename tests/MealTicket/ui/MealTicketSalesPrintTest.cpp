@@ -94,7 +94,8 @@ protected:
                                             { QStringLiteral("serviceCode"), QString() } } },
             { QStringLiteral("dataBody"), QJsonObject { { QStringLiteral("ticket_list"), QJsonArray { use } } } } };
         ASSERT_TRUE(book.fnAnswer({ QStringLiteral("POST"), QStringLiteral("/api/cftra/requestCafeteriaTicketCertification"), {}, {},
-                                      QJsonDocument(request) })
+                                      QJsonDocument(request) },
+                        FClock.fnNow())
                         .has_value());
     }
 
