@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,8 +23,9 @@ protected:
             codes, error));
     }
 
-    // The answer's head code and, per ticket, "<number> <result_code>".
-    QStringList fnAsk(const QString& path, const QJsonObject& body, const QString& serviceCode = QString())
+    // The book's answer at the service's time `now`; nullopt when the path is not its own.
+    std::optional<QJsonObject> fnAnswer(const QString& path, const QJsonObject& body, const QString& serviceCode,
+                                        const QDateTime& now = QDateTime(QDate(2025, 6, 14), QTime(12, 10)))
     {
         TSimRequest request;
         request.FMethod = QStringLiteral("POST");
@@ -32,10 +34,19 @@ protected:
             {QStringLiteral("dataHeader"),
              QJsonObject{{QStringLiteral("QXVType"), QStringLiteral("1")}, {QStringLiteral("serviceCode"), serviceCode}}},
             {QStringLiteral("dataBody"), body}});
-        const std::optional<TSimReply> reply = FBook.fnAnswer(request);
+        const std::optional<TSimReply> reply = FBook.fnAnswer(request, now);
+        if (!reply)
+            return std::nullopt;
+        return QJsonDocument::fromJson(reply->FBody).object();
+    }
+
+    // The answer's head code and, per ticket, "<number> <result_code>".
+    QStringList fnAsk(const QString& path, const QJsonObject& body, const QString& serviceCode = QString())
+    {
+        const std::optional<QJsonObject> reply = fnAnswer(path, body, serviceCode);
         if (!reply)
             return {QStringLiteral("none")};
-        const QJsonObject answer = QJsonDocument::fromJson(reply->FBody).object();
+        const QJsonObject& answer = *reply;
         QStringList lines{answer.value(QStringLiteral("head")).toObject().value(QStringLiteral("resultCode")).toString()};
         for (const QJsonValue& element :
              answer.value(QStringLiteral("body")).toObject().value(QStringLiteral("response_list")).toArray())
@@ -57,6 +68,23 @@ protected:
     QStringList fnCertify(const QJsonArray& uses)
     {
         return fnAsk(cCertificationPath, QJsonObject{{QStringLiteral("ticket_list"), uses}});
+    }
+
+    // The tickets that the same-day page sees as used when the service's clock reads `now`.
+    QStringList fnTodayUses(const QDateTime& now)
+    {
+        const QJsonObject body{{QStringLiteral("biz_reg_no"), QStringLiteral("1234567890")},
+                               {QStringLiteral("use_yn"), 1},
+                               {QStringLiteral("meal_tckt_no"), QString()}};
+        const std::optional<QJsonObject> reply =
+            fnAnswer(QStringLiteral("/api/cftra/requestCafeteriaTicketList"), body, QStringLiteral("PU01"), now);
+        if (!reply)
+            return {QStringLiteral("none")};
+        QStringList numbers;
+        for (const QJsonValue& use :
+             reply->value(QStringLiteral("body")).toObject().value(QStringLiteral("ticket_list")).toArray())
+            numbers << use.toObject().value(QStringLiteral("meal_tckt_no")).toString();
+        return numbers;
     }
 
     int fnCertifications(const QString& number) const
@@ -112,6 +140,18 @@ TEST_F(SimMealTicketBookTest, CancelFreesTheTicketAndTellsTheDevice)
     EXPECT_EQ(fnCertify({fnUse(cFirst, QStringLiteral("20250614130000"), QStringLiteral("QXV000000001"))}).value(1),
               cFirst + QStringLiteral(" 0000"));
     EXPECT_EQ(fnCertifications(cFirst), 2);
+}
+
+// The same-day list reads the day off the service's clock, not the
+// machine's: a use late in the evening leaves it at midnight.
+TEST_F(SimMealTicketBookTest, TodaysUsesFollowTheServiceClock)
+{
+    const QString device = QStringLiteral("QXV000000001");
+    ASSERT_EQ(fnCertify({fnUse(cFirst, QStringLiteral("20250614235900"), device)}).value(1), cFirst + QStringLiteral(" 0000"));
+    ASSERT_EQ(fnCertify({fnUse(cSecond, QStringLiteral("20250613120000"), device)}).value(1), cSecond + QStringLiteral(" 0000"));
+    EXPECT_EQ(fnTodayUses(QDateTime(QDate(2025, 6, 14), QTime(23, 59, 59))), QStringList{cFirst});
+    EXPECT_EQ(fnTodayUses(QDateTime(QDate(2025, 6, 15), QTime(0, 0))), QStringList());
+    EXPECT_EQ(fnTodayUses(QDateTime(QDate(2025, 6, 13), QTime(8, 0))), QStringList{cSecond});
 }
 
 TEST_F(SimMealTicketBookTest, OtherPathsAreNotItsOwn)

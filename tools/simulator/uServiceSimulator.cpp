@@ -188,8 +188,8 @@ public:
         FRequests.clear();
     }
 
-    // The simulator's clock: the system's, moved by the SNTP offset.
-    QDateTime fnNow() const { return QDateTime::currentDateTime().addMSecs(FSntpOffsetMs); }
+    // The simulator's clock: the system's, moved by the offset.
+    QDateTime fnNow() const { return QDateTime::currentDateTime().addMSecs(FClockOffsetMs); }
 
     TSimOrderBook FOrderBook;
     TSimMealTicketBook FMealTicketBook;
@@ -200,7 +200,7 @@ public:
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
     TSimNoticeBook FNoticeBook;
-    std::atomic<qint64> FSntpOffsetMs = 0;
+    std::atomic<qint64> FClockOffsetMs = 0;
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
     std::atomic<quint16> FSntpPort = 0;
@@ -688,7 +688,7 @@ private:
             if (!bookReply)
                 bookReply = state.FOrderBook.fnAnswer(request);
             if (!bookReply)
-                bookReply = state.FMealTicketBook.fnAnswer(request);
+                bookReply = state.FMealTicketBook.fnAnswer(request, state.fnNow());
             if (!bookReply)
                 bookReply = state.FShopSchedule.fnAnswer(request);
             if (!bookReply)
@@ -1004,7 +1004,7 @@ private:
         if (fnAnswerOrderBook(state.FOrderBook, socket, request))
             return;
         if (request.FMethod == QLatin1String("POST") && request.FPath == QLatin1String("/sntp")) {
-            state.FSntpOffsetMs = static_cast<qint64>(body.value(QStringLiteral("offsetMs")).toDouble());
+            state.FClockOffsetMs = static_cast<qint64>(body.value(QStringLiteral("offsetMs")).toDouble());
             prWriteReply(socket, 200, R"({"ok":true})");
             return;
         }
@@ -1018,7 +1018,7 @@ private:
             const QByteArray request = datagram.data();
             if (request.size() < 48)
                 continue;
-            const qint64 now = QDateTime::currentMSecsSinceEpoch() + state.FSntpOffsetMs;
+            const qint64 now = state.fnNow().toMSecsSinceEpoch();
             QByteArray reply(48, '\0');
             reply[0] = 0x24;  // leap 0, version 4, mode 4 (server)
             reply[1] = 1;     // stratum 1: a primary reference
@@ -1092,7 +1092,13 @@ QList<TSimRequest> TServiceSimulator::fnRequests(const QString& path) const
 }
 
 void TServiceSimulator::prClear() { FState->prClear(); }
-void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FSntpOffsetMs = offsetMs; }
+void TServiceSimulator::prSetSntpOffset(qint64 offsetMs) { FState->FClockOffsetMs = offsetMs; }
+
+void TServiceSimulator::prSetNow(const QDateTime& now)
+{
+    FState->FClockOffsetMs = QDateTime::currentDateTime().msecsTo(now);
+}
+
 TSimOrderBook& TServiceSimulator::fnOrderBook() { return FState->FOrderBook; }
 
 TSimAccount& TServiceSimulator::fnAccount() { return FState->FAccount; }

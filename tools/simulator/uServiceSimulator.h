@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QList>
 #include <QPair>
@@ -110,8 +111,11 @@ public:
     QList<TSimRequest> fnRequests(const QString& path) const;
     // Forgets scripts and recorded requests.
     void prClear();
-    // The SNTP answer's distance from the simulator's own clock.
+    // The simulator's clock, which its SNTP answers, sign-in times and
+    // meal-ticket days read, is the system's moved by the offset.
     void prSetSntpOffset(qint64 offsetMs);
+    // Moves the simulator's clock to the moment; it runs on from there.
+    void prSetNow(const QDateTime& now);
     // The service's orders and shop settings, which answer the order and shop
     // paths that no script answers.
     TSimOrderBook& fnOrderBook();

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QDate>
 #include <QJsonDocument>
 
 #include "tools/simulator/uSimReplies.h"
@@ -120,7 +119,7 @@ QJsonArray TSimMealTicketBook::fnTickets() const
     return tickets;
 }
 
-std::optional<TSimReply> TSimMealTicketBook::fnAnswer(const TSimRequest& request)
+std::optional<TSimReply> TSimMealTicketBook::fnAnswer(const TSimRequest& request, const QDateTime& now)
 {
     const QString& path = request.FPath;
     if (path != cCertificationPath && path != cListPath && path != cESGScanPath && path != cCancelPath
@@ -137,7 +136,7 @@ std::optional<TSimReply> TSimMealTicketBook::fnAnswer(const TSimRequest& request
     if (path == cCertificationPath)
         return fnCertify(body);
     if (pageList)
-        return fnTodayUses(body);
+        return fnTodayUses(body, now.date());
     if (path == cSalesPath)
         return fnSales(body);
     if (path == cListPath)
@@ -223,14 +222,14 @@ QList<QJsonObject> TSimMealTicketBook::fnUsesOf(const QString& day) const
     return uses;
 }
 
-TSimReply TSimMealTicketBook::fnTodayUses(const QJsonObject& body)
+TSimReply TSimMealTicketBook::fnTodayUses(const QJsonObject& body, const QDate& today)
 {
     if (!fnHasTexts(body, {"biz_reg_no", "meal_tckt_no"}) || body.value(QStringLiteral("use_yn")).toInt() != 1)
         return fnBadRequest();
     const QString digits = fnText(body, "meal_tckt_no");
     std::lock_guard lock(FMutex);
     QJsonArray list;
-    for (const QJsonObject& use : fnUsesOf(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))))
+    for (const QJsonObject& use : fnUsesOf(today.toString(QStringLiteral("yyyyMMdd"))))
         if (use.value(QStringLiteral("meal_tckt_no")).toString().contains(digits))
             list.append(use);
     return fnHeadReply(cOk, QStringLiteral("정상 처리되었습니다."), QJsonObject{{QStringLiteral("ticket_list"), list}});

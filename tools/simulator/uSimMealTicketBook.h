@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -33,7 +34,8 @@ public:
     // "certifications","esg_scans"}.
     QJsonArray fnTickets() const;
     // The answer of a cafeteria path the book serves; nullopt for others.
-    std::optional<TSimReply> fnAnswer(const TSimRequest& request);
+    // The service's clock reads `now`: today's uses are those of its day.
+    std::optional<TSimReply> fnAnswer(const TSimRequest& request, const QDateTime& now);
     // Notices owed after cancels: destination and body.
     QList<QPair<QString, QByteArray>> fnTakePushes();
     void prClear();
@@ -62,7 +64,7 @@ private:
     TSimReply fnESGScan(const QJsonObject& body);
     // The uses standing on a day ("yyyyMMdd"): today's list and the sales.
     QList<QJsonObject> fnUsesOf(const QString& day) const;
-    TSimReply fnTodayUses(const QJsonObject& body);
+    TSimReply fnTodayUses(const QJsonObject& body, const QDate& today);
     TSimReply fnSales(const QJsonObject& body);
     TSimReply fnCancel(const QJsonObject& body);
 

@@ -2,11 +2,8 @@
 
 #include <QLabel>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uMessages.h"
-#include "Agent/Common/uServicePaths.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
@@ -36,7 +33,7 @@ QString fnBindingReading(const QString& AState)
 } // namespace
 
 TfrmMealTicketPOSSetting::TfrmMealTicketPOSSetting(QWidget* AParent)
-    : TfrmMealTicketPageBase(AParent)
+    : TfrmMealTicketShopPageBase(AParent, cUnit, QRect(20, 62, 300, 44))
 {
     setObjectName(QStringLiteral("frmMealTicketPOSSetting"));
     resize(860, 620);
@@ -68,27 +65,6 @@ void TfrmMealTicketPOSSetting::prBuild()
     connect(Img_Scroll_Down, &TImage::Click, this, [this] { prScrollGrid(grdMenuList, 1, Img_Scroll_Up, Img_Scroll_Down); });
     connect(grdMenuList, &QTableWidget::itemSelectionChanged, this,
         [this] { prSetGridButtons(grdMenuList, Img_Scroll_Up, Img_Scroll_Down); });
-
-    FShopPicker = new TMealTicketShopPicker(this, QRect(20, 62, 300, 44), cUnit);
-    FShopPicker->Pan_PatStoCombo->hide();
-    tmPatSto = new QTimer(this);
-    tmMealTicketMenu = new QTimer(this);
-    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(tmPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
 }
 
 void TfrmMealTicketPOSSetting::InitForm()
@@ -96,23 +72,6 @@ void TfrmMealTicketPOSSetting::InitForm()
     const int32_t half = (Img_Scroll_Up->height() + Img_Scroll_Down->height() + 4 - 3) / 2;
     Img_Scroll_Up->resize(Img_Scroll_Up->width(), half);
     Img_Scroll_Down->setGeometry(Img_Scroll_Down->x(), Img_Scroll_Up->y() + half + 4, Img_Scroll_Down->width(), half);
-}
-
-void TfrmMealTicketPOSSetting::RefreshForm()
-{
-    if (FShopPicker->PatStoNo().isEmpty())
-        tmPatSto->start();
-    else
-        tmMealTicketMenu->start();
-}
-
-void TfrmMealTicketPOSSetting::WMResponsePatStoList(const QString& AReply)
-{
-    if (!FShopPicker->fnApplyShopList(AReply)) {
-        ShowPnlProgressMessage(false);
-        return;
-    }
-    tmMealTicketMenu->start();
 }
 
 void TfrmMealTicketPOSSetting::WMResponseMealTicketMenuList(const QString& AReply)
@@ -180,22 +139,4 @@ void TfrmMealTicketPOSSetting::prBindingClick(int32_t ARow)
         return;
     prSetBindingPicture(ARow, useYn == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
     prSetCell(grdMenuList, ARow, 6, useYn);
-}
-
-bool TfrmMealTicketPOSSetting::fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam)
-{
-    switch (AMsg) {
-    case WM_RESPONSEPATSTOLIST:
-        WMResponsePatStoList(AReply);
-        return true;
-    case WM_RESPONSEMEALTICKETMENULIST:
-        WMResponseMealTicketMenuList(AReply);
-        return true;
-    case WM_RESPONSEERROR:
-        if (ALParam == WM_RESPONSEPATSTOLIST || ALParam == WM_RESPONSEMEALTICKETMENULIST)
-            ShowPnlProgressMessage(false);
-        return true;
-    default:
-        return false;
-    }
 }

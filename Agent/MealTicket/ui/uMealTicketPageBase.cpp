@@ -5,11 +5,16 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 
+#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
+#include "Agent/Common/uServicePaths.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uRolling.h"
+#include "Agent/MealTicket/uMealTicketPOSRules.h"
+#include "Agent/MealTicket/ui/uMealTicketShopPicker.h"
 #include "Agent/Server/uRequestHttpThread.h"
 
 TfrmMealTicketPageBase::TfrmMealTicketPageBase(QWidget* AParent)
@@ -55,6 +60,67 @@ bool TfrmMealTicketPageBase::event(QEvent* AEvent)
     if (fnMessage(message->fnMsg(), reply ? *reply : QString(), message->fnLParam()))
         return true;
     return QWidget::event(AEvent);
+}
+
+TfrmMealTicketShopPageBase::TfrmMealTicketShopPageBase(QWidget* AParent, const QString& AUnit, const QRect& APickerPlace)
+    : TfrmMealTicketPageBase(AParent)
+    , FShopPicker(new TMealTicketShopPicker(this, APickerPlace, AUnit))
+    , tmPatSto(new QTimer(this))
+    , tmMealTicketMenu(new QTimer(this))
+{
+    FShopPicker->Pan_PatStoCombo->hide();
+    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
+        timer->setSingleShot(true);
+        timer->setInterval(1);
+    }
+    connect(tmPatSto, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
+        });
+    });
+    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
+                WM_RESPONSEMEALTICKETMENULIST);
+        });
+    });
+    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
+}
+
+void TfrmMealTicketShopPageBase::prLoadLists()
+{
+    if (FShopPicker->PatStoNo().isEmpty())
+        tmPatSto->start();
+    else
+        tmMealTicketMenu->start();
+}
+
+void TfrmMealTicketShopPageBase::WMResponsePatStoList(const QString& AReply)
+{
+    // With a first shop the spinner stays open for its menus.
+    if (!FShopPicker->fnApplyShopList(AReply)) {
+        ShowPnlProgressMessage(false);
+        return;
+    }
+    tmMealTicketMenu->start();
+}
+
+bool TfrmMealTicketShopPageBase::fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam)
+{
+    switch (AMsg) {
+    case WM_RESPONSEPATSTOLIST:
+        WMResponsePatStoList(AReply);
+        return true;
+    case WM_RESPONSEMEALTICKETMENULIST:
+        WMResponseMealTicketMenuList(AReply);
+        return true;
+    case WM_RESPONSEERROR:
+        if (ALParam == WM_RESPONSEPATSTOLIST || ALParam == WM_RESPONSEMEALTICKETMENULIST)
+            ShowPnlProgressMessage(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 QTableWidget* fnPageGrid(QWidget* AParent, const QString& AName, int32_t ARowHeight, const QRect& APlace)

@@ -10,7 +10,9 @@
 #include "Platform/Messages.h"
 
 class QTableWidget;
+class QTimer;
 class TImage;
+class TMealTicketShopPicker;
 
 // What the meal-ticket pages share: a borderless child of the tab, its own
 // receiver handle for the request thread's replies, the wait spinner and
@@ -46,6 +48,35 @@ protected:
 
 private:
     TMessageReceiver FReceiver { this };
+};
+
+// The settings pages that carry the shop picker. Their lists load one
+// after the other, each inside the spinner: the shop list on the first
+// showing, then the meal-ticket menus of every shop, which a shop chosen
+// in the picker loads again. A failed list only closes the spinner.
+class TfrmMealTicketShopPageBase : public TfrmMealTicketPageBase
+{
+    Q_OBJECT
+
+public:
+    TMealTicketShopPicker* FShopPicker;
+    QTimer* tmPatSto;
+    QTimer* tmMealTicketMenu;
+
+protected:
+    // The picker's bar is placed at the rectangle and hidden until the
+    // business turns out to have several shops; the unit names the page
+    // in log tags.
+    TfrmMealTicketShopPageBase(QWidget* AParent, const QString& AUnit, const QRect& APickerPlace);
+
+    // The shop list while no shop is chosen, else the menus again.
+    void prLoadLists();
+    // The menu list reply; the page closes the spinner.
+    virtual void WMResponseMealTicketMenuList(const QString& AReply) = 0;
+    bool fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam) override;
+
+private:
+    void WMResponsePatStoList(const QString& AReply);
 };
 
 // A list grid of the pages: no headers, no scroll bars, whole rows chosen.

@@ -9,9 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Main/ui/uDropDownPicker.h"
 #include "Agent/Main/ui/uFormHelper.h"
@@ -62,7 +60,7 @@ int32_t fnFieldValue(const TMealTicketMenuSetting& ARow, TTimeField AField)
 } // namespace
 
 TfrmMealTicketTimeSetting::TfrmMealTicketTimeSetting(QWidget* AParent)
-    : TfrmMealTicketPageBase(AParent)
+    : TfrmMealTicketShopPageBase(AParent, cUnit, QRect(20, 48, 300, 44))
 {
     setObjectName(QStringLiteral("frmMealTicketTimeSetting"));
     resize(860, 620);
@@ -80,8 +78,6 @@ TfrmMealTicketTimeSetting::~TfrmMealTicketTimeSetting() = default;
 void TfrmMealTicketTimeSetting::prBuild()
 {
     fnTextLabel(this, QStringLiteral("이용시간을 제한할 필요가 있는 식권만 이용시간을 설정해주세요."), QRect(20, 10, 820, 30), 14);
-    FShopPicker = new TMealTicketShopPicker(this, QRect(20, 48, 300, 44), cUnit);
-    FShopPicker->Pan_PatStoCombo->hide();
 
     Pan_MenuCombo = new QWidget(this);
     Pan_MenuCombo->setObjectName(QStringLiteral("Pan_MenuCombo"));
@@ -138,25 +134,6 @@ void TfrmMealTicketTimeSetting::prBuild()
             frame->prSetOpen(FSelectField, false);
         FSelectMenuId.clear();
     });
-
-    tmPatSto = new QTimer(this);
-    tmMealTicketMenu = new QTimer(this);
-    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(tmPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
 }
 
 void TfrmMealTicketTimeSetting::InitForm()
@@ -167,21 +144,8 @@ void TfrmMealTicketTimeSetting::InitForm()
 
 void TfrmMealTicketTimeSetting::RefreshForm()
 {
-    if (FSelfSave)
-        return;
-    if (FShopPicker->PatStoNo().isEmpty())
-        tmPatSto->start();
-    else
-        tmMealTicketMenu->start();
-}
-
-void TfrmMealTicketTimeSetting::WMResponsePatStoList(const QString& AReply)
-{
-    if (!FShopPicker->fnApplyShopList(AReply)) {
-        ShowPnlProgressMessage(false);
-        return;
-    }
-    tmMealTicketMenu->start();
+    if (!FSelfSave)
+        prLoadLists();
 }
 
 void TfrmMealTicketTimeSetting::WMResponseMealTicketMenuList(const QString& AReply)
@@ -401,24 +365,6 @@ void TfrmMealTicketTimeSetting::Img_MealTicketSettingSaveClick()
     FSelfSave = false;
 }
 
-bool TfrmMealTicketTimeSetting::fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam)
-{
-    switch (AMsg) {
-    case WM_RESPONSEPATSTOLIST:
-        WMResponsePatStoList(AReply);
-        return true;
-    case WM_RESPONSEMEALTICKETMENULIST:
-        WMResponseMealTicketMenuList(AReply);
-        return true;
-    case WM_RESPONSEERROR:
-        if (ALParam == WM_RESPONSEPATSTOLIST || ALParam == WM_RESPONSEMEALTICKETMENULIST)
-            ShowPnlProgressMessage(false);
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TfrmMealTicketTimeSetting::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AEvent->type() == QEvent::MouseButtonPress
@@ -426,5 +372,5 @@ bool TfrmMealTicketTimeSetting::eventFilter(QObject* AWatched, QEvent* AEvent)
         prToggleMenuPicker();
         return true;
     }
-    return TfrmMealTicketPageBase::eventFilter(AWatched, AEvent);
+    return TfrmMealTicketShopPageBase::eventFilter(AWatched, AEvent);
 }

@@ -9,16 +9,14 @@
 
 class QLabel;
 class QScrollArea;
-class QTimer;
 class TDropDownPicker;
 class TImage;
-class TMealTicketShopPicker;
 class TframeMenuTimeTable;
 
 // The usage-time page: per menu of one shop one window of the day in which
 // its tickets may be used. Rows are edited without server traffic and all
 // changes of the shop go in one save.
-class TfrmMealTicketTimeSetting : public TfrmMealTicketPageBase
+class TfrmMealTicketTimeSetting : public TfrmMealTicketShopPageBase
 {
     Q_OBJECT
 
@@ -45,7 +43,6 @@ public:
     TframeMenuTimeTable* fnFrame(const QString& AMenuId) const;
     QList<TframeMenuTimeTable*> MenuFrames() const { return FMenuFrameList; }
 
-    TMealTicketShopPicker* FShopPicker;
     QWidget* Pan_MenuCombo;
     QLabel* Lb_MealTicketMenu;
     TImage* Img_DownCombo_MealTicketMenu;
@@ -57,17 +54,13 @@ public:
     TImage* Img_Scroll_Up;
     TImage* Img_Scroll_Down;
     TImage* Img_MealTicketSettingSave;
-    QTimer* tmPatSto;
-    QTimer* tmMealTicketMenu;
 
 protected:
-    bool fnMessage(int32_t AMsg, const QString& AReply, qintptr ALParam) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void prBuild();
-    void WMResponsePatStoList(const QString& AReply);
-    void WMResponseMealTicketMenuList(const QString& AReply);
+    void WMResponseMealTicketMenuList(const QString& AReply) override;
     void prAddFrame(const TMealTicketMenuSetting& ARow);
     void prLayoutFrames();
     void prTimeChosen(int32_t AOwner, const QString& AText);

@@ -57,6 +57,7 @@ TfrmBreakTimeSetting::TfrmBreakTimeSetting(QWidget* owner)
     box.FScrollStem = QStringLiteral("IMG_SCROLL");
     box.FScrollDisabledAtStart = true;
     box.FLoad = [this] { tmBreakTimeInfo->start(); };
+    prSetTimeRules(FRules);
     prStart(std::move(box), TShopTimePickerOptions{207, QStringLiteral("IMG_SCROLL"), true}, cBreakShopListTag);
     for (int32_t row = 1; row <= cWeekdayCount; ++row)
         prBuildRow(row);
@@ -195,32 +196,10 @@ void TfrmBreakTimeSetting::Img_Same2MouseDown(int32_t row)
     prShowRows();
 }
 
-void TfrmBreakTimeSetting::prTimeChosen(int32_t row, TTimeBoxKind kind, int32_t value)
-{
-    switch (kind) {
-    case tbStartHour:
-        FRules.prChooseStartHour(row, value);
-        break;
-    case tbStartMinute:
-        FRules.prChooseStartMinute(row, value);
-        break;
-    case tbEndHour:
-        FRules.prChooseEndHour(row, value);
-        break;
-    case tbEndMinute:
-        FRules.prChooseEndMinute(row, value);
-        break;
-    }
-    prShowRows();
-}
-
 void TfrmBreakTimeSetting::prResetStep()
 {
     FRules.prReset();
-    for (int32_t row = 1; row <= cWeekdayCount; ++row) {
-        FPicker->prSetTexts(row, QString(), QString(), QString(), QString());
-        RowControls(row).PanDay->hide();
-    }
+    prClearRows();
     prShowTicks();
     Pan_BreakTimeSetting_List->hide();
 }

@@ -50,14 +50,14 @@ public:
 protected:
     bool fnResponse(int msg, const QString& reply) override;
     void prResetStep() override;
-    void prTimeChosen(int32_t row, TTimeBoxKind kind, int32_t value) override;
+    // Ticks, labels, rows stacked from the top, the rows' panel.
+    void prShowRows() override;
+    QWidget* fnRowPanel(int32_t row) const override { return RowControls(row).PanDay; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void prBuildRow(int32_t row);
     void WMResponseBreakTimeInfo(const QString& reply);
-    // Ticks, labels, rows stacked from the top, the rows' panel.
-    void prShowRows();
     void prShowTicks();
 
     TBreakTimeRules FRules;

@@ -48,6 +48,7 @@ TfrmBusinessTimeSetting::TfrmBusinessTimeSetting(QWidget* owner)
     box.FListHeight = 180;
     box.FScrollStem = QStringLiteral("IMG_SMALL_SCROLL");
     box.FLoad = [this] { tmBusinessTimeInfo->start(); };
+    prSetTimeRules(FRules);
     prStart(std::move(box), TShopTimePickerOptions{206, QStringLiteral("IMG_SMALL_SCROLL"), false}, cBusinessShopListTag);
     for (int32_t row = 1; row <= cWeekdayCount; ++row)
         prBuildRow(row);
@@ -167,36 +168,16 @@ void TfrmBusinessTimeSetting::Img_Whole2MouseDown(int32_t row)
     prShowRows();
 }
 
-void TfrmBusinessTimeSetting::prTimeChosen(int32_t row, TTimeBoxKind kind, int32_t value)
-{
-    switch (kind) {
-    case tbStartHour:
-        FRules.prChooseStartHour(row, value);
-        break;
-    case tbStartMinute:
-        FRules.prChooseStartMinute(row, value);
-        break;
-    case tbEndHour:
-        FRules.prChooseEndHour(row, value);
-        break;
-    case tbEndMinute:
-        FRules.prChooseEndMinute(row, value);
-        break;
-    }
-    prShowRows();
-}
-
 void TfrmBusinessTimeSetting::prResetStep()
 {
     FRules.prReset();
+    prClearRows();
     for (int32_t row = 1; row <= cWeekdayCount; ++row) {
         const TRowControls& controls = RowControls(row);
         controls.LbDay->setText(fnWeekdayShortName(row));
         controls.ImgWholeDay->setResName(QStringLiteral("IMG_24HOUR_OFF"));
         controls.ImgWholeDay->setResDownName(QStringLiteral("IMG_24HOUR_OFF"));
         prSetImageTag(controls.ImgWholeDay, 0);
-        FPicker->prSetTexts(row, QString(), QString(), QString(), QString());
-        controls.PanDay->hide();
         controls.PanDayRight->show();
     }
     prSetModeButtons(false);

@@ -43,7 +43,9 @@ public:
 protected:
     bool fnResponse(int msg, const QString& reply) override;
     void prResetStep() override;
-    void prTimeChosen(int32_t row, TTimeBoxKind kind, int32_t value) override;
+    // Labels, 24-hour pictures, tops and visibility of the seven rows.
+    void prShowRows() override;
+    QWidget* fnRowPanel(int32_t row) const override { return RowControls(row).PanDay; }
 
 private:
     void prBuildRow(int32_t row);
@@ -51,8 +53,6 @@ private:
     void WMResponseBusinessTimeInfo(const QString& reply);
     // The display step: rows, mode buttons, the rows' panel.
     void prDisplay();
-    // Labels, 24-hour pictures, tops and visibility of the seven rows.
-    void prShowRows();
     void prSetModeButtons(bool enabled);
 
     TBusinessTimeRules FRules;

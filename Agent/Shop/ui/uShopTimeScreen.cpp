@@ -17,6 +17,7 @@
 #include "Agent/Main/ui/uShopBox.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Server/uSendJSon.h"
+#include "Agent/Shop/uShopTime.h"
 #include "Agent/Shop/uShopSettingsReply.h"
 
 namespace {
@@ -59,7 +60,9 @@ void TShopTimeScreen::prStart(TShopBoxOptions boxOptions, TShopTimePickerOptions
     FShopBox = new TShopBox(this, std::move(boxOptions));
     FPicker = new TShopTimePicker(this, std::move(pickerOptions));
     connect(FPicker, &TShopTimePicker::Chosen, this, [this](int32_t row, TTimeBoxKind kind, int32_t value) {
-        prTimeChosen(row, kind, value);
+        if (FChooseTime)
+            FChooseTime(row, kind, value);
+        prShowRows();
     });
     FOutsidePress = new TOutsidePressFilter(this);
     FOutsidePress->prAdd({[this] { return isVisible() && FPicker->fnOpen(); }, [this](QWidget* widget) { return FPicker->fnKeepsOpen(widget); },
@@ -73,6 +76,14 @@ void TShopTimeScreen::prStart(TShopBoxOptions boxOptions, TShopTimePickerOptions
     });
     prSetFormStyle(this);
     FShopBox->tmPatSto->start();
+}
+
+void TShopTimeScreen::prClearRows()
+{
+    for (int32_t row = 1; row <= cWeekdayCount; ++row) {
+        FPicker->prSetTexts(row, QString(), QString(), QString(), QString());
+        fnRowPanel(row)->hide();
+    }
 }
 
 QString TShopTimeScreen::PatStoNo() const

@@ -56,10 +56,38 @@ protected:
     // A one-shot 1 ms timer that opens the spinner and posts the request.
     QTimer* fnLoadTimer(std::function<void()> request);
 
+    // The screen's rules (their prChooseStartHour … prChooseEndMinute) take
+    // the times chosen in the picker; the rows are shown again after each.
+    template <class TRules>
+    void prSetTimeRules(TRules& rules)
+    {
+        FChooseTime = [&rules](int32_t row, TTimeBoxKind kind, int32_t value) {
+            switch (kind) {
+            case tbStartHour:
+                rules.prChooseStartHour(row, value);
+                break;
+            case tbStartMinute:
+                rules.prChooseStartMinute(row, value);
+                break;
+            case tbEndHour:
+                rules.prChooseEndHour(row, value);
+                break;
+            case tbEndMinute:
+                rules.prChooseEndMinute(row, value);
+                break;
+            }
+        };
+    }
+    // What every reset does to the rows: their four boxes empty, their
+    // panels hidden.
+    void prClearRows();
+
     // A reply message of the screen's own loads; false for other messages.
     virtual bool fnResponse(int msg, const QString& reply) = 0;
     virtual void prResetStep() = 0;
-    virtual void prTimeChosen(int32_t row, TTimeBoxKind kind, int32_t value) = 0;
+    virtual void prShowRows() = 0;
+    // The panel of the weekday's row (1 Monday … 7 Sunday).
+    virtual QWidget* fnRowPanel(int32_t row) const = 0;
     virtual void Img_SaveClick() = 0;
 
     bool event(QEvent* event) override;
@@ -70,6 +98,7 @@ private:
     void WMResponsePatStoList(const QString& reply);
 
     QString FShopListTag;
+    std::function<void(int32_t row, TTimeBoxKind kind, int32_t value)> FChooseTime;
     TOutsidePressFilter* FOutsidePress = nullptr;
     TMessageReceiver FReceiver{this};
 };

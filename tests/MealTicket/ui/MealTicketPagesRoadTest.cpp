@@ -11,15 +11,12 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMealTicketServices.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopHtmlConfirm.h"
 #include "Agent/MealTicket/uMealTicketRequest.h"
 #include "Agent/MealTicket/ui/uMealTicketPOSSetting.h"
 #include "Agent/MealTicket/ui/uMealTicketSearch.h"
 #include "Agent/MealTicket/ui/uMealTicketTimeSetting.h"
-#include "Agent/Server/uRequestHttpThread.h"
+#include "tests/MealTicket/ui/MealTicketPageHost.h"
 #include "tests/Server/SimulatorFixture.h"
-#include "tests/support/WidgetTestSupport.h"
 #include "tools/simulator/uSimMealTicketBook.h"
 #include "tools/simulator/uSimOrderBook.h"
 
@@ -58,9 +55,7 @@ protected:
         gBizRegNo.prSet(QStringLiteral("12345678900001"));
         gDeviceUUID.prSet(QStringLiteral("device-one"));
         gGlobalList = std::make_unique<TGlobalList>();
-        FRequests.prStart();
-        FWindow.resize(1000, 720);
-        FWindow.show();
+        FHost = std::make_unique<TMealTicketPageHost>();
         FLink.FSimulator.fnOrderBook().prSetShop(
             { { QStringLiteral("shops"),
                   QJsonArray { QJsonObject { { QStringLiteral("patsto_nm"), QStringLiteral("본점") },
@@ -71,14 +66,13 @@ protected:
     }
     void TearDown() override
     {
-        FRequests.prStop();
+        FHost.reset();
         gGlobalList.reset();
     }
-    bool fnIdle() const { return QApplication::activeModalWidget() == nullptr; }
+    static bool fnIdle() { return TMealTicketPageHost::fnIdle(); }
 
     TSimulatorLink FLink;
-    TRequestHttpThread FRequests { 0 };
-    QWidget FWindow;
+    std::unique_ptr<TMealTicketPageHost> FHost;
 };
 
 // A use the service recorded today is listed; its cancel frees the ticket
@@ -89,29 +83,23 @@ TEST_F(MealTicketPagesRoadTest, UsedTicketListedAndCancelled)
     QJsonArray codes;
     QString error;
     ASSERT_TRUE(book.fnAddTickets({ { QStringLiteral("meal_tckt_no"), cTicketNo } }, codes, error));
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime now(QDate(2025, 6, 14), QTime(12, 0));
+    FLink.FSimulator.prSetNow(now);
     const TSimRequest use { QStringLiteral("POST"), QStringLiteral("/api/cftra/requestCafeteriaTicketCertification"), {}, {},
         QJsonDocument::fromJson(QStringLiteral(R"({"dataHeader":{"QXVType":"1","serviceCode":""},"dataBody":{"ticket_list":[)"
                                                R"({"patsto_no":"P0001","meal_tckt_no":"%1","qr_dttm":"%2","menu_id":"M01","menu_amt":"6500","device_uuid":"device-one"}]}})")
-                                    .arg(cTicketNo, now)
+                                    .arg(cTicketNo, now.toString(QStringLiteral("yyyyMMddHHmmss")))
                                     .toUtf8()) };
-    ASSERT_TRUE(book.fnAnswer(use).has_value());
+    ASSERT_TRUE(book.fnAnswer(use, now).has_value());
 
     const auto database = std::make_shared<TNoDatabase>();
-    TfrmMealTicketSearch page(&FWindow, database);
+    TfrmMealTicketSearch page(&FHost->FWindow, database);
     page.show();
     page.RefreshForm();
     ASSERT_TRUE(fnWaitUntil([&] { return page.grdMealTicketList->rowCount() == 1 && fnIdle(); }, std::chrono::seconds(60)))
         << QJsonDocument(book.fnTickets()).toJson().toStdString();
     EXPECT_EQ(fnCellText(page.grdMealTicketList, 0, 1), QStringLiteral("0001"));
-    // The confirm, then the result (it may open before the cancel returns).
-    for (const TQXAlertType type : { atConfirm, atOk })
-        prWhen(
-            [type] {
-                const auto* popup = qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget());
-                return popup && popup->isVisible() && popup->AlertType() == type;
-            },
-            [] { qobject_cast<TfrmPopHtmlConfirm*>(QApplication::activeModalWidget())->accept(); });
+    TMealTicketPageHost::prAcceptCancelPopups();
     page.DoCancelMealTicket(0);
     ASSERT_TRUE(fnWaitUntil([&] { return page.FCancelMsg.isEmpty() && !page.tmCancelMsg->isActive() && fnIdle(); },
         std::chrono::seconds(60)));
@@ -124,7 +112,7 @@ TEST_F(MealTicketPagesRoadTest, UsedTicketListedAndCancelled)
 // out of reach; the store takes every menu.
 TEST_F(MealTicketPagesRoadTest, BindingAgainstTheService)
 {
-    TfrmMealTicketPOSSetting page(&FWindow);
+    TfrmMealTicketPOSSetting page(&FHost->FWindow);
     page.show();
     page.RefreshForm();
     ASSERT_TRUE(fnWaitUntil([&] { return page.grdMenuList->rowCount() == 2 && fnIdle(); }, std::chrono::seconds(60)));
@@ -141,13 +129,13 @@ TEST_F(MealTicketPagesRoadTest, BindingAgainstTheService)
 // back into the store, where the scan validation reads it.
 TEST_F(MealTicketPagesRoadTest, SavedWindowReachesTheServiceAndTheStore)
 {
-    TfrmMealTicketTimeSetting page(&FWindow);
+    TfrmMealTicketTimeSetting page(&FHost->FWindow);
     page.show();
     page.RefreshForm();
     ASSERT_TRUE(fnWaitUntil([&] { return page.MenuFrames().size() == 1 && fnIdle(); }, std::chrono::seconds(60)));
     page.grdMenuListClickCell(0);
     page.Img_MealTicketMenu_AddClick();
-    prWhen([] { return !gMessagePopUp.isNull() && gMessagePopUp->isVisible(); }, [] { gMessagePopUp->accept(); });
+    TMealTicketPageHost::prAcceptMessage();
     page.Img_MealTicketSettingSaveClick();
     // The save's own reload brings the window back into the store.
     ASSERT_TRUE(fnWaitUntil([&] { return !gGlobalList->MealTicketMenuList().value(0).MealTcktUseStaTm.isEmpty() && fnIdle(); },

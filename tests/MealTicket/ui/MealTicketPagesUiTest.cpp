@@ -570,6 +570,69 @@ INSTANTIATE_TEST_SUITE_P(Picker, ShopPickerTest,
     ::testing::Values(TShopCase { "None", 0, false, 0 }, TShopCase { "One", 1, false, 1 }, TShopCase { "Several", 8, true, 1 }),
     [](const ::testing::TestParamInfo<TShopCase>& AInfo) { return std::string(AInfo.param.FName); });
 
+// ---- both shop-picker pages ----------------------------------------------------------
+
+struct TListFailureCase
+{
+    const char* FName;
+    bool FTimePage;
+    // The shop list is answered, so the menu list is the one that fails.
+    bool FShopsAnswered;
+};
+
+void PrintTo(const TListFailureCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class ShopPageListFailureTest : public MealTicketPageUiTest, public ::testing::WithParamInterface<TListFailureCase>
+{
+};
+
+// A list that fails on the way only closes the spinner: no popup, nothing
+// stored, and the next showing asks again for the list that failed.
+TEST_P(ShopPageListFailureTest, ClosesTheSpinnerOnly)
+{
+    std::unique_ptr<TfrmMealTicketPOSSetting> posPage;
+    std::unique_ptr<TfrmMealTicketTimeSetting> timePage;
+    TfrmMealTicketShopPageBase* page = nullptr;
+    if (GetParam().FTimePage)
+        page = (timePage = std::make_unique<TfrmMealTicketTimeSetting>(&FWindow)).get();
+    else
+        page = (posPage = std::make_unique<TfrmMealTicketPOSSetting>(&FWindow)).get();
+    const auto refresh = [&] {
+        if (timePage)
+            timePage->RefreshForm();
+        else
+            posPage->RefreshForm();
+    };
+    FService.prInstall(*page);
+    page->show();
+    if (GetParam().FShopsAnswered)
+        FService.prSet(WM_RESPONSEPATSTOLIST, fnShopReply(1));
+    const int32_t failed = GetParam().FShopsAnswered ? WM_RESPONSEMEALTICKETMENULIST : WM_RESPONSEPATSTOLIST;
+    const auto settled = [&](qsizetype ARequests) {
+        return FService.FRequests.size() == ARequests && !page->tmPatSto->isActive() && !page->tmMealTicketMenu->isActive()
+            && QApplication::activeModalWidget() == nullptr;
+    };
+
+    refresh();
+    const qsizetype requests = GetParam().FShopsAnswered ? 2 : 1;
+    ASSERT_TRUE(fnWaitUntil([&] { return settled(requests); }));
+    EXPECT_EQ(FService.FRequests.constLast().Msg, failed);
+    EXPECT_EQ(page->FShopPicker->PatStoNo().isEmpty(), !GetParam().FShopsAnswered);
+    EXPECT_EQ(gGlobalList->MealTicketMenuList().size(), 0);
+
+    refresh();
+    ASSERT_TRUE(fnWaitUntil([&] { return settled(requests + 1); }));
+    EXPECT_EQ(FService.FRequests.constLast().Msg, failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ShopPageListFailureTest,
+    ::testing::Values(TListFailureCase { "POSShopList", false, false }, TListFailureCase { "POSMenuList", false, true },
+        TListFailureCase { "TimeShopList", true, false }, TListFailureCase { "TimeMenuList", true, true }),
+    [](const ::testing::TestParamInfo<TListFailureCase>& AInfo) { return std::string(AInfo.param.FName); });
+
 // ---- usable hours ------------------------------------------------------------------
 
 class MealTicketTimeUiTest : public MealTicketPageUiTest
