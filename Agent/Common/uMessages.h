@@ -45,8 +45,8 @@ constexpr int WM_RESPONSEBREAKTIMEINFO = WM_USER + 332;
 constexpr int WM_RESPONSENOTICEDETAIL = WM_USER + 336;
 // Replies of the preparation-time dialogs' status list and of the
 // notification-time screen's load, the text as TPayload<QString>.
-constexpr int WM_RESPONSEBIZSTATLIST = WM_USER + 333;
-constexpr int WM_RESPONSEORDERPREPARETIMEINFO = WM_USER + 334;
+constexpr int WM_RESPONSEBIZSTATLIST = WM_USER + 338;
+constexpr int WM_RESPONSEORDERPREPARETIMEINFO = WM_USER + 339;
 constexpr int WM_NOTICEIMAGELOADED = WM_USER + 337;
 constexpr int WM_OTSDISCONNECTED = WM_USER + 351;
 constexpr int WM_OTSCONNECTED = WM_USER + 352;
