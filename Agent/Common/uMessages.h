@@ -72,3 +72,10 @@ constexpr int WM_RESPONSEMEALTICKETSALESLIST = WM_USER + 391;
 // The automatic-acceptance indicator shown (WParam 1) or hidden (0): the
 // agent's own, above the service's numbers.
 constexpr int WM_SHOWACCEPTINGORDER = WM_USER + 392;
+// The delivery-agency screens: replies of the agency list, outage and
+// pickup-time requests (the text as TPayload<QString>), and the agency list
+// changed (no parameters).
+constexpr int WM_RESPONSEDELIVERYAGENTLIST = WM_USER + 365;
+constexpr int WM_REFRESHDELIVERYAGENTLIST = WM_USER + 366;
+constexpr int WM_RESPONSEDELVAGENTOPERATIONSTATECONFIRM = WM_USER + 367;
+constexpr int WM_RESPONSEDELIVERYORDERFEE = WM_USER + 368;

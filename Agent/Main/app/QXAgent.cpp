@@ -45,6 +45,8 @@
 #include "Agent/Shop/uCheckBizStatusThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
+#include "Agent/Shop/ui/uDeliAgencySettingVer2.h"
+#include "Agent/Shop/ui/uSelectDeliveryMulti.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -98,6 +100,7 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
     screens->prRegister(mkSystemSettings, fnCreateModalScreen<TfrmSystemSettings>);
     screens->prRegister(mkAlarmSetting, &TfrmAlarmSetting2::fnCreateLoaded);
+    screens->prRegister(mkDeliAgencySetting, TModalScreen{fnCreateModalScreen<TfrmDeliAgencySettingVer2>, fnPostRefresh(WM_REFRESHDELIVERYAGENTLIST), {}, {}});
     return screens;
 }
 
@@ -198,6 +201,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     fnQuitOnTerminationSignals();
     prSetMessagePopUpProc([](const QString& text) { fnShowMessagePopUp(nullptr, QString(), text, false, 0, true); });
+    // The administrator settings choose the automatic-acceptance agency here.
+    prSetSelectDeliveryMulti([](QWidget* owner, const QString& message) { return fnShowSelectDeliveryMulti(owner, 0, message); });
 
     TDataModuleContext context;
     context.FProgramPath = QCoreApplication::applicationFilePath();

@@ -10,6 +10,9 @@
 #include "Agent/Shop/ui/uDeliveryDirectPopup.h"
 #include "Agent/Shop/ui/uOrderConfirmPopups.h"
 #include "Agent/Shop/ui/uSelectAddCookTime.h"
+#include "Agent/Shop/ui/uSelectDeliveryMulti.h"
+#include "Agent/Shop/ui/uSelectDeliveryMultiManual.h"
+#include "Agent/Shop/ui/uSelectRobotTray.h"
 
 namespace {
 
@@ -75,6 +78,23 @@ TOrderDialogs fnStandardOrderDialogs(QWidget* AOwner)
             fnShowOrderCancelReason(owner ? owner->window() : nullptr, AOrder);
         return choice ? TCancelReasonChoice{mrOk, choice->ReasonCd, choice->ReasonMsg}
                       : TCancelReasonChoice{mrCancel, QString(), QString()};
+    };
+    // The delivery-agency dialogs.
+    dialogs.SelectDeliveryMulti = [owner](const TOrder&, int32_t AScreenType) {
+        const std::optional<int32_t> method = fnShowSelectDeliveryMulti(owner, AScreenType);
+        return method ? TAgencyChoice{mrOk, *method} : TAgencyChoice{mrCancel, 0};
+    };
+    dialogs.SelectDeliveryMultiManual = [owner](const TOrder& AOrder) {
+        return fnShowOrderDialog<TfrmSelectDeliveryMultiManual>(
+            owner, [&](TfrmSelectDeliveryMultiManual& ADialog) { ADialog.SetOrder(AOrder); },
+            [](TfrmSelectDeliveryMultiManual& ADialog, int AResult) {
+                return TRiderCallChoice{AResult, ADialog.DeliveryMethod(), ADialog.AgentCd(), ADialog.SelectTime()};
+            });
+    };
+    dialogs.SelectRobotTray = [owner](const TOrder&) {
+        return fnShowOrderDialog<TfrmSelectRobotTray>(owner, cNoSetup, [](TfrmSelectRobotTray& ADialog, int AResult) {
+            return TRobotTrayChoice{AResult, ADialog.TrayCnt()};
+        });
     };
     return dialogs;
 }
