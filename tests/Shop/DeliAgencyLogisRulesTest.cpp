@@ -8,6 +8,13 @@
 
 namespace {
 
+TMappingShop fnOldShop()
+{
+    TMappingShop shop;
+    shop.AutoCode = QStringLiteral("OLD");
+    return shop;
+}
+
 TEST(DeliAgencyLogisRules, CodeLengthByAgency)
 {
     EXPECT_EQ(fnAuthCodeMaxLength(QStringLiteral("94001")), 32);
@@ -67,7 +74,7 @@ protected:
 
 TEST_F(RequestDeliAgentShopListTest, TwoShopsReplaceTheListInOrder)
 {
-    QList<TMappingShop> shops{TMappingShop{QStringLiteral("OLD")}};
+    QList<TMappingShop> shops{fnOldShop()};
     const QString reply = QStringLiteral(
         R"({"head":{"resultCode":"0000","resultMsg":"OK"},"body":{"shop_list":[)"
         R"({"auth_code":"S1","patsto_nm":"본점","tel_no":"021","bas_addr":"서울","detl_addr":"1층","biz_reg_no":"1234567890"},)"
@@ -86,7 +93,7 @@ TEST_F(RequestDeliAgentShopListTest, TwoShopsReplaceTheListInOrder)
 
 TEST_F(RequestDeliAgentShopListTest, NoShopRefusalOrNoAgencyKeepsTheList)
 {
-    QList<TMappingShop> shops{TMappingShop{QStringLiteral("OLD")}};
+    QList<TMappingShop> shops{fnOldShop()};
     EXPECT_FALSE(RequestDeliAgentShopList(
         fnReply(QStringLiteral(R"({"head":{"resultCode":"0000","resultMsg":"OK"},"body":{"shop_list":[]}})")), &FAgent,
         QStringLiteral("C"), shops));

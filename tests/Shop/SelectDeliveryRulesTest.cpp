@@ -64,8 +64,9 @@ TEST_P(OutageAnswer, CountsPositionsZeroAndOne)
 {
     QList<TDeliveryAgent> agents = cAgents;
     EXPECT_EQ(fnApplyOutageAnswer(GetParam().FReply, agents), GetParam().FRead);
-    if (GetParam().FRead)
+    if (GetParam().FRead) {
         EXPECT_EQ(fnOutageText(agents), GetParam().FText);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,6 +28,7 @@
 #include "Platform/StompFrame.h"
 #include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimBizStatusBook.h"
+#include "tools/simulator/uSimDeliAgencyBook.h"
 #include "tools/simulator/uSimMealTicketBook.h"
 #include "tools/simulator/uSimNoticeBook.h"
 #include "tools/simulator/uSimOrderBook.h"
@@ -193,6 +194,7 @@ public:
     TSimMealTicketBook FMealTicketBook;
     TSimShopSchedule FShopSchedule;
     TSimBizStatusBook FBizStatusBook;
+    TSimDeliAgencyBook FDeliAgencyBook;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
     TSimNoticeBook FNoticeBook;
@@ -600,6 +602,8 @@ protected:
         FState->FBrokerStompPort = FOptions.FBrokerStompPort;
         FState->FAccount.prSetPushAddress(FOptions.FPushHost.isEmpty() ? FOptions.FBrokerHost : FOptions.FPushHost,
                                           FOptions.FPushPort);
+        TSimDeliAgencyBook* agencies = &FState->FDeliAgencyBook;
+        FState->FAccount.prSetList04Source([agencies] { return agencies->fnList04(); });
         QString fixtureError;
         if (error.isEmpty() && !FOptions.FFixturesDir.isEmpty()
             && !FState->FOrderBook.fnLoadFixtures(FOptions.FFixturesDir, fixtureError)) {
@@ -676,6 +680,8 @@ private:
             if (!bookReply)
                 bookReply = state.FBizStatusBook.fnAnswer(request);
             if (!bookReply)
+                bookReply = state.FDeliAgencyBook.fnAnswer(request);
+            if (!bookReply)
                 bookReply = state.FOrderBook.fnAnswer(request);
             if (!bookReply)
                 bookReply = state.FMealTicketBook.fnAnswer(request);
@@ -688,6 +694,9 @@ private:
         for (const auto& [destination, notice] :
              state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes() + state.FBizStatusBook.fnTakePushes())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
+        for (const QByteArray& notice : state.FDeliAgencyBook.fnTakePushes())
+            prPublish(state.FBrokerHost, state.FBrokerStompPort, QStringLiteral("/topic/") + state.fnDeviceOr(QJsonObject()),
+                      notice, [](const QString&) {});
         const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
             switch (reply.FKind) {
@@ -802,6 +811,26 @@ private:
         else
             prPublishTo(state, socket, QStringLiteral("/topic/") + device,
                         TSimBizStatusBook::fnNotice(device, QStringLiteral("simulator-other-device")));
+        return true;
+    }
+
+    // GET /agencies: the agency book; POST /agencies/complete {"code"}: the
+    // service completes an application or an unlink by application, and the
+    // signed-in device hears of the linked agencies.
+    static bool prAnswerAgencies(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        if (request.FMethod == QLatin1String("GET") && request.FPath == QLatin1String("/agencies")) {
+            prWriteReply(socket, 200, QJsonDocument(state.FDeliAgencyBook.fnAgencies()).toJson(QJsonDocument::Compact));
+            return true;
+        }
+        if (request.FMethod != QLatin1String("POST") || request.FPath != QLatin1String("/agencies/complete"))
+            return false;
+        if (!state.FDeliAgencyBook.fnComplete(request.FJson.object().value(QStringLiteral("code")).toString())) {
+            prWriteReply(socket, 400, R"({"ok":false,"error":"nothing to complete"})");
+            return true;
+        }
+        const QList<QByteArray> notices = state.FDeliAgencyBook.fnTakePushes();
+        prPublishTo(state, socket, QStringLiteral("/topic/") + state.fnDeviceOr(QJsonObject()), notices.last());
         return true;
     }
 
@@ -953,7 +982,7 @@ private:
         }
         if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request))
             return;
-        if (prAnswerBizStatus(state, socket, request))
+        if (prAnswerBizStatus(state, socket, request) || prAnswerAgencies(state, socket, request))
             return;
         if (fnAnswerMealTicketBook(state.FMealTicketBook, socket, request))
             return;
@@ -1057,6 +1086,7 @@ TSimMealTicketBook& TServiceSimulator::fnMealTicketBook() { return FState->FMeal
 TSimShopSchedule& TServiceSimulator::fnShopSchedule() { return FState->FShopSchedule; }
 TSimNoticeBook& TServiceSimulator::fnNoticeBook() { return FState->FNoticeBook; }
 TSimBizStatusBook& TServiceSimulator::fnBizStatusBook() { return FState->FBizStatusBook; }
+TSimDeliAgencyBook& TServiceSimulator::fnDeliAgencyBook() { return FState->FDeliAgencyBook; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

@@ -36,9 +36,6 @@ QJsonObject fnDemoReplyBody()
                      {QStringLiteral("pca_rider_call_noti_yn"), QStringLiteral("1")}};
     body.insert(QStringLiteral("list02"),
                 QJsonArray{fnRow({{"opr_tm_div_cd", "01"}, {"sta_tm", "0900"}, {"end_tm", "2200"}, {"aldy_biz_yn", "N"}})});
-    body.insert(QStringLiteral("list04"),
-                QJsonArray{fnRow({{"delv_agnt_cd", "10002"}, {"delv_brnd_nm", "바로배달"}, {"delv_chan_div_cd", "01"}}),
-                           fnRow({{"delv_agnt_cd", "10003"}, {"delv_brnd_nm", "동네배달"}, {"delv_chan_div_cd", "02"}})});
     QJsonObject notice = fnRow({{"popup_id", "N0001"}, {"brnd_cd", "PK"}, {"noti_area_cd", "01"},
                                 {"title", "포카니 공지"}, {"cont", "데모 공지입니다."}, {"web_atch_file_no", ""},
                                 {"web_atch_file_nm", ""}, {"web_atch_file_rnm", ""}, {"web_atch_file_path_nm", ""},
@@ -81,6 +78,12 @@ void TSimAccount::prSet(const QJsonObject& account)
             FReplyBody.insert(it.key(), it.value());
     }
     FFailures = 0;
+}
+
+void TSimAccount::prSetList04Source(std::function<QJsonArray()> source)
+{
+    std::lock_guard lock(FMutex);
+    FList04 = std::move(source);
 }
 
 QJsonObject TSimAccount::fnAccount() const
@@ -130,6 +133,9 @@ TSimReply TSimAccount::fnCheckLogin(const QJsonObject& header, const QJsonObject
     const QString certNo = QStringLiteral("sim-cert-%1").arg(FCerts.size() + 1);
     FCerts.append(certNo);
     QJsonObject reply = FReplyBody;
+    // The linked agencies come from the agency book unless set by hand.
+    if (!reply.contains(QStringLiteral("list04")) && FList04)
+        reply.insert(QStringLiteral("list04"), FList04());
     reply.insert(QStringLiteral("cert_no"), certNo);
     reply.insert(QStringLiteral("present_time"), now.toString(QStringLiteral("yyyyMMddHHmmss")));
     return fnHeadReply(QStringLiteral("0000"), QStringLiteral("정상 처리되었습니다."), reply);

@@ -211,6 +211,10 @@ void TfrmDeliAgencySettingVer2::prBuildSlot(size_t AIndex)
         ShowAlertMessage(static_cast<QWidget*>(ASender), AMessage);
     };
     slot.FDeliAgencyLogisAll->EnableUnlinkLinkButtonProc = [this] { EnableUnlinkLinkButton(); };
+    // The shop search goes the way the screen's own requests go.
+    slot.FDeliAgencyLogisAll->FSend = [this](const QString& AUrl, const QString& ARequest, QString& AReply) {
+        return FSend && FSend(AUrl, ARequest, AReply);
+    };
 
     slot.grdDeli = new QTableWidget(0, gcCount, Pan_DeliList);
     slot.grdDeli->setGeometry(1, 48, cPageWidth - 52, cListHeight - 49);

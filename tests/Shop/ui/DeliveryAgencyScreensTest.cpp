@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -296,7 +297,9 @@ TEST_F(DeliAgencySettingScreen, UnlinkAsksFirst)
 
 TEST_F(DeliveryAgencyScreens, CodePanelPasteChecksAndSearchAgain)
 {
-    QWidget parent;
+    QWidget window;
+    window.resize(500, 500);
+    QWidget parent(&window);
     parent.resize(440, 303);
     TfrmDeliAgencyLogisAll panel(&parent);
     auto agent = std::make_shared<TSetDeliAgent>();
@@ -311,7 +314,7 @@ TEST_F(DeliveryAgencyScreens, CodePanelPasteChecksAndSearchAgain)
     };
     panel.InitForm();
     panel.SetStep(1);
-    parent.show();
+    window.show();
     EXPECT_EQ(panel.Edt_AuthCode->maxLength(), 7);
     EXPECT_FALSE(panel.Img_LogisAllSearch->isEnabled());
 
