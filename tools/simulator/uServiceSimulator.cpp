@@ -694,7 +694,8 @@ private:
         for (const auto& [destination, notice] :
              state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes() + state.FBizStatusBook.fnTakePushes())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
-        for (const QByteArray& notice : state.FDeliAgencyBook.fnTakePushes())
+        // Without a broker the agency notices stay owed, for a test to read.
+        for (const QByteArray& notice : state.FBrokerStompPort != 0 ? state.FDeliAgencyBook.fnTakePushes() : QList<QByteArray>())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, QStringLiteral("/topic/") + state.fnDeviceOr(QJsonObject()),
                       notice, [](const QString&) {});
         const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);

@@ -55,11 +55,11 @@ TfrmSelectDeliveryMultiManual::TfrmSelectDeliveryMultiManual(QWidget* AOwner)
     Img_X_Close = fnButton(area, "Img_X_Close", QRect(cWidth - 56, 14, 44, 44), QStringLiteral("IMG_X_CLOSE"), mrCancel);
     for (size_t index = 0; index < Img_Agent.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
-        auto* image = new TImage(area);
-        image->setObjectName(QStringLiteral("Img_Agent%1").arg(number));
-        image->setGeometry(20 + static_cast<int>(index) * (cAgentWidth + 20), 80, cAgentWidth, 90);
+        // The empty caption draws the frame that marks the selected agency.
+        TImage* image = fnCaptionImage(area, QStringLiteral("Img_Agent%1").arg(number), QString(), QString(),
+                                       QRect(20 + static_cast<int>(index) * (cAgentWidth + 20), 80, cAgentWidth, 90));
         image->setResName(QStringLiteral("IMG_DELIVERY_AGENCY_LINE_OFF"));
-        image->setCursor(Qt::PointingHandCursor);
+        image->setResDownName(QStringLiteral("IMG_DELIVERY_AGENCY_LINE_ON"));
         Lb_Agent[index] = fnLabel(image, "", QString(), 20, true);
         Lb_Agent[index]->setObjectName(QStringLiteral("Lb_Agent%1").arg(number));
         Lb_Agent[index]->setGeometry(0, 14, cAgentWidth, 36);
@@ -70,7 +70,6 @@ TfrmSelectDeliveryMultiManual::TfrmSelectDeliveryMultiManual(QWidget* AOwner)
             label->setAlignment(Qt::AlignCenter);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        prSetCaptionChosen(image, false);
         connect(image, &TImage::MouseDown, this, [this, number] { Img_AgentMouseDown(number); });
         Img_Agent[index] = image;
     }
