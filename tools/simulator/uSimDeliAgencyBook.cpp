@@ -76,7 +76,7 @@ QString fnEncodeBrand(const QString& brand)
         else if (unit < 0x100)
             encoded += QStringLiteral("%%1").arg(unit, 2, 16, QLatin1Char('0')).toUpper();
         else
-            encoded += QStringLiteral("%u%1").arg(unit, 4, 16, QLatin1Char('0')).toUpper();
+            encoded += QStringLiteral("%u") + QStringLiteral("%1").arg(unit, 4, 16, QLatin1Char('0')).toUpper();
     }
     return encoded;
 }
