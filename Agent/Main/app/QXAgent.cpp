@@ -100,7 +100,8 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkPOSModeSetting, fnCreateModalScreen<TfrmPOSModeSetting>);
     screens->prRegister(mkSystemSettings, fnCreateModalScreen<TfrmSystemSettings>);
     screens->prRegister(mkAlarmSetting, &TfrmAlarmSetting2::fnCreateLoaded);
-    screens->prRegister(mkDeliAgencySetting, TModalScreen{fnCreateModalScreen<TfrmDeliAgencySettingVer2>, fnPostRefresh(WM_REFRESHDELIVERYAGENTLIST), {}, {}});
+    screens->prRegister(mkDeliAgencySetting, TModalScreen{fnCreateModalScreen<TfrmDeliAgencySettingVer2>,
+                                                          fnPostRefresh(WM_REFRESHDELIVERYAGENTLIST), {}, {}});
     return screens;
 }
 
@@ -202,7 +203,8 @@ int main(int argc, char* argv[])
     fnQuitOnTerminationSignals();
     prSetMessagePopUpProc([](const QString& text) { fnShowMessagePopUp(nullptr, QString(), text, false, 0, true); });
     // The administrator settings choose the automatic-acceptance agency here.
-    prSetSelectDeliveryMulti([](QWidget* owner, const QString& message) { return fnShowSelectDeliveryMulti(owner, 0, message); });
+    prSetSelectDeliveryMulti(
+        [](QWidget* owner, const QString& message) { return fnShowSelectDeliveryMulti(owner, 0, message); });
 
     TDataModuleContext context;
     context.FProgramPath = QCoreApplication::applicationFilePath();

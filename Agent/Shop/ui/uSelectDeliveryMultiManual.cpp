@@ -78,7 +78,7 @@ TfrmSelectDeliveryMultiManual::TfrmSelectDeliveryMultiManual(QWidget* AOwner)
     QWidget* notice = fnWhitePanel(area);
     notice->setObjectName(QStringLiteral("Pan_Notice"));
     notice->setGeometry(20, cPanelTop, cPanelWidth, cPanelHeight);
-    Img_n = fnLabel(notice, "Img_n", QStringLiteral("ⓘ"), 22, true);
+    Img_n = fnLabel(notice, "Img_n", QStringLiteral("!"), 22, true);
     prSetLabelColour(Img_n, cAccent);
     lblNotiMsgTitle = fnLabel(notice, "lblNotiMsgTitle", QString(), 19, true);
     lblNotiMsgDetail = fnLabel(notice, "lblNotiMsgDetail", QString(), 16);
