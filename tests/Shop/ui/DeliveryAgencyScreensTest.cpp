@@ -197,6 +197,19 @@ TEST_F(DeliAgencySettingScreen, CodeLinkThroughTheShopSearch)
     ASSERT_TRUE(FScreen->fnListOpen());
     EXPECT_EQ(fnGridText(2, 2), QStringLiteral("바로고(사용중)"));
     EXPECT_TRUE(fnSaveScreenshot(FScreen.get(), QStringLiteral("deli_agency_setting_open_list")));
+    // A press inside the list keeps it; a press elsewhere closes it.
+    prMousePress(FScreen->Edt_Search);
+    EXPECT_TRUE(FScreen->fnListOpen());
+    prMousePress(FScreen->Img_Link);
+    EXPECT_FALSE(FScreen->fnListOpen());
+    FScreen->prToggleList();
+    ASSERT_TRUE(FScreen->fnListOpen());
+    // The search narrows the list to its matches.
+    FScreen->Edt_Search->setText(QStringLiteral("로지"));
+    FScreen->Img_Search_DeliAgencyClick();
+    EXPECT_TRUE(FScreen->Slot(2).grdDeli->isRowHidden(0));
+    EXPECT_FALSE(FScreen->Slot(2).grdDeli->isRowHidden(1));
+    EXPECT_TRUE(FScreen->Slot(2).grdDeli->isRowHidden(2));
     // The agency in use cannot be chosen.
     FScreen->grdDeliClick(2);
     EXPECT_FALSE(FScreen->Slot(2).FSelectDeliAgent);
