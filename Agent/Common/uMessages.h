@@ -84,3 +84,10 @@ constexpr int WM_RESPONSEOPTIONLIST = WM_USER + 328;
 constexpr int WM_RESPONSEHOLYDAYINFO = WM_USER + 333;
 constexpr int WM_RESPONSERHOLYDAYINFO = WM_USER + 334;
 constexpr int WM_RESPONSEDELIVERYDISTANCEINFO = WM_USER + 335;
+// The delivery-agency screens: replies of the agency list, outage and
+// pickup-time requests (the text as TPayload<QString>), and the agency list
+// changed (no parameters).
+constexpr int WM_RESPONSEDELIVERYAGENTLIST = WM_USER + 365;
+constexpr int WM_REFRESHDELIVERYAGENTLIST = WM_USER + 366;
+constexpr int WM_RESPONSEDELVAGENTOPERATIONSTATECONFIRM = WM_USER + 367;
+constexpr int WM_RESPONSEDELIVERYORDERFEE = WM_USER + 368;

@@ -26,6 +26,7 @@
 #include "Agent/Order/uOrderThreads.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uEnvironment.h"
+#include "Agent/Server/uSendJSon.h"
 #include "Agent/Settings/uSystemSettingsRules.h"
 #include "OrderTestSupport.h"
 #include "Platform/Clock.h"
@@ -425,6 +426,35 @@ TEST_F(OrderRoadBroker, TheSimulatorsControlPortPushesANewOrderOfAKind)
     ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(QStringLiteral("K-1")) != nullptr; }, 20s));
     EXPECT_TRUE(fnStore().GetOrder(QStringLiteral("K-1"))->OwnerDelvYN());
     EXPECT_EQ(FSounds.fnPlayCount(QStringLiteral("K-1"), stOwnerDelivery), 1);
+    FModule->DisconnectWebSocket(true);
+}
+
+// A direct agency link made on the linking screen: the service links at
+// once and pushes the linked agencies, which reach the main window.
+TEST_F(OrderRoadBroker, ADirectAgencyLinkComesBackAsTheLinkedAgencies)
+{
+    ASSERT_NO_FATAL_FAILURE(prConnect());
+    QString reply;
+    // The simulator pushes to the device that signed in last.
+    const auto envelope = [](const QJsonObject& body) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("dataHeader"),
+                                                            QJsonObject{{QStringLiteral("QXVType"), QStringLiteral("1")},
+                                                                        {QStringLiteral("serviceCode"), QString()}}},
+                                                           {QStringLiteral("dataBody"), body}})
+                                     .toJson(QJsonDocument::Compact));
+    };
+    fnSendJSonObject(gUrlRequestCheckLogin.fnGet(),
+                     envelope({{QStringLiteral("biz_reg_no"), cBizRegNo}, {QStringLiteral("device_uuid"), cDevice}}), reply);
+    ASSERT_TRUE(fnSendJSonObject(gUrlRequestDeliveryCompanySetting.fnGet(),
+                                 envelope({{QStringLiteral("biz_reg_no"), cBizRegNo},
+                                           {QStringLiteral("work_type"), QStringLiteral("add")},
+                                           {QStringLiteral("delivery_code"), QStringLiteral("10004")},
+                                           {QStringLiteral("delivery_name"), QStringLiteral("번개배달")},
+                                           {QStringLiteral("brand_name"), QStringLiteral("번개배달")},
+                                           {QStringLiteral("auth_code"), QString()}}),
+                                 reply));
+    EXPECT_TRUE(reply.contains(QLatin1String("0000"))) << reply.toStdString();
+    ASSERT_TRUE(fnWaitUntil([&] { return FWindow.fnCount(WM_REGDELIVERYAGENT) == 1; }, 20s));
     FModule->DisconnectWebSocket(true);
 }
 

@@ -28,6 +28,7 @@
 #include "Platform/StompFrame.h"
 #include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimBizStatusBook.h"
+#include "tools/simulator/uSimDeliAgencyBook.h"
 #include "tools/simulator/uSimMealTicketBook.h"
 #include "tools/simulator/uSimNoticeBook.h"
 #include "tools/simulator/uSimOrderBook.h"
@@ -197,6 +198,7 @@ public:
     TSimHolidayBook FHolidayBook;
     TSimDeliveryDistanceBook FDeliveryDistanceBook;
     TSimBizStatusBook FBizStatusBook;
+    TSimDeliAgencyBook FDeliAgencyBook;
     TSimAccount FAccount;
     TSimUpdateSet FUpdateSet;
     TSimNoticeBook FNoticeBook;
@@ -610,6 +612,8 @@ protected:
         const QString baseUrl = QStringLiteral("https://localhost:%1").arg(FState->FHttpsPort.load());
         FState->FNoticeBook.prSetPictureBase(baseUrl);
         FState->FAccount.prSetNoticePictureBase(baseUrl);
+        TSimDeliAgencyBook* agencies = &FState->FDeliAgencyBook;
+        FState->FAccount.prSetList04Source([agencies] { return agencies->fnList04(); });
         QString fixtureError;
         if (error.isEmpty() && !FOptions.FFixturesDir.isEmpty()
             && !FState->FOrderBook.fnLoadFixtures(FOptions.FFixturesDir, fixtureError)) {
@@ -686,6 +690,8 @@ private:
             if (!bookReply)
                 bookReply = state.FBizStatusBook.fnAnswer(request);
             if (!bookReply)
+                bookReply = state.FDeliAgencyBook.fnAnswer(request);
+            if (!bookReply)
                 bookReply = state.FOrderBook.fnAnswer(request);
             if (!bookReply)
                 bookReply = state.FMealTicketBook.fnAnswer(request, state.fnNow());
@@ -702,6 +708,10 @@ private:
         for (const auto& [destination, notice] :
              state.FOrderBook.fnTakePushes() + state.FMealTicketBook.fnTakePushes() + state.FBizStatusBook.fnTakePushes())
             prPublish(state.FBrokerHost, state.FBrokerStompPort, destination, notice, [](const QString&) {});
+        // Without a broker the agency notices stay owed, for a test to read.
+        for (const QByteArray& notice : state.FBrokerStompPort != 0 ? state.FDeliAgencyBook.fnTakePushes() : QList<QByteArray>())
+            prPublish(state.FBrokerHost, state.FBrokerStompPort, QStringLiteral("/topic/") + state.fnDeviceOr(QJsonObject()),
+                      notice, [](const QString&) {});
         const TSimReply reply = bookReply ? *bookReply : state.fnNextReply(request.FPath);
         const auto answer = [socket, reply] {
             switch (reply.FKind) {
@@ -843,6 +853,26 @@ private:
             {QStringLiteral("dataHeader"), QJsonObject{{QStringLiteral("serviceCode"), QStringLiteral("OTSIFFMT7001")}}},
             {QStringLiteral("dataBody"), prepare}};
         prPublishTo(state, socket, QStringLiteral("/topic/") + device, QJsonDocument(notice).toJson(QJsonDocument::Compact));
+        return true;
+    }
+
+    // GET /agencies: the agency book; POST /agencies/complete {"code"}: the
+    // service completes an application or an unlink by application, and the
+    // signed-in device hears of the linked agencies.
+    static bool prAnswerAgencies(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        if (request.FMethod == QLatin1String("GET") && request.FPath == QLatin1String("/agencies")) {
+            prWriteReply(socket, 200, QJsonDocument(state.FDeliAgencyBook.fnAgencies()).toJson(QJsonDocument::Compact));
+            return true;
+        }
+        if (request.FMethod != QLatin1String("POST") || request.FPath != QLatin1String("/agencies/complete"))
+            return false;
+        if (!state.FDeliAgencyBook.fnComplete(request.FJson.object().value(QStringLiteral("code")).toString())) {
+            prWriteReply(socket, 400, R"({"ok":false,"error":"nothing to complete"})");
+            return true;
+        }
+        const QList<QByteArray> notices = state.FDeliAgencyBook.fnTakePushes();
+        prPublishTo(state, socket, QStringLiteral("/topic/") + state.fnDeviceOr(QJsonObject()), notices.last());
         return true;
     }
 
@@ -997,7 +1027,8 @@ private:
         }
         if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request))
             return;
-        if (prAnswerBizStatus(state, socket, request) || prAnswerPrepareTime(state, socket, request))
+        if (prAnswerBizStatus(state, socket, request) || prAnswerPrepareTime(state, socket, request)
+            || prAnswerAgencies(state, socket, request))
             return;
         if (fnAnswerMealTicketBook(state.FMealTicketBook, socket, request))
             return;
@@ -1109,6 +1140,7 @@ TSimHolidayBook& TServiceSimulator::fnHolidayBook() { return FState->FHolidayBoo
 TSimDeliveryDistanceBook& TServiceSimulator::fnDeliveryDistanceBook() { return FState->FDeliveryDistanceBook; }
 TSimNoticeBook& TServiceSimulator::fnNoticeBook() { return FState->FNoticeBook; }
 TSimBizStatusBook& TServiceSimulator::fnBizStatusBook() { return FState->FBizStatusBook; }
+TSimDeliAgencyBook& TServiceSimulator::fnDeliAgencyBook() { return FState->FDeliAgencyBook; }
 
 bool TServiceSimulator::fnPublish(const QString& destination, const QByteArray& body, QString& error)
 {

@@ -77,6 +77,7 @@ struct TSimOptions
 
 class TSimAccount;
 class TSimBizStatusBook;
+class TSimDeliAgencyBook;
 class TSimUpdateSet;
 class TSimMealTicketBook;
 class TSimNoticeBook;
@@ -135,6 +136,9 @@ public:
     // The business status of the business's shops, which answers the status
     // list and change paths.
     TSimBizStatusBook& fnBizStatusBook();
+    // The business's delivery agencies, which answer the agency paths and
+    // the login's "list04".
+    TSimDeliAgencyBook& fnDeliAgencyBook();
     // Publishes a push message through the broker, as the service does, and
     // waits until the broker has taken it; false with the reason otherwise.
     // Not to be called on the simulator's own thread.

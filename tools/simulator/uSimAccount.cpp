@@ -66,9 +66,6 @@ QJsonObject fnDemoReplyBody()
                      {QStringLiteral("pca_rider_call_noti_yn"), QStringLiteral("1")}};
     body.insert(QStringLiteral("list02"),
                 QJsonArray{fnRow({{"opr_tm_div_cd", "01"}, {"sta_tm", "0900"}, {"end_tm", "2200"}, {"aldy_biz_yn", "N"}})});
-    body.insert(QStringLiteral("list04"),
-                QJsonArray{fnRow({{"delv_agnt_cd", "10002"}, {"delv_brnd_nm", "바로배달"}, {"delv_chan_div_cd", "01"}}),
-                           fnRow({{"delv_agnt_cd", "10003"}, {"delv_brnd_nm", "동네배달"}, {"delv_chan_div_cd", "02"}})});
     body.insert(QStringLiteral("list01"), fnLoginNotices(QString()));
     return body;
 }
@@ -111,6 +108,12 @@ void TSimAccount::prSet(const QJsonObject& account)
             FReplyBody.insert(it.key(), it.value());
     }
     FFailures = 0;
+}
+
+void TSimAccount::prSetList04Source(std::function<QJsonArray()> source)
+{
+    std::lock_guard lock(FMutex);
+    FList04 = std::move(source);
 }
 
 QJsonObject TSimAccount::fnAccount() const
@@ -160,6 +163,9 @@ TSimReply TSimAccount::fnCheckLogin(const QJsonObject& header, const QJsonObject
     const QString certNo = QStringLiteral("sim-cert-%1").arg(FCerts.size() + 1);
     FCerts.append(certNo);
     QJsonObject reply = FReplyBody;
+    // The linked agencies come from the agency book unless set by hand.
+    if (!reply.contains(QStringLiteral("list04")) && FList04)
+        reply.insert(QStringLiteral("list04"), FList04());
     reply.insert(QStringLiteral("cert_no"), certNo);
     reply.insert(QStringLiteral("present_time"), now.toString(QStringLiteral("yyyyMMddHHmmss")));
     return fnHeadReply(QStringLiteral("0000"), QStringLiteral("정상 처리되었습니다."), reply);

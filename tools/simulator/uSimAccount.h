@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
     // login reply's body ("meal_tckt_sell_yn", "list04", …), replaced by key;
     // the count of wrong access numbers starts again.
     void prSet(const QJsonObject& account);
+    // Where the login reply's "list04" comes from while no "list04" was set.
+    void prSetList04Source(std::function<QJsonArray()> source);
     // The account with "failures", "certs" and "tokens" as issued so far.
     QJsonObject fnAccount() const;
 
@@ -54,4 +57,5 @@ private:
     int FFailures = 0;
     QJsonArray FCerts;
     QJsonArray FTokens;
+    std::function<QJsonArray()> FList04;
 };

@@ -53,6 +53,8 @@
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
 #include "Agent/Shop/ui/uCookNDeliTimeSettingVer2.h"
 #include "Agent/Shop/ui/uHolidaySetting.h"
+#include "Agent/Shop/ui/uDeliAgencySettingVer2.h"
+#include "Agent/Shop/ui/uSelectDeliveryMulti.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -147,6 +149,8 @@ std::shared_ptr<TModalScreens> fnModalScreens()
     screens->prRegister(mkNoticeAll, fnNoticeAllScreen(screens));
     screens->prRegister(mkNotice, fnNoticeScreen());
     screens->prRegister(mkOpenSourceLicense, fnCreateModalScreen<TfrmOpenSourceLicense>);
+    screens->prRegister(mkDeliAgencySetting, TModalScreen{fnCreateModalScreen<TfrmDeliAgencySettingVer2>,
+                                                          fnPostRefresh(WM_REFRESHDELIVERYAGENTLIST), {}, {}});
     return screens;
 }
 
@@ -266,6 +270,9 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     fnQuitOnTerminationSignals();
     prSetMessagePopUpProc([](const QString& text) { fnShowMessagePopUp(nullptr, QString(), text, false, 0, true); });
+    // The administrator settings choose the automatic-acceptance agency here.
+    prSetSelectDeliveryMulti(
+        [](QWidget* owner, const QString& message) { return fnShowSelectDeliveryMulti(owner, 0, message); });
 
     TDataModuleContext context;
     context.FProgramPath = QCoreApplication::applicationFilePath();

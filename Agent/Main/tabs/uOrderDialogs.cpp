@@ -14,6 +14,9 @@
 #include "Agent/Shop/ui/uOrderConfirmPopups.h"
 #include "Agent/Shop/ui/uPackShopCookTime.h"
 #include "Agent/Shop/ui/uSelectAddCookTime.h"
+#include "Agent/Shop/ui/uSelectDeliveryMulti.h"
+#include "Agent/Shop/ui/uSelectDeliveryMultiManual.h"
+#include "Agent/Shop/ui/uSelectRobotTray.h"
 
 namespace {
 
@@ -116,6 +119,23 @@ TOrderDialogs fnStandardOrderDialogs(QWidget* AOwner)
     dialogs.AutoSwitchTimeVer2 = [owner] {
         return fnShowOrderDialog<TfrmAutoSwitchTimeVer2>(owner, cNoSetup, [](TfrmAutoSwitchTimeVer2& ADialog, int AResult) {
             return TAutoSwitchTimeChoice{AResult, ADialog.AutSwithcTime()};
+        });
+    };
+    // The delivery-agency dialogs.
+    dialogs.SelectDeliveryMulti = [owner](const TOrder&, int32_t AScreenType) {
+        const std::optional<int32_t> method = fnShowSelectDeliveryMulti(owner, AScreenType);
+        return method ? TAgencyChoice{mrOk, *method} : TAgencyChoice{mrCancel, 0};
+    };
+    dialogs.SelectDeliveryMultiManual = [owner](const TOrder& AOrder) {
+        return fnShowOrderDialog<TfrmSelectDeliveryMultiManual>(
+            owner, [&](TfrmSelectDeliveryMultiManual& ADialog) { ADialog.SetOrder(AOrder); },
+            [](TfrmSelectDeliveryMultiManual& ADialog, int AResult) {
+                return TRiderCallChoice{AResult, ADialog.DeliveryMethod(), ADialog.AgentCd(), ADialog.SelectTime()};
+            });
+    };
+    dialogs.SelectRobotTray = [owner](const TOrder&) {
+        return fnShowOrderDialog<TfrmSelectRobotTray>(owner, cNoSetup, [](TfrmSelectRobotTray& ADialog, int AResult) {
+            return TRobotTrayChoice{AResult, ADialog.TrayCnt()};
         });
     };
     return dialogs;

@@ -1,0 +1,7 @@
+#include "uDeliAgencySettingConfirm.h"
+
+TfrmDeliAgencySettingConfirm::TfrmDeliAgencySettingConfirm(QWidget* AOwner)
+    : TfrmPopupOKCancel(AOwner)
+{
+    setObjectName(QStringLiteral("frmDeliAgencySettingConfirm"));
+}
