@@ -14,14 +14,9 @@ class TOrder;
 // The order dialogs: how the in-progress tab's actions reach the modal
 // dialogs they open around an order. One call per dialog; each shows its
 // dialog modally over the main window, frees it and hands back the modal
-// result with the values the action reads from it. A call left empty means
-// its dialog is not installed yet: the action that needs it logs so and
-// stops there.
-//
-// The shop-operation screens install their own call when they exist:
-// `TfrmSelectDeliveryMulti`, `TfrmSelectDeliveryMultiManual`,
-// `TfrmSelectRobotTray`, the three preparation-time dialogs and
-// `TfrmAutoSwitchTimeVer2`.
+// result with the values the action reads from it. A call left empty (as in
+// tests that leave a dialog out) makes the action that needs it log so and
+// stop there.
 
 // The agency choice before an acceptance with a rider call.
 struct TAgencyChoice
@@ -105,7 +100,5 @@ struct TOrderDialogs
     std::function<int(int32_t AAutoSwitchTime)> AlertAutoSwitchTime;
 };
 
-// The order dialogs built so far, owned by the window: the confirm and
-// notice popups, the preparation-time and auto-switch dialogs; the other
-// shop-operation calls stay empty.
+// Every order dialog, owned by the window.
 TOrderDialogs fnStandardOrderDialogs(QWidget* AOwner);
