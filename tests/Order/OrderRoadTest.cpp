@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -41,7 +42,9 @@ using namespace std::chrono_literals;
 
 const QString cKey = QStringLiteral("order-road-test-key");
 const QString cBizRegNo = QStringLiteral("1234567890");
-const QString cDevice = QStringLiteral("device-self");
+// The broker is shared by the test programs that run side by side: a device
+// of this process's own hears no other program's pushes on its topic.
+const QString cDevice = QStringLiteral("device-self-%1").arg(QCoreApplication::applicationPid());
 const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 const QString cDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetail");
 

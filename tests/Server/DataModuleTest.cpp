@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -42,7 +43,9 @@ using namespace std::chrono_literals;
 
 const QString cKey = QStringLiteral("data-module-test-key");
 const QString cBizRegNo = QStringLiteral("1234567890");
-const QString cDevice = QStringLiteral("device-self");
+// The broker is shared by the test programs that run side by side: a device
+// of this process's own hears no other program's pushes on its topic.
+const QString cDevice = QStringLiteral("device-self-%1").arg(QCoreApplication::applicationPid());
 const QString cSelf = cBizRegNo + cDevice;
 const QString cOther = cBizRegNo + QStringLiteral("device-other");
 const QString cCertNo = QStringLiteral("cert-secret-4711");
@@ -1099,9 +1102,7 @@ protected:
         // The socket test measures its intervals on the real tick counter.
         prSetClockSource(nullptr);
         ASSERT_NO_FATAL_FAILURE(prCreate());
-        // Test runs share the broker, and a device's queue is named after it:
-        // a device of the run's own keeps other runs' consumers off its queue.
-        FDeviceUUID = cDevice + QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
+        FDeviceUUID = cDevice;
         FSelf = cBizRegNo + FDeviceUUID;
         gDeviceUUID.prSet(FDeviceUUID);
         gBizIdMac.prSet(FSelf);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -36,7 +37,9 @@ using namespace std::chrono_literals;
 
 const QString cKey = QStringLiteral("biz-status-road-test-key");
 const QString cBizRegNo = QStringLiteral("1234567890");
-const QString cDevice = QStringLiteral("device-self");
+// The broker is shared by the test programs that run side by side: a device
+// of this process's own hears no other program's pushes on its topic.
+const QString cDevice = QStringLiteral("device-self-%1").arg(QCoreApplication::applicationPid());
 const QString cListPath = QStringLiteral("/o2o/shop/sh/requestQryBizStatListPca");
 
 QString fnShopStatus(const QJsonArray& shops, const QString& patstoNo)
