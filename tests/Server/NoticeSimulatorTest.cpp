@@ -29,12 +29,14 @@ protected:
         return reply;
     }
 
-    THttpResult fnGetPicture(const QString& url)
+    // The stalled picture needs a short time-out; the huge one a long one, so
+    // that it runs into the size cap even on a loaded machine.
+    THttpResult fnGetPicture(const QString& url, int32_t totalTimeoutMs)
     {
         THttpRequest request;
         request.FUrl = url;
         request.FCaFile = gHttpsCaFile.fnGet();
-        request.FTotalTimeoutMs = 3000;
+        request.FTotalTimeoutMs = totalTimeoutMs;
         request.FMaxBodyBytes = 10 * 1024 * 1024;
         return fnHttpGet(request);
     }
@@ -65,8 +67,8 @@ TEST_F(NoticeSimulatorTest, ListAndDetailsCarryEveryKindOfPicture)
         EXPECT_EQ(detail.FTitle, row.FTitle);
         if (detail.FFilePathNm.isEmpty())
             continue;
-        const THttpResult picture = fnGetPicture(detail.FFilePathNm);
         const QString name = detail.FFilePathNm.section(u'/', -1);
+        const THttpResult picture = fnGetPicture(detail.FFilePathNm, name == QLatin1String("huge.png") ? 120000 : 3000);
         if (name == QLatin1String("stalled.png")) {
             EXPECT_EQ(picture.FErrorKind, ekTimeout);
         } else if (name == QLatin1String("huge.png")) {
