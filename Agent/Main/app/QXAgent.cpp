@@ -100,6 +100,9 @@ TModalScreen fnCookNDeliTimeSettingScreen()
     TModalScreen screen;
     screen.FCreate = fnCreateModalScreen<TfrmCookNDeliTimeSettingVer2>;
     screen.FRefresh = &TfrmCookNDeliTimeSettingVer2::prRefreshOpen;
+    return screen;
+}
+
 // The notice list opens a row's notice through the registry, so that it is
 // the open notice screen while it shows.
 TModalScreen fnNoticeAllScreen(std::weak_ptr<TModalScreens> registry)

@@ -154,6 +154,8 @@ std::unique_ptr<TPopUpKindWindow> fnCreateMenuTempStop(QWidget* owner)
 std::unique_ptr<TPopUpKindWindow> fnCreateNearbyDeliveryOrder(QWidget* owner)
 {
     return std::make_unique<TDialogPopUp<TfrmNearbyDeliveryOrder>>(owner, nullptr);
+}
+
 std::unique_ptr<TPopUpKindWindow> fnCreateBossNotification(QWidget* owner)
 {
     return std::make_unique<TDialogPopUp<TfrmBossNotification>>(
