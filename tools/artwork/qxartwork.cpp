@@ -229,6 +229,32 @@ void prAddButton(std::vector<TPicture>& pictures, const TNameFunc& name, const T
     }
 }
 
+// A filled button at rest, pressed (a shade darker) and, where asked, greyed.
+struct TFilledButton
+{
+    const char* FStem;
+    int FWidth;
+    int FHeight;
+    const char* FCaption;
+    QColor FColour;
+    int FPixelSize;
+    bool FDisable;
+};
+
+template <class TNameFunc>
+void prAddFilledButton(std::vector<TPicture>& pictures, const TNameFunc& name, const TFilledButton& button)
+{
+    const QByteArray stem(button.FStem);
+    pictures.push_back({name(stem + "_OFF"), button.FWidth, button.FHeight, kFilled, button.FCaption, button.FColour,
+                        Qt::white, button.FPixelSize});
+    pictures.push_back({name(stem + "_ON"), button.FWidth, button.FHeight, kFilled, button.FCaption,
+                        button.FColour.darker(125), Qt::white, button.FPixelSize});
+    if (button.FDisable) {
+        pictures.push_back({name(stem + "_DISABLE"), button.FWidth, button.FHeight, kFilled, button.FCaption, cDisabled,
+                            Qt::white, button.FPixelSize});
+    }
+}
+
 // The number keypad, the label printer, application mode, scanner beep,
 // administrator and alarm sound screens.
 template <class TNameFunc>
@@ -298,11 +324,7 @@ void prAddOrderTabPictures(std::vector<TPicture>& pictures, const TNameFunc& nam
     // A button at rest, pressed and, where asked, disabled.
     const auto button = [&](const char* ABase, int AWidth, const char* ACaption, const QColor& AColor,
                             bool ADisable) {
-        const QByteArray base(ABase);
-        pictures.push_back({name(base + "_OFF"), AWidth, 72, kFilled, ACaption, AColor, Qt::white, 20});
-        pictures.push_back({name(base + "_ON"), AWidth, 72, kFilled, ACaption, AColor.darker(125), Qt::white, 20});
-        if (ADisable)
-            pictures.push_back({name(base + "_DISABLE"), AWidth, 72, kFilled, ACaption, cDisabled, Qt::white, 20});
+        prAddFilledButton(pictures, name, {ABase, AWidth, 72, ACaption, AColor, 20, ADisable});
     };
     button("IMG_ORDER_ACCEPT", 160, "접수", cAccent, false);
     button("IMG_ORDER_ACCEPT_PACK", 160, "포장 접수", cAccent, false);
@@ -566,11 +588,7 @@ void prAddMealTicketPagePictures(std::vector<TPicture>& pictures, const TNameFun
 {
     const auto button = [&](const char* ABase, int AWidth, int AHeight, const char* ACaption, const QColor& AColor,
                             bool ADisable) {
-        const QByteArray base(ABase);
-        pictures.push_back({name(base + "_OFF"), AWidth, AHeight, kFilled, ACaption, AColor, Qt::white, 18});
-        pictures.push_back({name(base + "_ON"), AWidth, AHeight, kFilled, ACaption, AColor.darker(125), Qt::white, 18});
-        if (ADisable)
-            pictures.push_back({name(base + "_DISABLE"), AWidth, AHeight, kFilled, ACaption, cDisabled, Qt::white, 18});
+        prAddFilledButton(pictures, name, {ABase, AWidth, AHeight, ACaption, AColor, 18, ADisable});
     };
     button("IMG_MEAL_TICKET_SEARCH", 120, 50, "조회", cAccent, false);
     button("IMG_MEAL_TICKET_SALES_PRINT", 140, 50, "매출 출력", cDark, false);
@@ -684,6 +702,53 @@ void prAddMealTicketTabPictures(std::vector<TPicture>& pictures, const TNameFunc
     };
     for (const TButton& button : buttons)
         prAddButton(pictures, name, button);
+}
+
+// The delivery-agency screens: the linking screen's slot tabs, link states
+// and buttons, the authentication-code panel, the rider call's agency frames
+// (their names are labels drawn over them) and the robot trays.
+template <class TNameFunc>
+void prAddDeliAgencyPictures(std::vector<TPicture>& pictures, const TNameFunc& name)
+{
+    const auto outline = [&](const char* AStem, int AWidth, int AHeight, const char* ACaption, int APixelSize) {
+        const QByteArray stem(AStem);
+        pictures.push_back({name(stem + "_OFF"), AWidth, AHeight, kOutline, ACaption, Qt::white, cDark, APixelSize});
+        pictures.push_back({name(stem + "_ON"), AWidth, AHeight, kOutline, ACaption, cFocusFill, cAccent, APixelSize});
+    };
+    for (const char* slot : {"1", "2"}) {
+        const QByteArray stem = QByteArray("IMG_DELIAGENCY") + slot + "_TAB_HEADER";
+        const char* caption = name(QByteArray("배달대행사 ") + slot);
+        pictures.push_back({name(stem + "_ON"), 250, 52, kFilled, caption, cDark, Qt::white, 18});
+        pictures.push_back({name(stem + "_OFF"), 250, 52, kOutline, caption, Qt::white, cDark, 18});
+    }
+    pictures.push_back({"IMG_DELIAGENT_SETTING_INTERLOCK_POSSIBLE", 512, 48, kBadge, "연동 가능", QColor(0xF2, 0xF2, 0xF2), cDark, 17});
+    pictures.push_back({"IMG_DELIAGENT_SETTING_INTERLOCK_APPLYING", 512, 48, kBadge, "연동 신청중", cFocusFill, cAccent, 17});
+    pictures.push_back({"IMG_DELIAGENT_SETTING_INTERLOCK_DONE", 512, 48, kBadge, "연동 완료", QColor(0x1E, 0x9E, 0x6A), Qt::white, 17});
+    pictures.push_back({"IMG_DELIAGENT_SETTING_INTERLOCK_UNLOCKING", 512, 48, kBadge, "연동 해제중", Qt::gray, Qt::white, 17});
+    const TFilledButton buttons[] = {
+        {"IMG_DELIAGENT_LINK", 250, 64, "연동", cAccent, 22, true},
+        {"IMG_DELIAGENT_UNLINK", 250, 64, "해제", cDark, 22, true},
+        {"IMG_LOGISALL_SEARCH", 145, 48, "검색", cDark, 17, true},
+        {"IMG_DELIVERY_DIRECT", 610, 90, "직접배달", cDark, 22, false},
+        {"IMG_ROBOT_PREVIOUS", 280, 80, "이전", cDark, 22, false},
+        {"IMG_ROBOT_CALL", 280, 80, "로봇 호출", cAccent, 22, false},
+    };
+    for (const TFilledButton& button : buttons)
+        prAddFilledButton(pictures, name, button);
+    outline("IMG_DELIAGENT_SEARCH", 52, 36, "검색", 13);
+    outline("IMG_LOGISALL_PASTE", 145, 48, "붙여넣기", 17);
+    outline("IMG_LOGISALL_BACKWARD", 100, 40, "이전", 15);
+    outline("IMG_DELIVERY_AGENCY_LINE", 295, 90, "", 10);
+    pictures.push_back({"IMG_LOGISALL_SHOP_CHECK_OFF", 24, 24, kCheckBox, "", Qt::white, cDark, 0});
+    pictures.push_back({"IMG_LOGISALL_SHOP_CHECK_ON", 24, 24, kCheckBox, "", cAccent, Qt::white, 0});
+    for (int tray = 1; tray <= 6; ++tray) {
+        const QByteArray stem = "IMG_ROBOT_TRAY_COUNT" + QByteArray::number(tray);
+        const char* caption = name(QByteArray::number(tray));
+        pictures.push_back({name(stem + "_OFF"), 75, 100, kOutline, caption, Qt::white, cDark, 30});
+        pictures.push_back({name(stem + "_ON"), 75, 100, kFilled, caption, cAccent, Qt::white, 30});
+    }
+    // One picture for every tray the robot does not carry: it shows no number.
+    pictures.push_back({"IMG_ROBOT_TRAY_COUNT_DISABLED", 75, 100, kOutline, "", QColor(0xF2, 0xF2, 0xF2), cDisabled, 10});
 }
 
 std::vector<TPicture> fnPictures()
@@ -816,6 +881,7 @@ std::vector<TPicture> fnPictures()
     prAddShopLimitPictures(pictures, name);
     prAddNoticePopupPictures(pictures);
     prAddMealTicketTabPictures(pictures, name);
+    prAddDeliAgencyPictures(pictures, name);
     return pictures;
 }
 

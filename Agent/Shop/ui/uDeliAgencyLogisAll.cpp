@@ -10,17 +10,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uPopUpBase.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Shop/uDeliAgencyLogisRules.h"
-#include "Agent/Shop/ui/uCaptionImage.h"
 
 namespace {
 
@@ -29,11 +30,16 @@ constexpr int cGrownHeight = 403;
 constexpr int cNormalHeight = 303;
 constexpr int cShopRows = 5;
 enum TShopColumn { scCheck, scShop, scAuthCode, scTelNo, scBizRegNo, scCount };
-const QString cCheckOn = QStringLiteral("IMG_LOGISALL_SHOP_CHECK_ON");
-const QString cCheckOff = QStringLiteral("IMG_LOGISALL_SHOP_CHECK_OFF");
 const QString cEditStyle = QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 8px; font-size: 17px; }"
                                           "QLineEdit:focus { border: 2px solid #FB521C; background: #FFF6F2; }"
                                           "QLineEdit:disabled { background: #F2F2F2; color: #808080; }");
+
+QPixmap fnShopCheckPicture(bool AChecked)
+{
+    prInitFormImages();
+    return QPixmap(AChecked ? QStringLiteral(":/images/IMG_LOGISALL_SHOP_CHECK_ON")
+                            : QStringLiteral(":/images/IMG_LOGISALL_SHOP_CHECK_OFF"));
+}
 
 void prScrollGrid(QTableWidget* AGrid, int ARows, int AStep)
 {
@@ -110,11 +116,10 @@ TfrmDeliAgencyLogisAll::TfrmDeliAgencyLogisAll(QWidget* AParent)
         }
     });
     connect(Edt_AuthCode, &QLineEdit::textChanged, this, [this] { prSetSearchEnabled(); });
-    Img_Paste = fnCaptionImage(Pan_DeliAgencyLogisAll1, QStringLiteral("Img_Paste"), QStringLiteral("IMG_LOGISALL_PASTE"),
-                               QStringLiteral("붙여넣기"), QRect(120, 126, 145, 48));
-    Img_LogisAllSearch = fnCaptionImage(Pan_DeliAgencyLogisAll1, QStringLiteral("Img_LogisAllSearch"),
-                                        QStringLiteral("IMG_LOGISALL_SEARCH"), QStringLiteral("검색"),
-                                        QRect(275, 126, 145, 48));
+    Img_Paste = fnStemImage(Pan_DeliAgencyLogisAll1, QStringLiteral("Img_Paste"), QStringLiteral("IMG_LOGISALL_PASTE"),
+                            QRect(120, 126, 145, 48));
+    Img_LogisAllSearch = fnStemImage(Pan_DeliAgencyLogisAll1, QStringLiteral("Img_LogisAllSearch"),
+                                     QStringLiteral("IMG_LOGISALL_SEARCH"), QRect(275, 126, 145, 48), true);
     QLabel* hint = fnTextLabel(Pan_DeliAgencyLogisAll1,
                                QStringLiteral("· 배달대행사 프로그램에서 인증코드 복사 후 붙여넣기 버튼을 눌러주세요."),
                                QRect(0, 190, cWidth, 44), 13);
@@ -132,6 +137,7 @@ TfrmDeliAgencyLogisAll::TfrmDeliAgencyLogisAll(QWidget* AParent)
     grdShopList->verticalHeader()->hide();
     grdShopList->verticalHeader()->setDefaultSectionSize(60);
     grdShopList->setColumnWidth(scCheck, 44);
+    grdShopList->setIconSize(QSize(24, 24));
     grdShopList->horizontalHeader()->setStretchLastSection(false);
     grdShopList->setColumnWidth(scShop, cWidth - 50 - 46);
     for (int column : {scAuthCode, scTelNo, scBizRegNo})
@@ -148,9 +154,8 @@ TfrmDeliAgencyLogisAll::TfrmDeliAgencyLogisAll(QWidget* AParent)
                                QStringLiteral("IMG_SMALL_SCROLL_DOWN"), QRect(cWidth - 44, 300, 44, 44), true);
     connect(Img_ShopUp, &TImage::Click, this, [this] { prScrollGrid(grdShopList, cShopRows, -1); });
     connect(Img_ShopDown, &TImage::Click, this, [this] { prScrollGrid(grdShopList, cShopRows, 1); });
-    Img_Backward = fnCaptionImage(Pan_DeliAgencyLogisAll2, QStringLiteral("Img_Backward"),
-                                  QStringLiteral("IMG_LOGISALL_BACKWARD"), QStringLiteral("이전"),
-                                  QRect(cWidth - 100, 0, 100, 40));
+    Img_Backward = fnStemImage(Pan_DeliAgencyLogisAll2, QStringLiteral("Img_Backward"),
+                               QStringLiteral("IMG_LOGISALL_BACKWARD"), QRect(cWidth - 100, 0, 100, 40));
     connect(Img_Backward, &TImage::Click, this, &TfrmDeliAgencyLogisAll::Img_BackwardClick);
 
     FPages->addWidget(Pan_DeliAgencyLogisAll1);
@@ -257,10 +262,7 @@ void TfrmDeliAgencyLogisAll::prCheckRow(int32_t ARow)
     for (int row = 0; row < grdShopList->rowCount(); ++row) {
         QTableWidgetItem* check = grdShopList->item(row, scCheck);
         const bool checked = row == ARow;
-        check->setData(Qt::UserRole, checked ? cCheckOn : cCheckOff);
-        check->setText(checked ? QStringLiteral("●") : QStringLiteral("○"));
-        check->setForeground(checked ? QColor(0xFB, 0x52, 0x1C) : QColor(0xB4, 0xB4, 0xB4));
-        check->setTextAlignment(Qt::AlignCenter);
+        check->setData(Qt::DecorationRole, fnShopCheckPicture(checked));
     }
 }
 

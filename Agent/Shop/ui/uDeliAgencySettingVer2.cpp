@@ -28,7 +28,6 @@
 #include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Server/uSendJSon.h"
-#include "Agent/Shop/ui/uCaptionImage.h"
 #include "Agent/Shop/ui/uDeliAgencyLogisAll.h"
 #include "Agent/Shop/ui/uDeliAgencySettingConfirm.h"
 
@@ -48,24 +47,15 @@ const QString cListTag = QStringLiteral("uDeliAgencySettingVer2.WMResponseDelive
 
 enum TGridColumn { gcBrand, gcCode, gcName, gcMsg, gcDirLnk, gcAuthCode, gcChannel, gcMark, gcSearchKey, gcCount };
 
-// What the state picture reads where its picture is plain.
-QString fnStateCaption(const QString& APicture)
-{
-    if (APicture.endsWith(QLatin1String("APPLYING")))
-        return QStringLiteral("연동 신청중");
-    if (APicture.endsWith(QLatin1String("DONE")))
-        return QStringLiteral("연동 완료");
-    if (APicture.endsWith(QLatin1String("UNLOCKING")))
-        return QStringLiteral("연동 해제중");
-    return QStringLiteral("연동 가능");
-}
-
 void prShowState(TImage* AImage, const TLinkStateView& AView)
 {
     AImage->setResName(AView.FPicture);
     AImage->setResDownName(AView.FPicture);
-    if (QLabel* caption = fnImageCaption(AImage))
-        caption->setText(fnStateCaption(AView.FPicture));
+}
+
+QString fnTabPicture(int ASlot, bool AActive)
+{
+    return QStringLiteral("IMG_DELIAGENCY%1_TAB_HEADER_%2").arg(ASlot).arg(AActive ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 QTableWidgetItem* fnItem(const QString& AText)
@@ -106,10 +96,10 @@ TfrmDeliAgencySettingVer2::TfrmDeliAgencySettingVer2(QWidget* AOwner)
     for (size_t index = 0; index < FSlots.size(); ++index)
         prBuildSlot(index);
 
-    Img_Link = fnCaptionImage(this, QStringLiteral("Img_Link"), QStringLiteral("IMG_DELIAGENT_LINK"), QStringLiteral("연동"),
-                              QRect(cPageLeft, cHeight - 84, cPageWidth / 2 - 6, 64));
-    Img_Unlink = fnCaptionImage(this, QStringLiteral("Img_Unlink"), QStringLiteral("IMG_DELIAGENT_UNLINK"),
-                                QStringLiteral("해제"), QRect(cPageLeft + cPageWidth / 2 + 6, cHeight - 84, cPageWidth / 2 - 6, 64));
+    Img_Link = fnStemImage(this, QStringLiteral("Img_Link"), QStringLiteral("IMG_DELIAGENT_LINK"),
+                           QRect(cPageLeft, cHeight - 84, cPageWidth / 2 - 6, 64), true);
+    Img_Unlink = fnStemImage(this, QStringLiteral("Img_Unlink"), QStringLiteral("IMG_DELIAGENT_UNLINK"),
+                             QRect(cPageLeft + cPageWidth / 2 + 6, cHeight - 84, cPageWidth / 2 - 6, 64), true);
     connect(Img_Link, &TImage::Click, this, &TfrmDeliAgencySettingVer2::Img_LinkClick);
     connect(Img_Unlink, &TImage::Click, this, &TfrmDeliAgencySettingVer2::Img_UnlinkClick);
 
@@ -125,9 +115,8 @@ TfrmDeliAgencySettingVer2::TfrmDeliAgencySettingVer2(QWidget* AOwner)
         if (AText.isEmpty())
             prFilterList(QString());
     });
-    Img_Search_DeliAgency = fnCaptionImage(Pan_DeliList, QStringLiteral("Img_Search_DeliAgency"),
-                                           QStringLiteral("IMG_DELIAGENT_SEARCH"), QStringLiteral("검색"),
-                                           QRect(cPageWidth - 106, 6, 52, 36));
+    Img_Search_DeliAgency = fnStemImage(Pan_DeliList, QStringLiteral("Img_Search_DeliAgency"),
+                                        QStringLiteral("IMG_DELIAGENT_SEARCH"), QRect(cPageWidth - 106, 6, 52, 36));
     connect(Img_Search_DeliAgency, &TImage::Click, this, &TfrmDeliAgencySettingVer2::Img_Search_DeliAgencyClick);
     Img_ListUp = fnStemImage(Pan_DeliList, QStringLiteral("Img_ListUp"), QStringLiteral("IMG_SMALL_SCROLL_UP"),
                              QRect(cPageWidth - 48, 48, 40, 40), true);
@@ -172,10 +161,9 @@ void TfrmDeliAgencySettingVer2::prBuildSlot(size_t AIndex)
 {
     TSlot& slot = FSlots[AIndex];
     const int number = static_cast<int>(AIndex) + 1;
-    slot.Img_DeliAgency = fnCaptionImage(this, QStringLiteral("Img_DeliAgency%1").arg(number), QString(),
-                                         QStringLiteral("배달대행사 %1").arg(number),
-                                         QRect(cPageLeft + static_cast<int>(AIndex) * (cPageWidth / 2 + 6), 72,
-                                               cPageWidth / 2 - 6, 52));
+    slot.Img_DeliAgency = fnFixedImage(this, QStringLiteral("Img_DeliAgency%1").arg(number), fnTabPicture(number, false),
+                                       QRect(cPageLeft + static_cast<int>(AIndex) * (cPageWidth / 2 + 6), 72,
+                                             cPageWidth / 2 - 6, 52));
     connect(slot.Img_DeliAgency, &TImage::MouseDown, this, [this, number] { Img_DeliAgencyMouseDown(number); });
 
     slot.TS_DeliAgency = new QWidget(PC_DeliAgecySetting);
@@ -199,8 +187,8 @@ void TfrmDeliAgencySettingVer2::prBuildSlot(size_t AIndex)
     for (QWidget* widget : std::initializer_list<QWidget*>{slot.Lb_DeliAgency, slot.Lb_DeliAgency_Remark,
                                                            slot.Img_DownCombo_DeliAgency})
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    slot.Img_SettingStatus = fnCaptionImage(slot.TS_DeliAgency, QStringLiteral("Img_SettingStatus%1").arg(number),
-                                            QString(), QString(), QRect(0, cFrameHeight + 14, cPageWidth, 48));
+    slot.Img_SettingStatus = fnFixedImage(slot.TS_DeliAgency, QStringLiteral("Img_SettingStatus%1").arg(number),
+                                          fnLinkStateView(3).FPicture, QRect(0, cFrameHeight + 14, cPageWidth, 48));
     slot.Img_SettingStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
     slot.Pan_ClientMain = new QWidget(slot.TS_DeliAgency);
     slot.Pan_ClientMain->setObjectName(QStringLiteral("Pan_ClientMain%1").arg(number));
@@ -415,11 +403,9 @@ void TfrmDeliAgencySettingVer2::Img_DeliAgencyMouseDown(int32_t ASlot)
     FActiveSlot = ASlot;
     for (size_t index = 0; index < FSlots.size(); ++index) {
         const bool active = static_cast<int32_t>(index) + 1 == ASlot;
-        const QString picture =
-            QStringLiteral("IMG_DELIAGENCY%1_TAB_HEADER_%2").arg(index + 1).arg(active ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        const QString picture = fnTabPicture(static_cast<int>(index) + 1, active);
         FSlots[index].Img_DeliAgency->setResName(picture);
         FSlots[index].Img_DeliAgency->setResDownName(picture);
-        prSetCaptionChosen(FSlots[index].Img_DeliAgency, active);
     }
     PC_DeliAgecySetting->setCurrentIndex(ASlot - 1);
     EnableUnlinkLinkButton();

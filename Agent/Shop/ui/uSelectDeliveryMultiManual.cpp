@@ -14,10 +14,10 @@
 #include "Agent/Main/ui/uPopUpBase.h"
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uRedrawLock.h"
+#include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Shop/uSelectDeliveryRules.h"
-#include "Agent/Shop/ui/uCaptionImage.h"
 
 namespace {
 
@@ -55,11 +55,8 @@ TfrmSelectDeliveryMultiManual::TfrmSelectDeliveryMultiManual(QWidget* AOwner)
     Img_X_Close = fnButton(area, "Img_X_Close", QRect(cWidth - 56, 14, 44, 44), QStringLiteral("IMG_X_CLOSE"), mrCancel);
     for (size_t index = 0; index < Img_Agent.size(); ++index) {
         const int number = static_cast<int>(index) + 1;
-        // The empty caption draws the frame that marks the selected agency.
-        TImage* image = fnCaptionImage(area, QStringLiteral("Img_Agent%1").arg(number), QString(), QString(),
-                                       QRect(20 + static_cast<int>(index) * (cAgentWidth + 20), 80, cAgentWidth, 90));
-        image->setResName(QStringLiteral("IMG_DELIVERY_AGENCY_LINE_OFF"));
-        image->setResDownName(QStringLiteral("IMG_DELIVERY_AGENCY_LINE_ON"));
+        TImage* image = fnStemImage(area, QStringLiteral("Img_Agent%1").arg(number), QStringLiteral("IMG_DELIVERY_AGENCY_LINE"),
+                                    QRect(20 + static_cast<int>(index) * (cAgentWidth + 20), 80, cAgentWidth, 90));
         Lb_Agent[index] = fnLabel(image, "", QString(), 20, true);
         Lb_Agent[index]->setObjectName(QStringLiteral("Lb_Agent%1").arg(number));
         Lb_Agent[index]->setGeometry(0, 14, cAgentWidth, 36);
@@ -106,8 +103,8 @@ TfrmSelectDeliveryMultiManual::TfrmSelectDeliveryMultiManual(QWidget* AOwner)
     btnCall->setGeometry(0, 176, cPanelWidth, 80);
     connect(btnCall, &QPushButton::clicked, this, &TfrmSelectDeliveryMultiManual::btnCallClick);
 
-    img_Direct = fnCaptionImage(area, QStringLiteral("img_Direct"), QStringLiteral("IMG_DELIVERY_DIRECT"),
-                                QStringLiteral("직접배달"), QRect(20, cHeight - 110, cPanelWidth, 90));
+    img_Direct = fnStemImage(area, QStringLiteral("img_Direct"), QStringLiteral("IMG_DELIVERY_DIRECT"),
+                             QRect(20, cHeight - 110, cPanelWidth, 90));
     connect(img_Direct, &TImage::Click, this, &TfrmSelectDeliveryMultiManual::img_DirectClick);
 
     tmResultMsg = new QTimer(this);
@@ -200,7 +197,6 @@ void TfrmSelectDeliveryMultiManual::prSelectAgent(size_t AImage)
         const bool chosen = index == AImage;
         Img_Agent[index]->setResName(chosen ? QStringLiteral("IMG_DELIVERY_AGENCY_LINE_ON")
                                             : QStringLiteral("IMG_DELIVERY_AGENCY_LINE_OFF"));
-        prSetCaptionChosen(Img_Agent[index], chosen);
         for (QLabel* label : {Lb_Agent[index], Lb_AgentCd[index]})
             prSetLabelColour(label, chosen ? cAccent : QColor(Qt::black));
     }

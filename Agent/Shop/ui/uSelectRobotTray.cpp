@@ -5,8 +5,8 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Main/ui/uModalResult.h"
 #include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Shop/uSelectDeliveryRules.h"
-#include "Agent/Shop/ui/uCaptionImage.h"
 
 namespace {
 
@@ -31,20 +31,18 @@ TfrmSelectRobotTray::TfrmSelectRobotTray(QWidget* AOwner)
     Img_X_Close = fnButton(area, "Img_X_Close", QRect(cWidth - 56, 14, 44, 44), QStringLiteral("IMG_X_CLOSE"), mrCancel);
     for (size_t index = 0; index < Img_TrayCount.size(); ++index) {
         const int32_t tray = static_cast<int32_t>(index) + 1;
-        TImage* image = fnCaptionImage(area, QStringLiteral("Img_TrayCount%1").arg(tray), QString(),
-                                       QString::number(tray), QRect(30 + static_cast<int>(index) * 85, 140, 75, 100));
-        image->setResName(QStringLiteral("IMG_ROBOT_TRAY_COUNT_DISABLED"));
-        image->setResDownName(QString());
+        TImage* image = fnFixedImage(area, QStringLiteral("Img_TrayCount%1").arg(tray),
+                                     QStringLiteral("IMG_ROBOT_TRAY_COUNT_DISABLED"),
+                                     QRect(30 + static_cast<int>(index) * 85, 140, 75, 100));
         image->setResDisableName(QStringLiteral("IMG_ROBOT_TRAY_COUNT_DISABLED"));
         image->setEnabled(false);
         connect(image, &TImage::Click, this, [this, tray] { prChooseTray(tray); });
         Img_TrayCount[index] = image;
     }
-    Img_Previous = fnCaptionImage(area, QStringLiteral("Img_Previous"), QStringLiteral("IMG_ROBOT_PREVIOUS"),
-                                  QStringLiteral("이전"), QRect(0, cHeight - cButtonHeight, cWidth / 2, cButtonHeight));
-    Img_Robot_Call = fnCaptionImage(area, QStringLiteral("Img_Robot_Call"), QStringLiteral("IMG_ROBOT_CALL"),
-                                    QStringLiteral("로봇 호출"),
-                                    QRect(cWidth / 2, cHeight - cButtonHeight, cWidth - cWidth / 2, cButtonHeight));
+    Img_Previous = fnStemImage(area, QStringLiteral("Img_Previous"), QStringLiteral("IMG_ROBOT_PREVIOUS"),
+                               QRect(0, cHeight - cButtonHeight, cWidth / 2, cButtonHeight));
+    Img_Robot_Call = fnStemImage(area, QStringLiteral("Img_Robot_Call"), QStringLiteral("IMG_ROBOT_CALL"),
+                                 QRect(cWidth / 2, cHeight - cButtonHeight, cWidth - cWidth / 2, cButtonHeight));
     connect(Img_Previous, &TImage::Click, this, [this] { done(mrAbort); });
     connect(Img_Robot_Call, &TImage::Click, this, [this] { done(mrOk); });
     prChooseTray(1);
@@ -58,7 +56,6 @@ void TfrmSelectRobotTray::prChooseTray(int32_t ATray)
         image->setEnabled(true);
         image->setResName(fnTrayPicture(tray, tray == ATray));
         image->setResDownName(fnTrayPicture(tray, true));
-        prSetCaptionChosen(image, tray == ATray);
     }
     FTrayCnt = ATray;
 }

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -22,7 +24,7 @@
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrder.h"
-#include "Agent/Shop/ui/uCaptionImage.h"
+#include "Agent/Shop/uDeliAgencyRules.h"
 #include "Agent/Shop/ui/uDeliAgencyLogisAll.h"
 #include "Agent/Shop/ui/uDeliAgencySettingConfirm.h"
 #include "Agent/Shop/ui/uDeliAgencySettingVer2.h"
@@ -68,6 +70,23 @@ QString fnListReply(const QStringList& rows)
 {
     return QStringLiteral(R"({"head":{"result":"SUCCESS","resultCode":"0000","resultMsg":"OK"},"body":{"delivery_list":[%1]}})")
         .arg(rows.join(QLatin1Char(',')));
+}
+
+bool fnPictureDrawn(const QString& name)
+{
+    return QFile::exists(QStringLiteral(":/images/") + name);
+}
+
+// The pictures a window's image buttons name that were never drawn (a
+// missing one leaves its button blank).
+QStringList fnMissingPictures(const QWidget* window)
+{
+    QStringList missing;
+    for (const TImage* image : window->findChildren<TImage*>())
+        for (const QString& name : {image->ResName(), image->ResDownName(), image->ResDisableName()})
+            if (!name.isEmpty() && !fnPictureDrawn(name))
+                missing.append(image->objectName() + QLatin1Char('=') + name);
+    return missing;
 }
 
 const QString cOk = QStringLiteral(R"({"head":{"resultCode":"0000","resultMsg":"OK"}})");
@@ -172,10 +191,14 @@ TEST_F(DeliAgencySettingScreen, SlotsMarksAndButtonsFromTheList)
     EXPECT_FALSE(FScreen->Img_Link->isEnabled());
     EXPECT_FALSE(FScreen->Img_Unlink->isEnabled());
     EXPECT_TRUE(fnSaveScreenshot(FScreen.get(), QStringLiteral("deli_agency_setting_slots_5_and_2")));
+    EXPECT_EQ(fnMissingPictures(FScreen.get()), QStringList());
+    for (int32_t state = 0; state <= 6; ++state)
+        EXPECT_TRUE(fnPictureDrawn(fnLinkStateView(state).FPicture)) << "state " << state;
     FScreen->Img_DeliAgencyMouseDown(2);
     EXPECT_FALSE(FScreen->Img_Link->isEnabled());
     EXPECT_TRUE(FScreen->Img_Unlink->isEnabled());
     EXPECT_EQ(slot2.Img_DeliAgency->ResName(), QStringLiteral("IMG_DELIAGENCY2_TAB_HEADER_ON"));
+    EXPECT_EQ(fnMissingPictures(FScreen.get()), QStringList());
 
     // A refused reload keeps the rows and drops nothing but the slots' records.
     FRequests.FReplies << QStringLiteral(R"({"head":{"resultCode":"9999","resultMsg":"ERR"}})");
@@ -237,8 +260,18 @@ TEST_F(DeliAgencySettingScreen, CodeLinkThroughTheShopSearch)
     EXPECT_EQ(slot.FSelectDeliAgent->AuthCode, QStringLiteral("SHOP1"));
     EXPECT_TRUE(FScreen->Img_Link->isEnabled());
     EXPECT_TRUE(fnSaveScreenshot(FScreen.get(), QStringLiteral("deli_agency_setting_code_step2")));
+    // The chosen shop's row alone shows the checked picture.
+    const auto check = [panel](int row) {
+        return panel->grdShopList->item(row, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    ASSERT_FALSE(check(0).isNull());
+    ASSERT_FALSE(check(1).isNull());
+    const QImage checked = check(0);
+    EXPECT_NE(check(1), checked);
     panel->grdShopListClick(1);
     EXPECT_EQ(slot.FSelectDeliAgent->AuthCode, QStringLiteral("SHOP2"));
+    EXPECT_EQ(check(1), checked);
+    EXPECT_NE(check(0), checked);
 
     // An application: the text says so and the list is reloaded.
     FRequests.FReplies << fnListReply({fnAgencyRow(QStringLiteral("94001"), QStringLiteral("로지스 올"), QStringLiteral("1"),
@@ -376,6 +409,7 @@ TEST_F(DeliveryAgencyScreens, AgencyChoiceWarnsOfAnOutageAndReturnsThePosition)
     FRequests.FReplies << QStringLiteral(R"({"head":{"resultCode":"9999","resultMsg":"ERR"}})");
     EXPECT_TRUE(dialog.btnDirect->isHidden());
     EXPECT_EQ(dialog.btnAgent2->text(), QStringLiteral("부릉"));
+    EXPECT_EQ(fnMissingPictures(&dialog), QStringList());
     prWhen([&] { return !dialog.lblDelvOprStat->text().isEmpty() && QApplication::activeModalWidget() == &dialog; }, [&] {
         fnSaveScreenshot(&dialog, QStringLiteral("select_delivery_multi_outage"));
         dialog.btnAgent2->click();
@@ -445,6 +479,7 @@ TEST_F(RiderCallDialog, TimesFollowTheAgencyAndThePressedButtonIsKept)
     EXPECT_TRUE(FDialog->btnCall->isEnabled());
     EXPECT_EQ(fnPressed(), 1);
     EXPECT_TRUE(fnSaveScreenshot(FDialog.get(), QStringLiteral("select_delivery_multi_manual_times")));
+    EXPECT_EQ(fnMissingPictures(FDialog.get()), QStringList());
 
     FDialog->btnDeliveryTime[2]->click();
     FRequests.FReplies << fnTimes(QStringLiteral("15/25"));
@@ -516,6 +551,7 @@ TEST_F(DeliveryAgencyScreens, TraysBySettingAndTheWayBack)
         EXPECT_EQ(dialog.TrayCnt(), 3);
         EXPECT_EQ(dialog.Img_TrayCount[2]->ResName(), QStringLiteral("IMG_ROBOT_TRAY_COUNT3_ON"));
         EXPECT_EQ(dialog.Img_TrayCount[0]->ResName(), QStringLiteral("IMG_ROBOT_TRAY_COUNT1_OFF"));
+        EXPECT_EQ(fnMissingPictures(&dialog), QStringList());
         prWhen([&] { return dialog.isVisible(); }, [&] {
             fnSaveScreenshot(&dialog, QStringLiteral("select_robot_tray"));
             prMouseClick(dialog.Img_Previous);
