@@ -50,6 +50,8 @@ void TfrmNoticeAll::InitControls()
     TfrmNoticeScreen::InitControls();
     QLabel* title = fnHeadlineLabel(pnlClient, QStringLiteral("공지사항"));
     title->setGeometry(0, 20, pnlClient->width(), 36);
+    // The centred title spans the panel: the close button stays above it.
+    Img_Close->raise();
     const int gridWidth = cColumnWidths[0] + cColumnWidths[1] + cColumnWidths[2] + cColumnWidths[3];
     QWidget* header = fnWhitePanel(pnlClient, 36);
     header->setGeometry(cGridLeft, cGridTop - 40, gridWidth, 36);

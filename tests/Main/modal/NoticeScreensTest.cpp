@@ -172,6 +172,17 @@ TEST_F(NoticeScreens, TheListShowsImportantNoticesFirstAndARowOpensItsNotice)
     EXPECT_EQ(opened, QList<int32_t>{4});
 }
 
+TEST_F(NoticeScreens, TheCloseButtonOfEachScreenTakesTheClick)
+{
+    const auto onTop = [](TImage* button) {
+        return button->parentWidget()->childAt(button->geometry().center()) == button;
+    };
+    auto list = TfrmModalBase::fnCreate<TfrmNoticeAll>(&FOwner, nullptr);
+    EXPECT_TRUE(onTop(list->Img_Close));
+    auto notice = TfrmModalBase::fnCreate<TfrmNotice>(&FOwner);
+    EXPECT_TRUE(onTop(notice->Img_Close));
+}
+
 TEST_F(NoticeScreens, AFailedListClosesTheSpinnerAndSaysThereIsNone)
 {
     FSimulator.prSetStanding(cListPath, TSimReply::fnHttpError(500));
