@@ -104,22 +104,7 @@ void TfrmMealTicketAlarmSetting::prBuild()
 
     tmPatSto = new QTimer(this);
     tmMealTicketMenu = new QTimer(this);
-    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(tmPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
+    prSetUpListTimers(FShopPicker, tmPatSto, tmMealTicketMenu);
 }
 
 void TfrmMealTicketAlarmSetting::InitForm()

@@ -62,6 +62,26 @@ bool TfrmMealTicketPageBase::event(QEvent* AEvent)
     return QWidget::event(AEvent);
 }
 
+void TfrmMealTicketPageBase::prSetUpListTimers(TMealTicketShopPicker* APicker, QTimer* AShopTimer, QTimer* AMenuTimer)
+{
+    for (QTimer* timer : { AShopTimer, AMenuTimer }) {
+        timer->setSingleShot(true);
+        timer->setInterval(1);
+    }
+    connect(AShopTimer, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
+        });
+    });
+    connect(AMenuTimer, &QTimer::timeout, this, [this] {
+        ShowPnlProgressMessage(true, [this] {
+            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
+                WM_RESPONSEMEALTICKETMENULIST);
+        });
+    });
+    connect(APicker, &TMealTicketShopPicker::ShopChosen, AMenuTimer, qOverload<>(&QTimer::start));
+}
+
 TfrmMealTicketShopPageBase::TfrmMealTicketShopPageBase(QWidget* AParent, const QString& AUnit, const QRect& APickerPlace)
     : TfrmMealTicketPageBase(AParent)
     , FShopPicker(new TMealTicketShopPicker(this, APickerPlace, AUnit))
@@ -69,22 +89,7 @@ TfrmMealTicketShopPageBase::TfrmMealTicketShopPageBase(QWidget* AParent, const Q
     , tmMealTicketMenu(new QTimer(this))
 {
     FShopPicker->Pan_PatStoCombo->hide();
-    for (QTimer* timer : { tmPatSto, tmMealTicketMenu }) {
-        timer->setSingleShot(true);
-        timer->setInterval(1);
-    }
-    connect(tmPatSto, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketShopListRequest(gBizRegNo.fnGet()), gUrlRequestQryShopInfo.fnGet(), WM_RESPONSEPATSTOLIST);
-        });
-    });
-    connect(tmMealTicketMenu, &QTimer::timeout, this, [this] {
-        ShowPnlProgressMessage(true, [this] {
-            prPostRequest(fnMealTicketMenuListRequest(gBizRegNo.fnGet()), gUrlRequestCafeteriaQrUseTcktList.fnGet(),
-                WM_RESPONSEMEALTICKETMENULIST);
-        });
-    });
-    connect(FShopPicker, &TMealTicketShopPicker::ShopChosen, tmMealTicketMenu, qOverload<>(&QTimer::start));
+    prSetUpListTimers(FShopPicker, tmPatSto, tmMealTicketMenu);
 }
 
 void TfrmMealTicketShopPageBase::prLoadLists()

@@ -43,6 +43,9 @@ protected:
     // The untitled (or titled) message over the dim screen, no closing by itself.
     void prShowMessage(const QString& AText, const QString& ATitle = QString());
     QWidget* fnMainWindow();
+    // The two one-shot loads of a page with a shop picker: the shop list
+    // and the meal-ticket menus, the menus again when a shop is chosen.
+    void prSetUpListTimers(TMealTicketShopPicker* APicker, QTimer* AShopTimer, QTimer* AMenuTimer);
 
     bool event(QEvent* AEvent) override;
 
