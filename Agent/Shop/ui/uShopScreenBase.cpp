@@ -86,17 +86,20 @@ TOutsidePressFilter* TShopScreenBase::fnCloseListsOnOutsidePress()
     return filter;
 }
 
-void TShopScreenBase::WMResponsePatStoList(const QString& reply)
+bool fnFillShopBox(TShopBox& box, const QString& tag, const QString& reply)
 {
     QList<TPatStoRow> rows;
-    if (!fnReadShopList(FShopListTag, reply, rows)) {
-        ShowProgress(false);
-        return;
-    }
+    if (!fnReadShopList(tag, reply, rows))
+        return false;
     QList<TShopBoxRow> shops;
     for (const TPatStoRow& row : rows)
         shops.append({row.FPatStoNm, row.FPatStoNo});
-    if (!FShopBox->fnShowShops(shops))
+    return box.fnShowShops(shops);
+}
+
+void TShopScreenBase::WMResponsePatStoList(const QString& reply)
+{
+    if (!fnFillShopBox(*FShopBox, FShopListTag, reply))
         ShowProgress(false);
 }
 

@@ -14,6 +14,10 @@ class TOutsidePressFilter;
 class TShopBox;
 struct TShopBoxOptions;
 
+// The shops of a shop-list reply into the box; false when the reply was
+// unreadable or the box shows no shop, so that the spinner closes.
+bool fnFillShopBox(TShopBox& box, const QString& tag, const QString& reply);
+
 // What the closing-day, sold-out and nearby-delivery screens share: a
 // borderless white window centred on its owner with a title, the shop box
 // and its shop-list load, the wait spinner, the loads posted to the request

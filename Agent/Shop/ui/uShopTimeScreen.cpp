@@ -19,6 +19,7 @@
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Shop/uShopTime.h"
 #include "Agent/Shop/uShopSettingsReply.h"
+#include "Agent/Shop/ui/uShopScreenBase.h"
 
 namespace {
 
@@ -128,15 +129,7 @@ void TShopTimeScreen::Img_CancelClick()
 
 void TShopTimeScreen::WMResponsePatStoList(const QString& reply)
 {
-    QList<TPatStoRow> rows;
-    if (!fnReadShopList(FShopListTag, reply, rows)) {
-        ShowProgress(false);
-        return;
-    }
-    QList<TShopBoxRow> shops;
-    for (const TPatStoRow& row : rows)
-        shops.append({row.FPatStoNm, row.FPatStoNo});
-    if (!FShopBox->fnShowShops(shops))
+    if (!fnFillShopBox(*FShopBox, FShopListTag, reply))
         ShowProgress(false);
 }
 
