@@ -25,6 +25,26 @@ TSettingTabLayout fnSettingTabLayout(int32_t ABarWidth)
     return { width, row - 3 * width };
 }
 
+TAlarmColumns fnAlarmColumns(int32_t ARowWidth)
+{
+    constexpr int32_t margin = 10;
+    constexpr int32_t columnGap = 18;
+    constexpr int32_t nameGap = 10;
+    constexpr int32_t nameMinWidth = 150;
+    constexpr int32_t sideMinWidth = 120;
+    constexpr int32_t sideMaxWidth = 220;
+    constexpr int32_t testPart = cAlarmTestGap + cAlarmTestWidth;
+    TAlarmColumns columns;
+    columns.FSwitchLeft = ARowWidth - margin - cAlarmSwitchWidth;
+    const int32_t boxesRoom = columns.FSwitchLeft - 2 * (columnGap + testPart) - nameGap - nameMinWidth - margin;
+    columns.FSideWidth = std::clamp(boxesRoom / 2, sideMinWidth, sideMaxWidth);
+    columns.FFailureLeft = columns.FSwitchLeft - columnGap - testPart - columns.FSideWidth;
+    columns.FSuccessLeft = columns.FFailureLeft - columnGap - testPart - columns.FSideWidth;
+    columns.FNameLeft = margin;
+    columns.FNameWidth = columns.FSuccessLeft - nameGap - margin;
+    return columns;
+}
+
 QString fnSettingTabPicture(int32_t ATab, bool AOn, int32_t AFirstTabWidth)
 {
     return QStringLiteral("IMG_TAB_MEAL_TICKET_SETTING") + QString::number(ATab)

@@ -36,6 +36,27 @@ TSettingTabLayout fnSettingTabLayout(int32_t ABarWidth);
 // width calls for.
 QString fnSettingTabPicture(int32_t ATab, bool AOn, int32_t AFirstTabWidth);
 
+// A voice side of a sound-page row: its box, then its test button.
+inline constexpr int32_t cAlarmTestGap = 8;
+inline constexpr int32_t cAlarmTestWidth = 44;
+inline constexpr int32_t cAlarmSwitchWidth = 100;
+
+// The columns of a sound-page row, and of the headings above the rows, in a
+// row of the given width: the on/off switch at the right end, the success
+// and failure sides before it, the menu name in what is left. The sides
+// narrow from their full 220 px only as far as the name keeps 150 px, so
+// that the row fits the tab beside the order tabs as well as alone.
+struct TAlarmColumns
+{
+    int32_t FNameLeft = 0;
+    int32_t FNameWidth = 0;
+    int32_t FSideWidth = 0;
+    int32_t FSuccessLeft = 0;
+    int32_t FFailureLeft = 0;
+    int32_t FSwitchLeft = 0;
+};
+TAlarmColumns fnAlarmColumns(int32_t ARowWidth);
+
 // "오늘의 사용 건수" or "오늘의 제로 잔반 건수".
 QString fnCountCaption(TMealTicketScanMode AMode);
 // Into the store and settings.json, under System / channel / login id.

@@ -76,6 +76,27 @@ TEST(MealTicketTabRules, PanelsPerPage)
     EXPECT_EQ(fnPanelsPerPage(2000), 7);
 }
 
+// The sound page's row: full sides when the tab stands alone (938 px), the
+// sides narrowed beside the order tabs (818 px) so that the name keeps
+// 150 px, and never narrower than 120 px.
+TEST(MealTicketTabRules, AlarmColumns)
+{
+    struct TCase
+    {
+        int32_t FRow, FName, FSide, FSuccess, FFailure, FSwitch;
+    };
+    for (const TCase& row : { TCase { 940, 230, 220, 250, 540, 830 }, TCase { 938, 228, 220, 248, 538, 828 },
+             TCase { 818, 150, 199, 170, 439, 708 }, TCase { 600, 90, 120, 110, 300, 490 } }) {
+        const TAlarmColumns columns = fnAlarmColumns(row.FRow);
+        EXPECT_EQ(columns.FNameLeft, 10) << row.FRow;
+        EXPECT_EQ(columns.FNameWidth, row.FName) << row.FRow;
+        EXPECT_EQ(columns.FSideWidth, row.FSide) << row.FRow;
+        EXPECT_EQ(columns.FSuccessLeft, row.FSuccess) << row.FRow;
+        EXPECT_EQ(columns.FFailureLeft, row.FFailure) << row.FRow;
+        EXPECT_EQ(columns.FSwitchLeft, row.FSwitch) << row.FRow;
+    }
+}
+
 // The mode goes to the store and under System / channel / login id, so
 // another business or channel on the same computer keeps its own.
 TEST(MealTicketTabRules, ScanModeSavedPerChannelAndLogin)

@@ -1,6 +1,7 @@
 #include "uPrinterConnectionArea.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +84,7 @@ QWidget* TPrinterConnectionArea::fnBuildUsbPage()
     Img_USBSelect = fnFixedImage(page, QStringLiteral("Img_USBSelect"), cPickerClosed, QRect(330, 10, 30, 30));
     Img_USB_Line = fnFixedImage(page, QStringLiteral("Img_USB_Line"), fnLine(cLongLine, false), QRect(130, 44, 240, 2));
     Img_PrintSearch_USB = fnStemImage(page, QStringLiteral("Img_PrintSearch_USB"), QStringLiteral("IMG_PRINT_SEARCH"), QRect(390, 10, 70, 34));
-    fnTextLabel(page, QStringLiteral("프린터종류"), QRect(0, 110, 120, 34));
+    Lb_USBPrintType = fnTextLabel(page, QStringLiteral("프린터종류"), QRect(0, 110, 120, 34));
     LB_USBPrintTypeValue = fnTextLabel(page, QString(), QRect(130, 110, 200, 34));
     LB_USBPrintTypeValue->setObjectName(QStringLiteral("LB_USBPrintTypeValue"));
     Img_USBPrintTypeSelect = fnFixedImage(page, QStringLiteral("Img_USBPrintTypeSelect"), cPickerClosed, QRect(330, 110, 30, 30));
@@ -124,6 +125,13 @@ QWidget* TPrinterConnectionArea::fnBuildNetworkPage()
     Img_PKeyBack = fnStemImage(page, QStringLiteral("Img_PKeyBack"), QStringLiteral("IMG_PRINT_KEYPADBACK"), QRect(420, 110, 60, 44));
     connect(Img_PKeyBack, &TImage::MouseDown, this, [this] { prKeypad(QStringLiteral("Back")); });
     return page;
+}
+
+void TPrinterConnectionArea::prHidePrinterKind()
+{
+    for (QWidget* control : std::initializer_list<QWidget*> { Lb_USBPrintType, LB_USBPrintTypeValue, Img_USBPrintTypeSelect,
+             Img_USBPrintType_Line })
+        control->hide();
 }
 
 void TPrinterConnectionArea::prShowKind(TKindPage APage)

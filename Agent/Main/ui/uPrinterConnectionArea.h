@@ -28,6 +28,9 @@ public:
 
     // Lights the kind of the page and shows the page.
     void prShowKind(TKindPage APage);
+    // Hides the driver page's printer-kind row, caption included, for the
+    // printers that have no kind to choose.
+    void prHidePrinterKind();
     // Fills the value labels and edits without reporting them back; an
     // address is split at "." into the four parts.
     void prShowValues(const QString& AComPort, const QString& ABaudRate, const QString& AUSBPrint,
@@ -59,6 +62,7 @@ public:
     TImage* Img_USBSelect;
     TImage* Img_USB_Line;
     TImage* Img_PrintSearch_USB;
+    QLabel* Lb_USBPrintType;
     QLabel* LB_USBPrintTypeValue;
     TImage* Img_USBPrintTypeSelect;
     TImage* Img_USBPrintType_Line;

@@ -1,6 +1,7 @@
 #include "uMealTicketAlarmSetting.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "Agent/Main/ui/uRedrawLock.h"
 #include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/MealTicket/uMealTicketPOSRules.h"
+#include "Agent/MealTicket/uMealTicketTabRules.h"
 #include "Agent/MealTicket/ui/uMealTicketShopPicker.h"
 #include "Agent/MealTicket/ui/uMenuAlarmTable.h"
 
@@ -29,6 +31,10 @@ const QString cUnit = QStringLiteral("uMealTicketAlarmSetting");
 constexpr int32_t cRowHeight = TframeMenuAlarmTable::cHeight;
 constexpr int32_t cVoiceOwner = 2000;
 constexpr int32_t cBottomGap = 12;
+constexpr int32_t cScrollStripWidth = 34;
+constexpr int32_t cHeadingHeight = 36;
+constexpr int32_t cVolumeGap = 6;
+constexpr int32_t cVolumeRightInset = 30;
 
 } // namespace
 
@@ -53,7 +59,7 @@ void TfrmMealTicketAlarmSetting::prBuild()
 {
     prInitFormImages();
     FShopPicker = new TMealTicketShopPicker(this, QRect(0, 10, 300, 44), cUnit);
-    fnTextLabel(this, QStringLiteral("알림음 볼륨"), QRect(620, 10, 110, 44), 16);
+    Lb_Volume = fnTextLabel(this, QStringLiteral("알림음 볼륨"), QRect(620, 10, 110, 44), 16);
     Img_Minus_Volume = fnFixedImage(this, QStringLiteral("Img_Minus_Volume"), QStringLiteral("IMG_MINUS_ON"), QRect(740, 10, 44, 44));
     Img_Minus_Volume->setResDownName(QStringLiteral("IMG_MINUS_OFF"));
     Img_Minus_Volume->setResDisableName(QStringLiteral("IMG_MINUS_OFF"));
@@ -71,10 +77,10 @@ void TfrmMealTicketAlarmSetting::prBuild()
     Pan_MenuAlarmTable = new QWidget(this);
     Pan_MenuAlarmTable->setObjectName(QStringLiteral("Pan_MenuAlarmTable"));
     Pan_MenuAlarmTable->setGeometry(0, 66, 974, 470);
-    fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("식권 메뉴명"), QRect(10, 0, 230, 36));
-    fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("식권 사용 완료 ♪"), QRect(250, 0, 272, 36));
-    fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("다시 시도해 주십시오~!"), QRect(540, 0, 272, 36));
-    fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("알림음"), QRect(830, 0, 100, 36));
+    FHeadings = { fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("식권 메뉴명"), QRect(10, 0, 230, 36)),
+        fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("식권 사용 완료 ♪"), QRect(250, 0, 272, 36)),
+        fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("다시 시도해 주십시오~!"), QRect(540, 0, 272, 36)),
+        fnTextLabel(Pan_MenuAlarmTable, QStringLiteral("알림음"), QRect(830, 0, 100, 36)) };
     scbMenuAlarmTable = new QScrollArea(Pan_MenuAlarmTable);
     scbMenuAlarmTable->setObjectName(QStringLiteral("scbMenuAlarmTable"));
     scbMenuAlarmTable->setGeometry(0, 40, 940, 6 * cRowHeight);
@@ -109,18 +115,34 @@ void TfrmMealTicketAlarmSetting::prBuild()
 
 void TfrmMealTicketAlarmSetting::InitForm()
 {
-    // The save bar at the bottom; the rows take whole rows of what is left.
+    // The save bar at the bottom; the rows take whole rows of what is left,
+    // and the scroll strip at the right end what the rows leave of the width.
     Img_MealTicketSettingSave->move((width() - Img_MealTicketSettingSave->width()) / 2,
         height() - Img_MealTicketSettingSave->height() - cBottomGap);
     Pan_MenuAlarmTable->resize(width(), Img_MealTicketSettingSave->y() - Pan_MenuAlarmTable->y() - cBottomGap);
     const int32_t rows = std::max(1, (Pan_MenuAlarmTable->height() - scbMenuAlarmTable->y()) / cRowHeight);
-    scbMenuAlarmTable->resize(scbMenuAlarmTable->width(), rows * cRowHeight);
+    const int32_t rowWidth = width() - cScrollStripWidth;
+    scbMenuAlarmTable->resize(rowWidth, rows * cRowHeight);
     const int32_t strip = scbMenuAlarmTable->height();
     // The scroll-up button takes half the strip less 3 px, the down button the rest.
-    Img_Scroll_Up->resize(Img_Scroll_Up->width(), strip / 2 - 3);
-    Img_Scroll_Down->setGeometry(Img_Scroll_Down->x(), Img_Scroll_Up->y() + Img_Scroll_Up->height() + 6,
-        Img_Scroll_Down->width(), strip - Img_Scroll_Up->height() - 6);
-    FRowPanel->resize(scbMenuAlarmTable->width(), FRowPanel->height());
+    Img_Scroll_Up->setGeometry(rowWidth, Img_Scroll_Up->y(), cScrollStripWidth, strip / 2 - 3);
+    Img_Scroll_Down->setGeometry(rowWidth, Img_Scroll_Up->y() + Img_Scroll_Up->height() + 6, cScrollStripWidth,
+        strip - Img_Scroll_Up->height() - 6);
+    FRowPanel->resize(rowWidth, FRowPanel->height());
+    for (TframeMenuAlarmTable* frame : FMenuFrameList)
+        frame->resize(rowWidth, cRowHeight);
+    const TAlarmColumns columns = fnAlarmColumns(rowWidth);
+    const std::array<QRect, 4> headings { QRect(columns.FNameLeft, 0, columns.FNameWidth, cHeadingHeight),
+        QRect(columns.FSuccessLeft, 0, columns.FSideWidth + cAlarmTestGap + cAlarmTestWidth, cHeadingHeight),
+        QRect(columns.FFailureLeft, 0, columns.FSideWidth + cAlarmTestGap + cAlarmTestWidth, cHeadingHeight),
+        QRect(columns.FSwitchLeft, 0, cAlarmSwitchWidth, cHeadingHeight) };
+    for (size_t heading = 0; heading < headings.size(); ++heading)
+        FHeadings[heading]->setGeometry(headings[heading]);
+    // The volume stepper ends where the switch column's heading text does.
+    Img_plus_Volume->move(columns.FSwitchLeft + cAlarmSwitchWidth - cVolumeRightInset - Img_plus_Volume->width(), Img_plus_Volume->y());
+    Ed_Volume->move(Img_plus_Volume->x() - cVolumeGap - Ed_Volume->width(), Ed_Volume->y());
+    Img_Minus_Volume->move(Ed_Volume->x() - cVolumeGap - Img_Minus_Volume->width(), Img_Minus_Volume->y());
+    Lb_Volume->move(Img_Minus_Volume->x() - 2 * cVolumeGap - Lb_Volume->width(), Lb_Volume->y());
 }
 
 void TfrmMealTicketAlarmSetting::RefreshForm()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <QList>
@@ -75,6 +76,9 @@ private:
     void prPlayTest(bool ASuccess, int32_t AVoice);
 
     TMealTicketSoundRules FRules;
+    QLabel* Lb_Volume = nullptr;
+    // Above the rows' columns: menu name, success, failure, switch.
+    std::array<QLabel*, 4> FHeadings {};
     QList<TframeMenuAlarmTable*> FMenuFrameList;
     // The row and side whose voice list was opened last.
     TframeMenuAlarmTable* FSelectFrame = nullptr;

@@ -14,6 +14,7 @@
 namespace {
 
 const QString cUnit = QStringLiteral("uMealTicketPOSSetting");
+constexpr int32_t cListBottomGap = 24;
 
 QString fnBindingPicture(const QString& AState)
 {
@@ -69,7 +70,11 @@ void TfrmMealTicketPOSSetting::prBuild()
 
 void TfrmMealTicketPOSSetting::InitForm()
 {
-    const int32_t half = (Img_Scroll_Up->height() + Img_Scroll_Down->height() + 4 - 3) / 2;
+    // The list and its scroll strip reach down to the bottom margin of
+    // whatever height the tab gives the page.
+    const int32_t strip = height() - grdMenuList->y() - cListBottomGap;
+    grdMenuList->resize(grdMenuList->width(), strip);
+    const int32_t half = (strip - 3) / 2;
     Img_Scroll_Up->resize(Img_Scroll_Up->width(), half);
     Img_Scroll_Down->setGeometry(Img_Scroll_Down->x(), Img_Scroll_Up->y() + half + 4, Img_Scroll_Down->width(), half);
 }

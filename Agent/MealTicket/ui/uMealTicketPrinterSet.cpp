@@ -23,11 +23,10 @@ const std::array<QString, 3> cPrintTypes { QStringLiteral("COM"), QStringLiteral
 const QString cPickerClosed = QStringLiteral("IMG_PRINT_OPTION_SELECT_DOWN_OFF");
 const QString cPickerOpen = QStringLiteral("IMG_PRINT_OPTION_SELECT_UP_OFF");
 constexpr int32_t cOptionTop = 20;
-constexpr int32_t cCaptionWidth = 110;
 // Each caption stands this far before its switch pair.
 constexpr int32_t cCaptionGap = 8;
 constexpr int32_t cSwitchWidth = 56;
-constexpr int32_t cOptionWidth = cCaptionWidth + cCaptionGap + 2 * cSwitchWidth;
+constexpr int32_t cSwitchHeight = 40;
 constexpr int32_t cButtonGap = 12;
 
 struct TOptionNames
@@ -92,19 +91,13 @@ void TfrmMealTicketPrinterSet::prBuild()
 
 void TfrmMealTicketPrinterSet::prBuildOptions()
 {
-    // One row: the font size at the left, the use switch at the right, the
-    // other two spread between them by InitForm.
     for (int32_t option = 0; option < opCount; ++option) {
         const TOptionNames& names = cOptions[size_t(option)];
-        const int32_t left = option == opUse ? width() - cOptionWidth : option == opFontSize ? 0 : cOptionWidth * option;
-        auto* caption = fnTextLabel(this, QString::fromUtf8(names.FCaption), QRect(left, cOptionTop, cCaptionWidth, 40), 16);
+        auto* caption = fnTextLabel(this, QString::fromUtf8(names.FCaption), QRect(), 16);
         caption->setObjectName(QStringLiteral("Lb_Option%1").arg(option));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int32_t pairLeft = left + cCaptionWidth + cCaptionGap;
-        TImage* yes = fnFixedImage(this, QString::fromLatin1(names.FYes), QString::fromLatin1(names.FYesStem) + QStringLiteral("_OFF"),
-            QRect(pairLeft, cOptionTop, cSwitchWidth, 40));
-        TImage* no = fnFixedImage(this, QString::fromLatin1(names.FNo), QString::fromLatin1(names.FNoStem) + QStringLiteral("_OFF"),
-            QRect(pairLeft + cSwitchWidth, cOptionTop, cSwitchWidth, 40));
+        TImage* yes = fnFixedImage(this, QString::fromLatin1(names.FYes), QString::fromLatin1(names.FYesStem) + QStringLiteral("_OFF"), QRect());
+        TImage* no = fnFixedImage(this, QString::fromLatin1(names.FNo), QString::fromLatin1(names.FNoStem) + QStringLiteral("_OFF"), QRect());
         connect(yes, &TImage::MouseDown, this, [this, option] { prOptionPressed(TOption(option), true); });
         connect(no, &TImage::MouseDown, this, [this, option] { prOptionPressed(TOption(option), false); });
         FCaptions[size_t(option)] = caption;
@@ -112,14 +105,34 @@ void TfrmMealTicketPrinterSet::prBuildOptions()
         FNo[size_t(option)] = no;
         prShowOption(TOption(option), false, false);
     }
+    prLayoutOptions();
+}
+
+int32_t TfrmMealTicketPrinterSet::fnOptionWidth(TOption AOption) const
+{
+    const QLabel* caption = FCaptions[size_t(AOption)];
+    return caption->fontMetrics().horizontalAdvance(caption->text()) + cCaptionGap + 2 * cSwitchWidth;
 }
 
 void TfrmMealTicketPrinterSet::prPlaceOption(TOption AOption, int32_t ALeft)
 {
-    FCaptions[size_t(AOption)]->move(ALeft, cOptionTop);
-    const int32_t pairLeft = ALeft + cCaptionWidth + cCaptionGap;
-    FYes[size_t(AOption)]->move(pairLeft, cOptionTop);
-    FNo[size_t(AOption)]->move(pairLeft + cSwitchWidth, cOptionTop);
+    const int32_t pairLeft = ALeft + fnOptionWidth(AOption) - 2 * cSwitchWidth;
+    FCaptions[size_t(AOption)]->setGeometry(ALeft, cOptionTop, pairLeft - cCaptionGap - ALeft, cSwitchHeight);
+    FYes[size_t(AOption)]->setGeometry(pairLeft, cOptionTop, cSwitchWidth, cSwitchHeight);
+    FNo[size_t(AOption)]->setGeometry(pairLeft + cSwitchWidth, cOptionTop, cSwitchWidth, cSwitchHeight);
+}
+
+void TfrmMealTicketPrinterSet::prLayoutOptions()
+{
+    // One row: the font size at the left, the use switch at the right, the
+    // other two spread evenly between them. Each caption is as wide as its
+    // text, so that the row fits the tab beside the order tabs too.
+    prPlaceOption(opFontSize, 0);
+    prPlaceOption(opUse, width() - fnOptionWidth(opUse));
+    const int32_t first = fnOptionWidth(opFontSize);
+    const int32_t gap = (width() - first - fnOptionWidth(opMenuName) - fnOptionWidth(opBarcode) - fnOptionWidth(opUse)) / 3;
+    prPlaceOption(opMenuName, first + gap);
+    prPlaceOption(opBarcode, first + 2 * gap + fnOptionWidth(opMenuName));
 }
 
 void TfrmMealTicketPrinterSet::prBuildConnection()
@@ -127,13 +140,7 @@ void TfrmMealTicketPrinterSet::prBuildConnection()
     FConnection = new TPrinterConnectionArea(Pan_PrintOption);
     FConnection->setGeometry(0, 0, 780, 220);
     // This printer has no driver kind: its device page offers the form.
-    const QList<QWidget*> kindRow { FConnection->LB_USBPrintTypeValue, FConnection->Img_USBPrintTypeSelect,
-        FConnection->Img_USBPrintType_Line };
-    for (QWidget* control : kindRow)
-        control->hide();
-    for (QLabel* label : FConnection->PC_PrintDiv->widget(TPrinterConnectionArea::kpUSB)->findChildren<QLabel*>())
-        if (label->text() == QLatin1String("프린터종류"))
-            label->hide();
+    FConnection->prHidePrinterKind();
     const std::array<int32_t, 3> tops { 130, 110, 130 };
     const std::array<QString, 3> captions { QStringLiteral("프린터 양식"), QStringLiteral("프린터양식"), QStringLiteral("프린터양식") };
     const std::array<const char*, 3> values { "LB_ComPformValue", "LB_USBPformValue", "LB_IpPFormValue" };
@@ -172,13 +179,7 @@ void TfrmMealTicketPrinterSet::prBuildConnection()
 
 void TfrmMealTicketPrinterSet::InitForm()
 {
-    prPlaceOption(opFontSize, 0);
-    prPlaceOption(opUse, width() - cOptionWidth);
-    // The two middle groups share the room between the outer two evenly.
-    const int32_t first = cOptionWidth;
-    const int32_t gap = (width() - cOptionWidth - first - 2 * cOptionWidth) / 3;
-    prPlaceOption(opMenuName, first + gap);
-    prPlaceOption(opBarcode, first + 2 * gap + cOptionWidth);
+    prLayoutOptions();
     Pan_PrintOption->move((width() - Pan_PrintOption->width()) / 2, Pan_PrintOption->y());
     const int32_t total = Img_PrintTest->width() + cButtonGap + Img_PrintSave->width();
     const int32_t left = (width() - total) / 2;

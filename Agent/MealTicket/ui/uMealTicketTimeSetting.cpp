@@ -29,6 +29,8 @@ constexpr int32_t cTimeListHeight = 207;
 constexpr int32_t cTimeRowsShown = 6;
 constexpr int32_t cMenuRowHeight = 36;
 constexpr int32_t cMenuRowsShown = 10;
+constexpr int32_t cSaveBottomGap = 8;
+constexpr int32_t cRowsBottomGap = 16;
 
 QStringList fnTimeListTexts(TTimeField AField)
 {
@@ -139,7 +141,13 @@ void TfrmMealTicketTimeSetting::prBuild()
 void TfrmMealTicketTimeSetting::InitForm()
 {
     Lb_MealTicketMenu->resize(Pan_MenuCombo->width() - Img_DownCombo_MealTicketMenu->width() - 16, Lb_MealTicketMenu->height());
-    Img_MealTicketSettingSave->move((width() - Img_MealTicketSettingSave->width()) / 2, Img_MealTicketSettingSave->y());
+    // The save button keeps to the bottom edge of whatever height the tab
+    // gives the page; the rows and the lower scroll button take the rest.
+    const int32_t saveTop = height() - Img_MealTicketSettingSave->height() - cSaveBottomGap;
+    Img_MealTicketSettingSave->move((width() - Img_MealTicketSettingSave->width()) / 2, saveTop);
+    Img_Scroll_Down->move(Img_Scroll_Down->x(), saveTop - Img_Scroll_Down->height());
+    scbMenuTimeTable->resize(scbMenuTimeTable->width(), std::max(cRowHeight, saveTop - cRowsBottomGap - scbMenuTimeTable->y()));
+    prUpdateButtons();
 }
 
 void TfrmMealTicketTimeSetting::RefreshForm()

@@ -9,44 +9,45 @@
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/MealTicket/uMealTicketSoundRules.h"
+#include "Agent/MealTicket/uMealTicketTabRules.h"
 
 namespace {
 
-constexpr int32_t cSideWidth = 220;
+constexpr int32_t cTop = 11;
 constexpr int32_t cSideHeight = 44;
+constexpr int32_t cSwitchTop = 15;
+constexpr int32_t cSwitchHeight = 36;
 
 } // namespace
 
 TframeMenuAlarmTable::TframeMenuAlarmTable(QWidget* AParent)
     : QWidget(AParent)
 {
-    resize(940, cHeight);
-    Lb_MenuNm = fnTextLabel(this, QString(), QRect(10, 11, 230, cSideHeight), 16);
+    Lb_MenuNm = fnTextLabel(this, QString(), QRect(), 16);
     Lb_MenuNm->setObjectName(QStringLiteral("Lb_MenuNm"));
-    prBuildSide(true, 250);
-    prBuildSide(false, 540);
-    Img_Sound_Base = fnFixedImage(this, QStringLiteral("Img_Sound_Base"), QStringLiteral("IMG_ON_OFF_BASE"), QRect(830, 15, 100, 36));
-    Img_Sound_On = fnFixedImage(this, QStringLiteral("Img_Sound_On"), QStringLiteral("IMG_ON_ON"), QRect(830, 15, 50, 36));
-    Img_Sound_Off = fnFixedImage(this, QStringLiteral("Img_Sound_Off"), QStringLiteral("IMG_OFF_OFF"), QRect(880, 15, 50, 36));
+    prBuildSide(true);
+    prBuildSide(false);
+    Img_Sound_Base = fnFixedImage(this, QStringLiteral("Img_Sound_Base"), QStringLiteral("IMG_ON_OFF_BASE"), QRect());
+    Img_Sound_On = fnFixedImage(this, QStringLiteral("Img_Sound_On"), QStringLiteral("IMG_ON_ON"), QRect());
+    Img_Sound_Off = fnFixedImage(this, QStringLiteral("Img_Sound_Off"), QStringLiteral("IMG_OFF_OFF"), QRect());
     connect(Img_Sound_On, &TImage::MouseDown, this, [this] { prSwitch(true); });
     connect(Img_Sound_Off, &TImage::MouseDown, this, [this] { prSwitch(false); });
+    resize(940, cHeight);
+    prLayoutColumns();
 }
 
-void TframeMenuAlarmTable::prBuildSide(bool ASuccess, int32_t ALeft)
+void TframeMenuAlarmTable::prBuildSide(bool ASuccess)
 {
     const QString side = ASuccess ? QStringLiteral("Success") : QStringLiteral("Failure");
     auto* shape = new QWidget(this);
     shape->setObjectName(QStringLiteral("Shp_") + side);
     shape->setAttribute(Qt::WA_StyledBackground);
     shape->setStyleSheet(QStringLiteral("#Shp_%1 { border: 1px solid #DDDDDD; border-radius: 6px; background: white; }").arg(side));
-    shape->setGeometry(ALeft, 11, cSideWidth, cSideHeight);
-    QLabel* label = fnTextLabel(shape, QString(), QRect(10, 2, cSideWidth - 50, cSideHeight - 4), 15);
+    QLabel* label = fnTextLabel(shape, QString(), QRect(), 15);
     label->setObjectName(QStringLiteral("Lb_") + side);
-    TImage* arrow = fnFixedImage(shape, QStringLiteral("Img_") + side, QStringLiteral("IMG_DOWN_COMBO_OFF"),
-        QRect(cSideWidth - 38, 7, 30, 30));
+    TImage* arrow = fnFixedImage(shape, QStringLiteral("Img_") + side, QStringLiteral("IMG_DOWN_COMBO_OFF"), QRect());
     prSetImageTag(arrow, 0);
-    TImage* test = fnFixedImage(this, QStringLiteral("Img_Test") + side, QStringLiteral("IMG_BTN_ALARM_SOUND_OFF"),
-        QRect(ALeft + cSideWidth + 8, 11, 44, 44));
+    TImage* test = fnFixedImage(this, QStringLiteral("Img_Test") + side, QStringLiteral("IMG_BTN_ALARM_SOUND_OFF"), QRect());
     test->setResDownName(QStringLiteral("IMG_BTN_ALARM_SOUND_ON"));
     test->setResDisableName(QStringLiteral("IMG_BTN_ALARM_SOUND_DISABLE"));
     for (QWidget* control : { shape, static_cast<QWidget*>(label), static_cast<QWidget*>(arrow) })
@@ -58,13 +59,44 @@ void TframeMenuAlarmTable::prBuildSide(bool ASuccess, int32_t ALeft)
     (ASuccess ? Img_TestSuccess : Img_TestFailure) = test;
 }
 
+void TframeMenuAlarmTable::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    prLayoutColumns();
+}
+
+void TframeMenuAlarmTable::prLayoutColumns()
+{
+    const TAlarmColumns columns = fnAlarmColumns(width());
+    Lb_MenuNm->setGeometry(columns.FNameLeft, cTop, columns.FNameWidth, cSideHeight);
+    for (bool success : { true, false }) {
+        const int32_t left = success ? columns.FSuccessLeft : columns.FFailureLeft;
+        fnShape(success)->setGeometry(left, cTop, columns.FSideWidth, cSideHeight);
+        fnLabel(success)->setGeometry(10, 2, columns.FSideWidth - 50, cSideHeight - 4);
+        fnArrow(success)->setGeometry(columns.FSideWidth - 38, 7, 30, 30);
+        fnTest(success)->setGeometry(left + columns.FSideWidth + cAlarmTestGap, cTop, cAlarmTestWidth, cSideHeight);
+    }
+    Img_Sound_Base->setGeometry(columns.FSwitchLeft, cSwitchTop, cAlarmSwitchWidth, cSwitchHeight);
+    Img_Sound_On->setGeometry(columns.FSwitchLeft, cSwitchTop, cAlarmSwitchWidth / 2, cSwitchHeight);
+    Img_Sound_Off->setGeometry(columns.FSwitchLeft + cAlarmSwitchWidth / 2, cSwitchTop, cAlarmSwitchWidth / 2, cSwitchHeight);
+    prShowMenuName();
+}
+
+void TframeMenuAlarmTable::prShowMenuName()
+{
+    if (!FSoundOption)
+        return;
+    // The ellipsis depends on the label's width, which follows the row's.
+    Lb_MenuNm->setText(FSoundOption->MenuNm);
+    prEllipsisLabel(Lb_MenuNm);
+}
+
 void TframeMenuAlarmTable::SetSoundOption(TMealTicketSoundOption* AOption)
 {
     FSoundOption = AOption;
     if (!AOption)
         return;
-    Lb_MenuNm->setText(AOption->MenuNm);
-    prEllipsisLabel(Lb_MenuNm);
+    prShowMenuName();
     prSetImageTag(Img_TestSuccess, AOption->ScanSuccessSoundType);
     prSetImageTag(Img_TestFailure, AOption->ScanFailureSoundType);
     prDisplay();

@@ -58,9 +58,13 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    // The columns follow the row's width.
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
-    void prBuildSide(bool ASuccess, int32_t ALeft);
+    void prBuildSide(bool ASuccess);
+    void prLayoutColumns();
+    void prShowMenuName();
     void prDisplay();
     void prChanged();
 

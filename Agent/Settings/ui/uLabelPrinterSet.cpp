@@ -63,8 +63,8 @@ void TfrmLabelPrinterSet::prBuild()
 {
     fnTextLabel(this, QStringLiteral("라벨 프린터 설정"), QRect(30, 16, 400, 36), 24);
     fnTextLabel(this, QStringLiteral("프린터사용"), QRect(30, 70, 120, 36));
-    Img_PrintY = fnFixedImage(this, QStringLiteral("Img_PrintY"), QStringLiteral("IMG_PRINT_USE_Y_OFF"), QRect(160, 70, 90, 36));
-    Img_PrintN = fnFixedImage(this, QStringLiteral("Img_PrintN"), QStringLiteral("IMG_PRINT_USE_N_ON"), QRect(260, 70, 90, 36));
+    Img_PrintY = fnFixedImage(this, QStringLiteral("Img_PrintY"), QStringLiteral("IMG_PRINT_USE_Y_OFF"), QRect(160, 68, 56, 40));
+    Img_PrintN = fnFixedImage(this, QStringLiteral("Img_PrintN"), QStringLiteral("IMG_PRINT_USE_N_ON"), QRect(216, 68, 56, 40));
     connect(Img_PrintY, &TImage::MouseDown, this, [this] {
         if (fnImageTag(Img_PrintY) == 0)
             prSwitchUse(true);
@@ -94,10 +94,7 @@ void TfrmLabelPrinterSet::prBuild()
     PC_PrinterSetting->setGeometry(0, 104, 940, 396);
 
     FConnection = new TPrinterConnectionArea(nullptr);
-    // A label printer has no printer kind to choose.
-    for (QWidget* kind : std::initializer_list<QWidget*> { FConnection->LB_USBPrintTypeValue, FConnection->Img_USBPrintTypeSelect,
-             FConnection->Img_USBPrintType_Line })
-        kind->hide();
+    FConnection->prHidePrinterKind();
     PC_PrinterSetting->addWidget(FConnection);
     PC_PrinterSetting->addWidget(fnBuildAdvancedPage());
     connect(FConnection, &TPrinterConnectionArea::KindPressed, this, [this](int32_t page) {

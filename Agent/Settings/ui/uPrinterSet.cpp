@@ -116,8 +116,8 @@ void TfrmPrinterSet::prBuild()
     });
 
     fnTextLabel(this, QStringLiteral("프린터사용"), QRect(200, 130, 120, 36));
-    Img_PrintY = fnFixedImage(this, QStringLiteral("Img_PrintY"), QStringLiteral("IMG_PRINT_USE_Y_OFF"), QRect(330, 130, 90, 36));
-    Img_PrintN = fnFixedImage(this, QStringLiteral("Img_PrintN"), QStringLiteral("IMG_PRINT_USE_N_ON"), QRect(430, 130, 90, 36));
+    Img_PrintY = fnFixedImage(this, QStringLiteral("Img_PrintY"), QStringLiteral("IMG_PRINT_USE_Y_OFF"), QRect(330, 128, 56, 40));
+    Img_PrintN = fnFixedImage(this, QStringLiteral("Img_PrintN"), QStringLiteral("IMG_PRINT_USE_N_ON"), QRect(386, 128, 56, 40));
     prSetImageTag(Img_PrintN, 1);
     connect(Img_PrintY, &TImage::MouseDown, this, [this] {
         if (fnImageTag(Img_PrintY) == 0)

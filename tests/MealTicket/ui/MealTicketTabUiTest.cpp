@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <ostream>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -96,11 +98,16 @@ public:
         FTab->InitForm();
         prWaitLoaded();
     }
+    // The page's requests are counted and answered from FReplies, or fail.
     void prCountRequests(TfrmMealTicketPageBase* APage, int32_t ATab)
     {
         APage->FPostRequest = [this, ATab](std::unique_ptr<TRequestHttp>& ARecord) {
             ++FRequests[ATab];
-            fnPostMessage(ARecord->Target, WM_RESPONSEERROR, 0, ARecord->Msg);
+            const auto reply = FReplies.find(ARecord->Msg);
+            if (reply == FReplies.end())
+                fnPostMessage(ARecord->Target, WM_RESPONSEERROR, 0, ARecord->Msg);
+            else
+                fnPostMessage(ARecord->Target, ARecord->Msg, 0, 0, fnMakePayload(reply->second));
         };
     }
     // The status page reloaded and no settings page waiting for its timer
@@ -146,6 +153,7 @@ public:
     QStringList FKeypadCaptions;
     bool FOnline = true;
     std::map<int32_t, int> FRequests;
+    std::map<int32_t, QString> FReplies;
 };
 
 struct TStatusCase
@@ -382,5 +390,98 @@ TEST_F(MealTicketTabTest, NarrowSettingsTakeTheNarrowPictures)
     }
     prWaitLoaded();
 }
+
+// The tab areas that the main window gives the tab: beside the order tabs,
+// and alone in the meal-ticket mode.
+struct TTabAreaCase
+{
+    const char* FName;
+    int32_t FWidth;
+};
+
+void PrintTo(const TTabAreaCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+constexpr int32_t cTabAreaHeight = 720;
+
+// The page's visible controls that reach outside it, by name or text; rows
+// in a scroll area count only when they leave it across.
+std::string fnCutOff(const QWidget* APage)
+{
+    QStringList cut;
+    for (const QWidget* child : APage->findChildren<const QWidget*>()) {
+        if (!child->isVisibleTo(APage) || qobject_cast<const QAbstractScrollArea*>(child->parentWidget()))
+            continue;
+        const QWidget* clip = APage;
+        for (const QWidget* parent = child->parentWidget(); parent != APage; parent = parent->parentWidget())
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent))
+                clip = area->viewport();
+        const QRect rect(child->mapTo(clip, QPoint()), child->size());
+        const bool inside = clip == APage ? APage->rect().contains(rect) : rect.left() >= 0 && rect.right() < clip->width();
+        if (inside)
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(child);
+        cut.append(child->objectName().isEmpty() && label ? label->text() : child->objectName());
+    }
+    return cut.join(QStringLiteral(", ")).toStdString();
+}
+
+class MealTicketSettingsFitCases : public MealTicketTabTest, public ::testing::WithParamInterface<TTabAreaCase>
+{
+};
+
+// Every control of the four settings pages shows whole, with rows loaded
+// and the printer's connection area open; the printer options keep apart.
+TEST_P(MealTicketSettingsFitCases, EverySettingsPageShowsWholeInTheTabArea)
+{
+    const TTabAreaCase& area = GetParam();
+    FReplies[WM_RESPONSEPATSTOLIST] = QStringLiteral(R"({"dlt_patstoMbrId":[{"patsto_nm":"본점","patsto_no":"P1"}]})");
+    FReplies[WM_RESPONSEMEALTICKETMENULIST] = QStringLiteral(
+        R"({"head":{"result":"SUCCESS","resultCode":"0000","resultMsg":""},"body":{"setup_list":[)"
+        R"({"biz_reg_no":"1234567890","sotid":"0001","patsto_no":"P1","menu_id":"M1","menu_nm":"아주 긴 이름의 점심 특선 정식 식권",)"
+        R"("sto_menu_unitprc":6500,"device_uuid":"","menu_chan_div_cd":"01","use_yn":"0",)"
+        R"("meal_tckt_use_sta_tm":"1130","meal_tckt_use_end_tm":"1400"}]}})");
+    FWindow.setMinimumWidth(0);
+    prOpenTab(cTabAreaHeight - TfrmOnMealTicket::cTopBarHeight);
+    FWindow.resize(area.FWidth, cTabAreaHeight);
+    FTab->setGeometry(FWindow.rect());
+    FTab->InitForm();
+    prWaitLoaded();
+    FTab->Pan_MealTicketStatusClick(TfrmOnMealTicket::mpSetting);
+    prWaitLoaded();
+    TfrmMealTicketSetting* settings = FTab->frmMealTicketSetting;
+    TfrmMealTicketPrinterSet* printer = settings->frmMealTicketPrinterSet;
+    const std::array<QWidget*, TfrmMealTicketSetting::stCount> pages { settings->frmMealTicketTimeSetting,
+        settings->frmMealTicketPOSSetting, printer, settings->frmMealTicketAlarmSetting };
+    for (int32_t tab = 0; tab < TfrmMealTicketSetting::stCount; ++tab) {
+        settings->prTabPressed(tab);
+        prWaitLoaded();
+        if (tab == TfrmMealTicketSetting::stTimeSetting) {
+            EXPECT_EQ(settings->frmMealTicketTimeSetting->MenuFrames().size(), 1);
+        }
+        if (tab == TfrmMealTicketSetting::stAlarmSetting) {
+            EXPECT_EQ(settings->frmMealTicketAlarmSetting->MenuFrames().size(), 1);
+        }
+        if (tab == TfrmMealTicketSetting::stPrinterSetting) {
+            printer->prOptionPressed(TfrmMealTicketPrinterSet::opUse, true);
+            printer->prKindPressed(TPrinterConnectionArea::kpUSB);
+        }
+        EXPECT_EQ(fnCutOff(pages[size_t(tab)]), "") << "tab " << tab;
+        fnSaveScreenshot(&FWindow, QStringLiteral("mealticket_settings_%1_tab%2").arg(QLatin1String(area.FName)).arg(tab + 1));
+    }
+    QList<QRect> options;
+    for (int32_t option = 0; option < TfrmMealTicketPrinterSet::opCount; ++option)
+        options << printer->FCaptions[size_t(option)]->geometry() << printer->FYes[size_t(option)]->geometry()
+                << printer->FNo[size_t(option)]->geometry();
+    for (qsizetype first = 0; first < options.size(); ++first)
+        for (qsizetype second = first + 1; second < options.size(); ++second)
+            EXPECT_FALSE(options[first].intersects(options[second])) << first << " and " << second;
+}
+
+INSTANTIATE_TEST_SUITE_P(MealTicketTab, MealTicketSettingsFitCases,
+    ::testing::Values(TTabAreaCase { "BesideOrders", 902 }, TTabAreaCase { "Alone", 1022 }),
+    [](const ::testing::TestParamInfo<TTabAreaCase>& AInfo) { return std::string(AInfo.param.FName); });
 
 } // namespace
