@@ -69,6 +69,12 @@ TEST(SimOrderSetTest, InProgressSetIsReadAsTheDaysListIntoEveryLocation)
     ASSERT_TRUE(orders.count(QStringLiteral("PS02")));
     EXPECT_TRUE(orders.at(QStringLiteral("PS02"))->FTestOrderYN);
     EXPECT_TRUE(orders.at(QStringLiteral("PS11"))->OwnerDelvYN());
+    // Copies of the delivery model: only delivery orders keep its fee.
+    const TOrder& delivery = *orders.at(QStringLiteral("PS01"));
+    const TOrder& packaging = *orders.at(QStringLiteral("PS17"));
+    EXPECT_EQ(delivery.FDelvFee, 3000.0);
+    EXPECT_EQ(packaging.FDelvFee, 0.0);
+    EXPECT_EQ(packaging.FTotSetlAmt, delivery.FTotSetlAmt - delivery.FDelvFee);
 
     TOrderStore store(nullptr, nullptr, 3600 * 1000);
     store.SetOrderList(orders);

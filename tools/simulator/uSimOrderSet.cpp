@@ -89,6 +89,12 @@ QJsonObject fnBaseInfo(QJsonObject baseInfo, const TSetRow& row, const QDateTime
     baseInfo.insert(QStringLiteral("ord_id"), fnDate(now).mid(2) + QString::fromLatin1(row.OrdNo));
     baseInfo.insert(QStringLiteral("ord_tp_cd"), type);
     baseInfo.insert(QStringLiteral("ord_tp_nm"), fnTypeName(type));
+    if (type != QLatin1String("01")) {
+        // The model is a delivery order; a packaging or shop-meal order pays no delivery fee.
+        const int fee = baseInfo.value(QStringLiteral("delv_fee")).toInt();
+        baseInfo.insert(QStringLiteral("delv_fee"), 0);
+        baseInfo.insert(QStringLiteral("tot_setl_amt"), baseInfo.value(QStringLiteral("tot_setl_amt")).toInt() - fee);
+    }
     baseInfo.insert(QStringLiteral("delv_tp_cd"), QString::fromLatin1(row.DelvType));
     baseInfo.insert(QStringLiteral("ord_dt"), fnDate(ordered));
     baseInfo.insert(QStringLiteral("ord_tm"), fnTime(ordered));
