@@ -18,7 +18,8 @@ struct TShopBoxOptions;
 // unreadable or the box shows no shop, so that the spinner closes.
 bool fnFillShopBox(TShopBox& box, const QString& tag, const QString& reply);
 
-// What the closing-day, sold-out and nearby-delivery screens share: a
+// What the shop screens (closing days, sold-out menus, nearby delivery and,
+// through TShopTimeScreen, business hours and break times) share: a
 // borderless white window centred on its owner with a title, the shop box
 // and its shop-list load, the wait spinner, the loads posted to the request
 // thread and the synchronous sends, both replaceable by tests. Each screen
