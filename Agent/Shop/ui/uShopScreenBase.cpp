@@ -22,6 +22,23 @@
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Shop/uShopSettingsReply.h"
 
+namespace {
+
+// The shops of a shop-list reply into the box; false when the reply was
+// unreadable or the box shows no shop, so that the spinner closes.
+bool fnFillShopBox(TShopBox& box, const QString& tag, const QString& reply)
+{
+    QList<TPatStoRow> rows;
+    if (!fnReadShopList(tag, reply, rows))
+        return false;
+    QList<TShopBoxRow> shops;
+    for (const TPatStoRow& row : rows)
+        shops.append({row.FPatStoNm, row.FPatStoNo});
+    return box.fnShowShops(shops);
+}
+
+} // namespace
+
 TShopScreenBase::TShopScreenBase(QWidget* owner, const QString& name, const QString& title, const QSize& size)
     : QDialog(owner)
     , FPostRequest(&prPostRequestHttp)
@@ -84,17 +101,6 @@ TOutsidePressFilter* TShopScreenBase::fnCloseListsOnOutsidePress()
     filter->prAdd({[this] { return isVisible() && FShopBox->fnListOpen(); }, [this](QWidget* widget) { return FShopBox->fnKeepsListOpen(widget); },
         [this] { FShopBox->prCloseList(); }});
     return filter;
-}
-
-bool fnFillShopBox(TShopBox& box, const QString& tag, const QString& reply)
-{
-    QList<TPatStoRow> rows;
-    if (!fnReadShopList(tag, reply, rows))
-        return false;
-    QList<TShopBoxRow> shops;
-    for (const TPatStoRow& row : rows)
-        shops.append({row.FPatStoNm, row.FPatStoNo});
-    return box.fnShowShops(shops);
 }
 
 void TShopScreenBase::WMResponsePatStoList(const QString& reply)

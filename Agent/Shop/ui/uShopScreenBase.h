@@ -14,10 +14,6 @@ class TOutsidePressFilter;
 class TShopBox;
 struct TShopBoxOptions;
 
-// The shops of a shop-list reply into the box; false when the reply was
-// unreadable or the box shows no shop, so that the spinner closes.
-bool fnFillShopBox(TShopBox& box, const QString& tag, const QString& reply);
-
 // What the shop screens (closing days, sold-out menus, nearby delivery and,
 // through TShopTimeScreen, business hours and break times) share: a
 // borderless white window centred on its owner with a title, the shop box
