@@ -309,8 +309,6 @@ void prAddLocalSettingsPictures(std::vector<TPicture>& pictures, const TNameFunc
         pictures.push_back({name(QByteArray("IMG_VOL_PROG_") + part + "_OFF"), 36, 32, kFilled, "", cFrame, Qt::white, 10});
     }
     pictures.push_back({"IMG_CIRCULAR_QUESTION", 24, 24, kExclamation, "?", cDark, Qt::white, 15});
-    for (const char* stem : {"IMG_ARROW_DOWN_NORMAL_DISABLE", "IMG_ARROW_UP_NORMAL_DISABLE"})
-        pictures.push_back({stem, 30, 30, kFilled, "", cDisabled, Qt::white, 15});
 }
 
 // The pictures of the order cards and the in-progress tab.

@@ -21,6 +21,7 @@
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Main/ui/uRedrawLock.h"
 #include "Agent/Main/ui/uRolling.h"
+#include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/MealTicket/uMealTicketPageReply.h"
 #include "Agent/Print/uPrintManager.h"
 #include "Agent/Server/uRequestHttpThread.h"
@@ -31,6 +32,8 @@ const QString cTag = QStringLiteral("uOnSearch");
 const QColor cAccent(0xFB, 0x52, 0x1C);
 constexpr int32_t cRowHeight = 40;
 constexpr int32_t cGridScrollRows = 3;
+constexpr int32_t cScrollWidth = 30;
+constexpr int32_t cScrollHeight = 60;
 
 struct TColumnSpec
 {
@@ -250,12 +253,11 @@ void TfrmOnSearch::prBuildGrid()
     connect(grdOrderList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { prOpenDetail(row); });
     connect(grdOrderList, &QTableWidget::itemSelectionChanged, this, &TfrmOnSearch::prSetGridButtons);
 
-    btnGridUp = fnImage(this, QStringLiteral("btnGridUp"), QStringLiteral("IMG_ARROW_UP_NORMAL"),
-                        QRect(672, top + cRowHeight, 48, 48));
-    btnGridUp->setResDisableName(QStringLiteral("IMG_ARROW_UP_NORMAL_DISABLE"));
-    btnGridDown = fnImage(this, QStringLiteral("btnGridDown"), QStringLiteral("IMG_ARROW_DOWN_NORMAL"),
-                          QRect(672, top + 472 - 48, 48, 48));
-    btnGridDown->setResDisableName(QStringLiteral("IMG_ARROW_DOWN_NORMAL_DISABLE"));
+    // The grid's scroll pictures, as every other scrolled list shows them.
+    btnGridUp = fnStemImage(this, QStringLiteral("btnGridUp"), QStringLiteral("IMG_SCROLL_UP"),
+                            QRect(672, top + cRowHeight, cScrollWidth, cScrollHeight), true);
+    btnGridDown = fnStemImage(this, QStringLiteral("btnGridDown"), QStringLiteral("IMG_SCROLL_DOWN"),
+                              QRect(672, top + 472 - cScrollHeight, cScrollWidth, cScrollHeight), true);
     connect(btnGridUp, &TImage::Click, this, [this] { prScrollGrid(-cGridScrollRows); });
     connect(btnGridDown, &TImage::Click, this, [this] { prScrollGrid(cGridScrollRows); });
     prSetGridButtons();
