@@ -1,7 +1,8 @@
 #include "Clock.h"
 
-#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 
@@ -19,21 +20,27 @@ public:
 };
 
 const TSystemClock cSystemClock;
-std::atomic<const TClockSource*> gClockSource{&cSystemClock};
+// Readers hold the lock while they ask the source, so that replacing a
+// source waits for the reads in flight: its owner may free it right after.
+std::shared_mutex gClockMutex;
+const TClockSource* gClockSource = &cSystemClock;
 
 } // namespace
 
 QDateTime fnLocalDateTime()
 {
-    return gClockSource.load()->fnNow();
+    std::shared_lock lock(gClockMutex);
+    return gClockSource->fnNow();
 }
 
 uint32_t fnGetTickCount()
 {
-    return gClockSource.load()->fnTicks();
+    std::shared_lock lock(gClockMutex);
+    return gClockSource->fnTicks();
 }
 
 void prSetClockSource(const TClockSource* source)
 {
-    gClockSource.store(source ? source : &cSystemClock);
+    std::unique_lock lock(gClockMutex);
+    gClockSource = source ? source : &cSystemClock;
 }

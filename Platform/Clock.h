@@ -33,5 +33,6 @@ inline uint32_t fnTicksSince(uint32_t start)
 }
 
 // Replaces the process's clock source; nullptr restores the system clock.
-// The caller keeps ownership and must restore the clock before the source dies.
+// Returns once no thread is still reading the old source. The caller keeps
+// ownership and must restore the clock before the source dies.
 void prSetClockSource(const TClockSource* source);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "Platform/Clock.h"
@@ -58,6 +59,24 @@ TEST(TickCount, FakeClockDrivesTicksAndWallClockAcrossTheWrap)
     EXPECT_LT(fnGetTickCount(), before);  // the counter wrapped
     EXPECT_EQ(fnTicksSince(before), 1000u);
     EXPECT_EQ(fnLocalDateTime(), start.addSecs(1));
+}
+
+// Tests free their clock right after it restores the system clock, while
+// the program's threads go on reading the time: a read in flight must not
+// reach the freed source (ASan reports it when it does).
+TEST(TickCount, ASourceIsNoLongerReadOnceItsReplacementReturns)
+{
+    std::atomic<bool> stop = false;
+    std::thread reader([&stop] {
+        while (!stop) {
+            (void)fnGetTickCount();
+            (void)fnLocalDateTime();
+        }
+    });
+    for (uint32_t round = 0; round < 5000; ++round)
+        std::make_unique<TFakeClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), round).reset();
+    stop = true;
+    reader.join();
 }
 
 TEST(TEvent, AWaitOnTheTickCounterEndsWhenTheClockHasMovedOrTheEventIsSet)
