@@ -269,6 +269,19 @@ void TfrmQXAgentMain::prCreateTitleBar()
     RepaintOpenStatus();
 }
 
+void TfrmQXAgentMain::prLayoutMainArea()
+{
+    // Without the left tab bar (the meal-ticket mode) the tabs and the
+    // banners over them take its room too.
+    const int left = pnlLeft->isHidden() ? 0 : cLeftBarWidth;
+    pnlMain->setGeometry(left, cTitleHeight, PanBackMain->width() - left, PanBackMain->height() - cTitleHeight);
+    for (QWidget* banner : {pnlScannerState, pnlPrinterMenuLink})
+        banner->setGeometry(left, banner->y(), pnlMain->width(), banner->height());
+    for (const auto& tab : FTabForms)
+        if (QWidget* form = tab ? tab->fnForm() : nullptr)
+            form->setGeometry(pnlMain->rect());
+}
+
 void TfrmQXAgentMain::prCreateTabBar()
 {
     pnlLeft = new QWidget(PanBackMain);
@@ -436,15 +449,15 @@ void TfrmQXAgentMain::FormShow()
         FWidgetLink = FContext.FWidgetLink();
     prRestoreFormPosition(this);
     prLayoutTabs();
+    const TApplicationMode mode = gApplicationMode;
+    if (mode == amMTC)
+        pnlLeft->hide();
+    prLayoutMainArea();
     CreateTabForms();
     prTab(tkOnMealTicket, [](TTabForm& tab) { tab.InitForm(); });
     FCurrentTab = tkOnProgress;
-    const TApplicationMode mode = gApplicationMode;
-    if (mode == amMTC) {
-        pnlLeft->hide();
-        if (FTabForms[tkOnMealTicket])
-            SelectTab(tkOnMealTicket);
-    }
+    if (mode == amMTC && FTabForms[tkOnMealTicket])
+        SelectTab(tkOnMealTicket);
     if (mode != amPCA || gShopMealSpclStoYN)
         StartBarcodeScanner();
     if (FContext.FStartMenuLinkCheck)

@@ -115,6 +115,7 @@ private:
     void prCreateControls();
     void prCreateTitleBar();
     void prCreateTabBar();
+    void prLayoutMainArea();
     void prCreateTimers();
     void prWatchScreen(QScreen* screen);
     void prLayoutTabs();

@@ -197,6 +197,23 @@ TEST_F(MainWindow, EachTabGetsItsOwnLeftBarLabel)
     }
 }
 
+// The tabs fill what the left tab bar leaves: beside it with orders, all of
+// the window's width in the meal-ticket mode, where the bar is hidden.
+TEST_F(MainWindow, InTheMealTicketModeTheTabsTakeTheLeftBarsRoom)
+{
+    const auto tabArea = [this](TTabKind kind) {
+        const QWidget* form = FWindow->fnTabForm(kind)->fnForm();
+        return QRect(form->mapTo(FWindow.get(), QPoint()), form->size());
+    };
+    gApplicationMode = amPCAPlusMTC;
+    prCreate();
+    EXPECT_EQ(tabArea(tkOnMealTicket), QRect(121, 47, 902, 720));
+    EXPECT_EQ(tabArea(tkOnProgress), QRect(121, 47, 902, 720));
+    gApplicationMode = amMTC;
+    prCreate();
+    EXPECT_EQ(tabArea(tkOnMealTicket), QRect(1, 47, 1022, 720));
+}
+
 // --- One-shot popups ----------------------------------------------------
 
 TEST_F(MainWindow, ABurstOfOneKindLeavesOnePopupShowingTheLatestPayload)
