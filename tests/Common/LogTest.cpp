@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -238,6 +239,11 @@ struct TShellDeleteCase
     bool FIncludeFolders;
     QStringList FLeft;
 };
+
+void PrintTo(const TShellDeleteCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class ShellDelete : public LogTest, public testing::WithParamInterface<TShellDeleteCase>
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 
@@ -14,6 +16,11 @@ struct TJoinCase
     const char* FRelative;
     const char* FJoined;  // nullptr: refused
 };
+
+void PrintTo(const TJoinCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class JoinInsideTest : public testing::TestWithParam<TJoinCase>
 {

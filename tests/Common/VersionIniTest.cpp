@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -17,6 +19,11 @@ struct TVersionCase
     const char* FText;
     const char* FNormalized;
 };
+
+void PrintTo(const TVersionCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class NormalizeVersionTest : public testing::TestWithParam<TVersionCase>
 {
@@ -42,6 +49,11 @@ struct TMomentCase
     const char* FNow;
     TCheckMoment FMoment;
 };
+
+void PrintTo(const TMomentCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class CheckMomentTest : public testing::TestWithParam<TMomentCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -252,6 +254,11 @@ struct TRefusedSet
     const char* FName;
     QStringList FLines;
 };
+
+void PrintTo(const TRefusedSet& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class PatcherRefusalTest : public testing::TestWithParam<TRefusedSet>
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Platform/Codepage949.h"
 
 namespace {
@@ -10,6 +12,11 @@ struct TCodepageCase
     QString FText;
     QByteArray FBytes;
 };
+
+void PrintTo(const TCodepageCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class Codepage949 : public testing::TestWithParam<TCodepageCase>
 {

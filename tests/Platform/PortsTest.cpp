@@ -1,4 +1,5 @@
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,11 @@ struct TMapCase
     const char* FOverride;  // "name=path relative to the test folder", or null
     const char* FDevice;    // expected device below the device folder; null: refused
 };
+
+void PrintTo(const TMapCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class PortMapCases : public PortMapTest, public ::testing::WithParamInterface<TMapCase>
 {
@@ -196,6 +202,11 @@ struct TTcpFailure
     int FPort;  // cRefusingPort: a loopback port that refuses
     TPortFault FFault;
 };
+
+void PrintTo(const TTcpFailure& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class TcpFailureCases : public ::testing::TestWithParam<TTcpFailure>
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -161,6 +163,11 @@ struct TCompareCase
     bool FIncluded;
 };
 
+void PrintTo(const TCompareCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
 class VersionCompareTest : public VersionUpdateTest, public testing::WithParamInterface<TCompareCase>
 {
 };
@@ -213,6 +220,11 @@ struct TFailureCase
     int32_t FCode;
     const char* FMessage;
 };
+
+void PrintTo(const TFailureCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class VersionUpdateFailureTest : public VersionUpdateTest, public testing::WithParamInterface<TFailureCase>
 {

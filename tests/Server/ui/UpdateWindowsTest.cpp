@@ -1,4 +1,5 @@
 #include <chrono>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,11 @@ struct TDownloadResultCase
     int FResult;
     const char* FError;
 };
+
+void PrintTo(const TDownloadResultCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
 
 class QXDownloadResultTest : public QXDownloadTest, public testing::WithParamInterface<TDownloadResultCase>
 {
