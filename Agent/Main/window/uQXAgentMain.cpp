@@ -189,15 +189,13 @@ void TfrmQXAgentMain::prCreateControls()
 
     pnlMain = new QWidget(PanBackMain);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlMain->setGeometry(cLeftBarWidth, cTitleHeight, PanBackMain->width() - cLeftBarWidth,
-                         PanBackMain->height() - cTitleHeight);
 
     const auto makeBanner = [this](const QString& name, const QString& text) {
         auto* banner = new QLabel(text, PanBackMain);
         banner->setObjectName(name);
         banner->setAlignment(Qt::AlignCenter);
         banner->setStyleSheet(fnColorStyle(QColor(0xFB, 0x52, 0x1C), Qt::white));
-        banner->setGeometry(cLeftBarWidth, cTitleHeight, pnlMain->width(), 0);
+        banner->setGeometry(0, cTitleHeight, 0, 0);
         banner->installEventFilter(this);
         banner->setProperty("tag", 0);
         banner->hide();
@@ -207,6 +205,7 @@ void TfrmQXAgentMain::prCreateControls()
                                  QStringLiteral("바코드 스캐너가 설치되지 않았거나 정상적으로 인식되지 않았습니다."));
     pnlPrinterMenuLink = makeBanner(QStringLiteral("pnlPrinterMenuLink"),
                                     QStringLiteral("주방 프린터 출력 설정이 안된 메뉴가 있습니다."));
+    prLayoutMainArea();
     FScannerSlider = new TPanelSlider(this);
     FMenuLinkSlider = new TPanelSlider(this);
 
@@ -272,14 +271,12 @@ void TfrmQXAgentMain::prCreateTitleBar()
 void TfrmQXAgentMain::prLayoutMainArea()
 {
     // Without the left tab bar (the meal-ticket mode) the tabs and the
-    // banners over them take its room too.
+    // banners over them take its room too; the tabs take pnlMain's size
+    // when they are created.
     const int left = pnlLeft->isHidden() ? 0 : cLeftBarWidth;
     pnlMain->setGeometry(left, cTitleHeight, PanBackMain->width() - left, PanBackMain->height() - cTitleHeight);
     for (QWidget* banner : {pnlScannerState, pnlPrinterMenuLink})
         banner->setGeometry(left, banner->y(), pnlMain->width(), banner->height());
-    for (const auto& tab : FTabForms)
-        if (QWidget* form = tab ? tab->fnForm() : nullptr)
-            form->setGeometry(pnlMain->rect());
 }
 
 void TfrmQXAgentMain::prCreateTabBar()

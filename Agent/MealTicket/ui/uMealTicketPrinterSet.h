@@ -65,9 +65,9 @@ private:
     void prBuildOptions();
     void prBuildConnection();
     void prShowOption(TOption AOption, bool AYes, bool ALit);
-    // The option's caption at the left, its pair after it.
     // A caption as wide as its text, 8 px, and its switch pair.
     int32_t fnOptionWidth(TOption AOption) const;
+    // The option's caption at the left, its pair after it.
     void prPlaceOption(TOption AOption, int32_t ALeft);
     void prLayoutOptions();
     void ShowMealTicketPrinter();
