@@ -85,6 +85,9 @@ TEST_F(SimulatorTest, FailedExchangesCountAsErrors)
         EXPECT_EQ(gHttpErrorCount.load(), ++expectedCount);
         EXPECT_EQ(FLink.FMainWindow.fnTakeMessages(), QList<int>{WM_OTSDISCONNECTED});
     }
+    // The last exchange gives up before any answer, so on a loaded machine
+    // the simulator may read its request only after the client has left.
+    EXPECT_TRUE(fnWaitUntil([this] { return FSimulator.fnRequests(cPath).size() >= 4; }));
     EXPECT_EQ(FSimulator.fnRequests(cPath).size(), 4);
 }
 
