@@ -12,6 +12,8 @@
 #include "Agent/Common/uMealTicket.h"
 #include "Platform/Messages.h"
 
+class QObject;
+
 // Enumerations: ordinals are stored in settings files and compared, so the
 // order of the members is fixed.
 
@@ -575,7 +577,7 @@ struct TCookTime
 using TOnPopResponseQueProc = std::function<void(QString& vResponseQue)>;
 using TStartOrderListThreadProc = std::function<void(THandle ATarget, int32_t AReason)>;
 using TOnPopSoundPlaybackJobProc = std::function<void(std::unique_ptr<TSoundPlaybackJob>& ASoundPlaybackJob)>;
-using TOnCloseProc = std::function<void(void* Sender)>;
+using TOnCloseProc = std::function<void(QObject* Sender)>;
 using TMessageProc = std::function<void(void* Sender, const QString& Msg)>;
 using TBooleanParameterProc = std::function<void(bool AParamter)>;
 using TNoParameterProc = std::function<void()>;

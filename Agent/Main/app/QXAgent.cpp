@@ -173,6 +173,10 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
         dataModule.StartCheckKitchenPrinterMenuLinkThread(gMainWindowHandle.load());
     };
     context.FIsPushMode = [&dataModule] { return !dataModule.CheckAllOrderThread(); };
+    context.FHasWaitingOrders = [&dataModule] {
+        TOrderStore* store = dataModule.fnOrderStore();
+        return store && store->GetReceptWaitOrderCount({otDelv, otPack, otShop}) > 0;
+    };
     context.FNetworkAlive = fnIsNetworkAlive;
     context.FLogout = fnSendJSonLogout;
     context.FTerminateApplication = [] { QCoreApplication::quit(); };
@@ -207,19 +211,8 @@ TMainWindowContext fnMainWindowContext(TdmCommon& dataModule, TNamedMutex& mutex
         };
         return fnCreateOnManagementTab(parent, std::move(management));
     };
-    context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
-    context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
     context.FStartBizStatusThreads = [&dataModule](THandle target) { prStartBizStatusThreads(dataModule, target); };
-    context.FPopUps[pkBizStatusSetting2] = fnCreateBizStatusSetting2;
-    context.FPopUps[pkTempStopReasonStart] = fnCreateTempStopReasonStart;
-    context.FPopUps[pkTempStopReasonSetting] = fnCreateTempStopReasonSetting;
-    context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
-    context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
-    context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
-    context.FPopUps[pkMenuTempStop] = fnCreateMenuTempStop;
-    context.FPopUps[pkNearbyDeliveryOrder] = fnCreateNearbyDeliveryOrder;
-    context.FPopUps[pkBossNotification] = fnCreateBossNotification;
-    context.FNoticePopUp = fnCreateNoticePopup;
+    prInstallWindowPopUps(context);
     return context;
 }
 

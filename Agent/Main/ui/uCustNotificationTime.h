@@ -4,11 +4,10 @@
 
 #include <QWidget>
 
+#include "Agent/Common/uTypeDef.h"
+
 class QLabel;
 class TImage;
-
-// Told with the guide as sender when it closes.
-using TOnCloseProc = std::function<void(QObject* sender)>;
 
 // The guide to the customer-notification times, shown inside the main
 // window after the first login of the day: fixed texts and OK. Closing it,

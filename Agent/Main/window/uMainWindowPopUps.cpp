@@ -3,11 +3,15 @@
 #include <functional>
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 
 #include "Agent/Main/ui/uBossNotification.h"
+#include "Agent/Main/ui/uCustNotificationTime.h"
+#include "Agent/Main/ui/uLoginInServiceFail.h"
 #include "Agent/Main/ui/uNoticePopup.h"
 #include "Agent/Main/ui/uPopupHtml.h"
+#include "Agent/Server/ui/uLoginInternetFail.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
 #include "Agent/Shop/ui/uBizStatusSetting2.h"
 #include "Agent/Shop/ui/uDeliveryCancelPopup.h"
@@ -96,6 +100,15 @@ private:
 
 static_assert(cTempStopResultYes == cModalResultYes);
 
+// A layer form's close callback for an opener that needs no sender.
+TOnCloseProc fnSenderlessProc(std::function<void()> onClose)
+{
+    return [onClose = std::move(onClose)](QObject*) {
+        if (onClose)
+            onClose();
+    };
+}
+
 }  // namespace
 
 std::unique_ptr<TPopUpKindWindow> fnCreatePopupHtml(QWidget* owner)
@@ -162,13 +175,52 @@ std::unique_ptr<TPopUpKindWindow> fnCreateBossNotification(QWidget* owner)
         owner, [](TfrmBossNotification& popup, const QString& text) { popup.setContents(text); });
 }
 
+std::unique_ptr<TPopUpKindWindow> fnCreateLoginInServiceFail(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmLoginInServiceFail>>(
+        owner, [](TfrmLoginInServiceFail& popup, const QString& text) { popup.lblMsg->setText(text); });
+}
+
+std::unique_ptr<TPopUpKindWindow> fnCreateLoginInternetFail(QWidget* owner)
+{
+    return std::make_unique<TDialogPopUp<TfrmLoginInternetFail>>(owner, [](TfrmLoginInternetFail& popup, const QString& text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        popup.lblMsg1->setText(lines.value(0));
+        popup.lblMsg2->setText(lines.value(1));
+        popup.lblMsg3->setText(lines.value(2));
+    });
+}
+
 QWidget* fnCreateNoticePopup(QWidget* layer, const TNoticeData& notice, std::function<void()> onClose)
 {
     auto* popup = new TfrmNoticePopup(layer);
     popup->setNoticeData(notice);
-    popup->setOnCloseProc([onClose = std::move(onClose)](QObject*) {
-        if (onClose)
-            onClose();
-    });
+    popup->setOnCloseProc(fnSenderlessProc(std::move(onClose)));
     return popup;
+}
+
+QWidget* fnCreateCustNotificationTime(QWidget* layer, std::function<void()> onClose)
+{
+    auto* guide = new TfrmCustNotificationTime(layer);
+    guide->setOnCloseProc(fnSenderlessProc(std::move(onClose)));
+    return guide;
+}
+
+void prInstallWindowPopUps(TMainWindowContext& context)
+{
+    context.FPopUps[pkTempStopReasonStart] = fnCreateTempStopReasonStart;
+    context.FPopUps[pkTempStopReasonSetting] = fnCreateTempStopReasonSetting;
+    context.FPopUps[pkTempStopReasonAutoCancel] = fnCreateTempStopReasonAutoCancel;
+    context.FPopUps[pkBizStatusSetting2] = fnCreateBizStatusSetting2;
+    context.FPopUps[pkLoginInServiceFail] = fnCreateLoginInServiceFail;
+    context.FPopUps[pkLoginInternetFail] = fnCreateLoginInternetFail;
+    context.FPopUps[pkPopupHtml] = fnCreatePopupHtml;
+    context.FPopUps[pkDeliveryFailPopup] = fnCreateDeliveryFailPopup;
+    context.FPopUps[pkDeliveryCancelPopup] = fnCreateDeliveryCancelPopup;
+    context.FPopUps[pkBossNotification] = fnCreateBossNotification;
+    context.FPopUps[pkUpdateMainPopup] = fnCreateUpdateMainPopup;
+    context.FPopUps[pkMenuTempStop] = fnCreateMenuTempStop;
+    context.FPopUps[pkNearbyDeliveryOrder] = fnCreateNearbyDeliveryOrder;
+    context.FNoticePopUp = fnCreateNoticePopup;
+    context.FCustNotificationTime = fnCreateCustNotificationTime;
 }

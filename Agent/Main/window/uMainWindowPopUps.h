@@ -19,5 +19,14 @@ std::unique_ptr<TPopUpKindWindow> fnCreateMenuTempStop(QWidget* owner);
 std::unique_ptr<TPopUpKindWindow> fnCreateNearbyDeliveryOrder(QWidget* owner);
 // The owner's pushed notice; an open one takes a newer text in place.
 std::unique_ptr<TPopUpKindWindow> fnCreateBossNotification(QWidget* owner);
+// The notices of a failing service (payload: the headline) and of a lost
+// internet connection (payload: its three lines, one a line).
+std::unique_ptr<TPopUpKindWindow> fnCreateLoginInServiceFail(QWidget* owner);
+std::unique_ptr<TPopUpKindWindow> fnCreateLoginInternetFail(QWidget* owner);
 // A login notice on the main window's notice layer.
 QWidget* fnCreateNoticePopup(QWidget* layer, const TNoticeData& notice, std::function<void()> onClose);
+// The customer-notification-time guide on the main window's popup layer.
+QWidget* fnCreateCustNotificationTime(QWidget* layer, std::function<void()> onClose);
+
+// Gives the context the window of every popup kind and the two layer forms.
+void prInstallWindowPopUps(TMainWindowContext& context);

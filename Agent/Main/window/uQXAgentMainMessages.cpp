@@ -597,7 +597,11 @@ void TfrmQXAgentMain::tmNetworkErrorTimer()
 {
     if (fnPopUpKindOpen(pkLoginInternetFail))
         return;
-    fnShowPopUpKind(pkLoginInternetFail, {});
+    fnShowPopUpKind(pkLoginInternetFail, [](TPopUpKindWindow& popup) {
+        popup.prSetContent(QStringLiteral("인터넷 연결 상태가 원활하지 않습니다.\n"
+                                          "정상 연결시 자동으로 사라집니다.\n"
+                                          "계속적인 오류시 재실행 또는 고객센터에 문의해주세요."));
+    });
 }
 
 void TfrmQXAgentMain::tmPopUpHtmlTimer()

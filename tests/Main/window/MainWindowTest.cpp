@@ -22,6 +22,7 @@
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uSoundManager.h"
 #include "Agent/Common/uSystem.h"
+#include "Agent/Main/ui/uLoginInServiceFail.h"
 #include "Agent/Main/ui/uMessagePopUp.h"
 #include "Agent/Main/ui/uPopupOKCancel.h"
 #include "Agent/Main/ui/uQXImage.h"
@@ -29,6 +30,7 @@
 #include "Agent/Main/window/uPanelSlider.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Server/uServiceApi.h"
+#include "Agent/Server/ui/uLoginInternetFail.h"
 #include "Agent/Shop/ui/uDeliveryCancelPopup.h"
 #include "Agent/Shop/ui/uDeliveryFailPopup.h"
 #include "Agent/Shop/ui/uTempStopReason.h"
@@ -317,6 +319,72 @@ TEST_F(MainWindow, AKindWithoutItsWindowDropsThePayload)
     prSettle();
     EXPECT_EQ(FWindow->fnOpenPopUp(pkBossNotification), nullptr);
     EXPECT_TRUE(FPopUps[pkBossNotification].FContents.isEmpty());
+}
+
+// The program's popups: every kind the window opens has its window, of the
+// class the kind names, and both layer forms are there.
+TEST_F(MainWindow, EveryPopupKindIsInstalledWithTheWindowItNames)
+{
+    TMainWindowContext context;
+    prInstallWindowPopUps(context);
+    for (int32_t kind = 0; kind < pkCount; ++kind) {
+        const std::string name = fnPopUpKindClassName(TPopUpKind(kind)).toStdString();
+        ASSERT_TRUE(context.FPopUps[size_t(kind)]) << name;
+        const std::unique_ptr<TPopUpKindWindow> window = context.FPopUps[size_t(kind)](FWindow.get());
+        ASSERT_TRUE(window && window->fnDialog()) << name;
+        EXPECT_EQ(std::string(window->fnDialog()->metaObject()->className()), name);
+    }
+    EXPECT_TRUE(context.FNoticePopUp);
+    EXPECT_TRUE(context.FCustNotificationTime);
+}
+
+// The failure notices: the service's after its run of errors, the
+// internet's each minute of an outage; each goes once its link is back.
+struct TFailureNoticeCase
+{
+    const char* FName;
+    int FFailure;
+    int FRecovery;
+    TPopUpKind FKind;
+    std::function<QStringList(QDialog&)> FTexts;
+    QStringList FExpected;
+};
+
+TEST_F(MainWindow, AFailureNoticeShowsItsTextsAndClosesWhenTheLinkIsBack)
+{
+    const std::vector<TFailureNoticeCase> cases{
+        {"service_failure", WM_SERVICEFAILURE, WM_SERVICERECOVERED, pkLoginInServiceFail,
+         [](QDialog& d) {
+             auto& popup = static_cast<TfrmLoginInServiceFail&>(d);
+             return QStringList{popup.lblMsg->text(), popup.sttMsg->text()};
+         },
+         {QStringLiteral("지속적으로 서비스 요청이 실패하고 있습니다."),
+          QStringLiteral("계속 서비스 이용이 안될 경우 고객센터로 문의해 주세요.")}},
+        {"internet_failure", WM_NETWORKERRORPOPUP, WM_NETWORKCONNECTED, pkLoginInternetFail,
+         [](QDialog& d) {
+             auto& popup = static_cast<TfrmLoginInternetFail&>(d);
+             return QStringList{popup.lblMsg1->text(), popup.lblMsg2->text(), popup.lblMsg3->text()};
+         },
+         {QStringLiteral("인터넷 연결 상태가 원활하지 않습니다."), QStringLiteral("정상 연결시 자동으로 사라집니다."),
+          QStringLiteral("계속적인 오류시 재실행 또는 고객센터에 문의해주세요.")}},
+    };
+    TMainWindowContext context = fnContext();
+    context.FPopUps[pkLoginInServiceFail] = fnCreateLoginInServiceFail;
+    context.FPopUps[pkLoginInternetFail] = fnCreateLoginInternetFail;
+    prCreate(std::move(context));
+    for (const TFailureNoticeCase& c : cases) {
+        prPost(c.FFailure);
+        QStringList shown;
+        prWhen([&] { return FWindow->fnOpenPopUp(c.FKind) != nullptr; },
+               [&] {
+                   QDialog* popup = FWindow->fnOpenPopUp(c.FKind)->fnDialog();
+                   shown = c.FTexts(*popup);
+                   fnSaveScreenshotWithPopUp(FWindow.get(), popup, QStringLiteral("main_window_%1").arg(QLatin1String(c.FName)));
+                   prPost(c.FRecovery);
+               });
+        ASSERT_TRUE(fnWaitUntil([&] { return !shown.isEmpty() && !FWindow->fnOpenPopUp(c.FKind); })) << c.FName;
+        EXPECT_EQ(shown, c.FExpected) << c.FName;
+    }
 }
 
 // --- Business status ----------------------------------------------------
