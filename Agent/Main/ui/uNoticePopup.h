@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "Agent/Common/uNoticeImageLoader.h"
+#include "Agent/Common/uTypeDef.h"
 
 class QLabel;
 struct TNoticeData;
@@ -40,9 +41,6 @@ bool fnNoticeImageAddressEmpty(const QString& address);
 // there is one.
 void prMarkNoticeCloseAgain(TNoticeData& notice);
 
-// Told with the popup as sender when it closes.
-using TNoticeCloseProc = std::function<void(QObject* sender)>;
-
 // One login notice, shown inside the main window: title, picture, text and
 // up to three buttons. Frees itself when closed.
 class TfrmNoticePopup : public QWidget
@@ -55,8 +53,9 @@ public:
 
     const TNoticeData& NoticeData() const { return *FNoticeData; }
     void setNoticeData(const TNoticeData& value);
-    TNoticeCloseProc OnCloseProc() const { return FOnCloseProc; }
-    void setOnCloseProc(TNoticeCloseProc value) { FOnCloseProc = std::move(value); }
+    // Told with the popup as sender when it closes.
+    TOnCloseProc OnCloseProc() const { return FOnCloseProc; }
+    void setOnCloseProc(TOnCloseProc value) { FOnCloseProc = std::move(value); }
 
     void NoticeDataView();
     void NoticeImageLoad(const QString& address);
@@ -87,6 +86,6 @@ private:
     void tmImageLoadTimer();
 
     std::unique_ptr<TNoticeData> FNoticeData;
-    TNoticeCloseProc FOnCloseProc;
+    TOnCloseProc FOnCloseProc;
     bool FClosed = false;
 };
