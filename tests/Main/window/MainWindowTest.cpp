@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtEndian>
 
 #include "Agent/Common/uBizStatusList.h"
@@ -763,7 +765,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TRestoreCase{"BossNotification", pkBossNotification, WM_BOSSNOTIFICATION}),
     [](const auto& info) { return std::string(info.param.FName); });
 
-TEST_F(MainWindow, AnOpenForcedStopMessageReappearsWithTheSameText)
+struct TForcedStopCase
+{
+    const char* FName;
+    // The timer that shows the message again comes due together with the
+    // queued close of the first one, as on a busy event loop: the new popup's
+    // loop then runs inside the first one's, which unwinds only after it.
+    bool FReshowInsideFirst;
+};
+
+class MainWindowForcedStopRestore : public MainWindow, public ::testing::WithParamInterface<TForcedStopCase>
+{
+};
+
+TEST_P(MainWindowForcedStopRestore, TheOpenMessageReappearsWithTheSameText)
 {
     prPost(WM_BIZSTATUS, 0, 7);
     bool restored = false;
@@ -774,9 +789,15 @@ TEST_F(MainWindow, AnOpenForcedStopMessageReappearsWithTheSameText)
                first = gMessagePopUp;
                restored = true;
                FWindow->fnCopyData(CD_WIDGET_RESTORE_AGENT, {});
+               if (GetParam().FReshowInsideFirst) {
+                   // Due right after the restore, this holds the loop until
+                   // the restore's own one-shot is due as well.
+                   QTimer::singleShot(1, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+                   std::this_thread::sleep_for(std::chrono::milliseconds(3));
+               }
            });
     // The popup that comes back is another one than the first.
-    prWhen([&] { return restored && first.isNull() && !gMessagePopUp.isNull(); },
+    prWhen([&] { return restored && !gMessagePopUp.isNull() && gMessagePopUp.data() != first.data(); },
            [&] {
                text = gMessagePopUp->lblMsg->text();
                gMessagePopUp->reject();
@@ -784,6 +805,10 @@ TEST_F(MainWindow, AnOpenForcedStopMessageReappearsWithTheSameText)
     ASSERT_TRUE(fnWaitUntil([&] { return !text.isEmpty() && gMessagePopUp.isNull(); }));
     EXPECT_TRUE(text.contains(QStringLiteral("영업강제중지")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, MainWindowForcedStopRestore,
+                         ::testing::Values(TForcedStopCase{"InTurn", false}, TForcedStopCase{"InsideTheFirstLoop", true}),
+                         [](const auto& info) { return std::string(info.param.FName); });
 
 // --- Menu links ---------------------------------------------------------
 
