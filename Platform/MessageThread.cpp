@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QThread>
 
+#include "Platform/ThreadCrypto.h"
+
 class TMessageThread::TWorker final : public QObject
 {
 public:
@@ -52,6 +54,8 @@ protected:
         // worker leaves the thread so its owner may delete it.
         QCoreApplication::removePostedEvents(FWorker);
         FWorker->moveToThread(nullptr);
+        // Requests may have spoken TLS.
+        prReleaseThreadCryptoState();
     }
 
 private:

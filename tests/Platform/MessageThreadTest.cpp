@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include <QProcess>
 #include <QThread>
 
 #include "Platform/MessageThread.h"
@@ -109,4 +110,17 @@ TEST(TMessageThread, MessagesBetweenRequestAndQuitReachTheHandlerAndKeepTheLoop)
     std::lock_guard lock(mutex);
     EXPECT_EQ(handled, (QList<int>{WM_THREADREQUEST + 1, WM_THREADQUIT - 1, WM_THREADREQUEST}));
     EXPECT_EQ(TWork::FAlive, 0);
+}
+
+// Requests speak TLS. A program that ends right after joining the thread
+// may clean the TLS library up before the thread's exit hooks run, so the
+// thread must have freed its share of the library by the time it is joined.
+TEST(TMessageThread, LeavesNoTlsStateBehindOnceJoined)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(QX_THREAD_CRYPTO_PROBE), QStringList());
+    ASSERT_TRUE(probe.waitForFinished(60'000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString()
+                                   << probe.readAllStandardError().toStdString();
 }

@@ -26,6 +26,7 @@
 #include <QtEndian>
 
 #include "Platform/StompFrame.h"
+#include "Platform/ThreadCrypto.h"
 #include "tools/simulator/uSimAccount.h"
 #include "tools/simulator/uSimBizStatusBook.h"
 #include "tools/simulator/uSimDeliAgencyBook.h"
@@ -598,6 +599,14 @@ public:
 protected:
     void run() override
     {
+        prServe();
+        // Its sockets spoke TLS.
+        prReleaseThreadCryptoState();
+    }
+
+private:
+    void prServe()
+    {
         QSslServer https;
         QTcpServer control;
         QUdpSocket sntp;
@@ -628,7 +637,6 @@ protected:
         FState->FContext = nullptr;
     }
 
-private:
     QString fnListen(QSslServer& https, QTcpServer& control, QUdpSocket& sntp)
     {
         QFile certFile(FOptions.FCertDir + QStringLiteral("/server.crt"));
