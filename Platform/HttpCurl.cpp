@@ -8,6 +8,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
+#include "Platform/ReadSilence.h"
+
 namespace {
 
 std::atomic<THttpTransport*> gTransport{nullptr};
@@ -51,17 +53,14 @@ CURLcode fnAddCaFile(CURL*, void* sslContext, void* caFile)
 
 // Watches a running exchange from curl's progress calls, which come also
 // while nothing moves (about once a second then). The exchange ends when its
-// abort flag turns true, or by the read time-out: when, once the TLS
-// connection stands, no byte has gone out or come in for that long. The
-// time-out runs on the steady clock, never on a clock that tests move.
+// abort flag turns true, or by the read time-out. The time-out runs on the
+// steady clock, never on a clock that tests move.
 struct TTransferWatch
 {
     CURL* FCurl;
     int64_t FTimeoutMs;  // 0: no read time-out
     const std::atomic<bool>* FAbort;
-    curl_off_t FLastDown = -1;
-    curl_off_t FLastUp = -1;
-    std::chrono::steady_clock::time_point FLastActivity = std::chrono::steady_clock::now();
+    TReadSilence FSilence{FTimeoutMs};
     bool FTimedOut = false;
     bool FAborted = false;
 
@@ -77,17 +76,9 @@ int fnWatchTransfer(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl
     }
     if (watch.FTimeoutMs <= 0)
         return 0;
-    const auto now = std::chrono::steady_clock::now();
     curl_off_t connected = 0;
     curl_easy_getinfo(watch.FCurl, CURLINFO_APPCONNECT_TIME_T, &connected);
-    if (connected == 0 || downNow != watch.FLastDown || upNow != watch.FLastUp) {
-        watch.FLastDown = downNow;
-        watch.FLastUp = upNow;
-        watch.FLastActivity = now;
-        return 0;
-    }
-    const auto idleMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - watch.FLastActivity).count();
-    watch.FTimedOut = idleMs > watch.FTimeoutMs;
+    watch.FTimedOut = watch.FSilence.fnRanOut(connected != 0, downNow, upNow, std::chrono::steady_clock::now());
     return watch.FTimedOut ? 1 : 0;
 }
 
