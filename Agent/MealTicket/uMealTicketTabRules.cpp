@@ -28,9 +28,9 @@ TSettingTabLayout fnSettingTabLayout(int32_t ABarWidth)
 TAlarmColumns fnAlarmColumns(int32_t ARowWidth)
 {
     constexpr int32_t margin = 10;
-    constexpr int32_t columnGap = 18;
+    constexpr int32_t columnGap = 12;
     constexpr int32_t nameGap = 10;
-    constexpr int32_t nameMinWidth = 150;
+    constexpr int32_t nameMinWidth = 120;
     constexpr int32_t sideMinWidth = 120;
     constexpr int32_t sideMaxWidth = 220;
     constexpr int32_t testPart = cAlarmTestGap + cAlarmTestWidth;

@@ -36,15 +36,18 @@ TSettingTabLayout fnSettingTabLayout(int32_t ABarWidth);
 // width calls for.
 QString fnSettingTabPicture(int32_t ATab, bool AOn, int32_t AFirstTabWidth);
 
-// A voice side of a sound-page row: its box, then its test button.
+// A voice side of a sound-page row: its box, then its test button, which
+// takes its picture's own size (the sound settings' one) so that the
+// caption is not squeezed.
 inline constexpr int32_t cAlarmTestGap = 8;
-inline constexpr int32_t cAlarmTestWidth = 44;
+inline constexpr int32_t cAlarmTestWidth = 110;
+inline constexpr int32_t cAlarmTestHeight = 34;
 inline constexpr int32_t cAlarmSwitchWidth = 100;
 
 // The columns of a sound-page row, and of the headings above the rows, in a
 // row of the given width: the on/off switch at the right end, the success
 // and failure sides before it, the menu name in what is left. The sides
-// narrow from their full 220 px only as far as the name keeps 150 px, so
+// narrow from their full 220 px only as far as the name keeps 120 px, so
 // that the row fits the tab beside the order tabs as well as alone.
 struct TAlarmColumns
 {

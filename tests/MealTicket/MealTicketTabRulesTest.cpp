@@ -76,17 +76,18 @@ TEST(MealTicketTabRules, PanelsPerPage)
     EXPECT_EQ(fnPanelsPerPage(2000), 7);
 }
 
-// The sound page's row: full sides when the tab stands alone (938 px), the
-// sides narrowed beside the order tabs (818 px) so that the name keeps
-// 150 px, and never narrower than 120 px.
+// The sound page's row: full sides in a wide row, the sides narrowed when
+// the tab stands alone (938 px) and beside the order tabs (818 px) so that
+// the name keeps 120 px, and never narrower than 120 px.
 TEST(MealTicketTabRules, AlarmColumns)
 {
     struct TCase
     {
         int32_t FRow, FName, FSide, FSuccess, FFailure, FSwitch;
     };
-    for (const TCase& row : { TCase { 940, 230, 220, 250, 540, 830 }, TCase { 938, 228, 220, 248, 538, 828 },
-             TCase { 818, 150, 199, 170, 439, 708 }, TCase { 600, 90, 120, 110, 300, 490 } }) {
+    for (const TCase& row : { TCase { 1100, 270, 220, 290, 640, 990 }, TCase { 940, 120, 215, 140, 485, 830 },
+             TCase { 938, 120, 214, 140, 484, 828 }, TCase { 818, 120, 154, 140, 424, 708 },
+             TCase { 700, 70, 120, 90, 340, 590 } }) {
         const TAlarmColumns columns = fnAlarmColumns(row.FRow);
         EXPECT_EQ(columns.FNameLeft, 10) << row.FRow;
         EXPECT_EQ(columns.FNameWidth, row.FName) << row.FRow;

@@ -74,7 +74,8 @@ void TframeMenuAlarmTable::prLayoutColumns()
         fnShape(success)->setGeometry(left, cTop, columns.FSideWidth, cSideHeight);
         fnLabel(success)->setGeometry(10, 2, columns.FSideWidth - 50, cSideHeight - 4);
         fnArrow(success)->setGeometry(columns.FSideWidth - 38, 7, 30, 30);
-        fnTest(success)->setGeometry(left + columns.FSideWidth + cAlarmTestGap, cTop, cAlarmTestWidth, cSideHeight);
+        fnTest(success)->setGeometry(left + columns.FSideWidth + cAlarmTestGap,
+            cTop + (cSideHeight - cAlarmTestHeight) / 2, cAlarmTestWidth, cAlarmTestHeight);
     }
     Img_Sound_Base->setGeometry(columns.FSwitchLeft, cSwitchTop, cAlarmSwitchWidth, cSwitchHeight);
     Img_Sound_On->setGeometry(columns.FSwitchLeft, cSwitchTop, cAlarmSwitchWidth / 2, cSwitchHeight);

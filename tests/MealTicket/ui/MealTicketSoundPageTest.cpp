@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -169,6 +170,10 @@ TEST_F(MealTicketSoundPageTest, VoiceListBelowOrAboveAndItsChoice)
 
 TEST_F(MealTicketSoundPageTest, TestButtonPlaysTheVoiceAtTheShownVolume)
 {
+    // The caption of its picture stays readable: the button is not squeezed.
+    QPixmap picture;
+    ASSERT_TRUE(picture.load(QStringLiteral(":/images/IMG_BTN_ALARM_SOUND_OFF")));
+    EXPECT_EQ(fnFrame(0)->Img_TestSuccess->size(), picture.size());
     prMouseClick(fnFrame(0)->Img_TestSuccess);
     ASSERT_TRUE(fnWaitUntil([this] { return FPlayer->fnPlayCount() == 1; }));
     EXPECT_EQ(FPlayer->fnPlays().at(0).FSource, QStringLiteral(":/sounds/SOUND_SCAN_SUCCESS_2"));
