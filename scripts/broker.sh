@@ -50,6 +50,7 @@ broker_env() {
         RABBITMQ_DIST_PORT="$QX_DIST_PORT" \
         ERL_EPMD_PORT="$QX_EPMD_PORT" \
         ERL_EPMD_ADDRESS=127.0.0.1 \
+        RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS="-kernel inet_dist_use_interface {127,0,0,1}" \
         RABBITMQ_MNESIA_BASE="$dir/mnesia" \
         RABBITMQ_LOG_BASE="$dir/log" \
         RABBITMQ_ENABLED_PLUGINS_FILE="$dir/conf/enabled_plugins" \
@@ -85,25 +86,13 @@ reuse_ports() {
 }
 
 pick_ports() {
-    local attempt base p free
-    for attempt in $(seq 1 50); do
-        base=$(( 20000 + (RANDOM % 4000) * 10 ))
-        free=1
-        for p in $(seq "$base" $((base + 5))); do
-            if port_in_use "$p"; then free=0; break; fi
-        done
-        if [ "$free" -eq 1 ]; then
-            QX_NODE_PORT=$base
-            QX_DIST_PORT=$((base + 1))
-            QX_EPMD_PORT=$((base + 2))
-            QX_BROKER_STOMP_PORT=$((base + 3))
-            QX_BROKER_WS_PORT=$((base + 4))
-            QX_BROKER_WSS_PORT=$((base + 5))
-            return 0
-        fi
-    done
-    echo "broker.sh: no free loopback ports found" >&2
-    return 1
+    pick_port_base 6
+    QX_NODE_PORT=$QX_PORT_BASE
+    QX_DIST_PORT=$((QX_PORT_BASE + 1))
+    QX_EPMD_PORT=$((QX_PORT_BASE + 2))
+    QX_BROKER_STOMP_PORT=$((QX_PORT_BASE + 3))
+    QX_BROKER_WS_PORT=$((QX_PORT_BASE + 4))
+    QX_BROKER_WSS_PORT=$((QX_PORT_BASE + 5))
 }
 
 write_config() {
@@ -139,18 +128,10 @@ CONF
     chmod 600 "$dir/certs/server.key"
 }
 
-start() {
-    if is_running; then
-        echo "broker.sh: already running ($QX_NODE)"
-        return 0
-    fi
-    reuse_ports || pick_ports
+# Starts the node on the chosen ports and writes what the other actions and
+# the tests read.
+launch() {
     QX_NODE="qxbroker$QX_NODE_PORT@localhost"
-    write_config
-    if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups test -r "$dir/conf/rabbitmq.conf"; then
-        echo "broker.sh: user rabbitmq cannot reach $dir; use a folder under /tmp" >&2
-        return 1
-    fi
     broker_env "${run_as[@]}" "$bin/rabbitmq-server" > "$dir/log/console.log" 2>&1 < /dev/null &
     QX_PID=$!
     cat > "$dir/ports.env" <<PORTS
@@ -167,8 +148,38 @@ export QX_BROKER_WSS_PORT=$QX_BROKER_WSS_PORT
 export QX_BROKER_STOMP_PORT=$QX_BROKER_STOMP_PORT
 export QX_TEST_CA_FILE=$dir/ca/ca.crt
 ENV
-    wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" || return 1
-    echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+}
+
+start() {
+    if is_running; then
+        echo "broker.sh: already running ($QX_NODE)"
+        return 0
+    fi
+    reuse_ports || pick_ports
+    local try rc
+    for try in 1 2 3; do
+        write_config
+        if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups test -r "$dir/conf/rabbitmq.conf"; then
+            echo "broker.sh: user rabbitmq cannot reach $dir; use a folder under /tmp" >&2
+            return 1
+        fi
+        launch
+        rc=0
+        wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" || rc=$?
+        if [ "$rc" -eq 0 ]; then
+            echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+            return 0
+        fi
+        [ "$rc" -eq 2 ] || return 1
+        # A node that ended while starting, e.g. on a port that another
+        # server took in the meantime, leaves its epmd daemon behind; the
+        # next try takes new ports.
+        stop > /dev/null
+        [ "$try" -lt 3 ] || break
+        echo "broker.sh: trying again on new ports" >&2
+        pick_ports
+    done
+    return 1
 }
 
 stop() {

@@ -33,19 +33,6 @@ is_running() {
     [ -n "${QX_CUPS_PID:-}" ] && kill -0 "$QX_CUPS_PID" 2>/dev/null && cups_port_open
 }
 
-pick_port() {
-    local attempt p
-    for attempt in $(seq 1 50); do
-        p=$(( 30000 + RANDOM % 20000 ))
-        if ! port_in_use "$p"; then
-            QX_CUPS_PORT=$p
-            return 0
-        fi
-    done
-    echo "cups.sh: no free loopback port found" >&2
-    return 1
-}
-
 # The server's programs: the system's backends, daemons and notifiers, and
 # the capture backend. A backend only its owner may run runs as root, so it
 # can write to the test's folder.
@@ -122,7 +109,8 @@ start() {
         echo "cups.sh: already running on port $QX_CUPS_PORT"
         return 0
     fi
-    pick_port
+    pick_port_base 1
+    QX_CUPS_PORT=$QX_PORT_BASE
     write_server_bin
     write_config
     cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" > "$dir/log/console.log" 2>&1 < /dev/null &

@@ -7,6 +7,34 @@ port_in_use() {
     (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# Sets QX_PORT_BASE to a random first port of $1 consecutive loopback ports of
+# which none is listening. They lie outside the kernel's range for the local
+# ports of outgoing connections: a client's socket can take a port of that
+# range at any moment, no listening check sees it, and the server then fails
+# to bind it (the tests open many connections while servers start).
+pick_port_base() {
+    local count=$1 low=32768 high=60999 first last base p free
+    { read -r low high < /proc/sys/net/ipv4/ip_local_port_range; } 2>/dev/null || true
+    if [ "$low" -ge 21000 ]; then
+        first=20000 last=$((low - count))
+    else
+        first=$((high + 1)) last=$((65536 - count))
+    fi
+    for _ in $(seq 1 50); do
+        base=$(( first + (RANDOM % ((last - first) / 10 + 1)) * 10 ))
+        free=1
+        for p in $(seq "$base" $((base + count - 1))); do
+            if port_in_use "$p"; then free=0; break; fi
+        done
+        if [ "$free" -eq 1 ]; then
+            QX_PORT_BASE=$base
+            return 0
+        fi
+    done
+    echo "$name: no free loopback ports found" >&2
+    return 1
+}
+
 # Reads what start wrote into the state file into the environment.
 load_state() {
     [ -s "$state" ] || return 1
@@ -16,7 +44,8 @@ load_state() {
 
 # Waits until the command "$ready_check" succeeds while the server of pid $1
 # lives, for at most $2 seconds; a server that ends or is too slow is reported
-# with the tail of the given logs, and a slow one is stopped.
+# with the tail of the given logs, and a slow one is stopped. Returns 2 when
+# the server ended, 1 when it was too slow.
 wait_until_ready() {
     local pid=$1 seconds=$2 ready_check=$3
     shift 3
@@ -25,7 +54,7 @@ wait_until_ready() {
         if ! kill -0 "$pid" 2>/dev/null; then
             echo "$name: the server ended while starting; see $dir/log" >&2
             tail -n 30 "$@" >&2 2>/dev/null || true
-            return 1
+            return 2
         fi
         if [ "$waited" -ge $((seconds * 10)) ]; then
             echo "$name: the server was not ready within ${seconds} s" >&2
