@@ -39,6 +39,8 @@ public:
     bool fnRun(const QString& action, QString& error);
     quint16 fnStompPort() const { return FStompPort; }
     quint16 fnWssPort() const { return FWssPort; }
+    // The broker's folder, whose ports.env a restart reuses.
+    QString fnDir() const { return FDir.path(); }
     // The folder of the certificate authority that signed the broker's
     // certificate; the simulator serves HTTPS under the same one.
     QString fnCaDir() const { return FDir.filePath(QStringLiteral("ca")); }

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
-// The private broker of the tests (scripts/broker.sh) starts while the tests
-// hold many client connections, whose local ports the kernel takes from its
-// range for outgoing connections.
+#include "tools/roadrig/uRoadRig.h"
+
+// The private broker (scripts/broker.sh) starts while the tests hold many
+// client connections, whose local ports the kernel takes from its range for
+// outgoing connections.
 
 namespace {
 
@@ -27,20 +27,6 @@ bool fnIsClientPort(int APort)
     return APort >= range.value(0).toInt() && APort <= range.value(1).toInt();
 }
 
-bool fnRunBroker(const QString& action, const QString& folder, QString& output)
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/broker.sh"), action, folder});
-    const bool finished = script.waitForFinished(240000);
-    if (!finished) {
-        script.kill();
-        script.waitForFinished();
-    }
-    output = QString::fromUtf8(script.readAll());
-    return finished && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-}
-
 }  // namespace
 
 // The folder's ports, which a restart reuses, have the epmd port held by a
@@ -48,7 +34,7 @@ bool fnRunBroker(const QString& action, const QString& folder, QString& output)
 // it again on new ports, outside the kernel's range for client sockets.
 TEST(BrokerScript, StartsAgainOnNewPortsWhenAClientSocketHoldsOneOfItsPorts)
 {
-    if (!QFileInfo::exists(QStringLiteral("/usr/lib/rabbitmq/bin/rabbitmq-server")))
+    if (!fnBrokerAvailable())
         GTEST_SKIP() << "the rabbitmq-server package is not installed";
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
@@ -58,26 +44,20 @@ TEST(BrokerScript, StartsAgainOnNewPortsWhenAClientSocketHoldsOneOfItsPorts)
     ASSERT_TRUE(holder.waitForConnected(5000));
     const int held = holder.localPort();
 
-    // Under /tmp: a broker started as root runs as its own user.
-    QTemporaryDir folder(QStringLiteral("/tmp/qx-broker-script.XXXXXX"));
-    ASSERT_TRUE(folder.isValid());
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                             | QFileDevice::ExeOther);
-    QFile ports(folder.filePath(QStringLiteral("ports.env")));
+    TRoadBroker broker;
+    const QString portsFile = QDir(broker.fnDir()).filePath(QStringLiteral("ports.env"));
+    QFile ports(portsFile);
     ASSERT_TRUE(ports.open(QIODevice::WriteOnly));
     for (int i = 0; i < cPortCount; ++i)
         ports.write(QStringLiteral("%1=%2\n").arg(QLatin1String(cPortKeys[i])).arg(held - 2 + i).toUtf8());
     ports.close();
 
-    QString output;
-    const bool started = fnRunBroker(QStringLiteral("start"), folder.path(), output);
-    EXPECT_TRUE(started) << output.toStdString();
-    const QSettings chosen(folder.filePath(QStringLiteral("ports.env")), QSettings::IniFormat);
+    QString error;
+    EXPECT_TRUE(broker.fnRun(QStringLiteral("start"), error)) << error.toStdString();
+    const QSettings chosen(portsFile, QSettings::IniFormat);
     for (const char* key : cPortKeys) {
         const int port = chosen.value(QLatin1String(key)).toInt();
         EXPECT_FALSE(fnIsClientPort(port)) << key << " " << port;
         EXPECT_NE(port, held) << key;
     }
-    EXPECT_TRUE(fnRunBroker(QStringLiteral("stop"), folder.path(), output)) << output.toStdString();
 }
