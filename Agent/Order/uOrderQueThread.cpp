@@ -162,7 +162,7 @@ const TOrderQueThread::TCodeHandler TOrderQueThread::cHandlers[] = {
     {"OTSIFFMT0006", &TOrderQueThread::OTSIFFMT0006Process}, {"OTSIFFMT0007", &TOrderQueThread::OTSIFFMT0007Process},
     {"OTSIFFMT0008", &TOrderQueThread::OTSIFFMT0008Process}, {"OTSIFFMT9011", &TOrderQueThread::OTSIFFMT9011Process},
     {"OTSIFFMT0099", &TOrderQueThread::OTSIFFMT0099Process}, {"OTSIFFMT0999", &TOrderQueThread::OTSIFFMT0999Process},
-    {"OTSIFFMT7001", &TOrderQueThread::OTSIFFMT7001Process}, {"OPFIFFMT0001", &TOrderQueThread::OPFIFFMT0001Process},
+    {"OTSIFFMT7001", &TOrderQueThread::OTSIFFMT7001Process}, {"OPFIFFMT0001", &TOrderQueThread::OPFIFFMT0001Process, false},
     {"OPFIFFMT0002", &TOrderQueThread::OPFIFFMT0002Process},
 };
 
@@ -254,13 +254,18 @@ bool TOrderQueThread::ParsingJSONAndInsertData(const QString& text)
     const QString serviceCode = fnNullToEmpty(*code);
     const auto bodyIt = json.find("dataBody");
     static const TJson cNoBody = TJson::object();
-    const TJson& body = bodyIt != json.end() && bodyIt->is_object() ? *bodyIt : cNoBody;
+    const bool bodyReadable = bodyIt != json.end() && bodyIt->is_object();
+    const TJson& body = bodyReadable ? *bodyIt : cNoBody;
     const bool mealTicketsOnly = gApplicationMode.load() == amMTC;
     for (const TCodeHandler& handler : cHandlers) {
         if (serviceCode != QLatin1String(handler.FCode))
             continue;
         if (mealTicketsOnly && !serviceCode.startsWith(QLatin1String("OPFIFFMT")))
             return false;
+        // Read as empty, a missing body would pass for a notice whose keys
+        // are all optional: an agency notice would then clear every agency.
+        if (handler.FReadsBody && !bodyReadable)
+            return fnBodyFailed((std::string(handler.FCode) + "Process").c_str());
         return (this->*handler.FHandler)(body);
     }
     return false;

@@ -72,6 +72,8 @@ private:
     {
         const char* FCode;
         THandler FHandler;
+        // False for the one notice that carries nothing to read.
+        bool FReadsBody = true;
     };
     static const TCodeHandler cHandlers[];
 
