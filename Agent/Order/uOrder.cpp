@@ -385,6 +385,7 @@ void TOrder::CopyFull(const TOrder& ASource)
     FPrintYN = ASource.FPrintYN;
     FFinishPrintYN = ASource.FFinishPrintYN;
     FCancelPrintYN = ASource.FCancelPrintYN;
+    FReceiptsOwedYN = ASource.FReceiptsOwedYN;
     FStateLink->Card.prSet(ASource.FStateLink->Card.fnGet());
     FRsrvCookSwitStep = ASource.FRsrvCookSwitStep;
     FOrderRecognition = ASource.FOrderRecognition;

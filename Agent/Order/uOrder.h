@@ -191,6 +191,11 @@ public:
     bool FPrintYN = false;
     bool FFinishPrintYN = false;
     bool FCancelPrintYN = false;
+    // The slips of the order's present state are owed by this agent: it
+    // accepted the order itself, or a print of it gave up for want of its
+    // detail. The store settles the debt at the order's next merge (or at
+    // once, when the merge files it), guarded by the mark of that state.
+    bool FReceiptsOwedYN = false;
     QString FAcptChanDivCd;
     QString FScanDate;
     double FMediFeeAmt = 0.0;

@@ -33,6 +33,9 @@ void prMarkAccepted(TOrder& order, const QString& resultCode, const QString& del
     }
     if (resultCode == cOk && !order.FDelvAgentCd.isEmpty())
         order.FDelvProgStatCd = QStringLiteral("01");
+    // The service's own notice of this acceptance may never come (a push
+    // outage drops it): the store prints the slips when it takes the order.
+    order.FReceiptsOwedYN = true;
 }
 
 } // namespace

@@ -380,6 +380,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
                 prAnnounceNewOrder(*order);
             else if (location == olProgress)
                 prOwnerDeliveryStopSound(*order);
+            prSettleOwedReceipts(*order);
             order->prPublishStateInput();
         }
         prPostWaitingNotice();
@@ -417,6 +418,7 @@ bool TOrderStore::SetOrderDetail(std::unique_ptr<TOrder>& AOrder, TOrderLocation
     }
     if (stored->OrderLocation() == olProgress)
         prOwnerDeliveryStopSound(*stored);
+    prSettleOwedReceipts(*stored);
     stored->prPublishStateInput();
 
     prLogLocations(number, AChange.FromLocation, AChange.ToLocation);
@@ -508,6 +510,47 @@ void TOrderStore::prCancelEffects(TOrder& AOrder)
     }
 }
 
+bool* TOrderStore::fnReceiptMark(TOrder& AOrder)
+{
+    switch (AOrder.OrderLocation()) {
+    case olProgress:
+    case olReservation:
+        return &AOrder.FPrintYN;
+    case olFinish:
+        return AOrder.OrdProgStatCd() == QStringLiteral("90") ? &AOrder.FCancelPrintYN : &AOrder.FFinishPrintYN;
+    default:
+        return nullptr;
+    }
+}
+
+void TOrderStore::prSettleOwedReceipts(TOrder& AOrder)
+{
+    if (!AOrder.FReceiptsOwedYN)
+        return;
+    bool* mark = fnReceiptMark(AOrder);
+    if (!mark)
+        return;
+    if (!*mark) {
+        prPrintReceipts(AOrder);
+        *mark = true;
+    }
+    AOrder.FReceiptsOwedYN = false;
+}
+
+void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo)
+{
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrdNo);
+    bool* mark = stored ? fnReceiptMark(*stored) : nullptr;
+    if (!mark)
+        return;
+    *mark = false;
+    stored->FReceiptsOwedYN = true;
+    prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
+                             .arg(cTag + QStringLiteral("SetReceiptsNotPrinted"),
+                                  QStringLiteral("영수증을 출력하지 못해 다음 주문 데이터 변경 시 다시 출력합니다."), AOrdNo));
+}
+
 void TOrderStore::prOwnerDeliveryEffects(TOrder& AOrder)
 {
     if (!AOrder.OwnerDelvYN())
@@ -528,8 +571,13 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
     TOrder* stored = fnFind(number);
     if (stored) {
         const TOrderLocation oldLocation = stored->OrderLocation();
-        if (!CheckOrderState(number, AOrder->OrdProgStatCd(), stored->OrdProgStatCd()))
+        // Whatever the merge does, an acceptance of this agent leaves its
+        // slips owed by the stored order.
+        stored->FReceiptsOwedYN = stored->FReceiptsOwedYN || AOrder->FReceiptsOwedYN;
+        if (!CheckOrderState(number, AOrder->OrdProgStatCd(), stored->OrdProgStatCd())) {
+            prSettleOwedReceipts(*stored);
             return false;
+        }
         stored->CopyFromDetail(*AOrder);
         stored->FAutoAcceptYN = AOrder->FAutoAcceptYN;
         AOrder.reset();
@@ -572,6 +620,7 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
             }
             prOwnerDeliveryEffects(order);
         }
+        prSettleOwedReceipts(order);
         order.prPublishStateInput();
         prLogLocations(number, oldLocation, order.OrderLocation());
         prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
@@ -595,6 +644,10 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
         default:
             break;
         }
+        // An order accepted here on arrival enters the store already
+        // accepted; nothing else would print it if the service's notice of
+        // the acceptance never came.
+        prSettleOwedReceipts(order);
         order.prPublishStateInput();
         prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에 주문 데이터 삽입을 완료했습니다."));
     }
@@ -747,4 +800,21 @@ bool TOrderStore::SetOrderStateByFinish(const TOrder& AOrder)
     prLogSuccess(QStringLiteral("SetOrderStateByFinish"),
                  QStringLiteral("배달완료로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
     return true;
+}
+
+void TOrderStoreRelay::prSetStore(const std::shared_ptr<TOrderStore>& AStore)
+{
+    std::lock_guard lock(FLock);
+    FStore = AStore;
+}
+
+void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo)
+{
+    std::shared_ptr<TOrderStore> store;
+    {
+        std::lock_guard lock(FLock);
+        store = FStore.lock();
+    }
+    if (store)
+        store->SetReceiptsNotPrinted(AOrdNo);
 }

@@ -74,7 +74,14 @@ public:
     // false the caller keeps it.
     bool SetOrderDetail(std::unique_ptr<TOrder>& AOrder, TOrderLocationChange& AChange);
     bool SetOrderNew(std::unique_ptr<TOrder>& AOrder);
+    // An order carrying this agent's acceptance (see TOrder::FReceiptsOwedYN)
+    // gets its acceptance slips here at the latest, also when the store
+    // refuses the merge.
     bool SetOrderModify(std::unique_ptr<TOrder>& AOrder);
+    // A print of the order gave up for want of its detail: the mark of its
+    // present state is cleared and the order owes its slips until its next
+    // merge (of any kind) prints them.
+    void SetReceiptsNotPrinted(const QString& AOrdNo);
 
     // Local state and staff actions (the argument is the caller's copy) ------
     void SetOrderTarget(const QString& AOrdNo, THandle ACard);
@@ -111,6 +118,12 @@ private:
     // set either way.
     void prPrintByAppChannel(TOrder& AOrder, bool& vMark);
     void prCancelEffects(TOrder& AOrder);
+    // The once-only mark of the receipts due in the order's present state;
+    // null while it waits for acceptance.
+    static bool* fnReceiptMark(TOrder& AOrder);
+    // Prints the slips that the order owes, unless its mark says that they
+    // were printed; the debt is settled either way once it has a mark.
+    void prSettleOwedReceipts(TOrder& AOrder);
     // An own-fleet order on its way needs no alert any more.
     void prOwnerDeliveryStopSound(TOrder& AOrder);
     // Own-fleet order in progress: cook-start alert once the rider is
@@ -132,4 +145,17 @@ private:
     TLocationList FProgressOrderList;
     TLocationList FReservationOrderList;
     TLocationList FFinishOrderList;
+};
+
+// Reaches the store of the moment from threads that outlive it or start
+// before it (the print workers): a report without a store is dropped.
+class TOrderStoreRelay
+{
+public:
+    void prSetStore(const std::shared_ptr<TOrderStore>& AStore);
+    void SetReceiptsNotPrinted(const QString& AOrdNo);
+
+private:
+    std::mutex FLock;
+    std::weak_ptr<TOrderStore> FStore;
 };

@@ -13,6 +13,7 @@ namespace {
 
 const QString cDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetail");
 const QString cAcceptPath = QStringLiteral("/o2o/shop/pu/requestOrderAccept");
+const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 const QString cReferenceOrder = QStringLiteral("R000000001");
 const QString cAgency = QStringLiteral("10002");
 
@@ -239,5 +240,59 @@ TEST_F(EndToEnd, AnOrderWhoseDetailFailsElevenTimesIsRecoveredByTheFullList)
     ASSERT_EQ(orders.size(), 1);
     ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders); }, std::chrono::seconds(150))) << fnDiagnosis();
     EXPECT_GT(FRig.fnLogCount(QStringLiteral("주문상세정보 요청에 실패했습니다.")), 0) << fnDiagnosis();
+    prExpectEachOnce(orders);
+}
+
+// The service's acceptance notice of an order accepted on arrival is lost
+// when the broker is down at the moment of the acceptance, and the lists of
+// the outage fail: the slips are printed all the same, once, and a late
+// notice prints nothing more.
+TEST_F(EndToEnd, AnOrderAcceptedOnArrivalWhoseNoticeTheOutageLostPrintsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(prStartAgent());
+    const auto script = [&](const QString& path, const QJsonObject& reply) {
+        QJsonObject body = reply;
+        body.insert(QStringLiteral("path"), path);
+        return FRig.fnControl().fnCall("POST", QStringLiteral("/script"), body).has_value();
+    };
+    // The first detail answers late, holding the acceptance until the broker is down.
+    ASSERT_TRUE(script(cDetailPath, {{QStringLiteral("kind"), QStringLiteral("httpError")},
+                                     {QStringLiteral("delayMs"), 12000}}));
+    ASSERT_TRUE(script(cListPath, {{QStringLiteral("kind"), QStringLiteral("httpError")},
+                                   {QStringLiteral("standing"), true}}));
+    const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    const QStringList orders = fnStream(1, QStringLiteral("N"));
+    ASSERT_EQ(orders.size(), 1);
+    const QString ordNo = orders.first();
+    ASSERT_TRUE(fnRoadWait([&] { return fnDetailAsked(ordNo); })) << fnDiagnosis();
+    ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
+    ASSERT_TRUE(fnRoadWait([&] { return !FRig.fnSight({ordNo}).value(ordNo).FAccepts.isEmpty(); })) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(QStringLiteral("자동주문접수 처리를 성공했습니다. (%1)").arg(ordNo)) > 0; }))
+        << fnDiagnosis();
+
+    ASSERT_TRUE(FRig.fnControl().fnCall("POST", QStringLiteral("/clear")).has_value());
+    ASSERT_NO_FATAL_FAILURE(prBroker("start"));
+    ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders); })) << fnDiagnosis();
+    EXPECT_EQ(FRig.fnLogCount(QStringLiteral("OTSIFFMT0005Process")), 0) << "the outage took the notice";
+
+    const std::optional<QJsonDocument> order = FRig.fnControl().fnCall("GET", QStringLiteral("/orders/") + ordNo);
+    ASSERT_TRUE(order.has_value());
+    const QJsonObject baseInfo = order->object().value(QStringLiteral("baseInfo")).toObject();
+    QJsonObject notice{{QStringLiteral("acpt_chan_div_cd"), QStringLiteral("03")}, {QStringLiteral("cncl_yn"), QStringLiteral("0")}};
+    for (const char* key : {"patsto_no", "ord_dt", "ord_tp_cd", "ord_no", "cook_cmpt_expt_tm", "delv_cmpt_expt_tm", "delv_agnt_cd"})
+        notice.insert(QLatin1String(key), baseInfo.value(QLatin1String(key)).toString());
+    const QJsonObject late{{QStringLiteral("dataHeader"), QJsonObject{{QStringLiteral("serviceCode"), QStringLiteral("OTSIFFMT0005")}}},
+                           {QStringLiteral("dataBody"), notice}};
+    ASSERT_TRUE(FRig.fnControl()
+                    .fnCall("POST", QStringLiteral("/publish"),
+                            {{QStringLiteral("device"), FRig.fnDevice()},
+                             {QStringLiteral("body"), QString::fromUtf8(QJsonDocument(late).toJson(QJsonDocument::Compact))}})
+                    .has_value());
+    ASSERT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(QStringLiteral("알림에 의한 주문 메시지 대기열 처리가 성공했습니다.")) > 1; }))
+        << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(QStringLiteral("OTSIFFMT0005Process")) > 0; })) << fnDiagnosis();
+    // Whatever the late notice would print is on the capture printer by then.
+    EXPECT_FALSE(fnRoadWait([&] { return FRig.fnPagesOf(ordNo).size() > 1; }, std::chrono::seconds(10)));
     prExpectEachOnce(orders);
 }

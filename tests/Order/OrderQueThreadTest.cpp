@@ -237,6 +237,56 @@ INSTANTIATE_TEST_SUITE_P(
                       true, 0, 0, 0, {}, 0, true}),
     [](const ::testing::TestParamInfo<TDispatchCase>& info) { return std::string(info.param.FName); });
 
+// A notice whose "dataBody" is missing or no object is a failed body read for
+// every code that reads one, never an empty body: an empty agency notice
+// would clear every agency.
+struct TNoBodyCase
+{
+    const char* FName;
+    QString FCode;
+    const char* FBody;  // the raw "dataBody" member, null for none
+};
+
+void PrintTo(const TNoBodyCase& c, std::ostream* os)
+{
+    *os << c.FName;
+}
+
+class OrderQueNoBodyTest : public OrderQueThreadTest, public ::testing::WithParamInterface<TNoBodyCase>
+{
+};
+
+TEST_P(OrderQueNoBodyTest, IsABodyFailureWithNothingStoredOrPosted)
+{
+    const TNoBodyCase& c = GetParam();
+    QString text = QStringLiteral(R"({"dataHeader":{"serviceCode":"%1"})").arg(c.FCode);
+    if (c.FBody)
+        text += QStringLiteral(R"(,"dataBody":)") + QString::fromUtf8(c.FBody);
+    text += QLatin1Char('}');
+    EXPECT_FALSE(FThread->ParsingJSONAndInsertData(text));
+    EXPECT_EQ(FNewCalls + FModifyCalls, 0);
+    EXPECT_TRUE(FEnv.FWindow.fnMessages().empty());
+    EXPECT_TRUE(FCancelledTickets.isEmpty());
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("[ERROR]      - \"uOrderQueThread.%1Process | 응답 본문 정보를 구문 분석하는 "
+                                             "동안 오류가 발생했습니다.\"")
+                                  .arg(c.FCode)),
+              1)
+        << FEnv.fnLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, OrderQueNoBodyTest,
+    ::testing::Values(TNoBodyCase{"NewOrderWithoutBody", QStringLiteral("OTSIFFMT0003"), nullptr},
+                      TNoBodyCase{"AcceptedWithTextBody", QStringLiteral("OTSIFFMT0005"), R"("O240105001")"},
+                      TNoBodyCase{"DeliveryStateWithArrayBody", QStringLiteral("OTSIFFMT9011"), "[]"},
+                      TNoBodyCase{"AgencyListWithoutBody", QStringLiteral("OTSIFFMT0099"), nullptr},
+                      TNoBodyCase{"AgencyListWithTextBody", QStringLiteral("OTSIFFMT0099"), R"("list_size=0")"},
+                      TNoBodyCase{"AgencyListWithNullBody", QStringLiteral("OTSIFFMT0099"), "null"},
+                      TNoBodyCase{"BossNoticeWithNumberBody", QStringLiteral("OTSIFFMT0999"), "7"},
+                      TNoBodyCase{"PrepareTimesWithoutBody", QStringLiteral("OTSIFFMT7001"), nullptr},
+                      TNoBodyCase{"TicketCancelWithTextBody", QStringLiteral("OPFIFFMT0002"), R"("T1")"}),
+    [](const ::testing::TestParamInfo<TNoBodyCase>& info) { return std::string(info.param.FName); });
+
 TEST_F(OrderQueThreadTest, NoticeValuesReachTheMergedOrder)
 {
     ASSERT_TRUE(FThread->ParsingJSONAndInsertData(fnNotice(QStringLiteral("OTSIFFMT0006"), fnOrderBody(QStringLiteral("O240105001")))));
@@ -328,9 +378,9 @@ TEST_P(OrderArrivalTest, AcceptedOnArrivalWithReceiptsQueuedOnce)
                   1);
     }
 
-    // The service's acceptance notice brings the merge that finds the order
-    // in progress: its receipts are queued then, and only then.
-    EXPECT_EQ(FReceipts.fnCount(ordNo), 0);
+    // The acceptance's own merge queues the receipts: the service's notice
+    // of it may never come, and when it does it queues nothing more.
+    EXPECT_EQ(FReceipts.fnCount(ordNo), c.FAccepted ? 1 : 0);
     ASSERT_TRUE(FThread->ParsingJSONAndInsertData(fnNotice(QStringLiteral("OTSIFFMT0005"), fnOrderBody(ordNo))));
     ASSERT_TRUE(FThread->ParsingJSONAndInsertData(fnNotice(QStringLiteral("OTSIFFMT0005"), fnOrderBody(ordNo))));
     EXPECT_EQ(FReceipts.fnCount(ordNo), c.FAccepted ? 1 : 0);

@@ -211,6 +211,61 @@ TEST_F(OrderRoadTest, SwitchedOnAutomaticAcceptanceTakesTheListsWaitingOrdersOld
     gAutoOrderDelvAgentCd.prSet(QString());
 }
 
+// The service's notice of an acceptance made here may never come (no broker
+// runs here: the simulator publishes none). The slips are printed when the
+// acceptance is filed, and neither a full list nor a late notice, nor one
+// whose detail keeps failing, prints them again.
+TEST_F(OrderRoadTest, AnOrderAcceptedOnArrivalPrintsOnceWhateverNewsFollows)
+{
+    const QString caDir = FEnv.fnDocuments() + QStringLiteral("/ca");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/testca.sh"), caDir}), 0);
+    ASSERT_NO_FATAL_FAILURE(prStartSimulator(caDir));
+    ASSERT_NO_FATAL_FAILURE(prCreate(caDir + QStringLiteral("/ca.crt")));
+    const QString ordNo = QStringLiteral("O240105009");
+    prBook(QStringLiteral("O240105001"), ordNo);
+    gAutoOrderAccept = true;
+    FModule->StartAutoOrderAcceptThread(true);
+    const auto restore = qScopeGuard([&] {
+        FModule->StartAutoOrderAcceptThread(false);
+        gAutoOrderAccept = false;
+    });
+
+    FModule->PushOrderQue(fnNewOrderNotice(ordNo));
+    ASSERT_TRUE(fnWaitUntil([&] { return FReceipts.fnCount(ordNo) > 0; }, 20s));
+    ASSERT_EQ(FSimulator.fnOrderBook().fnAcceptAgencies().size(), 1);
+
+    const qsizetype listsBefore = FSimulator.fnRequests(cListPath).size();
+    FModule->RequestOrderList(FWindow.fnHandle(),
+                              TRequestOrder{QStringLiteral("PU01"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+                                            QStringLiteral("00"), cBizRegNo, gUrlRequestOrderList.fnGet(), QStringLiteral("L04")});
+    ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cListPath).size() > listsBefore; }, 20s));
+
+    QJsonObject notice{{QStringLiteral("patsto_no"), QStringLiteral("P0001")},
+                       {QStringLiteral("ord_dt"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))},
+                       {QStringLiteral("ord_tp_cd"), QStringLiteral("01")},
+                       {QStringLiteral("ord_no"), ordNo},
+                       {QStringLiteral("cncl_yn"), QStringLiteral("0")},
+                       {QStringLiteral("cook_cmpt_expt_tm"), QStringLiteral("20")},
+                       {QStringLiteral("delv_cmpt_expt_tm"), QStringLiteral("40")},
+                       {QStringLiteral("delv_agnt_cd"), QString()},
+                       {QStringLiteral("acpt_chan_div_cd"), QStringLiteral("03")}};
+    const QString lateNotice = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("dataHeader"), QJsonObject{{QStringLiteral("serviceCode"), QStringLiteral("OTSIFFMT0005")}}},
+                                  {QStringLiteral("dataBody"), notice}})
+            .toJson(QJsonDocument::Compact));
+    const qsizetype detailsBefore = FSimulator.fnRequests(cDetailPath).size();
+    FModule->PushOrderQue(lateNotice);
+    ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cDetailPath).size() > detailsBefore; }, 20s));
+    FSimulator.prSetStanding(cDetailPath, TSimReply::fnHttpError(500));
+    FModule->PushOrderQue(lateNotice);
+    ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cDetailPath).size() >= detailsBefore + 1 + 11; }, 60s));
+    FSimulator.prClear();
+    // The give-up asks for another list; once it has come nothing more prints.
+    ASSERT_TRUE(fnWaitUntil([&] { return !FSimulator.fnRequests(cListPath).isEmpty(); }, 20s));
+    EXPECT_FALSE(fnWaitUntil([&] { return FReceipts.fnCount(ordNo) > 1; }, 2s));
+    EXPECT_EQ(FReceipts.fnCount(ordNo), 1);
+}
+
 // What staff save in the system settings reaches the order road: acceptance
 // switched on with an agency takes the next pushed delivery order with it.
 TEST_F(OrderRoadTest, AcceptanceSavedWithAnAgencyAcceptsAPushedDeliveryOrderNamingIt)

@@ -302,6 +302,65 @@ TEST_F(OrderStoreTest, AppChannelReceiptsFollowTheSettingButAreMarkedEitherWay)
     EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("#### 주문접수시 이미 진행 상태로 조회되었습니다. ####")), 3);
 }
 
+// The slips an order owes (accepted here, or a print that gave up) are
+// printed by whatever news of it comes first, once: a merge of the service's
+// notice, a full list, a detail, or the merge that files it.
+TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
+{
+    const auto owed = [](TOrder& o) { o.FReceiptsOwedYN = true; };
+    // Accepted on arrival: the insertion itself prints; the notices do not.
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20"), owed));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
+    std::vector<std::unique_ptr<TOrder>> list;
+    list.push_back(fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20")));
+    prPoll(list);
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20")));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
+
+    // A print that gave up: the next full list prints it, nothing after that.
+    FStore.SetReceiptsNotPrinted(QStringLiteral("A"));
+    EXPECT_FALSE(fnStored(QStringLiteral("A"))->FPrintYN);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
+    prPoll(list);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 2);
+    prPoll(list);
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20")));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 2);
+
+    // The same after a detail merge, and for a finished order's slips.
+    FStore.SetReceiptsNotPrinted(QStringLiteral("A"));
+    auto detail = fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20"));
+    TOrderLocationChange change;
+    ASSERT_TRUE(FStore.SetOrderDetail(detail, change));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 3);
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 4);
+    FStore.SetReceiptsNotPrinted(QStringLiteral("A"));
+    EXPECT_FALSE(fnStored(QStringLiteral("A"))->FFinishPrintYN);
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
+    ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 5);
+
+    // An acceptance whose merge the store refuses (a list moved the order on
+    // meanwhile) still owes its slips; a list alone never prints.
+    list.clear();
+    list.push_back(fnMakeOrder(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("30")));
+    prPoll(list);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("B")), 0);
+    EXPECT_FALSE(fnPush(QStringLiteral("B"), QStringLiteral("01"), QStringLiteral("20"), owed));
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("B")), 1);
+    prPoll(list);
+    EXPECT_EQ(FReceipts.fnCount(QStringLiteral("B")), 1);
+
+    // Nothing is owed by an order still waiting, nor by one the store lacks.
+    list.push_back(fnMakeOrder(QStringLiteral("C"), QStringLiteral("01"), QStringLiteral("10")));
+    prPoll(list);
+    FStore.SetReceiptsNotPrinted(QStringLiteral("C"));
+    FStore.SetReceiptsNotPrinted(QStringLiteral("Z"));
+    EXPECT_FALSE(fnStored(QStringLiteral("C"))->FReceiptsOwedYN);
+    EXPECT_EQ(FReceipts.fnTotal(), 6);
+}
+
 TEST_F(OrderStoreTest, ReservationAndOwnFleetAlerts)
 {
     // Staff started the cooking first: the later push plays nothing.
