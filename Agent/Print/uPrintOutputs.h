@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -62,6 +63,15 @@ public:
     virtual bool MealTicket_Sales_Printer_Output(const QList<QByteArray>& APrtList, int32_t& AWaitingTime) = 0;
 };
 
+// How a receipt job asks again for its order's detail: the retries after
+// the first attempt, and the wait before the first retry, doubled for each
+// further one.
+struct TDetailRetry
+{
+    int32_t FRetries = 3;
+    uint32_t FFirstWaitMs = 2000;
+};
+
 // What the print jobs are laid out and sent by. An output that is not there
 // fails its slot or job with an ERROR line.
 struct TPrintOutputs
@@ -70,6 +80,10 @@ struct TPrintOutputs
     std::shared_ptr<TGenericReceiptOutput> FGeneric;
     std::shared_ptr<TLabelOutput> FLabel;
     std::shared_ptr<TListOutput> FLists;
+    TDetailRetry FDetailRetry;
+    // Told of an order whose receipts (every slip, not a reprint) gave up
+    // for want of its detail, so that they are printed again later.
+    std::function<void(const QString& AOrdNo)> FOnReceiptsNotPrinted;
 };
 
 // Logs that the routine has nothing to run with; false for its caller.

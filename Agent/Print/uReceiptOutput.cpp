@@ -14,7 +14,6 @@
 namespace {
 
 const QString cOutputTag = QStringLiteral("uPrint.Receipt_Printer_Output");
-const QString cPagesTag = QStringLiteral("uPrint.Make_Receipt_Pages");
 constexpr uint32_t cSlotPauseMs = 500;
 
 enum TSlipKind : uint8_t { skCustom, skShop, skKitchen, skExchange, skCount };
@@ -100,13 +99,12 @@ bool fnLinkedKitchenOrder(TReceiptSlipBuilder& builder, const TPrinterSetting& s
         }
     }
     if (linked == 0) {
-        prWriteLog(llNotice, fnLogText(cPagesTag, QStringLiteral("(%1) 주문에 (%2)에 연결된 메뉴가 없습니다.")
-                                                      .arg(order.FOrdId, slot.PrinterName)));
+        prWriteLog(llNotice, QStringLiteral("(%1) 주문에 (%2)에 연결된 메뉴가 없습니다.").arg(order.FOrdId, slot.PrinterName));
         return true;
     }
-    prWriteLog(llNotice, fnLogText(cPagesTag, QStringLiteral("(%1) 주문에 (%2)에 %3개의 연결된 메뉴가 있습니다.")
-                                                  .arg(order.FOrdId, slot.PrinterName)
-                                                  .arg(linked)));
+    prWriteLog(llNotice, QStringLiteral("(%1) 주문에 (%2)에 %3개의 연결된 메뉴가 있습니다.")
+                             .arg(order.FOrdId, slot.PrinterName)
+                             .arg(linked));
     return builder.Make_Linked_Kitchen_Order(order, slot.MenuLinkList, pages, reissue, copies);
 }
 
@@ -155,6 +153,27 @@ void prLogCutShort(const QString& ordNo, int32_t pagesNotSent, qsizetype slotsLe
                                                     .arg(pagesNotSent)
                                                     .arg(slotsLeft)
                                                     .arg(ordNo)));
+}
+
+enum TDetailResult : uint8_t { drLoaded, drFailed, drStopped };
+
+// The service may fail one request and answer the next: the job asks again
+// with growing pauses before it gives the print up.
+TDetailResult fnFetchDetail(const TDetailRetry& ARetry, TOrder& AOrder, TEvent& AStopEvent)
+{
+    uint32_t wait = ARetry.FFirstWaitMs;
+    for (int32_t attempt = 0;; ++attempt) {
+        if (fnRequestOrderDetailProcessSpclSto(AOrder))
+            return drLoaded;
+        if (attempt >= ARetry.FRetries) {
+            prWriteLog(llFailure, fnLogText(cOutputTag, QStringLiteral("주문상세정보 요청에 실패했습니다. (주문번호 : %1)")
+                                                            .arg(AOrder.FOrdNo)));
+            return drFailed;
+        }
+        if (AStopEvent.fnWaitFor(wait) == wrSignaled)
+            return drStopped;
+        wait *= 2;
+    }
 }
 
 }  // namespace
@@ -240,9 +259,16 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
     TOrder order;
     order.FPatstoNo = APatstoNo;
     order.FOrdNo = AOrdNo;
-    if (!fnRequestOrderDetailProcessSpclSto(order)) {
-        prWriteLog(llFailure, fnLogText(cOutputTag, QStringLiteral("주문상세정보 요청에 실패했습니다. (주문번호 : %1)")
-                                                        .arg(AOrdNo)));
+    switch (fnFetchDetail(AOutputs.FDetailRetry, order, AStopEvent)) {
+    case drLoaded:
+        break;
+    case drFailed:
+        // The order's mark was set when this job was queued; without this
+        // report nothing would queue it again.
+        if (APrintAllCustShop == 0 && !AReissue && AOutputs.FOnReceiptsNotPrinted)
+            AOutputs.FOnReceiptsNotPrinted(AOrdNo);
+        return false;
+    case drStopped:
         return false;
     }
     const QList<TPrinterSetting> slots = gGlobalList ? gGlobalList->PrinterList() : QList<TPrinterSetting>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -96,7 +97,9 @@ TEST_P(ReceiptPagesCases, ChoosesTheSlips)
     EXPECT_EQ(slips->fnCalls(), row.FCalls);
     EXPECT_EQ(pages.size(), row.FPages);
     if (row.FNotice) {
-        EXPECT_EQ(FEnv.fnLogCount(QString::fromUtf8(row.FNotice)), 1) << FEnv.fnLog().toStdString();
+        // The whole line after the time stamp: the notice carries no routine tag.
+        const QString line = QStringLiteral("[NOTICE]     - \"") + QString::fromUtf8(row.FNotice) + QStringLiteral("\"\r\n");
+        EXPECT_EQ(FEnv.fnLogCount(line), 1) << FEnv.fnLog().toStdString();
     }
 }
 
@@ -285,6 +288,8 @@ TEST_F(SlotSendTest, StopBetweenPagesEndsAtOnce)
 
 // The whole output against the simulator --------------------------------------
 
+const QString cSpclStoDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetailForSpclSto");
+
 class ReceiptOutputTest : public ::testing::Test
 {
 protected:
@@ -298,6 +303,8 @@ protected:
         gAppDir.prSet(FEnv.FDir.fnPath());
         FSlips = std::make_shared<TRecordingSlips>();
         FOutputs.FSlips = FSlips;
+        FOutputs.FDetailRetry = {2, 10};
+        FOutputs.FOnReceiptsNotPrinted = [this](const QString& ordNo) { FNotPrinted.append(ordNo); };
         gPrintWaitingTime = 50;
     }
 
@@ -315,6 +322,7 @@ protected:
     std::shared_ptr<TRecordingSlips> FSlips;
     TPrintOutputs FOutputs;
     TEvent FStop{TEvent::rmManual};
+    QStringList FNotPrinted;
 };
 
 TEST_F(ReceiptOutputTest, OrderOfTheSimulatorReachesTheNetworkPrinterInOrder)
@@ -346,6 +354,54 @@ TEST_F(ReceiptOutputTest, FailedDetailPrintsNothing)
               1);
     EXPECT_TRUE(FSlips->fnCalls().isEmpty());
     EXPECT_TRUE(capture.fnConnections().isEmpty());
+    EXPECT_EQ(FLink.FSimulator.fnRequests(cSpclStoDetailPath).size(), 3) << "the first attempt and two retries";
+    EXPECT_EQ(FNotPrinted, QStringList{QStringLiteral("NOSUCHORDER")});
+}
+
+// A detail that fails now and then must not cost the print; one that keeps
+// failing leaves the order owing its slips, except for a reprint by staff.
+TEST_F(ReceiptOutputTest, TheDetailIsAskedForAgainBeforeThePrintIsGivenUp)
+{
+    TTcpCapture capture;
+    FEnv.prSetSlots({fnNetSlot(capture.fnPort())});
+    int32_t wait = 50;
+    FLink.FSimulator.prScript(cSpclStoDetailPath, TSimReply::fnHttpError());
+    EXPECT_TRUE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                       false));
+    EXPECT_TRUE(capture.fnWaitForConnections(2));
+    EXPECT_TRUE(FNotPrinted.isEmpty());
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("uPrint.Receipt_Printer_Output | 주문상세정보 요청에 실패했습니다.")), 0);
+
+    FLink.FSimulator.prSetStanding(cSpclStoDetailPath, TSimReply::fnHttpError());
+    EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 1, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                        true));
+    EXPECT_TRUE(FNotPrinted.isEmpty()) << "a reprint is staff's to repeat";
+    EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                        false));
+    EXPECT_EQ(FNotPrinted, QStringList{QStringLiteral("O240105002")});
+    EXPECT_EQ(capture.fnConnections().size(), 2);
+}
+
+TEST_F(ReceiptOutputTest, StoppingCutsTheRetriesShortWithoutAReport)
+{
+    FOutputs.FDetailRetry = {3, 60000};
+    FLink.FSimulator.prSetStanding(cSpclStoDetailPath, TSimReply::fnHttpError());
+    int32_t wait = 50;
+    bool result = true;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread job([&] {
+        result = Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                        false);
+    });
+    while (FLink.FSimulator.fnRequests(cSpclStoDetailPath).isEmpty() && timer.elapsed() < 20000)
+        QThread::msleep(10);
+    FStop.prSet();
+    job.join();
+    EXPECT_FALSE(result);
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_EQ(FLink.FSimulator.fnRequests(cSpclStoDetailPath).size(), 1);
+    EXPECT_TRUE(FNotPrinted.isEmpty());
 }
 
 TEST_F(ReceiptOutputTest, FailingSlotDoesNotStopTheNext)

@@ -273,10 +273,16 @@ int main(int argc, char* argv[])
     TDataModuleContext context;
     context.FProgramPath = QCoreApplication::applicationFilePath();
     context.FSettings = {QCoreApplication::arguments(), fnLoadBuiltInFonts};
+    // A print that gave up goes back to the store of the moment, which owes
+    // the order its slips until the next news of it.
+    static TOrderStoreRelay storeRelay;
     // The environment's start creates the print manager and its end frees
     // it; the store's receipts reach it while it exists.
     prSetPrintManagerHooks({[] {
                                 TPrintOutputs outputs;
+                                outputs.FOnReceiptsNotPrinted = [](const QString& ordNo) {
+                                    storeRelay.SetReceiptsNotPrinted(ordNo);
+                                };
                                 outputs.FSlips = std::make_shared<TReceiptSlips>();
                                 auto generic = std::make_shared<TGenericPrinterOutput>(fnSystemPrinters());
                                 outputs.FGeneric = generic;
@@ -290,7 +296,11 @@ int main(int argc, char* argv[])
                             [] { prFreePrintManager(); }});
     static TGlobalSoundOutput soundOutput;
     static TGlobalReceiptOutput receiptOutput;
-    context.FCreateOrderStore = [] { return std::make_shared<TOrderStore>(&soundOutput, &receiptOutput); };
+    context.FCreateOrderStore = [] {
+        auto store = std::make_shared<TOrderStore>(&soundOutput, &receiptOutput);
+        storeRelay.prSetStore(store);
+        return store;
+    };
     prInstallOrderThreads(context, &soundOutput);
     // The order rules read the registered agencies from the settings store
     // while it exists.
