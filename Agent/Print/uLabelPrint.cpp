@@ -245,6 +245,11 @@ bool TLabelPrinterOutput::USB_Label_Print(const TLabelList& ALabels, const TLabe
 bool TLabelPrinterOutput::Label_Printer_Output(int32_t APrintAllCustShop, const QString& APatstoNo,
                                                const QString& AOrdNo, int32_t&, TEvent&)
 {
+    // Most shops have no label printer: their prints must cost no second
+    // detail request, nor a second failure line while the service is down.
+    const TLabelPrinterSetting labelPrinter = gGlobalList ? gGlobalList->LabelPrinter() : TLabelPrinterSetting();
+    if (!labelPrinter.UsePrinter)
+        return false;
     TOrder order;
     order.FPatstoNo = APatstoNo;
     order.FOrdNo = AOrdNo;
@@ -255,9 +260,6 @@ bool TLabelPrinterOutput::Label_Printer_Output(int32_t APrintAllCustShop, const 
     }
     const QString progress = order.OrdProgStatCd();
     if (progress <= QLatin1String("10") || progress >= QLatin1String("40"))
-        return false;
-    const TLabelPrinterSetting labelPrinter = gGlobalList ? gGlobalList->LabelPrinter() : TLabelPrinterSetting();
-    if (!labelPrinter.UsePrinter)
         return false;
     TLabelList labels;
     if (!Make_Label_Print_Data(APrintAllCustShop, order, labels))

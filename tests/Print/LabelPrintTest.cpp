@@ -504,3 +504,18 @@ TEST_F(LabelJobTest, FailedDetailIsLoggedAndPrintsNothing)
               1);
     EXPECT_TRUE(FLibrary->fnCalls().isEmpty());
 }
+
+TEST_F(LabelJobTest, WithoutAPrinterInUseTheDetailIsNeverAskedFor)
+{
+    TLabelPrinterSetting printer = fnNetPrinter();
+    printer.UsePrinter = false;
+    gGlobalList->SetLabelPrinter(printer);
+    FLink.FSimulator.prSetStanding(QStringLiteral("/o2o/shop/pu/requestOrderDetailForSpclSto"),
+                                   TSimReply::fnHttpError());
+    int32_t wait = 0;
+    TEvent stop;
+    EXPECT_FALSE(FOutput.Label_Printer_Output(0, QStringLiteral("P0001"), QStringLiteral("R000000004"), wait, stop));
+    EXPECT_TRUE(FLink.FSimulator.fnRequests().isEmpty());
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("주문상세정보 요청에 실패했습니다.")), 0);
+    EXPECT_TRUE(FLibrary->fnCalls().isEmpty());
+}
