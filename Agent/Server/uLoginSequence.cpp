@@ -153,9 +153,11 @@ bool TLoginSequence::fnRefuseField(TLoginField field, const QString& text)
 bool TLoginSequence::fnFetchToken(bool automatic, const QString& bizNo)
 {
     gAccessToken.prSet(QString());
-    const bool showErrors = !automatic || !FQuietLoginFailure;
+    TShowErrorProc showError;
+    if (!automatic || !FQuietLoginFailure)
+        showError = [this](const QString& title, const QString& text) { FView.prShowMessage(title, text); };
     const std::optional<QString> token =
-        fnGetLoginToken(bizNo, gSubBizNo.fnGet(), showErrors, fnConnectTimeout(automatic), gDeviceUUID.fnGet());
+        fnGetLoginToken(bizNo, gSubBizNo.fnGet(), showError, fnConnectTimeout(automatic), gDeviceUUID.fnGet());
     if (token) {
         gAccessToken.prSet(*token);
         prWriteRegValue(cTokenRegValue, *token);

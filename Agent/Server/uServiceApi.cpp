@@ -3,7 +3,6 @@
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Common/uSecretMask.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Server/uSendJSon.h"
@@ -85,8 +84,9 @@ bool fnSendJSonLogout()
     return true;
 }
 
-std::optional<QString> fnGetLoginToken(const QString& bizRegNo, const QString& subBizNo, bool showErrors,
-                                       int32_t connectTimeoutMs, const QString& deviceUUID)
+std::optional<QString> fnGetLoginToken(const QString& bizRegNo, const QString& subBizNo,
+                                       const TShowErrorProc& showError, int32_t connectTimeoutMs,
+                                       const QString& deviceUUID)
 {
     const QString tag = fnTag("fnGetLoginToken");
     const QString sentBizRegNo = gLoginType.load() != 0 ? bizRegNo.left(10) : bizRegNo;
@@ -105,9 +105,9 @@ std::optional<QString> fnGetLoginToken(const QString& bizRegNo, const QString& s
     // The reply carries the token: it reaches the log masked only.
     const auto fail = [&](const QString& text, const QString& missing) {
         prWriteLog(llError, QStringLiteral("%1 | %2, %3 %4").arg(tag, text, missing, cCrLf + fnMaskSecrets(replyText)));
-        if (showErrors)
-            prShowMessagePopUp(QStringLiteral("웹 서비스에서 비정상적인 응답정보를 반환했습니다.") + cCrLf
-                               + QStringLiteral("다시 로그인을 시도해 주세요."));
+        if (showError)
+            showError(QStringLiteral("웹 서비스에서 비정상적인 응답정보를 반환했습니다."),
+                      QStringLiteral("다시 로그인을 시도해 주세요."));
         return std::nullopt;
     };
     const std::optional<TReplyHead> head = fnReadHead(reply, false);

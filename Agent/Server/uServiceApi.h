@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -26,11 +27,16 @@ struct TApiResult
 
 bool fnSendJSonLogout();
 
+// Shows a popup of title and text over the window that asked, so that it
+// belongs to that window rather than to the application.
+using TShowErrorProc = std::function<void(const QString& title, const QString& text)>;
+
 // The login token for the business number and sub-number; nullopt when the
-// service gave none. With showErrors a malformed reply also opens the
-// message popup.
-std::optional<QString> fnGetLoginToken(const QString& bizRegNo, const QString& subBizNo, bool showErrors,
-                                       int32_t connectTimeoutMs, const QString& deviceUUID);
+// service gave none. A malformed reply is also shown through showError when
+// one is given.
+std::optional<QString> fnGetLoginToken(const QString& bizRegNo, const QString& subBizNo,
+                                       const TShowErrorProc& showError, int32_t connectTimeoutMs,
+                                       const QString& deviceUUID);
 
 // "0000" and "9983" count as cancelled; the caller judges.
 TApiResult fnOrderCancel(const QString& patstoNo, const QString& ordDt, const QString& ordNo,

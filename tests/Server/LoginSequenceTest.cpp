@@ -438,6 +438,13 @@ std::vector<TFailureCase> fnFailureCases()
                         TSimReply::fnReset(), quiet, popup(QStringLiteral("로그인에 실패했습니다.")), false});
         rows.push_back({quiet ? "NoTokenQuiet" : "NoToken", QStringLiteral("/login/cert"),
                         TSimReply::fnResultCode(QStringLiteral("9000")), quiet, popup(QStringLiteral("토큰정보 저장에 실패했습니다.")), false});
+        // The malformed reply's popup belongs to the login window, then the token's own.
+        rows.push_back({quiet ? "MalformedTokenReplyQuiet" : "MalformedTokenReply", QStringLiteral("/login/cert"),
+                        TSimReply::fnRaw(R"({"head":"x"})"), quiet,
+                        quiet ? QString()
+                              : QStringLiteral("웹 서비스에서 비정상적인 응답정보를 반환했습니다./다시 로그인을 시도해 주세요.|")
+                                    + popup(QStringLiteral("토큰정보 저장에 실패했습니다.")),
+                        false});
         rows.push_back({quiet ? "NoPrepareTimesQuiet" : "NoPrepareTimes", QStringLiteral("/o2o/shop/lo/requestOrderPrepareTimeInfo"),
                         TSimReply::fnResultCode(QStringLiteral("9000")), quiet, popup(prepare), true});
     }

@@ -35,7 +35,7 @@ std::vector<TWrapper> fnWrappers()
         {"fnGetLoginToken", QStringLiteral("/login/cert"), QString(),
          [] {
              const std::optional<QString> token = fnGetLoginToken(QStringLiteral("12345678900001"),
-                                                                  QStringLiteral("0001"), false, 0, QStringLiteral("dev"));
+                                                                  QStringLiteral("0001"), {}, 0, QStringLiteral("dev"));
              return token.has_value() && token->startsWith(QStringLiteral("sim-token-"));
          }},
         {"fnOrderCancel", QStringLiteral("/o2o/shop/pu/requestOrderCancel"), QStringLiteral("OTSIFFMT0007"),
@@ -190,29 +190,35 @@ TEST_F(ServiceApiTest, PreparationTimesSetThenReadBack)
 
 TEST_F(ServiceApiTest, LoginTokenTrimmedAndNeverLogged)
 {
+    QStringList popups;
+    const TShowErrorProc showError = [&popups](const QString& title, const QString& text) {
+        popups.append(title + QLatin1Char('/') + text);
+    };
     gLoginType = 1;
-    const std::optional<QString> token =
-        fnGetLoginToken(QStringLiteral("12345678900001"), QStringLiteral("0001"), true, 30000, QStringLiteral("dev"));
+    const std::optional<QString> token = fnGetLoginToken(QStringLiteral("12345678900001"), QStringLiteral("0001"),
+                                                         showError, 30000, QStringLiteral("dev"));
     ASSERT_TRUE(token.has_value());
     EXPECT_EQ(*token, QStringLiteral("sim-token-1"));
     const QJsonObject body = fnLastRequest(QStringLiteral("/login/cert")).value(QStringLiteral("dataBody")).toObject();
     EXPECT_EQ(body.value(QStringLiteral("biz_reg_no")).toString(), QStringLiteral("1234567890"));
     EXPECT_EQ(body.value(QStringLiteral("patsto_mbr_id")).toString(), QString());
 
-    QStringList popups;
-    prSetMessagePopUpProc([&popups](const QString& text) { popups.append(text); });
+    // The window that asked shows the popup, never the application-wide one.
+    QStringList applicationPopups;
+    prSetMessagePopUpProc([&applicationPopups](const QString& text) { applicationPopups.append(text); });
     FLink.FSimulator.prScript(QStringLiteral("/login/cert"),
                               TSimReply::fnRaw(R"({"head":"x","body":{"ots_access_token":"secret-42"}})"));
-    EXPECT_FALSE(fnGetLoginToken(QStringLiteral("1234567890"), QStringLiteral("0001"), true, 0, QStringLiteral("dev")));
-    ASSERT_EQ(popups.size(), 1);
-    EXPECT_EQ(popups[0], QStringLiteral("웹 서비스에서 비정상적인 응답정보를 반환했습니다.\r\n다시 로그인을 시도해 주세요."));
+    EXPECT_FALSE(fnGetLoginToken(QStringLiteral("1234567890"), QStringLiteral("0001"), showError, 0, QStringLiteral("dev")));
+    EXPECT_EQ(popups, QStringList{QStringLiteral("웹 서비스에서 비정상적인 응답정보를 반환했습니다./다시 로그인을 시도해 주세요.")});
+    EXPECT_TRUE(applicationPopups.isEmpty());
+    prSetMessagePopUpProc(nullptr);
     const QString log = fnLog();
     EXPECT_TRUE(log.contains(QStringLiteral("응답 헤더 정보를 구문 분석하는 동안 오류가 발생했습니다.")));
     EXPECT_FALSE(log.contains(QStringLiteral("secret-42")));
 
     FLink.FSimulator.prScript(QStringLiteral("/login/cert"),
                               TSimReply::fnRaw(R"({"head":{"resultCode":"0000"},"body":{"ots_access_token":"null"}})"));
-    EXPECT_FALSE(fnGetLoginToken(QStringLiteral("1234567890"), QStringLiteral("0001"), false, 0, QStringLiteral("dev")));
+    EXPECT_FALSE(fnGetLoginToken(QStringLiteral("1234567890"), QStringLiteral("0001"), {}, 0, QStringLiteral("dev")));
     EXPECT_EQ(popups.size(), 1) << "no popup unless asked";
 }
 
