@@ -68,24 +68,28 @@ QByteArray fnQuotedText(const QString& text)
 }
 
 // Status bits of the two answer bytes and the status code each stands for,
-// in the order they are looked at.
+// in the order they are looked at: the faults of the first byte before the
+// progress of the second, and a label held in the peeler before plain
+// printing, since those need someone at the printer. Bits as the printer
+// family's programming manual gives them for ^cp (section 2-8-4, "Check
+// Printer Status and Report 2 bytes"); the bits it leaves unassigned stand
+// for nothing and read as ready.
 struct TStatusBit
 {
     int FByte;
     uint8_t FMask;
     int32_t FCode;
 };
-const std::array<TStatusBit, 10> cStatusBits = {{
-    {0, 0x01, 1},   // paper empty
-    {0, 0x02, 2},   // cover open
-    {0, 0x04, 3},   // cutter jammed
-    {0, 0x08, 4},   // print head overheated
-    {0, 0x10, 5},   // gap not found
-    {0, 0x20, 6},   // ribbon end
-    {1, 0x01, 9},   // printing
-    {1, 0x02, 10},  // paused
-    {1, 0x04, 13},  // waiting for the label to be taken
-    {1, 0x08, 14},  // building the label in the image buffer
+const std::array<TStatusBit, 9> cStatusBits = {{
+    {0, 0x80, 1},   // paper empty
+    {0, 0x40, 2},   // cover open
+    {0, 0x20, 3},   // cutter jammed
+    {0, 0x10, 4},   // print head overheated
+    {0, 0x08, 5},   // gap detection error (auto-sensing failure)
+    {0, 0x04, 6},   // ribbon end
+    {1, 0x20, 15},  // the issued label is held in the peeler
+    {1, 0x40, 9},   // printing the label in the image buffer
+    {1, 0x80, 14},  // building the label in the image buffer
 }};
 
 constexpr int32_t cStatusNotConnected = 71;
@@ -93,7 +97,10 @@ constexpr int32_t cStatusNoAnswer = 73;
 constexpr int32_t cStatusWriteFailed = 74;
 constexpr int32_t cStatusReadFailed = 75;
 
-// Resolution by model name; a model not listed prints at 203 dpi.
+// Resolution by model name; a model not listed prints at 203 dpi, the dot
+// size of the printer family's programming manual (section 1-1, "Image
+// Buffer Configuration"). The copies of the manual at hand give no
+// resolution by model, so the rows below are not checked against it.
 struct TModelDpi
 {
     const char* FModel;
@@ -430,6 +437,9 @@ public:
     int32_t SetPaper(int32_t marginX, int32_t marginY, int32_t paperWidth, int32_t paperHeight, int32_t mediaType,
                      int32_t offset, int32_t gapWidth) override
     {
+        // The offset, cutter and back-feed commands are not in the parts of
+        // the programming manual at hand; a guessed command line could set
+        // the printer wrongly, so they are told instead of sent.
         if (offset != 0)
             prNoteOnce(QStringLiteral("offset"), QStringLiteral("label offset %1 dots not sent").arg(offset));
         const QByteArray media(mediaType >= 0 && mediaType < static_cast<int32_t>(cMediaLetters.size())
@@ -443,6 +453,7 @@ public:
     int32_t SetConfigOfPrinter(int32_t speed, int32_t density, int32_t orientation, bool autoCut, int32_t cuttingPeriod,
                                bool backFeeding) override
     {
+        // Told, not sent: see SetPaper.
         if (autoCut)
             prNoteOnce(QStringLiteral("cutter"),
                        QStringLiteral("auto cut every %1 dots not sent").arg(cuttingPeriod));

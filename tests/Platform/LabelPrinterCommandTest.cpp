@@ -30,6 +30,47 @@ TLabelPrinterEnvironment fnEnvironment(QStringList* notes = nullptr)
     return environment;
 }
 
+// The kernel's USB printer class folder and device files for fake printers.
+class TUsbPrinterFolders
+{
+public:
+    TUsbPrinterFolders()
+        : FClassDir(FDir.fnPath() + QStringLiteral("class"))
+        , FDeviceDir(FDir.fnPath() + QStringLiteral("usb"))
+    {
+        QDir().mkpath(FClassDir);
+        QDir().mkpath(FDeviceDir);
+    }
+
+    // A printer device `name` ("lp0") of a USB device with this serial
+    // number and product text.
+    bool fnAdd(const QString& name, const QByteArray& serial, const QByteArray& product) const
+    {
+        const QString usbDevice = FDir.fnPath() + QStringLiteral("bus/") + name;
+        const QString classEntry = FClassDir + u'/' + name;
+        return QDir().mkpath(usbDevice + QStringLiteral("/interface"))
+            && fnWriteFile(usbDevice + QStringLiteral("/serial"), serial + '\n')
+            && fnWriteFile(usbDevice + QStringLiteral("/product"), product + '\n') && QDir().mkpath(classEntry)
+            && QFile::link(usbDevice + QStringLiteral("/interface"), classEntry + QStringLiteral("/device"))
+            && fnWriteFile(fnDevice(name), QByteArray());
+    }
+
+    QString fnDevice(const QString& name) const { return FDeviceDir + u'/' + name; }
+
+    TLabelPrinterEnvironment fnEnvironment() const
+    {
+        TLabelPrinterEnvironment environment = ::fnEnvironment();
+        environment.FUsbClassDir = FClassDir;
+        environment.FUsbDeviceDir = FDeviceDir;
+        return environment;
+    }
+
+private:
+    TTestDir FDir;
+    QString FClassDir;
+    QString FDeviceDir;
+};
+
 }  // namespace
 
 TEST(LabelPrinterCommands, OneLabelIsOneCommandALine)
@@ -108,15 +149,63 @@ INSTANTIATE_TEST_SUITE_P(
     Label, LabelStatusCases,
     ::testing::Values(
         TStatusCase{"Ready", {{QByteArray(2, '\0')}}, {0}},
-        TStatusCase{"CoverOpen", {{QByteArray("\x02\x00", 2)}}, {2}},
-        TStatusCase{"PaperOutBeforeCoverOpen", {{QByteArray("\x03\x00", 2)}}, {1}},
-        TStatusCase{"Printing", {{QByteArray("\x00\x01", 2)}}, {9}},
+        TStatusCase{"CoverOpen", {{QByteArray("\x40\x00", 2)}}, {2}},
+        TStatusCase{"Printing", {{QByteArray("\x00\x40", 2)}}, {9}},
         TStatusCase{"NoAnswer", {{QByteArray()}, {QByteArray(2, '\0')}}, {73, 0}},
         TStatusCase{"OneByteOnly", {{QByteArray(1, '\0')}}, {73}},
-        TStatusCase{"LateAnswerIsNotTakenForTheNext", {{QByteArray("\x01\x00", 2), 600ms}, {QByteArray(2, '\0')}},
+        TStatusCase{"LateAnswerIsNotTakenForTheNext", {{QByteArray("\x80\x00", 2), 600ms}, {QByteArray(2, '\0')}},
                     {73, 0}},
         TStatusCase{"ConnectionClosed", {{QByteArray(), 0ms, true}}, {75}}),
     [](const ::testing::TestParamInfo<TStatusCase>& info) { return std::string(info.param.FName); });
+
+// The bits of the ^cp answer as the printer family's programming manual
+// gives them (section 2-8-4), with the codes the rest of the program shows.
+struct TStatusBitCase
+{
+    const char* FName;
+    uint8_t FFirst;
+    uint8_t FSecond;
+    int32_t FStatus;
+};
+
+void PrintTo(const TStatusBitCase& row, std::ostream* os)
+{
+    *os << row.FName;
+}
+
+class LabelStatusBits : public ::testing::TestWithParam<TStatusBitCase>
+{
+};
+
+TEST_P(LabelStatusBits, EachAnswerBitHasItsCode)
+{
+    const TStatusBitCase& row = GetParam();
+    const char answer[] = {static_cast<char>(row.FFirst), static_cast<char>(row.FSecond)};
+    TLabelPrinterStub printer({{QByteArray(answer, 2)}});
+    auto library = fnCreateLabelPrinterLibrary(fnEnvironment());
+    ASSERT_EQ(library->ConnectNet(QStringLiteral("127.0.0.1"), printer.fnPort()), 1);
+    EXPECT_EQ(library->CheckStatusCP(), row.FStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, LabelStatusBits,
+    ::testing::Values(TStatusBitCase{"PaperEmpty", 0x80, 0x00, 1}, TStatusBitCase{"CoverOpen", 0x40, 0x00, 2},
+                      TStatusBitCase{"CutterJammed", 0x20, 0x00, 3}, TStatusBitCase{"HeadOverheated", 0x10, 0x00, 4},
+                      TStatusBitCase{"GapDetectionError", 0x08, 0x00, 5}, TStatusBitCase{"RibbonEnd", 0x04, 0x00, 6},
+                      TStatusBitCase{"BuildingInImageBuffer", 0x00, 0x80, 14},
+                      TStatusBitCase{"PrintingImageBuffer", 0x00, 0x40, 9},
+                      TStatusBitCase{"LabelHeldInPeeler", 0x00, 0x20, 15},
+                      // Bits the manual leaves unassigned stand for nothing.
+                      TStatusBitCase{"UnassignedFirstByteBits", 0x03, 0x00, 0},
+                      TStatusBitCase{"UnassignedSecondByteBits", 0x00, 0x1F, 0},
+                      // The manual's own examples of bits together.
+                      TStatusBitCase{"PaperRanOutWhilePrinting", 0x80, 0x40, 1},
+                      TStatusBitCase{"CoverOpenedOnAJammedCutterWhilePrinting", 0x60, 0x40, 2},
+                      // A fault comes before progress, a held label before printing.
+                      TStatusBitCase{"RibbonEndBeforeProgress", 0x04, 0xE0, 6},
+                      TStatusBitCase{"PeelerBeforePrinting", 0x00, 0x60, 15},
+                      TStatusBitCase{"PrintingBeforeBuilding", 0x00, 0xC0, 9}),
+    [](const ::testing::TestParamInfo<TStatusBitCase>& info) { return std::string(info.param.FName); });
 
 TEST(LabelPrinterCommands, WithoutAConnectionNothingIsSent)
 {
@@ -159,25 +248,10 @@ TEST(LabelPrinterCommands, ParallelAndSerialPortsGoThroughThePortMap)
 
 TEST(LabelPrinterCommands, UsbPrintersAreFoundBySerialWithTheirModel)
 {
-    TTestDir dir;
-    const QString classDir = dir.fnPath() + QStringLiteral("class");
-    const QString deviceDir = dir.fnPath() + QStringLiteral("usb");
-    ASSERT_TRUE(QDir().mkpath(classDir) && QDir().mkpath(deviceDir));
-    const auto addPrinter = [&](const QString& name, const QByteArray& serial, const QByteArray& product) {
-        const QString usbDevice = dir.fnPath() + QStringLiteral("bus/") + name;
-        ASSERT_TRUE(QDir().mkpath(usbDevice + QStringLiteral("/interface")));
-        ASSERT_TRUE(fnWriteFile(usbDevice + QStringLiteral("/serial"), serial + '\n'));
-        ASSERT_TRUE(fnWriteFile(usbDevice + QStringLiteral("/product"), product + '\n'));
-        ASSERT_TRUE(QDir().mkpath(classDir + u'/' + name));
-        ASSERT_TRUE(QFile::link(usbDevice + QStringLiteral("/interface"), classDir + u'/' + name + QStringLiteral("/device")));
-        ASSERT_TRUE(fnWriteFile(deviceDir + u'/' + name, QByteArray()));
-    };
-    addPrinter(QStringLiteral("lp0"), "SN0001", "SLP-TX400");
-    addPrinter(QStringLiteral("lp1"), "SN0002", "SLP-TX403");
-    TLabelPrinterEnvironment environment = fnEnvironment();
-    environment.FUsbClassDir = classDir;
-    environment.FUsbDeviceDir = deviceDir;
-    auto library = fnCreateLabelPrinterLibrary(environment);
+    TUsbPrinterFolders folders;
+    ASSERT_TRUE(folders.fnAdd(QStringLiteral("lp0"), "SN0001", "SLP-TX400"));
+    ASSERT_TRUE(folders.fnAdd(QStringLiteral("lp1"), "SN0002", "SLP-TX403"));
+    auto library = fnCreateLabelPrinterLibrary(folders.fnEnvironment());
 
     QString serials;
     EXPECT_EQ(library->GetUsbSnList(serials), 1);
@@ -190,7 +264,45 @@ TEST(LabelPrinterCommands, UsbPrintersAreFoundBySerialWithTheirModel)
     EXPECT_EQ(library->GetPrinterDPI(), 300);
     EXPECT_EQ(library->Prints(1, 1), 1);
     EXPECT_EQ(library->DisconnectPrinter(), 1);
-    QFile written(deviceDir + QStringLiteral("/lp1"));
+    QFile written(folders.fnDevice(QStringLiteral("lp1")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("P1,1\r\n"));
 }
+
+struct TModelDpiCase
+{
+    const char* FName;
+    const char* FProduct;
+    int32_t FDpi;
+};
+
+void PrintTo(const TModelDpiCase& row, std::ostream* os)
+{
+    *os << row.FName;
+}
+
+class LabelModelDpi : public ::testing::TestWithParam<TModelDpiCase>
+{
+};
+
+TEST_P(LabelModelDpi, TheModelNameGivesTheResolution)
+{
+    const TModelDpiCase& row = GetParam();
+    TUsbPrinterFolders folders;
+    ASSERT_TRUE(folders.fnAdd(QStringLiteral("lp0"), "SN0001", row.FProduct));
+    auto library = fnCreateLabelPrinterLibrary(folders.fnEnvironment());
+    ASSERT_EQ(library->ConnectUsbSN(QStringLiteral("SN0001")), 1);
+    EXPECT_EQ(library->GetPrinterDPI(), row.FDpi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Label, LabelModelDpi,
+    ::testing::Values(TModelDpiCase{"SlpTx403", "SLP-TX403", 300}, TModelDpiCase{"SlpDx423", "SLP-DX423", 300},
+                      TModelDpiCase{"SlpT403", "SLP-T403", 300}, TModelDpiCase{"SlpD423", "SLP-D423", 300},
+                      TModelDpiCase{"Xd543", "XD5-43t", 300}, TModelDpiCase{"Xt543", "XT5-43", 300},
+                      TModelDpiCase{"Xd343", "XD3-43d", 300}, TModelDpiCase{"Xt546", "XT5-46", 600},
+                      TModelDpiCase{"LowerCaseName", "slp-dx423", 300},
+                      TModelDpiCase{"UnlistedModel", "SLP-TX400", 203},
+                      TModelDpiCase{"UnlistedSiblingOfAListedOne", "XD5-40d", 203},
+                      TModelDpiCase{"NoProductName", "", 203}),
+    [](const ::testing::TestParamInfo<TModelDpiCase>& info) { return std::string(info.param.FName); });
