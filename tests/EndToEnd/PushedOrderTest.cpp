@@ -293,6 +293,11 @@ TEST_F(EndToEnd, AnOrderAcceptedOnArrivalWhoseNoticeTheOutageLostPrintsOnce)
         << fnDiagnosis();
     ASSERT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(QStringLiteral("OTSIFFMT0005Process")) > 0; })) << fnDiagnosis();
     // Whatever the late notice would print is on the capture printer by then.
-    EXPECT_FALSE(fnRoadWait([&] { return FRig.fnPagesOf(ordNo).size() > 1; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(fnRoadWait(
+        [&] {
+            QStringList slips = FRig.fnSight({ordNo}).value(ordNo).FSlips;
+            return slips.removeDuplicates() > 0;
+        },
+        std::chrono::seconds(10)));
     prExpectEachOnce(orders);
 }
