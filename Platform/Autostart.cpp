@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "Platform/DurableFile.h"
 
 namespace {
 
@@ -164,14 +165,10 @@ bool fnWriteAutostartEntry(const QString& name, const QStringList& command)
     if (!fnIsEntryName(name) || command.isEmpty())
         return false;
     QDir().mkpath(fnAutostartDir());
-    QSaveFile file(fnEntryPath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n%2%3\n"
                                         "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
                              .arg(fnEscapeValue(name), cExecKey, fnCommandToExec(command));
-    file.write(text.toUtf8());
-    return file.commit();
+    return static_cast<bool>(fnWriteWholeFile(fnEntryPath(name), text.toUtf8()));
 }
 
 bool fnDeleteAutostartEntry(const QString& name)

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 
 #include "Platform/FaultPoint.h"
 
@@ -38,6 +40,20 @@ auto fnRetry(TCall call)
         result = call();
     while (result < 0 && errno == EINTR);
     return result;
+}
+
+// The process's umask, read without changing it (umask() would, for every
+// thread, for a moment).
+mode_t fnUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:"))
+                return static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+    }
+    return 022;
 }
 
 TFileResult fnAsk(TFaultStep step, const char* name, const QString& path)
@@ -89,7 +105,7 @@ TFileResult TDurableFile::fnOpen(const QString& path, int flags)
     prClose();
     FPath = path;
     const QByteArray native = fnNative(path);
-    FFd = fnRetry([&] { return ::open(native.constData(), flags | O_CLOEXEC, 0644); });
+    FFd = fnRetry([&] { return ::open(native.constData(), flags | O_CLOEXEC, 0600); });
     return FFd >= 0 ? TFileResult{} : TFileResult::fnError("open", path, errno);
 }
 
@@ -164,6 +180,40 @@ TFileResult TDurableFile::fnTruncate(int64_t size)
     return fnRetry([&] { return ::ftruncate(FFd, static_cast<off_t>(size)); }) == 0
                ? TFileResult{}
                : TFileResult::fnError("truncate", FPath, errno);
+}
+
+TFileResult TDurableFile::fnSetMode(int mode)
+{
+    return ::fchmod(FFd, static_cast<mode_t>(mode)) == 0 ? TFileResult{} : TFileResult::fnError("chmod", FPath, errno);
+}
+
+TFileResult fnWriteWholeFile(const QString& path, const QByteArray& bytes, int mode)
+{
+    if (mode < 0) {
+        struct stat target {};
+        mode = ::stat(fnNative(path).constData(), &target) == 0 ? static_cast<int>(target.st_mode & 07777)
+                                                                 : 0666 & ~static_cast<int>(fnUmask());
+    }
+    TDurableFile file;
+    QString temporary;
+    TFileResult result;
+    do {
+        temporary = path + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        result = file.fnCreateExclusive(temporary);
+    } while (result.FErrno == EEXIST);
+    if (!result)
+        return result;
+    result = file.fnSetMode(mode);
+    if (result)
+        result = file.fnWriteFully(bytes, 0);
+    if (result)
+        result = file.fnSync();
+    file.prClose();
+    if (result)
+        result = fnReplaceFile(temporary, path);
+    if (!result)
+        ::unlink(fnNative(temporary).constData());
+    return result;
 }
 
 TFileResult fnSyncFolder(const QString& folder)

@@ -8,7 +8,9 @@
 // Files that must survive a crash: exclusive creation, complete writes,
 // flushes to disk, renames followed by a flush of the folder. Every
 // descriptor is close-on-exec, so started programs inherit none of them.
-// Each step asks the fault hook first (Platform/FaultPoint).
+// Each step asks the fault hook first (Platform/FaultPoint). Files created
+// here are their owner's only (0600): they hold meal tickets, which are
+// vouchers, and journals of what the programs change.
 
 // The outcome of a file step: errno 0 on success, else the errno and a log
 // text naming the step and the path.
@@ -46,6 +48,7 @@ public:
     TFileResult fnReadAt(int64_t offset, int64_t count, QByteArray& bytes);
     TFileResult fnSync();
     TFileResult fnTruncate(int64_t size);
+    TFileResult fnSetMode(int mode);
     void prClose();
     bool fnIsOpen() const { return FFd >= 0; }
 
@@ -55,6 +58,15 @@ private:
     int FFd = -1;
     QString FPath;
 };
+
+// Replaces the file whole with the bytes, so that a full disk or a crash
+// leaves the old file or the new one, never a part of either: the bytes go to
+// a new file beside the target, which is written completely and flushed to
+// disk; only when every step held is it renamed over the target and the
+// folder flushed. On a failure the target stays as it was and the new file is
+// removed. The file gets the mode given; a negative mode keeps the target's
+// (a new target gets 0666 less the umask).
+TFileResult fnWriteWholeFile(const QString& path, const QByteArray& bytes, int mode = -1);
 
 // Flushes the folder itself, so that a rename or a new name in it is on disk.
 TFileResult fnSyncFolder(const QString& folder);

@@ -1,11 +1,11 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QStringDecoder>
 
 #include "Platform/Codepage949.h"
+#include "Platform/DurableFile.h"
 
 namespace {
 
@@ -212,14 +212,9 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
         lines.insert(at, entry);
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    file.write((lines.join(newLine) + newLine).toUtf8());
-    if (!file.commit()) {
-        error = file.errorString();
+    const TFileResult written = fnWriteWholeFile(fileName, (lines.join(newLine) + newLine).toUtf8());
+    if (!written) {
+        error = written.FMessage;
         return false;
     }
     return true;

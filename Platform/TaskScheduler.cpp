@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimeZone>
 
 #include "Platform/Autostart.h"
+#include "Platform/DurableFile.h"
 
 namespace {
 
@@ -100,11 +100,7 @@ QMap<QString, QString> fnReadUnitKeys(const QString& path)
 bool fnWriteUnit(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return static_cast<bool>(fnWriteWholeFile(path, text.toUtf8()));
 }
 
 // Takes the next run of digits after `from`; 0 when there is none.

@@ -1,9 +1,9 @@
 #include "Agent/Common/uCipher.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "Platform/Cipher.h"
+#include "Platform/DurableFile.h"
 #include "Platform/Guarded.h"
 
 namespace {
@@ -86,9 +86,9 @@ bool fnEncryptFile(const QString& fileName, const QByteArray& content, QString& 
         error = QStringLiteral("cannot encipher %1").arg(fileName);
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(sealed) < 0 || !file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
+    const TFileResult written = fnWriteWholeFile(fileName, sealed);
+    if (!written) {
+        error = QStringLiteral("cannot write %1: %2").arg(fileName, written.FMessage);
         return false;
     }
     return true;

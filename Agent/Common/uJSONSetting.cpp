@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "Agent/Common/uCommon.h"
@@ -16,6 +15,7 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uSettingKeys.h"
+#include "Platform/DurableFile.h"
 
 std::unique_ptr<TJSONSetting> gSettings;
 std::unique_ptr<TJSONSetting> gPrinterSettings;
@@ -77,19 +77,11 @@ std::optional<TJson> fnLoadObject(const QString& fileName)
     return json;
 }
 
-// Replaces the file atomically. Settings files may hold the saved access
-// number, so only the owner may read them.
+// Replaces the file whole, or leaves it as it was. Settings files may hold
+// the saved access number, so only the owner may read them.
 bool fnWriteFile(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return static_cast<bool>(fnWriteWholeFile(fileName, bytes, 0600));
 }
 
 // The backup copy: settings.json gives settings_backup.json.

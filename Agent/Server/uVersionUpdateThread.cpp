@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSysInfo>
 
@@ -18,6 +17,7 @@
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Server/uServiceReply.h"
 #include "Platform/Cipher.h"
+#include "Platform/DurableFile.h"
 #include "Platform/Http.h"
 #include "Platform/IniFile.h"
 
@@ -397,9 +397,7 @@ bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targ
         folder += QLatin1Char('/');
     }
     const QString savePath = folder + name + (version.Encrypted ? cEncSuffix : QString());
-    QSaveFile file(savePath);
-    if (!QDir().mkpath(QFileInfo(savePath).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(result.FBody) != result.FBody.size() || !file.commit() || !QFileInfo::exists(savePath)) {
+    if (!QDir().mkpath(QFileInfo(savePath).absolutePath()) || !fnWriteWholeFile(savePath, result.FBody)) {
         prLog(llFailure, cDownloadTag, QStringLiteral("%1 파일 다운로드를 실패했습니다!").arg(savePath));
         return false;
     }
@@ -413,10 +411,8 @@ bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targ
     if (version.Encrypted) {
         const QByteArray plain = TCipher(FUpdateDecryptKey).fnDecrypt(result.FBody);
         const QString readyPath = fnUpdateFolderPath() + name;
-        QSaveFile ready(readyPath);
         QFile::remove(savePath);
-        if (plain.isEmpty() || !ready.open(QIODevice::WriteOnly) || ready.write(plain) != plain.size() ||
-            !ready.commit()) {
+        if (plain.isEmpty() || !fnWriteWholeFile(readyPath, plain)) {
             prLog(llError, cDownloadTag, QStringLiteral("%1 파일을 복호화할 수 없습니다.").arg(savePath));
             return false;
         }
@@ -458,9 +454,8 @@ bool TVersionUpdateThread::fnWriteUpdateSet()
         prLog(llError, cExecuteTag, error);
         return false;
     }
-    QSaveFile list(folder + cUpdateFileListName);
     const QByteArray text = lines.isEmpty() ? QByteArray() : (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!list.open(QIODevice::WriteOnly) || list.write(text) != text.size() || !list.commit()) {
+    if (!fnWriteWholeFile(folder + cUpdateFileListName, text)) {
         prLog(llError, cExecuteTag, QStringLiteral("%1 파일을 저장할 수 없습니다.").arg(cUpdateFileListName));
         return false;
     }

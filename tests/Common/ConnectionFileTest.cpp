@@ -173,6 +173,18 @@ TEST_F(ConnectionFileTest, ReadsTheServiceToolsLayout)
     EXPECT_EQ(fnDecryptFile(fnConnectionFile()), text);
 }
 
+TEST_F(ConnectionFileTest, AnEncipheredFileWrittenOnAFullDiskFailsAndStaysAsItWas)
+{
+    QString error;
+    ASSERT_TRUE(fnEncryptFile(fnConnectionFile(), "[connection]\r\nchannel=PRD\r\n", error)) << error.toStdString();
+    {
+        TFullDisk full;
+        EXPECT_FALSE(fnEncryptFile(fnConnectionFile(), "[connection]\r\nchannel=TST\r\n", error));
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write ") + fnConnectionFile())) << error.toStdString();
+    EXPECT_EQ(fnDecryptFile(fnConnectionFile()), QByteArray("[connection]\r\nchannel=PRD\r\n"));
+}
+
 TEST_F(ConnectionFileTest, CodecKeyComesFromTheKeyFileOrTheEnvironment)
 {
     const QString keyFile = FDir.fnFile(QString::fromLatin1(cCodecKeyFileName));

@@ -212,6 +212,33 @@ TEST_F(JSONSettingTest, SaveMakesTheOldValidFileTheBackupAndKeepsBothPrivate)
     }
 }
 
+// A full disk must not empty the settings: the save fails, says so, and
+// the file and its backup keep what they held.
+TEST_F(JSONSettingTest, ASaveOnAFullDiskFailsAndKeepsTheFileAndTheBackup)
+{
+    TJSONSetting settings(fnSettingsFile());
+    settings.AddKeyValue(settings.rootJSON(), QStringLiteral("Step"), 1);
+    ASSERT_TRUE(settings.SaveToFile());
+    settings.AddKeyValue(settings.rootJSON(), QStringLiteral("Step"), 2);
+    ASSERT_TRUE(settings.SaveToFile());
+    const QByteArray file = fnReadAll(fnSettingsFile());
+    const QByteArray backup = fnReadAll(fnBackupFile());
+
+    settings.AddKeyValue(settings.rootJSON(), QStringLiteral("Step"), 3);
+    prFreeLog();
+    const qsizetype savedLines = fnLogText().count("JSON settings file saved successfully.");
+    {
+        TFullDisk full;
+        EXPECT_FALSE(settings.SaveToFile());
+    }
+    EXPECT_EQ(fnReadAll(fnSettingsFile()), file);
+    EXPECT_EQ(fnReadAll(fnBackupFile()), backup);
+    prFreeLog();
+    EXPECT_EQ(fnLogText().count("JSON settings file saved successfully."), savedLines);
+    EXPECT_TRUE(fnLogText().contains("Failed to save JSON settings file."));
+    EXPECT_EQ(fnParse(fnReadAll(fnSettingsFile()))["pokaniPCA"]["Step"], 2);
+}
+
 TEST_F(JSONSettingTest, ASaveThatWouldWriteTheSameBytesLeavesFileAndBackupAlone)
 {
     {

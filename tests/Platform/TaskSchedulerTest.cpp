@@ -121,6 +121,23 @@ TEST_F(TaskSchedulerTest, WithoutTheLogonTriggerNoEntryStartsTheTask)
     EXPECT_FALSE(FScheduler->GetTask(QStringLiteral("QXAgent"))->HasLogonTrigger);
 }
 
+TEST_F(TaskSchedulerTest, ARegistrationOnAFullDiskFailsAndKeepsTheTaskAsItWas)
+{
+    const QString unitPath = fnUnitDir() + QStringLiteral("/QXAgent-QXAgent.service");
+    const QString unitBefore = fnReadText(unitPath);
+    ASSERT_FALSE(unitBefore.isEmpty());
+    int index = 0;
+    {
+        TFullDisk full;
+        TWinTask task = *FScheduler->GetTask(QStringLiteral("QXAgent"));
+        task.Description = QStringLiteral("changed");
+        index = FScheduler->RegisterTask(QStringLiteral("QXAgent"), task);
+    }
+    EXPECT_LT(index, 0);
+    EXPECT_EQ(fnReadText(unitPath), unitBefore);
+    EXPECT_EQ(FScheduler->GetTask(QStringLiteral("QXAgent"))->Description, QStringLiteral("Pokani 주문접수 POS 자동시작"));
+}
+
 TEST_F(TaskSchedulerTest, DeletingTaskAndFolderLeavesNoTrace)
 {
     // A registration of an earlier version enabled the unit in the session target.

@@ -257,6 +257,24 @@ INSTANTIATE_TEST_SUITE_P(
                     TFailureCase{"PlainHttp", "http", 1, "업데이트 목록이 올바르지 않습니다."}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.FName); });
 
+// Every file of a set is written whole or not at all: on a full disk the
+// update fails as a download and leaves nothing for the patcher.
+TEST_F(VersionUpdateTest, AFullDiskFailsTheDownloadAndLeavesNoPartOfTheSet)
+{
+    prSetUpdate({fnFile(QStringLiteral("data.txt"), QStringLiteral("new"), false, QStringLiteral("lib")),
+                 fnFile(QStringLiteral("QXAgent.exe"), QStringLiteral("agent v2"), true)},
+                QString());
+    TVersionUpdateThread thread;
+    {
+        TFullDisk full;
+        ASSERT_TRUE(fnRunUpdate(thread));
+    }
+    EXPECT_EQ(thread.UpdateFailed(), 2);
+    EXPECT_FALSE(thread.NeedRerun());
+    EXPECT_EQ(fnUpdateFolderEntries(), QStringList());
+    EXPECT_EQ(fnRead(FApp + QStringLiteral("QXAgent")), "agent v1");
+}
+
 TEST_F(VersionUpdateTest, StalledDownloadEndsByItsReadTimeOut)
 {
     prSetUpdate({fnFile(QStringLiteral("data.txt"), QString(4096, QLatin1Char('x')))}, QStringLiteral("stall"));

@@ -42,6 +42,25 @@ QString fnReadFolderText(const QString& folder, const QStringList& nameFilters =
 // true when written.
 bool fnWriteExecutable(const QString& path, const QByteArray& text);
 
+// A disk that is full for this process while the object lives: no file may
+// grow past the given size (writes past it fail with EFBIG, a write across
+// it is short), as the file-size limit of the process sets it.
+class TFullDisk
+{
+public:
+    explicit TFullDisk(uint64_t maxFileBytes = 0);
+    ~TFullDisk();
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+
+private:
+    uint64_t FOldSoftLimit = 0;
+    void (*FOldHandler)(int) = nullptr;
+};
+
+// The names in a folder, in name order: what a failed write may have left.
+QStringList fnFolderEntries(const QString& folder);
+
 // A temporary folder of the test's own, removed afterwards.
 class TTestDir
 {
