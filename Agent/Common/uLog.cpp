@@ -257,7 +257,12 @@ bool TLog::fnFlush()
         return true;
     if (!FFileStream.isOpen() && !FFileName.isEmpty() && !fnOpen(FDir, FFileName))
         return false;
-    if (FFileStream.write(FBuffer) != FBuffer.size() || !FFileStream.flush()) {
+    const qint64 written = FFileStream.write(FBuffer);
+    // What reached the file stays there: only the rest is kept for the
+    // next attempt, or a reopened file would get that part twice.
+    if (written > 0)
+        FBuffer.remove(0, static_cast<qsizetype>(written));
+    if (!FBuffer.isEmpty() || !FFileStream.flush()) {
         if (!FFailureReported)
             prReportOnStderr(QStringLiteral("cannot write %1: %2").arg(FFileStream.fileName(),
                                                                        FFileStream.errorString()));

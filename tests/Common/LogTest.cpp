@@ -187,6 +187,20 @@ TEST_F(LogTest, AFolderThatCannotBeWrittenLosesNoLineAndThrowsNothing)
     EXPECT_TRUE(written.contains("after"));
 }
 
+TEST_F(LogTest, AWriteCutShortByAFullDiskIsFinishedOnceAfterwards)
+{
+    const QString name = QStringLiteral("cut.log");
+    TLog log(FDir.fnFile(QStringLiteral("logs")), name, 0);
+    ASSERT_TRUE(log.Log(QStringLiteral("first")));
+    const QString longLine = QStringLiteral("a line that the disk cuts after its first few bytes");
+    {
+        TFullDisk full(static_cast<uint64_t>(QFileInfo(fnLogFile(name)).size()) + 10);
+        EXPECT_FALSE(log.Log(longLine));
+    }
+    ASSERT_TRUE(log.Log(QStringLiteral("last")));
+    EXPECT_EQ(fnReadAll(fnLogFile(name)), ("first\r\n" + longLine + "\r\nlast\r\n").toUtf8());
+}
+
 TEST_F(LogTest, SilentDeletesStayInsideOurFolders)
 {
     TTestDir outside;
