@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QStringList>
+
+#include "Platform/OwnerOnly.h"
 
 namespace {
 
@@ -249,10 +254,21 @@ TSqliteResult TSqliteConnection::fnOpen(const QString& path, TOpenMode mode, int
 TSqliteResult TSqliteConnection::fnOpen(const QString& path, const TSqliteOpenOptions& options)
 {
     prClose();
+    // The meal tickets in it are vouchers: the file is its owner's only,
+    // and the journals that the library creates beside it take its rights.
+    const QByteArray native = path.toUtf8();
+    if (path != QLatin1String(":memory:")) {
+        if (options.FCreate) {
+            const int created = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (created >= 0)
+                ::close(created);
+        }
+        fnRestrictToOwner(path);
+    }
     sqlite3* database = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (options.FCreate ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_PRIVATECACHE |
                       (options.FSerialized ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &database, flags, nullptr);
+    const int code = sqlite3_open_v2(native.constData(), &database, flags, nullptr);
     FDatabase.reset(database);
     if (code != SQLITE_OK) {
         TSqliteResult result = fnResultOf(database, code);

@@ -82,6 +82,32 @@ TEST_F(SqliteTest, SharedConnectionsOpenSerializedInWriteAheadLogMode)
     EXPECT_FALSE(QFile::exists(FDir.fnFile(QStringLiteral("missing.db"))));
 }
 
+// The tickets in a database are vouchers: the file and the journals the
+// library makes beside it are their owner's only, also a file found wider.
+TEST_F(SqliteTest, TheDatabaseAndItsJournalsAreTheirOwnersOnly)
+{
+    const QString path = FDir.fnFile(QStringLiteral("a.db"));
+    EXPECT_EQ(fnFileMode(path), 0600);
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("INSERT INTO t(v) VALUES (1)")));
+    EXPECT_EQ(fnFileMode(path + QStringLiteral("-journal")), 0600);
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("COMMIT")));
+    FConnection = TSqliteConnection();
+
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    TSqliteConnection again;
+    ASSERT_TRUE(again.fnOpen(path, TSqliteConnection::omReadWrite));
+    EXPECT_EQ(fnFileMode(path), 0600);
+    TSqliteOpenOptions shared;
+    shared.FCreate = true;
+    shared.FWriteAheadLog = true;
+    TSqliteConnection logged;
+    ASSERT_TRUE(logged.fnOpen(FDir.fnFile(QStringLiteral("b.db")), shared));
+    ASSERT_TRUE(logged.fnExecute(QStringLiteral("CREATE TABLE t(v)")));
+    EXPECT_EQ(fnFileMode(FDir.fnFile(QStringLiteral("b.db-wal"))), 0600);
+    EXPECT_EQ(fnFileMode(FDir.fnFile(QStringLiteral("b.db-shm"))), 0600);
+}
+
 TEST_F(SqliteTest, FailuresCarryTheExtendedCode)
 {
     ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("INSERT INTO t VALUES (1,1)")));
