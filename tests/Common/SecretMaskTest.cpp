@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uSecretMask.h"
@@ -64,6 +66,60 @@ const TMaskCase cMaskCases[] = {
 INSTANTIATE_TEST_SUITE_P(Masks, SecretMaskTest, ::testing::ValuesIn(cMaskCases),
                          [](const ::testing::TestParamInfo<TMaskCase>& info) {
                              return std::string(info.param.FName);
+                         });
+
+// A secret of any length is masked: a pattern that backtracks runs out of
+// stack on long values and would then hand the whole text to the log as it is.
+// Each secret is its piece repeated; no text around it holds a "Z".
+struct TLongSecretCase
+{
+    const char* FName;
+    QString FText;  // "<secret>" stands for the secret
+    QString FMasked;
+    QString FPiece;
+};
+
+void PrintTo(const TLongSecretCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+const TLongSecretCase cLongSecretCases[] = {
+    {"json_string_member", QStringLiteral(R"({"pw":"<secret>","device_tp_cd":"03"})"),
+     QStringLiteral(R"({"pw":"***","device_tp_cd":"03"})"), QStringLiteral("Zq9x7")},
+    {"json_escaped_member", QStringLiteral(R"({"cert_no":"<secret>","n":1})"),
+     QStringLiteral(R"({"cert_no":"***","n":1})"), QStringLiteral(R"(Z\"\/)")},
+    {"json_member_beside_a_link", QStringLiteral(R"({"pw":"<secret>","url":"https://h/?otsAccessToken=abc"})"),
+     QStringLiteral(R"({"pw":"***","url":"https://h/?otsAccessToken=***"})"), QStringLiteral("Zq9x7")},
+    {"query_string_token", QStringLiteral("https://h/?home=Y&otsAccessToken=<secret>&z=1"),
+     QStringLiteral("https://h/?home=Y&otsAccessToken=***&z=1"), QStringLiteral("Zq9-.")},
+    {"bearer_word", QStringLiteral("Authorization:Bearer <secret>\r\nHost: h"),
+     QStringLiteral("Authorization:Bearer ***\r\nHost: h"), QStringLiteral("Zq9-.")},
+    {"address_password", QStringLiteral("https://shop:<secret>@s.example:443/o2o"),
+     QStringLiteral("https://***@s.example:443/o2o"), QStringLiteral("Zq9x7")},
+};
+
+class LongSecretMaskTest : public ::testing::TestWithParam<std::tuple<TLongSecretCase, int>>
+{
+};
+
+TEST_P(LongSecretMaskTest, IsMaskedWithTheTextAroundItKept)
+{
+    const auto& [row, length] = GetParam();
+    QString text = row.FText;
+    text.replace(QStringLiteral("<secret>"), row.FPiece.repeated(length / row.FPiece.size()));
+    const QString masked = fnMaskSecrets(text);
+    // Compared whole but not printed whole: a failure shows where it starts.
+    EXPECT_FALSE(masked.contains(QLatin1Char('Z'))) << masked.left(120).toStdString();
+    EXPECT_TRUE(masked == row.FMasked) << masked.size() << " characters: " << masked.left(120).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongSecretMaskTest,
+                         ::testing::Combine(::testing::ValuesIn(cLongSecretCases),
+                                            ::testing::Values(100, 20'000, 30'000, 200'000)),
+                         [](const ::testing::TestParamInfo<std::tuple<TLongSecretCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).FName) + "_" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 TEST(SecretMask, ANewTokenIsMaskedAndTheOldOneNoLonger)
