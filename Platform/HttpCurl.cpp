@@ -145,6 +145,10 @@ public:
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, fnCollectBody);
         TBodySink sink{result.FBody, request.FMaxBodyBytes};
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        // A reply whose announced length is past the cap ends before any of
+        // its body is read; one without a length ends at the sink.
+        if (request.FMaxBodyBytes > 0)
+            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.FMaxBodyBytes));
         if (request.FTotalTimeoutMs > 0)
             curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.FTotalTimeoutMs));
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
@@ -171,7 +175,7 @@ public:
             result.FErrorKind = ekAborted;
             result.FError = QStringLiteral("aborted while in flight");
             result.FBody.clear();
-        } else if (code != CURLE_OK && sink.FOverCap) {
+        } else if (code != CURLE_OK && (sink.FOverCap || code == CURLE_FILESIZE_EXCEEDED)) {
             result.FErrorKind = ekTransfer;
             result.FError = QStringLiteral("reply over %1 bytes").arg(request.FMaxBodyBytes);
             result.FBody.clear();
