@@ -1,5 +1,7 @@
 #include "uServicePaths.h"
 
+#include <QUrl>
+
 TGlobalText gUrlRequestCheckLogin;
 TGlobalText gUrlLoginCert;
 TGlobalText gUrlRequestLogOut;
@@ -65,21 +67,24 @@ struct TServicePath
     TGlobalText* FTarget;
     TBaseKind FBase;
     const char* FPath;
+    // The most its reply may bring. Replies that grow with the shop's trade
+    // or its menu name the large cap; the rest are a few kB at most.
+    qsizetype FReplyCap = cReplyCapBytes;
 };
 
 const TServicePath cServicePaths[] = {
     {&gUrlRequestCheckLogin, bkService, "o2o/shop/lo/requestCheckLogin"},
     {&gUrlLoginCert, bkService, "login/cert"},
     {&gUrlRequestLogOut, bkService, "o2o/shop/lo/requestLogOut"},
-    {&gUrlRequestOrderList, bkService, "o2o/shop/pu/requestOrderList"},
+    {&gUrlRequestOrderList, bkService, "o2o/shop/pu/requestOrderList", cLargeReplyCapBytes},
     {&gUrlRequestOrderCancel, bkService, "o2o/shop/pu/requestOrderCancel"},
-    {&gUrlRequestOrderDetail, bkService, "o2o/shop/pu/requestOrderDetail"},
-    {&gUrlRequestOrderDetailForSpclSto, bkService, "o2o/shop/pu/requestOrderDetailForSpclSto"},
-    {&gUrlRequestChgMenuSoldOut, bkService, "o2o/shop/me/requestChgMenuSoldOut"},
+    {&gUrlRequestOrderDetail, bkService, "o2o/shop/pu/requestOrderDetail", cLargeReplyCapBytes},
+    {&gUrlRequestOrderDetailForSpclSto, bkService, "o2o/shop/pu/requestOrderDetailForSpclSto", cLargeReplyCapBytes},
+    {&gUrlRequestChgMenuSoldOut, bkService, "o2o/shop/me/requestChgMenuSoldOut", cLargeReplyCapBytes},
     {&gUrlRequestChgMenuSoldOutUpdate, bkService, "o2o/shop/me/requestChgMenuSoldOutUpdate"},
-    {&gUrlRequestChgSoldOutOpt, bkService, "o2o/shop/me/requestChgSoldOutOpt"},
+    {&gUrlRequestChgSoldOutOpt, bkService, "o2o/shop/me/requestChgSoldOutOpt", cLargeReplyCapBytes},
     {&gUrlRequestChgSoldOutOptUpdate, bkService, "o2o/shop/me/requestChgSoldOutOptUpdate"},
-    {&gUrlRequestMenuIdList, bkService, "o2o/shop/me/requestMenuIdList"},
+    {&gUrlRequestMenuIdList, bkService, "o2o/shop/me/requestMenuIdList", cLargeReplyCapBytes},
     {&gUrlRequestDeliveryCompanyList, bkService, "o2o/shop/sh/requestDeliveryCompanyList"},
     {&gUrlRequestDeliveryCompanySetting, bkService, "o2o/shop/sh/requestDeliveryCompanySetting"},
     {&gUrlRequestDelvAgntMappableShopList, bkService, "o2o/shop/sh/requestDelvAgntMappableShopList"},
@@ -109,13 +114,13 @@ const TServicePath cServicePaths[] = {
     {&gUrlRequestReservedStandbyRelease, bkService, "o2o/shop/pu/requestReservedStandbyRelease"},
     {&gUrlRequestSocketTest, bkService, "o2o/shop/lo/requestSocketTest"},
     {&gUrlRequestQryShopInfo, bkService, "o2o/shop/sh/requestQryShopInfo"},
-    {&gUrlRequestOrderMenuDetail, bkService, "o2o/shop/pu/requestOrderMenuDetail"},
+    {&gUrlRequestOrderMenuDetail, bkService, "o2o/shop/pu/requestOrderMenuDetail", cLargeReplyCapBytes},
     {&gUrlRequestDevicePrtInfo, bkService, "o2o/shop/sh/requestDevicePrtInfo"},
     {&gUrlRequestOrderPrepareTimeInfo, bkService, "o2o/shop/lo/requestOrderPrepareTimeInfo"},
     {&gUrlRequestOrderPrepareTimeSettings, bkService, "o2o/shop/lo/requestOrderPrepareTimeSettings"},
     {&gUrlRequestDeliveryDistanceInfoForPca, bkService, "o2o/shop/pu/requestDeliveryDistanceInfoForPca"},
     {&gUrlRequestDeliveryDistanceChangeForPca, bkService, "o2o/shop/pu/requestDeliveryDistanceChangeForPca"},
-    {&gUrlRequestCafeteriaTicketList, bkCafeteria, "api/cftra/requestCafeteriaTicketList"},
+    {&gUrlRequestCafeteriaTicketList, bkCafeteria, "api/cftra/requestCafeteriaTicketList", cLargeReplyCapBytes},
     {&gUrlRequestCafeteriaTicketCertification, bkCafeteria, "api/cftra/requestCafeteriaTicketCertification"},
     {&gUrlRequestCafeteriaQrUseTcktList, bkCafeteria, "api/cftra/requestCafeteriaQrUseTcktList"},
     {&gUrlRequestCafeteriaQrUseTcktSetup, bkCafeteria, "api/cftra/requestCafeteriaQrUseTcktSetup"},
@@ -155,4 +160,18 @@ void prBuildServicePaths()
     }
     gAccessToken.prSet(QString());
     gHttpErrorCount = 0;
+}
+
+qsizetype fnReplyCap(const QString& url)
+{
+    // Told by the path alone: whichever base an address was built on, the
+    // same request brings the same reply.
+    const QString path = QUrl(url).path();
+    for (const TServicePath& entry : cServicePaths) {
+        const QLatin1String known(entry.FPath);
+        if (entry.FBase != bkBossSite && path.endsWith(known) && path.size() > known.size()
+            && path.at(path.size() - known.size() - 1) == QLatin1Char('/'))
+            return entry.FReplyCap;
+    }
+    return cReplyCapBytes;
 }

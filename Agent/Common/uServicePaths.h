@@ -60,6 +60,14 @@ extern TGlobalText gUrlRequestCafeteriaTodayUseTcktCncl;
 extern TGlobalText gUrlRequestCafeteriaTicketSalesSummary;
 extern TGlobalText gUrlRequestCafeteriaEsgQrScan;
 
+// The most bytes a reply may bring before its exchange fails (ekTransfer):
+// the large cap for the order list, an order's detail and the lists that grow
+// with the shop's menu or its meal tickets, the small one for every other
+// address, also for one not listed above.
+constexpr qsizetype cReplyCapBytes = 1024 * 1024;
+constexpr qsizetype cLargeReplyCapBytes = 16 * 1024 * 1024;
+qsizetype fnReplyCap(const QString& url);
+
 // From the connection file's values (gDomainUrl, gDomainPort,
 // gSecondaryDomainUrl, gSecondaryDomainPort, gBossSiteUrl) builds gBaseUrl,
 // gCafeteriaBaseUrl, every address above and the owner-site links, and

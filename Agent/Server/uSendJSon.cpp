@@ -4,6 +4,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMainWindowLink.h"
 #include "Agent/Common/uMessages.h"
+#include "Agent/Common/uServicePaths.h"
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Platform/Http.h"
 
@@ -20,6 +21,8 @@ THttpRequest fnMakeRequest(const QString& url, const QString& request, int32_t r
     httpRequest.FBody = request.toUtf8();
     httpRequest.FHeaders.append(QByteArrayLiteral("Content-Type: application/json; charset=utf-8"));
     httpRequest.FReadTimeoutMs = readTimeoutMs > 0 ? readTimeoutMs : cDefaultHttpReadTimeoutMs;
+    // Whatever answers at the service's address cannot make us hold more.
+    httpRequest.FMaxBodyBytes = fnReplyCap(url);
     httpRequest.FCaFile = gHttpsCaFile.fnGet();
     return httpRequest;
 }

@@ -8,7 +8,8 @@
 // The synchronous JSON POSTs to the service; any thread may call them, each
 // call with a connection of its own. The reply is handed back exactly as it
 // arrived (not trimmed) whenever one arrived, also when the result is false;
-// `reply` is left alone when nothing arrived.
+// `reply` is left alone when nothing arrived. A reply past its address's cap
+// (fnReplyCap) is a failed exchange, and nothing of it is handed back.
 
 // The ordinary request with the bearer token and the read time-out
 // gHttpReadTimeout. False without network (nothing sent), on a blank reply,

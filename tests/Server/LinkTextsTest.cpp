@@ -39,3 +39,46 @@ TEST(ServicePaths, AddressesAreBuiltFromTheConnectionFile)
         EXPECT_EQ(gHttpErrorCount.load(), 0);
     }
 }
+
+TEST(ServicePaths, EachAddressHasTheReplyCapItsRepliesNeed)
+{
+    gDomainUrl.prSet(QStringLiteral("https://s.example"));
+    gDomainPort.prSet(QStringLiteral("443"));
+    gSecondaryDomainUrl.prSet(QStringLiteral("https://m.example"));
+    gSecondaryDomainPort.prSet(QStringLiteral("8443"));
+    gBossSiteUrl.prSet(QStringLiteral("https://boss.example/"));
+    prBuildServicePaths();
+    struct TCase
+    {
+        const char* FName;
+        QString FUrl;
+        qsizetype FCap;
+    };
+    const TCase cases[] = {
+        {"order list", gUrlRequestOrderList.fnGet(), cLargeReplyCapBytes},
+        {"order detail", gUrlRequestOrderDetail.fnGet(), cLargeReplyCapBytes},
+        {"order detail for SpclSto shops", gUrlRequestOrderDetailForSpclSto.fnGet(), cLargeReplyCapBytes},
+        {"order menu lines", gUrlRequestOrderMenuDetail.fnGet(), cLargeReplyCapBytes},
+        {"menu ids of every shop", gUrlRequestMenuIdList.fnGet(), cLargeReplyCapBytes},
+        {"menus of a shop", gUrlRequestChgMenuSoldOut.fnGet(), cLargeReplyCapBytes},
+        {"options of a shop", gUrlRequestChgSoldOutOpt.fnGet(), cLargeReplyCapBytes},
+        {"meal tickets", gUrlRequestCafeteriaTicketList.fnGet(), cLargeReplyCapBytes},
+        {"menu sold-out change", gUrlRequestChgMenuSoldOutUpdate.fnGet(), cReplyCapBytes},
+        {"order accept", gUrlRequestOrderAccept.fnGet(), cReplyCapBytes},
+        {"login", gUrlRequestCheckLogin.fnGet(), cReplyCapBytes},
+        {"login token", gUrlLoginCert.fnGet(), cReplyCapBytes},
+        {"version list", gUrlRequestVersionListNew.fnGet(), cReplyCapBytes},
+        {"notice list", gUrlRequestNoticeList.fnGet(), cReplyCapBytes},
+        {"meal-ticket sales", gUrlRequestCafeteriaTicketSalesSummary.fnGet(), cReplyCapBytes},
+        {"order list on another base", QStringLiteral("https://other.example:1/o2o/shop/pu/requestOrderList"),
+         cLargeReplyCapBytes},
+        {"a name that only ends like the order list", QStringLiteral("https://s.example:443/o2o/shop/pu/xrequestOrderList"),
+         cReplyCapBytes},
+        {"an address of no request", QStringLiteral("https://s.example:443/elsewhere"), cReplyCapBytes},
+        {"no address", QString(), cReplyCapBytes},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.FName);
+        EXPECT_EQ(fnReplyCap(row.FUrl), row.FCap);
+    }
+}
