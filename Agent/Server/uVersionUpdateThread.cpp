@@ -1,5 +1,7 @@
 #include "Agent/Server/uVersionUpdateThread.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -372,6 +374,13 @@ bool TVersionUpdateThread::fnDownloadFiles()
     return true;
 }
 
+qsizetype TVersionUpdateThread::fnDownloadCap(int32_t listedSize)
+{
+    if (listedSize <= 0)
+        return cDownloadCeilingBytes;
+    return std::min(static_cast<qsizetype>(listedSize) + cDownloadSlackBytes, cDownloadCeilingBytes);
+}
+
 bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targetPath)
 {
     prPost(WM_UPDATE_FILENAME, version.FileNm);
@@ -381,6 +390,7 @@ bool TVersionUpdateThread::fnDownloadFile(TVersion& version, const QString& targ
     request.FHeaders = {QByteArrayLiteral("Accept-Charset: utf-8"), QByteArrayLiteral("Cache-Control: no-cache"),
                         "Authorization:Bearer " + gAccessToken.fnGet().toUtf8()};
     request.FReadTimeoutMs = FDownloadReadTimeoutMs;
+    request.FMaxBodyBytes = fnDownloadCap(version.FileSize);
     request.FCaFile = gHttpsCaFile.fnGet();
     request.FAbort = &FTerminated;
     const THttpResult result = fnHttpGet(request);

@@ -23,8 +23,9 @@
 // Every name and folder the service lists must stay inside the program
 // folder (the patcher's inside the update folder), and the download address
 // must be HTTPS: otherwise the whole set is refused before anything is
-// written. A download that stalls ends after the read time-out, and a stop
-// request ends one in flight.
+// written. A download that stalls ends after the read time-out, one that runs
+// past its listed size ends there (fnDownloadCap), and a stop request ends
+// one in flight.
 class TVersionUpdateThread final : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,15 @@ public:
     enum TFailure : int32_t { ufNone = 0, ufList = 1, ufDownload = 2, ufWrite = 3 };
 
     static constexpr int32_t cDownloadReadTimeoutMs = 30000;
+    // A download is held whole in memory, so none may run past the ceiling.
+    static constexpr qsizetype cDownloadCeilingBytes = 256 * 1024 * 1024;
+    // Room over a file's listed size: a list may count an enciphered file's
+    // plain bytes, and a refused update costs more than a few kB held.
+    static constexpr qsizetype cDownloadSlackBytes = 64 * 1024;
+
+    // The most a file's download may bring: its listed size and the slack,
+    // at most the ceiling; the ceiling when the list gives no size.
+    static qsizetype fnDownloadCap(int32_t listedSize);
 
     // Progress messages go to the window when one is given.
     explicit TVersionUpdateThread(THandle progressWindow = cNoHandle, QObject* parent = nullptr);

@@ -285,6 +285,47 @@ TEST_F(VersionUpdateTest, StalledDownloadEndsByItsReadTimeOut)
     EXPECT_EQ(fnUpdateFolderEntries(), QStringList());
 }
 
+// The file is served whole at once, twice its listed size: only the cap
+// can end it early, and nothing of it is written.
+TEST_F(VersionUpdateTest, DownloadPastItsListedSizeEndsAtItsCap)
+{
+    constexpr qsizetype cServed = 512 * 1024;
+    prSetUpdate({fnFile(QStringLiteral("data.txt"), QString(cServed, QLatin1Char('x')))}, QStringLiteral("size"));
+    TVersionUpdateThread thread;
+    ASSERT_TRUE(fnRunUpdate(thread));
+    EXPECT_EQ(thread.UpdateFailed(), 2);
+    EXPECT_EQ(fnUpdateFolderEntries(), QStringList());
+    prFreeLog();
+    const QString log = fnReadFolderText(FSim.FLink.FDir.fnFile(QStringLiteral("logs")));
+    const QString line = QStringLiteral("uVersionUpdateThread.DownloadFile | Transfer, reply over %1 bytes")
+                             .arg(cServed / 2 + TVersionUpdateThread::cDownloadSlackBytes);
+    EXPECT_TRUE(log.contains(line)) << line.toStdString();
+}
+
+TEST(VersionUpdateCap, ADownloadMayBringItsListedSizeUpToTheCeiling)
+{
+    using TThread = TVersionUpdateThread;
+    struct TCase
+    {
+        const char* FName;
+        int32_t FListed;
+        qsizetype FCap;
+    };
+    const TCase cases[] = {
+        {"no size listed", 0, TThread::cDownloadCeilingBytes},
+        {"a size below zero", -1, TThread::cDownloadCeilingBytes},
+        {"a small file", 1000, 1000 + TThread::cDownloadSlackBytes},
+        {"just under the ceiling with its slack",
+         static_cast<int32_t>(TThread::cDownloadCeilingBytes - TThread::cDownloadSlackBytes),
+         TThread::cDownloadCeilingBytes},
+        {"past the ceiling", static_cast<int32_t>(TThread::cDownloadCeilingBytes + 1), TThread::cDownloadCeilingBytes},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.FName);
+        EXPECT_EQ(TThread::fnDownloadCap(row.FListed), row.FCap);
+    }
+}
+
 TEST_F(VersionUpdateTest, StalledDownloadEndsWhenTheWindowStopsIt)
 {
     prSetUpdate({fnFile(QStringLiteral("data.txt"), QString(4096, QLatin1Char('x')))}, QStringLiteral("stall"));

@@ -51,6 +51,9 @@ TSimReply TSimUpdateSet::fnList(const QString& baseUrl) const
         for (const TFile& file : FFiles) {
             QString digest = QString::fromLatin1(QCryptographicHash::hash(file.FServed, QCryptographicHash::Md5).toHex().toUpper());
             QString setupPath = file.FSetupPath;
+            qsizetype size = file.FServed.size();
+            if (list.isEmpty() && FFault == QLatin1String("size"))
+                size /= 2;
             if (list.isEmpty() && FFault == QLatin1String("md5"))
                 digest = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
             if (list.isEmpty() && FFault == QLatin1String("escape"))
@@ -62,7 +65,7 @@ TSimReply TSimUpdateSet::fnList(const QString& baseUrl) const
                                     {QStringLiteral("md5"), digest},
                                     {QStringLiteral("file_dt"), file.FDate},
                                     {QStringLiteral("file_tm"), file.FTime},
-                                    {QStringLiteral("file_size"), file.FServed.size()}});
+                                    {QStringLiteral("file_size"), size}});
         }
     }
     QString root = baseUrl + cDownloadRoot;

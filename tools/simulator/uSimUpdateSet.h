@@ -18,7 +18,8 @@
 // wrong), "404", "stall" (half the first file's body, then silence),
 // "redirect", "empty" (listTotalCnt 0), "error" (resultCode "9999"),
 // "escape" (the first file's setup folder leaves the program folder),
-// "http" (a plain-HTTP download root).
+// "http" (a plain-HTTP download root), "size" (the first file is listed at
+// half the bytes served).
 class TSimUpdateSet
 {
 public:
