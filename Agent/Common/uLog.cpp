@@ -223,9 +223,12 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
     FFileName = sFileName;
     FFileStream.setFileName(fnJoinPath(sDir, sFileName));
     // Each line goes to the file as it comes: Qt's own buffer would only
-    // copy it once more before the flush.
-    if (!FFileStream.open(QIODevice::ReadWrite | QIODevice::Unbuffered, cOwnerOnlyFile)
-        || !FFileStream.seek(FFileStream.size())) {
+    // copy it once more before the flush. Opened for appending, so that the
+    // system puts every write at the end the file has then: the patcher and
+    // its worker each write the day's file through an object of their own,
+    // and an end found once at the open would let one write over the lines
+    // the other added since.
+    if (!FFileStream.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, cOwnerOnlyFile)) {
         if (!FFailureReported)
             prReportOnStderr(QStringLiteral("cannot open %1: %2").arg(FFileStream.fileName(),
                                                                       FFileStream.errorString()));

@@ -19,9 +19,10 @@ enum TLogLevel : uint8_t {
 };
 
 // Appends UTF-8 lines to one log file, switching files on request. Other
-// processes may read the file while it is open. Never throws: a file that
-// cannot be opened keeps the lines in the buffer until a later line gets
-// through, and is reported once on stderr.
+// processes may read the file while it is open, and may write to it through
+// a TLog of their own: every write lands at the end the file has then. Never
+// throws: a file that cannot be opened keeps the lines in the buffer until a
+// later line gets through, and is reported once on stderr.
 class TLog
 {
 public:

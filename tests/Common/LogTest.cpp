@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -7,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "tests/support/ClockFake.h"
+#include "tests/support/LogLineWriter.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -293,3 +298,132 @@ INSTANTIATE_TEST_SUITE_P(
                          {QStringLiteral("20261213.log"), QStringLiteral("QXAgent"), QStringLiteral("img"),
                           QStringLiteral("qxwidget.log"), QStringLiteral("version.ini")}}),
     [](const testing::TestParamInfo<TShellDeleteCase>& info) { return std::string(info.param.FName); });
+
+namespace {
+
+// What the test process itself writes to the file the helper processes
+// write to.
+enum TParentPart : uint8_t {
+    ppNone,
+    // Half its lines before the children start and half after they ended, as
+    // the patcher does around its worker.
+    ppAroundTheChildren,
+    // All its lines while the children write theirs.
+    ppAlongsideTheChildren
+};
+
+struct TSharedLogCase
+{
+    const char* FName;
+    int FChildren;
+    TParentPart FParent;
+};
+
+void PrintTo(const TSharedLogCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class SharedDayFile : public LogTest, public testing::WithParamInterface<TSharedLogCase>
+{
+};
+
+constexpr int cSharedLogLines = 400;
+
+// Started and waiting for the word to write: each has opened the file.
+std::unique_ptr<QProcess> fnStartReadyWriter(const QString& folder, const QString& name, const QString& tag)
+{
+    auto writer = std::make_unique<QProcess>();
+    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer->start(QStringLiteral(QX_LOG_LINE_WRITER),
+                  {folder, name, tag, QString::number(cSharedLogLines)});
+    if (!writer->waitForStarted(-1))
+        return nullptr;
+    while (!writer->canReadLine())
+        if (!writer->waitForReadyRead(-1))
+            return nullptr;
+    return writer->readLine() == "ready\n" ? std::move(writer) : nullptr;
+}
+
+} // namespace
+
+TEST_P(SharedDayFile, TwoProcessesWritingOneFileLoseNoLine)
+{
+    const TSharedLogCase& row = GetParam();
+    const QString folder = FDir.fnFile(QStringLiteral("logs"));
+    const QString name = QStringLiteral("QXPatcher_20261213.log");
+    const QString parentTag = QStringLiteral("patcher");
+    std::optional<TLog> parent;
+    if (row.FParent != ppNone)
+        parent.emplace(folder, name, 0);
+    int parentLine = 0;
+    if (row.FParent == ppAroundTheChildren)
+        for (; parentLine < cSharedLogLines / 2; ++parentLine) {
+            ASSERT_TRUE(parent->Log(folder, name, fnLogLineWriterText(parentTag, parentLine)));
+        }
+
+    QStringList tags;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int child = 0; child < row.FChildren; ++child) {
+        tags.append(QStringLiteral("worker%1").arg(child));
+        children.push_back(fnStartReadyWriter(folder, name, tags.last()));
+        ASSERT_TRUE(children.back()) << "writer " << child << " did not start";
+    }
+    for (const auto& child : children) {
+        // Sent now: without an event loop the word would wait for the
+        // next wait on this process.
+        child->write("go\n");
+        ASSERT_TRUE(child->waitForBytesWritten(-1));
+        child->closeWriteChannel();
+    }
+    if (row.FParent == ppAlongsideTheChildren)
+        for (; parentLine < cSharedLogLines; ++parentLine) {
+            ASSERT_TRUE(parent->Log(folder, name, fnLogLineWriterText(parentTag, parentLine)));
+        }
+    for (const auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(-1));
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child->exitCode(), 0);
+    }
+    if (row.FParent == ppAroundTheChildren)
+        for (; parentLine < cSharedLogLines; ++parentLine) {
+            ASSERT_TRUE(parent->Log(folder, name, fnLogLineWriterText(parentTag, parentLine)));
+        }
+    parent.reset();
+    if (row.FParent != ppNone)
+        tags.append(parentTag);
+
+    // Every line of every writer once and whole, nothing else.
+    QHash<QByteArray, int> expected;
+    for (const QString& tag : tags)
+        for (int number = 0; number < cSharedLogLines; ++number)
+            expected.insert(fnLogLineWriterText(tag, number).toUtf8() + "\r", 0);
+    QList<QByteArray> lines = fnReadAll(fnLogFile(name)).split('\n');
+    ASSERT_TRUE(lines.last().isEmpty());
+    lines.removeLast();
+    QList<QByteArray> foreign;
+    for (const QByteArray& line : lines) {
+        const auto found = expected.find(line);
+        if (found == expected.end())
+            foreign.append(line);
+        else
+            ++*found;
+    }
+    qsizetype missing = 0;
+    qsizetype repeated = 0;
+    for (const int count : expected) {
+        missing += count == 0 ? 1 : 0;
+        repeated += count > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(missing, 0) << "of " << expected.size() << " lines";
+    EXPECT_EQ(repeated, 0);
+    EXPECT_EQ(foreign.size(), 0) << "first: " << foreign.value(0).constData();
+    EXPECT_EQ(lines.size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, SharedDayFile,
+    testing::Values(TSharedLogCase{"PatcherAroundItsWorker", 1, ppAroundTheChildren},
+                    TSharedLogCase{"PatcherAlongsideItsWorker", 1, ppAlongsideTheChildren},
+                    TSharedLogCase{"TwoWorkersAtOnce", 2, ppNone}),
+    [](const testing::TestParamInfo<TSharedLogCase>& info) { return std::string(info.param.FName); });
