@@ -54,5 +54,7 @@ private:
 // case ignored) takes the value, else the key is added at the end of the
 // section, else the section is added at the end. A missing file is created.
 // Written through a temporary file in UTF-8; false with a reason on failure.
+// Writers take turns, threads and processes alike (an exclusive lock on the
+// file's folder), so that no write puts back a value another has replaced.
 bool fnWriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                      QString& error);

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <thread>
+#include <vector>
+
 #include <QFile>
+#include <QProcess>
 
 #include "Platform/Codepage949.h"
 #include "Platform/IniFile.h"
@@ -85,6 +93,128 @@ INSTANTIATE_TEST_SUITE_P(
         TWriteCase{"AddsToTheSection", "[UPDATE]\nTime=1\n\n[VERSION]\nA=1\n",
                    "[UPDATE]\nTime=1\nid=12345678900000\n\n[VERSION]\nA=1\n"},
         TWriteCase{"AddsTheSection", "[VERSION]\r\nA=1\r\n", "[VERSION]\r\nA=1\r\n[UPDATE]\r\nid=12345678900000\r\n"}),
+    [](const auto& info) { return std::string(info.param.FName); });
+
+} // namespace
+
+namespace {
+
+// Writers of one INI file at once, each of a key of its own.
+struct TConcurrentWriteCase
+{
+    const char* FName;
+    int FThreads;
+    int FProcesses;
+};
+
+void PrintTo(const TConcurrentWriteCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class IniConcurrentWriteTest : public ::testing::TestWithParam<TConcurrentWriteCase>
+{
+};
+
+constexpr int cWriteRounds = 300;
+
+const QString cWriteSection = QStringLiteral("UPDATE");
+
+QString fnRoundValue(int round)
+{
+    return QStringLiteral("round %1").arg(round);
+}
+
+// Started and waiting for the word to write.
+std::unique_ptr<QProcess> fnStartReadyWriter(const QString& fileName, const QString& key)
+{
+    auto writer = std::make_unique<QProcess>();
+    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer->start(QStringLiteral(QX_INI_VALUE_WRITER), {fileName, cWriteSection, key, QString::number(cWriteRounds)});
+    if (!writer->waitForStarted(-1))
+        return nullptr;
+    while (!writer->canReadLine())
+        if (!writer->waitForReadyRead(-1))
+            return nullptr;
+    return writer->readLine() == "ready\n" ? std::move(writer) : nullptr;
+}
+
+TEST_P(IniConcurrentWriteTest, NoWriterLosesAnotherWritersKey)
+{
+    const TConcurrentWriteCase& row = GetParam();
+    TTestDir dir;
+    const QString fileName = dir.fnFile(QStringLiteral("version.ini"));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[UPDATE]\r\nproduct_ver=1.0.0\r\n[QXAgent.exe]\r\nfile_ver=1.0.0.1\r\n");
+    }
+
+    QStringList keys;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int index = 0; index < row.FProcesses; ++index) {
+        keys.append(QStringLiteral("process%1").arg(index));
+        processes.push_back(fnStartReadyWriter(fileName, keys.last()));
+        ASSERT_TRUE(processes.back()) << "writer " << index << " did not start";
+    }
+    // A thread reads the file back after each of its writes: the value it
+    // has just written must be there, whoever wrote since.
+    std::atomic<int> lost = 0;
+    std::atomic<int> failed = 0;
+    std::atomic<bool> go = false;
+    std::vector<std::thread> threads;
+    for (int index = 0; index < row.FThreads; ++index) {
+        keys.append(QStringLiteral("thread%1").arg(index));
+        threads.emplace_back([&, key = keys.last()] {
+            while (!go)
+                std::this_thread::yield();
+            for (int round = 0; round < cWriteRounds; ++round) {
+                QString error;
+                if (!fnWriteIniValue(fileName, cWriteSection, key, fnRoundValue(round), error))
+                    ++failed;
+                const std::optional<TIniFile> ini = TIniFile::fnLoad(fileName);
+                if (!ini || ini->fnReadString(cWriteSection, key, QString()) != fnRoundValue(round))
+                    ++lost;
+            }
+        });
+    }
+    go = true;
+    for (const auto& process : processes) {
+        // Sent now: without an event loop the word would wait for the
+        // next wait on this process.
+        process->write("go\n");
+        ASSERT_TRUE(process->waitForBytesWritten(-1));
+        process->closeWriteChannel();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(-1));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().constData();
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(lost, 0) << "rounds whose value a thread did not find after writing it";
+
+    const std::optional<TIniFile> ini = TIniFile::fnLoad(fileName);
+    ASSERT_TRUE(ini);
+    for (const QString& key : keys)
+        EXPECT_EQ(ini->fnReadString(cWriteSection, key, QString()).toStdString(),
+                  fnRoundValue(cWriteRounds - 1).toStdString())
+            << key.toStdString();
+    EXPECT_EQ(ini->fnReadString(cWriteSection, QStringLiteral("product_ver"), QString()).toStdString(), "1.0.0");
+    EXPECT_EQ(ini->fnReadString(QStringLiteral("QXAgent.exe"), QStringLiteral("file_ver"), QString()).toStdString(),
+              "1.0.0.1");
+    // The section's first key and one line per writer, nothing more.
+    EXPECT_EQ(ini->fnSectionValues(cWriteSection).size(), keys.size() + 1);
+    // No temporary file is left beside it.
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()).join(QLatin1Char(' ')).toStdString(), "version.ini");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, IniConcurrentWriteTest,
+    ::testing::Values(TConcurrentWriteCase{"TwoThreads", 2, 0}, TConcurrentWriteCase{"TwoProcesses", 0, 2},
+                      TConcurrentWriteCase{"TwoThreadsAndAProcess", 2, 1}),
     [](const auto& info) { return std::string(info.param.FName); });
 
 } // namespace
