@@ -45,6 +45,31 @@ QString fnErrnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A step has been carried out when its target holds the new file, or when the
+// new file has left its source name and the target holds something other than
+// the old file: the agent writes its version file anew after a restart, so
+// the new file may already have been replaced in turn.
+bool fnStepDone(const QString& appDir, const TPatchStep& step)
+{
+    const TFileIdentity now = fnFileIdentity(appDir + step.FTarget);
+    if (now.fnIsSet() && now == step.FNew)
+        return true;
+    return now.fnIsSet() && now != step.FOld && fnFileIdentity(appDir + step.FSource) != step.FNew;
+}
+
+// The steps run in order and the journal goes only after the last: when every
+// step is done, only the removal of the journal was missing. Undoing such a
+// run would take back its files while the version file keeps its versions.
+bool fnRunCompleted(const QString& appDir, const QList<TPatchStep>& steps)
+{
+    if (steps.isEmpty())
+        return false;
+    for (const TPatchStep& step : steps)
+        if (!fnStepDone(appDir, step))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 TFileIdentity fnFileIdentity(const QString& path)
@@ -166,6 +191,14 @@ bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, con
     if (!fnReadPatchJournal(appDir, steps, error)) {
         log(llError, QStringLiteral("%1, %2").arg(QStringLiteral("업데이트 복구 정보를 읽을 수 없습니다"), error));
         return false;
+    }
+    if (fnRunCompleted(appDir, steps)) {
+        if (!fnCommitPatchJournal(appDir, error)) {
+            log(llFailure, error);
+            return false;
+        }
+        log(llSuccess, QStringLiteral("업데이트가 끝까지 진행되어 복구 정보만 지웠습니다."));
+        return true;
     }
     bool restored = true;
     for (qsizetype index = steps.size() - 1; index >= 0; --index) {

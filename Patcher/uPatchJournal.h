@@ -50,8 +50,9 @@ bool fnApplyPatchStep(const QString& appDir, const TPatchStep& step, QString& er
 
 // Undoes whatever the steps of the journal did, last first (each new file
 // back under its source name, each old one back in place), and removes the
-// journal; true when there was nothing to undo or everything was undone.
-// Logs through the given writer.
+// journal; true when there was nothing to undo or everything was undone. A
+// run whose every step is done is kept: only its journal goes. Logs through
+// the given writer.
 bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, const QString& text));
 
 // Removes the journal once every step is done.

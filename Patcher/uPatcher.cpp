@@ -172,11 +172,18 @@ bool fnPlanVersionStep(const QString& userId, const QStringList& sections, TPatc
 }
 
 // Counts the worker's steps and ends it, as a power cut would, before the
-// one the test names.
+// one the test names: by its number, or by the name of a phase.
 void prInstallTestFaultStep()
 {
     bool ok = false;
     const int stopAt = qEnvironmentVariableIntValue(cFaultStepVariable, &ok);
+    const QString phase = qEnvironmentVariable(cFaultStepVariable);
+    if (!ok && !phase.isEmpty()) {
+        prInstallFaultHook([phase](TFaultStep step, const QString& detail) {
+            return TFaultDecision{step == fsPhase && detail == phase ? faExit : faRun, 0};
+        });
+        return;
+    }
     if (!ok || stopAt <= 0)
         return;
     auto count = std::make_shared<std::atomic<int>>(0);

@@ -12,6 +12,8 @@
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uRegistry.h"
+#include "Agent/Common/uVersionIni.h"
+#include "Patcher/uPatchJournal.h"
 #include "Platform/CopyData.h"
 #include "Platform/IniFile.h"
 #include "Platform/Process.h"
@@ -181,6 +183,32 @@ public:
     }
 
     QString fnLog() const { return fnReadFolderText(FApp + QStringLiteral("logs")); }
+
+    // Runs the worker alone with the update set and ends it, as a power cut
+    // ends both patcher processes, at the step (a number or a phase name);
+    // true when it was ended there.
+    bool fnCutPowerInWorker(const QByteArray& step)
+    {
+        TScopedEnv fault("QX_PATCHER_FAULT_STEP", step);
+        QProcess worker;
+        worker.start(FPatcher, {QStringLiteral("--apply-update-set"), FApp});
+        worker.closeWriteChannel();
+        return worker.waitForFinished(120000) && worker.exitStatus() == QProcess::CrashExit;
+    }
+
+    bool fnJournalLeft() const { return QFileInfo::exists(FApp + cPatchJournalName); }
+
+    // The agent empties the update folder before it downloads the next set.
+    void prEmptyUpdateFolder()
+    {
+        for (const QFileInfo& entry : QDir(FUpdate).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (entry.absoluteFilePath() != QFileInfo(FPatcher).absoluteFilePath()) {
+                if (entry.isDir())
+                    QDir(entry.absoluteFilePath()).removeRecursively();
+                else
+                    QFile::remove(entry.absoluteFilePath());
+            }
+    }
 
     TTestDir FDir;
     const QString FApp;
@@ -374,18 +402,61 @@ TEST(PatcherTest, UnfinishedRunIsRecoveredByTheNextPatcher)
 {
     TPatcherFolder folder;
     folder.prWriteSet();
-    {
-        TScopedEnv fault("QX_PATCHER_FAULT_STEP", "9");
-        QProcess worker;
-        worker.start(folder.FPatcher, {QStringLiteral("--apply-update-set"), folder.FApp});
-        worker.closeWriteChannel();
-        ASSERT_TRUE(worker.waitForFinished(120000));
-        ASSERT_EQ(worker.exitStatus(), QProcess::CrashExit);
-    }
-    ASSERT_TRUE(QFileInfo::exists(folder.FApp + cPatchJournalName));
+    // The data file and the new file are in place, the agent not yet.
+    ASSERT_TRUE(folder.fnCutPowerInWorker("backup QXAgent"));
+    ASSERT_TRUE(folder.fnJournalLeft());
+    ASSERT_EQ(fnRead(folder.FApp + QStringLiteral("lib/data.txt")), "new data");
     ASSERT_TRUE(folder.fnRun());
     ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.FApp + cPatchJournalName));
     EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
 }
+
+struct TCompletedRun
+{
+    const char* FName;
+    bool FAgentRewritesVersionFile;  // the agent started and wrote its version file anew
+};
+
+void PrintTo(const TCompletedRun& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherCompletedRunTest : public testing::TestWithParam<TCompletedRun>
+{
+};
+
+// The power fails after the last move but before the journal goes: every
+// file is new. The agent comes back, empties its update folder for the next
+// set, and the next patcher keeps the run and only removes its journal,
+// whatever the agent wrote to its version file in between.
+TEST_P(PatcherCompletedRunTest, JournalOfACompletedRunIsRemovedAndTheRunKept)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnCutPowerInWorker("commit"));
+    ASSERT_TRUE(folder.fnJournalLeft());
+    ASSERT_TRUE(folder.fnAllNew());
+    folder.prEmptyUpdateFolder();
+    if (GetParam().FAgentRewritesVersionFile) {
+        const TFileIdentity installed = fnFileIdentity(folder.FApp + cVersionFileName);
+        QString error;
+        ASSERT_TRUE(fnWriteIniValue(folder.FApp + cVersionFileName, cVersionUpdateSection,
+                                    QStringLiteral("last_update_check"), QStringLiteral("20260102090000"), error))
+            << error.toStdString();
+        ASSERT_NE(fnFileIdentity(folder.FApp + cVersionFileName), installed);
+    }
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    EXPECT_FALSE(folder.fnJournalLeft());
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PowerCuts, PatcherCompletedRunTest,
+    testing::Values(TCompletedRun{"VersionFileAsThePatcherLeftIt", false},
+                    TCompletedRun{"VersionFileRewrittenByTheAgent", true}),
+    [](const testing::TestParamInfo<TCompletedRun>& info) { return std::string(info.param.FName); });
