@@ -19,6 +19,7 @@
 #include "Agent/Common/uUpdatePaths.h"
 #include "Agent/Common/uVersionIni.h"
 #include "Patcher/uPatchJournal.h"
+#include "Patcher/uPatchRecovery.h"
 #include "Platform/Codepage949.h"
 #include "Platform/CopyData.h"
 #include "Platform/FaultPoint.h"
@@ -37,7 +38,6 @@ namespace {
 
 const QString cPatcherName = QStringLiteral("QXPatcher");
 const QString cAgentName = QStringLiteral("QXAgent");
-const QString cMutexName = QStringLiteral("QXPATCHER_RENEWAL_EXE");
 constexpr int cMutexWaitMs = 200;
 constexpr int cCallerWaitMs = 15000;
 constexpr int cAfterKillWaitMs = 3000;
@@ -192,10 +192,14 @@ void prInstallTestFaultStep()
     });
 }
 
-void prRecover()
+bool fnRecover()
 {
-    fnRecoverPatchJournal(gAppDir.fnGet(), prWritePatcherLog);
+    return fnRecoverPatchJournal(gAppDir.fnGet(), prWritePatcherLog);
 }
+
+// A journal that could not be recovered is the only record of what the
+// files were before; a new one written over it would lose that record.
+const QString cJournalLeftText = QStringLiteral("복구하지 못한 업데이트 복구 정보가 남아 있어 업데이트를 진행하지 않습니다.");
 
 }  // namespace
 
@@ -226,13 +230,6 @@ void prDeleteFolderFiles(const QString& folder, const QString& mask)
 QString fnGetProcessExeName(qint64 processId)
 {
     return QFileInfo(fnProcessExecutable(processId)).fileName();
-}
-
-QString fnPatcherMutexName(const QStringList& arguments)
-{
-    if (arguments.size() <= paExeName)
-        return cMutexName;
-    return cMutexName + QLatin1Char('_') + arguments[paExeName].toUpper().replace(QLatin1Char('.'), QLatin1Char('_'));
 }
 
 bool fnInitPatcher(const QStringList& arguments, const QString& patcherPath)
@@ -300,6 +297,10 @@ bool fnApplyUpdateFiles(const QString& userId)
     const QString appDir = gAppDir.fnGet();
     if (!QFileInfo::exists(fnUpdateFolder() + cUpdateFileListName))
         return false;
+    if (QFileInfo::exists(appDir + cPatchJournalName)) {
+        prWritePatcherLog(llError, cJournalLeftText);
+        return false;
+    }
     QList<TPatchStep> steps;
     QStringList sections;
     QString error;
@@ -352,7 +353,7 @@ bool fnRunUpdateWorker(const QString& patcherPath)
     const bool done = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0;
     if (!done)
         prWritePatcherLog(llFailure, QStringLiteral("worker ended: status %1, code %2").arg(worker.exitStatus()).arg(worker.exitCode()));
-    prRecover();
+    fnRecover();
     return done;
 }
 
@@ -405,9 +406,13 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
     fnInitPatcher(arguments, patcherPath);
     prWritePatcherLog(llNone, QStringLiteral("QXPatcher %1").arg(fnOwnFileVersion()));
     // A run that ended half-way is undone before anything else.
-    prRecover();
-    if (fnWaitCallerExit())
-        fnRunUpdateWorker(patcherPath);
+    const bool recovered = fnRecover();
+    if (fnWaitCallerExit()) {
+        if (recovered)
+            fnRunUpdateWorker(patcherPath);
+        else
+            prWritePatcherLog(llError, cJournalLeftText);
+    }
     prClearUpdateFolder();
     prRestartProgram();
     gPatcherLog.reset();

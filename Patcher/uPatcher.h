@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "Agent/Common/uGlobal.h"
+#include "Patcher/uPatchRecovery.h"
 
 // The update patcher: started by the agent from the update folder once an
 // update set is ready, it waits for the agent to end, puts the set in place
@@ -25,9 +26,6 @@ extern TGlobalText gMutexSuffix;
 
 // The only argument of the worker child.
 inline const QString cPatcherWorkerWord = QStringLiteral("--apply-update-set");
-
-// The mutex of the patchers of one restart target.
-QString fnPatcherMutexName(const QStringList& arguments);
 
 // Formats, program folder (the parent of the patcher's folder), the caller,
 // the credentials read from the private channel and the restart name.

@@ -19,6 +19,7 @@
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Agent/Server/uRequestHttpThread.h"
+#include "Patcher/uPatchRecovery.h"
 #include "Platform/Network.h"
 
 std::unique_ptr<TCalCurrentDateTimeThread> gCalCurrentDateTimeThread;
@@ -122,6 +123,10 @@ bool fnInitEnvironment(const QString& programPath)
     if (!fnSetSettingsFolders())
         return false;
     prResetStartFlags();
+    // An update cut short by a power failure left a mixed set of files; it is
+    // put back whole before anything is read from the folder or the version
+    // file is rewritten, whose state the recovery reads.
+    fnRecoverUpdateBeforeStart(gAppDir.fnGet(), gExeFileName.fnGet(), prWriteLog);
 
     QString keyError;
     if (!fnLoadCodecPassword(gAppDir.fnGet() + QLatin1String(cCodecKeyFileName), keyError))

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include "Agent/Common/uRegistry.h"
 #include "Agent/Common/uVersionIni.h"
 #include "Patcher/uPatchJournal.h"
+#include "Patcher/uPatchRecovery.h"
 #include "Platform/CopyData.h"
 #include "Platform/IniFile.h"
+#include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
 #include "tests/support/TestSupport.h"
 
@@ -219,6 +222,22 @@ public:
     QByteArray FOldAgent;
     QByteArray FNewAgent;
 };
+
+// What the agent's start-up recovery logged, as the agent's log would hold it.
+QStringList gStartLog;
+
+void prWriteStartLog(uint8_t, const QString& text)
+{
+    gStartLog.append(text);
+}
+
+// The recovery the agent runs at its start, in the folder's own runtime.
+bool fnRecoverAtAgentStart(const TPatcherFolder& folder)
+{
+    TScopedEnv runtime("XDG_RUNTIME_DIR", folder.FRuntime.toUtf8());
+    gStartLog.clear();
+    return fnRecoverUpdateBeforeStart(folder.FApp, QStringLiteral("QXAgent"), prWriteStartLog);
+}
 
 }  // namespace
 
@@ -460,3 +479,124 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TCompletedRun{"VersionFileAsThePatcherLeftIt", false},
                     TCompletedRun{"VersionFileRewrittenByTheAgent", true}),
     [](const testing::TestParamInfo<TCompletedRun>& info) { return std::string(info.param.FName); });
+
+struct TCutShortRun
+{
+    const char* FName;
+    const char* FCutBefore;  // the worker's phase at which the power fails
+    bool FAllNew;            // the set the files show afterwards
+};
+
+void PrintTo(const TCutShortRun& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherAgentStartTest : public testing::TestWithParam<TCutShortRun>
+{
+};
+
+// The power fails during the moves; the machine comes back and the agent
+// starts before any patcher runs again. Its start-up recovery leaves a
+// whole set, old or new, and no journal.
+TEST_P(PatcherAgentStartTest, AgentStartRecoversAWholeSet)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnCutPowerInWorker(GetParam().FCutBefore));
+    ASSERT_TRUE(folder.fnJournalLeft());
+    EXPECT_TRUE(fnRecoverAtAgentStart(folder)) << gStartLog.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(folder.fnJournalLeft());
+    if (GetParam().FAllNew)
+        EXPECT_TRUE(folder.fnAllNew()) << gStartLog.join(QLatin1Char('\n')).toStdString();
+    else
+        EXPECT_TRUE(folder.fnAllOld()) << gStartLog.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PowerCuts, PatcherAgentStartTest,
+    testing::Values(TCutShortRun{"JournalWrittenNothingMoved", "backup lib/data.txt", false},
+                    TCutShortRun{"DataInPlaceAgentNot", "backup QXAgent", false},
+                    TCutShortRun{"EverythingButTheVersionFile", "backup version.ini", false},
+                    TCutShortRun{"EverythingButTheJournalRemoval", "commit", true}),
+    [](const testing::TestParamInfo<TCutShortRun>& info) { return std::string(info.param.FName); });
+
+struct TStuckJournal
+{
+    const char* FName;
+    void (*FBreak)(const TPatcherFolder& folder);
+};
+
+void PrintTo(const TStuckJournal& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherStuckJournalTest : public testing::TestWithParam<TStuckJournal>
+{
+};
+
+const char cJournalLeftText[] = "복구하지 못한 업데이트 복구 정보가 남아 있어 업데이트를 진행하지 않습니다.";
+
+// A run cut short whose recovery cannot finish: its journal is the only
+// record of the files as they were. It stays through the agent's start and
+// through the next patcher, which puts no new set in place over it.
+TEST_P(PatcherStuckJournalTest, UnrecoverableJournalStaysAndBlocksTheNextSet)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnCutPowerInWorker("backup QXAgent"));
+    GetParam().FBreak(folder);
+    const QByteArray journal = fnRead(folder.FApp + cPatchJournalName);
+    ASSERT_FALSE(journal.isEmpty());
+
+    EXPECT_FALSE(fnRecoverAtAgentStart(folder));
+    EXPECT_EQ(fnRead(folder.FApp + cPatchJournalName), journal);
+
+    folder.prEmptyUpdateFolder();
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+    EXPECT_EQ(fnRead(folder.FApp + cPatchJournalName), journal);
+    EXPECT_TRUE(folder.fnLog().contains(QString::fromUtf8(cJournalLeftText))) << folder.fnLog().toStdString();
+    // No worker ran: the agent, not yet replaced when the power failed, is still the old one.
+    EXPECT_EQ(fnRead(folder.FApp + QStringLiteral("QXAgent")), folder.FOldAgent);
+    EXPECT_FALSE(folder.fnLog().contains(QStringLiteral("worker ended")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, PatcherStuckJournalTest,
+    testing::Values(TStuckJournal{"BackupMissing",
+                                  [](const TPatcherFolder& folder) {
+                                      QFile::remove(folder.FApp + QStringLiteral("lib/data.txt.old"));
+                                  }},
+                    TStuckJournal{"BackupReplacedByAnotherFile",
+                                  [](const TPatcherFolder& folder) {
+                                      // Written before the backup goes, so it cannot take over its inode.
+                                      const QString other = folder.FApp + QStringLiteral("lib/other.txt");
+                                      fnWrite(other, "old data");
+                                      ::rename(QFile::encodeName(other).constData(),
+                                               QFile::encodeName(folder.FApp + QStringLiteral("lib/data.txt.old")).constData());
+                                  }},
+                    TStuckJournal{"JournalDamaged",
+                                  [](const TPatcherFolder& folder) {
+                                      fnWrite(folder.FApp + cPatchJournalName, "{\"steps\": [");
+                                  }}),
+    [](const testing::TestParamInfo<TStuckJournal>& info) { return std::string(info.param.FName); });
+
+// While a patcher of the agent holds its mutex its worker may be moving files
+// under the journal: the agent's start leaves them to it.
+TEST(PatcherTest, AgentStartLeavesTheJournalToARunningPatcher)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnCutPowerInWorker("backup QXAgent"));
+    const QByteArray journal = fnRead(folder.FApp + cPatchJournalName);
+    TScopedEnv runtime("XDG_RUNTIME_DIR", folder.FRuntime.toUtf8());
+    TNamedMutex patcher(fnPatcherMutexNameFor(QStringLiteral("QXAgent")));
+    ASSERT_EQ(patcher.fnCreate(), TNamedMutex::nmCreated);
+    EXPECT_FALSE(fnRecoverAtAgentStart(folder));
+    EXPECT_EQ(fnRead(folder.FApp + cPatchJournalName), journal);
+    EXPECT_EQ(fnRead(folder.FApp + QStringLiteral("lib/data.txt")), "new data");
+}

@@ -19,6 +19,7 @@
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uEnvironment.h"
 #include "Agent/Server/uRequestHttpThread.h"
+#include "Patcher/uPatchJournal.h"
 #include "tests/support/NetworkFake.h"
 #include "tests/Common/SettingsTestEnv.h"
 
@@ -189,6 +190,35 @@ TEST_F(EnvironmentTest, AnUnfinishedUpdateKeepsItsBackups)
     ASSERT_TRUE(fnInitEnvironment(fnProgram()));
     EXPECT_TRUE(QFileInfo::exists(FEnv.fnApp() + QStringLiteral("/QXAgent.old")));
     EXPECT_TRUE(QFileInfo::exists(FEnv.fnApp() + QStringLiteral("/version.ini.new")));
+}
+
+// The power failed while the patcher moved a set into place: the data file
+// is new, the new file not yet moved. The start puts the old set back whole
+// before anything reads the folder.
+TEST_F(EnvironmentTest, AnUpdateCutShortIsUndoneBeforeTheStart)
+{
+    prWriteConnectionFile(QStringLiteral("QXAgent"));
+    const QString app = FEnv.fnApp() + u'/';
+    TSettingsTestEnv::prWrite(app + QStringLiteral("lib/data.txt"), "old data");
+    TSettingsTestEnv::prWrite(app + QStringLiteral("_updatefiles/1.2.3/lib/data.txt"), "new data");
+    TSettingsTestEnv::prWrite(app + QStringLiteral("_updatefiles/1.2.3/docs/new.txt"), "new file");
+    const QList<TPatchStep> steps{
+        {QStringLiteral("_updatefiles/1.2.3/lib/data.txt"), QStringLiteral("lib/data.txt"),
+         fnFileIdentity(app + QStringLiteral("lib/data.txt")),
+         fnFileIdentity(app + QStringLiteral("_updatefiles/1.2.3/lib/data.txt"))},
+        {QStringLiteral("_updatefiles/1.2.3/docs/new.txt"), QStringLiteral("docs/new.txt"), TFileIdentity(),
+         fnFileIdentity(app + QStringLiteral("_updatefiles/1.2.3/docs/new.txt"))}};
+    QString error;
+    ASSERT_TRUE(fnWritePatchJournal(app, steps, error)) << error.toStdString();
+    ASSERT_TRUE(fnApplyPatchStep(app, steps[0], error)) << error.toStdString();
+
+    ASSERT_TRUE(fnInitEnvironment(fnProgram()));
+    QFile data(app + QStringLiteral("lib/data.txt"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), "old data");
+    EXPECT_FALSE(QFileInfo::exists(app + QStringLiteral("docs/new.txt")));
+    EXPECT_FALSE(QFileInfo::exists(app + QStringLiteral("QXPatcher.journal")));
+    EXPECT_TRUE(fnLogTexts().join(u'\n').contains(QStringLiteral("파일명 원복 성공")));
 }
 
 TEST_F(EnvironmentTest, TheLegacyFolderIsLeftAloneOnceSettingsJsonExists)
