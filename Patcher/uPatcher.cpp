@@ -1,6 +1,5 @@
 #include "Patcher/uPatcher.h"
 
-#include <atomic>
 #include <memory>
 
 #include <QCoreApplication>
@@ -22,7 +21,6 @@
 #include "Patcher/uPatchRecovery.h"
 #include "Platform/Codepage949.h"
 #include "Platform/CopyData.h"
-#include "Platform/FaultPoint.h"
 #include "Platform/IniFile.h"
 #include "Platform/DurableFile.h"
 #include "Platform/NamedMutex.h"
@@ -42,9 +40,8 @@ constexpr int cMutexWaitMs = 200;
 constexpr int cCallerWaitMs = 15000;
 constexpr int cAfterKillWaitMs = 3000;
 constexpr int cTermGraceMs = 2000;
-// Tests shorten the wait for the caller and stop the worker at a step.
-const char cCallerWaitVariable[] = "QX_PATCHER_CALLER_WAIT_MS";
-const char cFaultStepVariable[] = "QX_PATCHER_FAULT_STEP";
+// Below zero: no limit; only a test build of the program sets one.
+int gCallerWaitLimitMs = -1;
 
 std::unique_ptr<TLog> gPatcherLog;
 
@@ -55,9 +52,7 @@ QString fnUpdateFolder()
 
 int fnCallerWaitMs(int defaultMs)
 {
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(cCallerWaitVariable, &ok);
-    return ok && value >= 0 && value < defaultMs ? value : defaultMs;
+    return gCallerWaitLimitMs >= 0 && gCallerWaitLimitMs < defaultMs ? gCallerWaitLimitMs : defaultMs;
 }
 
 // The program to restart: a plain name in the program folder, ".exe" dropped.
@@ -171,27 +166,6 @@ bool fnPlanVersionStep(const QString& userId, const QStringList& sections, TPatc
     return true;
 }
 
-// Counts the worker's steps and ends it, as a power cut would, before the
-// one the test names: by its number, or by the name of a phase.
-void prInstallTestFaultStep()
-{
-    bool ok = false;
-    const int stopAt = qEnvironmentVariableIntValue(cFaultStepVariable, &ok);
-    const QString phase = qEnvironmentVariable(cFaultStepVariable);
-    if (!ok && !phase.isEmpty()) {
-        prInstallFaultHook([phase](TFaultStep step, const QString& detail) {
-            return TFaultDecision{step == fsPhase && detail == phase ? faExit : faRun, 0};
-        });
-        return;
-    }
-    if (!ok || stopAt <= 0)
-        return;
-    auto count = std::make_shared<std::atomic<int>>(0);
-    prInstallFaultHook([count, stopAt](TFaultStep, const QString&) {
-        return TFaultDecision{++*count >= stopAt ? faExit : faRun, 0};
-    });
-}
-
 bool fnRecover()
 {
     return fnRecoverPatchJournal(gAppDir.fnGet(), prWritePatcherLog);
@@ -202,6 +176,11 @@ bool fnRecover()
 const QString cJournalLeftText = QStringLiteral("복구하지 못한 업데이트 복구 정보가 남아 있어 업데이트를 진행하지 않습니다.");
 
 }  // namespace
+
+void prSetCallerWaitLimit(int limitMs)
+{
+    gCallerWaitLimitMs = limitMs;
+}
 
 void prWritePatcherLog(uint8_t level, const QString& text)
 {
@@ -397,7 +376,6 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         if (!input.open(stdin, QIODevice::ReadOnly))
             return 1;
         const QString userId = QString::fromUtf8(input.readAll());
-        prInstallTestFaultStep();
         return fnApplyUpdateFiles(userId) ? 0 : 1;
     }
     TNamedMutex mutex(fnPatcherMutexName(arguments));

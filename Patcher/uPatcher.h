@@ -48,5 +48,10 @@ void prDeleteFolderFiles(const QString& folder, const QString& mask);
 // The executable of the process, empty when it is none of this user's.
 QString fnGetProcessExeName(qint64 processId);
 
+// Shortens the waits for the caller to at most the limit. Only the test
+// build of the program calls it: the shipped program reads no test settings,
+// so nothing it inherits can change how it waits or works.
+void prSetCallerWaitLimit(int limitMs);
+
 // The patcher's main block; the exit code.
 int fnRunPatcher(const QStringList& arguments, const QString& patcherPath);

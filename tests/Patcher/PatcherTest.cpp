@@ -79,11 +79,13 @@ public:
         prInstallPatcher(QStringLiteral("QXPatcher"));
     }
 
-    void prInstallPatcher(const QString& name)
+    // The patcher the tests steer, or another build of it, under the name.
+    void prInstallPatcher(const QString& name, const QString& program = QStringLiteral(QX_PATCHER_PROGRAM))
     {
         const QString path = FUpdate + name;
         QDir().mkpath(FUpdate);
-        fnPlaceProgram(QStringLiteral(QX_PATCHER_PROGRAM), path);
+        QFile::remove(path);
+        fnPlaceProgram(program, path);
         FPatcher = path;
     }
 
@@ -600,3 +602,51 @@ TEST(PatcherTest, AgentStartLeavesTheJournalToARunningPatcher)
     EXPECT_EQ(fnRead(folder.FApp + cPatchJournalName), journal);
     EXPECT_EQ(fnRead(folder.FApp + QStringLiteral("lib/data.txt")), "new data");
 }
+
+struct TTestVariable
+{
+    const char* FName;
+    const char* FVariable;
+    const char* FValue;
+};
+
+void PrintTo(const TTestVariable& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherShippedProgramTest : public testing::TestWithParam<TTestVariable>
+{
+};
+
+// A variable that the tests use, inherited by the shipped patcher, changes
+// nothing: the whole set is put in place.
+TEST_P(PatcherShippedProgramTest, ShippedPatcherIgnoresTheTestVariable)
+{
+    TPatcherFolder folder;
+    folder.prInstallPatcher(QStringLiteral("QXPatcher"), QStringLiteral(QX_SHIPPED_PATCHER_PROGRAM));
+    folder.prWriteSet();
+    TScopedEnv variable(GetParam().FVariable, GetParam().FValue);
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    EXPECT_FALSE(folder.fnLog().contains(QStringLiteral("worker ended")));
+    EXPECT_FALSE(folder.fnJournalLeft());
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+}
+
+// Neither variable's name is in the shipped program at all, while the
+// program the tests run holds both.
+TEST_P(PatcherShippedProgramTest, OnlyTheTestProgramNamesTheVariable)
+{
+    const QByteArray name(GetParam().FVariable);
+    EXPECT_FALSE(fnRead(QStringLiteral(QX_SHIPPED_PATCHER_PROGRAM)).contains(name));
+    EXPECT_TRUE(fnRead(QStringLiteral(QX_PATCHER_PROGRAM)).contains(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, PatcherShippedProgramTest,
+    testing::Values(TTestVariable{"FaultStepByNumber", "QX_PATCHER_FAULT_STEP", "1"},
+                    TTestVariable{"FaultStepByPhase", "QX_PATCHER_FAULT_STEP", "commit"},
+                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"}),
+    [](const testing::TestParamInfo<TTestVariable>& info) { return std::string(info.param.FName); });
