@@ -31,6 +31,7 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
+#include "Agent/Common/uWebLink.h"
 #include "Agent/Common/uWindowLayout.h"
 
 // The pictures of the windows are compiled into this static library; registering them
@@ -288,7 +289,17 @@ void prEllipsisStaticText(QLabel* label)
 
 bool fnOpenUrl(const QString& url)
 {
-    if (QDesktopServices::openUrl(QUrl(url)))
+    // Owner-site and notice addresses come from the service: checked here,
+    // where every caller passes, so none can hand a file, share or script
+    // address to the desktop's handler. Only the scheme is logged, since
+    // the owner site's address carries the access token.
+    if (!fnIsWebLink(url)) {
+        prWriteLog(llError, fnLogText(cTag + QStringLiteral(".fnOpenUrl"),
+                                      QStringLiteral("웹 주소가 아닌 주소는 열지 않습니다. (%1)")
+                                          .arg(QUrl(url.trimmed()).scheme())));
+        return false;
+    }
+    if (QDesktopServices::openUrl(QUrl(url.trimmed())))
         return true;
     prWriteLog(llWarning, fnLogText(cTag + QStringLiteral(".fnOpenUrl"),
                                     QStringLiteral("지원되는 브라우저가 없습니다.\r\n크롬(Chrome) 또는 엣지(Edge) "

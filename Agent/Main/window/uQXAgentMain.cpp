@@ -19,6 +19,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uSoundManager.h"
 #include "Agent/Common/uSystem.h"
+#include "Agent/Common/uWebLink.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
 #include "Agent/Main/ui/uPopupOKCancel.h"
@@ -581,7 +582,9 @@ void TfrmQXAgentMain::Img_Boss_ShortCutClick()
     // never logged.
     const QString url =
         browser.OtsAutoLoginYN ? gBossSiteUrlHomeY.fnGet() + gAccessToken.fnGet() : gBossSiteUrl.fnGet();
-    if (!fnOpenUrl(url))
+    // An address that is no web address is refused (and logged) by the
+    // opener; only a browser that did not take a web address is told.
+    if (!fnOpenUrl(url) && fnIsWebLink(url))
         prShowMessage(noBrowser);
 }
 
