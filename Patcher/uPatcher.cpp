@@ -113,8 +113,7 @@ bool fnPlanSteps(QList<TPatchStep>& steps, QStringList& versionSections, QString
             return false;
         }
         const QString name = QFileInfo(target).fileName();
-        if (targets.contains(target) || target == appDir + cPatchJournalName ||
-            target == appDir + cVersionFileName) {
+        if (targets.contains(target) || fnIsReservedUpdateTarget(appDir, target)) {
             error = QStringLiteral("refused target: %1").arg(line);
             return false;
         }

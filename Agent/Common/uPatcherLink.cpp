@@ -2,6 +2,11 @@
 
 #include "Agent/Common/uCipher.h"
 
+bool fnIsReservedUpdateTarget(const QString& appDir, const QString& target)
+{
+    return target == appDir + cVersionFileName || target == appDir + cPatchJournalName;
+}
+
 QString fnEncryptCredentials(const QStringList& fields, const QString& key)
 {
     return fnEncryptString(fields.join(cCredentialSeparator), key);

@@ -33,6 +33,13 @@ inline const QString cRerunWord = QStringLiteral("RERUN");
 // being put in place or has not been recovered yet.
 inline const QString cPatchJournalName = QStringLiteral("QXPatcher.journal");
 
+// A target that no update list may name: the program folder's version file,
+// which the patcher merges itself, and its journal. The patcher refuses a
+// whole list naming one, and the agent refuses such a file list before it
+// downloads anything, so the two never disagree over a set. The target is
+// a path as fnJoinInside builds it below appDir (which ends in "/").
+bool fnIsReservedUpdateTarget(const QString& appDir, const QString& target);
+
 // Positions of the patcher's arguments; the credentials are read only when
 // more than two arguments are given.
 enum TPatcherArgument { paWindow = 1, paCredentials = 2, paExeName = 3, paCount = 4 };

@@ -279,7 +279,11 @@ bool TVersionUpdateThread::fnCompare()
         const QString folder = patcher ? cUpdateFolderName : version.FileStupPathNm;
         const QString relative = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
         QString target;
-        if (!fnIsPlainFileName(name) || !fnJoinInside(appDir, relative, target))
+        // The patcher throws away a whole set that names one of its own
+        // files, after the agent has ended: such a list is refused here,
+        // whatever the entry's version, before anything is downloaded.
+        if (!fnIsPlainFileName(name) || !fnJoinInside(appDir, relative, target) ||
+            fnIsReservedUpdateTarget(appDir, target))
             return fnRefuseSet(relative);
         if (fnIsProgramName(name, cCheckerName) || FDownLoadFileList.contains(target))
             continue;

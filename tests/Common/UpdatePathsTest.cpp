@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uUpdatePaths.h"
 #include "tests/support/TestSupport.h"
 
@@ -52,6 +53,39 @@ INSTANTIATE_TEST_SUITE_P(
                     TJoinCase{"ThroughALink", "link/a.txt", nullptr},
                     TJoinCase{"Empty", "", nullptr}),
     [](const testing::TestParamInfo<TJoinCase>& info) { return std::string(info.param.FName); });
+
+struct TReservedCase
+{
+    const char* FName;
+    const char* FTarget;
+    bool FReserved;
+};
+
+void PrintTo(const TReservedCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class ReservedTargetTest : public testing::TestWithParam<TReservedCase>
+{
+};
+
+// What the agent and the patcher both refuse as a target of an update list.
+TEST_P(ReservedTargetTest, OnlyThePatchersOwnFilesInTheProgramFolder)
+{
+    const QString appDir = QStringLiteral("/opt/qx/");
+    EXPECT_EQ(fnIsReservedUpdateTarget(appDir, appDir + QString::fromUtf8(GetParam().FTarget)), GetParam().FReserved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ReservedTargetTest,
+    testing::Values(TReservedCase{"VersionFile", "version.ini", true},
+                    TReservedCase{"Journal", "QXPatcher.journal", true},
+                    TReservedCase{"VersionFileInASubfolder", "lib/version.ini", false},
+                    TReservedCase{"VersionFileOfTheUpdateFolder", "_updatefiles/version.ini", false},
+                    TReservedCase{"KeptCopy", "version.ini.old", false},
+                    TReservedCase{"Program", "QXAgent", false}),
+    [](const testing::TestParamInfo<TReservedCase>& info) { return std::string(info.param.FName); });
 
 }  // namespace
 

@@ -336,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TRefusedSet{"SourceOutsideTheUpdateFolder", {QStringLiteral("QXAgent.key=docs/key.txt")}},
                     TRefusedSet{"BackslashEscape", {QStringLiteral("_updatefiles\\1.2.3\\docs\\new.txt=..\\outside.txt")}},
                     TRefusedSet{"TwoLinesOneTarget", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=lib/data.txt")}},
-                    TRefusedSet{"TheJournalAsTarget", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=QXPatcher.journal")}}),
+                    TRefusedSet{"TheJournalAsTarget", {QStringLiteral("_updatefiles/1.2.3/docs/new.txt=QXPatcher.journal")}},
+                    TRefusedSet{"TheVersionFileAsTarget", {QStringLiteral("_updatefiles/1.2.3/version.ini=version.ini")}}),
     [](const testing::TestParamInfo<TRefusedSet>& info) { return std::string(info.param.FName); });
 
 TEST(PatcherTest, CallerIgnoringTerminationIsKilledAndTheSetInstalled)

@@ -219,6 +219,12 @@ struct TFailureCase
     const char* FFault;
     int32_t FCode;
     const char* FMessage;
+    // A list entry added to the set, with its setup folder; nothing to add
+    // when empty.
+    const char* FEntry = "";
+    const char* FEntryFolder = "";
+    // The set is refused before any file is asked of the server.
+    bool FNoDownload = false;
 };
 
 void PrintTo(const TFailureCase& ACase, std::ostream* AOut)
@@ -234,9 +240,13 @@ class VersionUpdateFailureTest : public VersionUpdateTest, public testing::WithP
 // the program folder.
 TEST_P(VersionUpdateFailureTest, FailureCodeAndACleanFolder)
 {
-    prSetUpdate({fnFile(QStringLiteral("data.txt"), QStringLiteral("new"), false, QStringLiteral("lib")),
-                 fnFile(QStringLiteral("QXAgent.exe"), QStringLiteral("agent v2"), true)},
-                QString::fromLatin1(GetParam().FFault));
+    QJsonArray files{fnFile(QStringLiteral("data.txt"), QStringLiteral("new"), false, QStringLiteral("lib")),
+                     fnFile(QStringLiteral("QXAgent.exe"), QStringLiteral("agent v2"), true)};
+    const QString entry = QString::fromUtf8(GetParam().FEntry);
+    if (!entry.isEmpty())
+        files.append(fnFile(entry, QStringLiteral("[UPDATE]\r\nproduct_ver=9.9.9\r\n"), false,
+                            QString::fromUtf8(GetParam().FEntryFolder)));
+    prSetUpdate(files, QString::fromLatin1(GetParam().FFault));
     TVersionUpdateThread thread;
     ASSERT_TRUE(fnRunUpdate(thread));
     EXPECT_EQ(thread.UpdateFailed(), GetParam().FCode);
@@ -246,6 +256,13 @@ TEST_P(VersionUpdateFailureTest, FailureCodeAndACleanFolder)
     EXPECT_FALSE(QFileInfo::exists(FApp + QStringLiteral("../escaped")));
     EXPECT_FALSE(QFileInfo::exists(FApp + QStringLiteral("escaped")));
     EXPECT_EQ(fnRead(FApp + QStringLiteral("QXAgent")), "agent v1");
+    EXPECT_FALSE(QFileInfo::exists(FApp + cPatchJournalName));
+    EXPECT_FALSE(fnRead(FApp + cVersionFileName).contains("9.9.9"));
+    if (GetParam().FNoDownload) {
+        for (const TSimRequest& request : FSim.FSimulator.fnRequests()) {
+            EXPECT_NE(request.FMethod, QLatin1String("GET")) << request.FPath.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TFailureCase{"Redirect", "redirect", 2, ""}, TFailureCase{"EmptyList", "empty", 1, ""},
                     TFailureCase{"ServiceError", "error", 1, "업데이트 목록을 만들 수 없습니다."},
                     TFailureCase{"EscapingEntry", "escape", 1, "업데이트 목록이 올바르지 않습니다."},
-                    TFailureCase{"PlainHttp", "http", 1, "업데이트 목록이 올바르지 않습니다."}),
+                    TFailureCase{"PlainHttp", "http", 1, "업데이트 목록이 올바르지 않습니다."},
+                    // Targets the patcher refuses: the whole set would be thrown
+                    // away after the agent ended, so none is downloaded.
+                    TFailureCase{"VersionFileEntry", "", 1, "업데이트 목록이 올바르지 않습니다.", "version.ini", "",
+                                 true},
+                    TFailureCase{"VersionFileInTheCurrentFolder", "", 1, "업데이트 목록이 올바르지 않습니다.",
+                                 "version.ini", ".", true}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.FName); });
 
 // Every file of a set is written whole or not at all: on a full disk the
