@@ -16,6 +16,9 @@ namespace {
 
 constexpr int cClientWidth = 300;
 constexpr int cClientHeight = 150;
+// A refusal reads as a failed check (code 1), not as an update left half done.
+constexpr int cRefusedCode = 1;
+const QString cRefusedMessage = QStringLiteral("업데이트를 이미 진행하고 있습니다. 잠시 후 다시 시도해 주세요.");
 
 QString fnBoolText(bool value)
 {
@@ -43,8 +46,11 @@ TfrmQXDownload::TfrmQXDownload(QWidget* owner)
                              static_cast<QWidget*>(lblFileName), static_cast<QWidget*>(pgbProgress)})
         layout->addWidget(control);
     prSetFormStyle(this);
-    QDir().mkpath(fnUpdateFolderPath());
-    prCleanUpdateFiles();
+    // A running update owns the folder: its files stay until it ends.
+    if (!gVersionUpdateThread) {
+        QDir().mkpath(fnUpdateFolderPath());
+        prCleanUpdateFiles();
+    }
     lblProgress->setText(QString());
     // Without a range the bar runs as a marquee.
     pgbProgress->setRange(0, 0);
@@ -62,6 +68,15 @@ TfrmQXDownload::~TfrmQXDownload()
 void TfrmQXDownload::prUpdateStart()
 {
     tmUpdateStart.stop();
+    // One update at a time: a second one would share the first one's folder
+    // and hand over whichever set was written last.
+    if (gVersionUpdateThread) {
+        prWriteLog(llNotice, fnLogText(QStringLiteral("uQXDownload.prUpdateStart"),
+                                       QStringLiteral("업데이트가 이미 진행 중이어서 시작하지 않습니다.")));
+        FErrorMsg = QStringLiteral("%1^%2").arg(cRefusedCode).arg(cRefusedMessage);
+        done(cResultFailed);
+        return;
+    }
     FUpdateThread = std::make_unique<TVersionUpdateThread>(fnHandle());
     gVersionUpdateThread = FUpdateThread.get();
     FUpdateThread->SetVersionListUrl(gUrlRequestVersionListNew.fnGet());

@@ -15,7 +15,8 @@ class TVersionUpdateThread;
 // the management tab: it runs the update and shows its progress. Result 1:
 // an update set is ready and the patcher must run; 2: nothing to update; 8:
 // failed, with fnErrorMsg() "code^message". Closing it stops the update,
-// also a download in flight.
+// also a download in flight. Beside a running update (gVersionUpdateThread)
+// it leaves the update folder alone and ends at once with 8.
 class TfrmQXDownload : public QDialog
 {
     Q_OBJECT

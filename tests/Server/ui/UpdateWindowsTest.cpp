@@ -4,19 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uPatcherLink.h"
 #include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Server/uFallbackUpdate.h"
 #include "Agent/Server/uVersionUpdateThread.h"
 #include "Agent/Server/ui/uQXDownload.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
 #include "tests/Server/SimulatorFixture.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tools/simulator/uSimAccount.h"
+#include "tools/simulator/uSimUpdateSet.h"
 
 namespace {
 
@@ -121,6 +125,56 @@ TEST_F(QXDownloadTest, ClosingTheWindowEndsAStalledDownload)
     window.reject();
     EXPECT_LT(closing.elapsed(), 10000);
     EXPECT_EQ(gVersionUpdateThread, nullptr);
+}
+
+// One update at a time: a scheduled update that is downloading keeps its
+// folder and stays the only one; the window opened beside it refuses.
+TEST_F(QXDownloadTest, BesideARunningUpdateTheWindowRefusesAndLeavesItsFolder)
+{
+    // The first listed file stalls; the other one, first by its path, is
+    // downloaded before it.
+    const auto file = [](const QString& name) {
+        return QJsonObject{{QStringLiteral("name"), name},
+                           {QStringLiteral("content"), QString(8192, QLatin1Char('x'))},
+                           {QStringLiteral("version"), QStringLiteral("1.2.3.0")},
+                           {QStringLiteral("servPath"), QStringLiteral("pca/")}};
+    };
+    const QJsonObject set{{QStringLiteral("pca_ver"), QStringLiteral("1.2.3")},
+                          {QStringLiteral("file_enc_key"), QStringLiteral("k")},
+                          {QStringLiteral("fault"), QStringLiteral("stall")},
+                          {QStringLiteral("files"), QJsonArray{file(QStringLiteral("z.txt")), file(QStringLiteral("a.txt"))}}};
+    ASSERT_TRUE(FSim.fnControl("POST", "/update", QJsonDocument(set).toJson(QJsonDocument::Compact))
+                    .startsWith("HTTP/1.1 200"));
+    const QString downloaded = gAppDir.fnGet() + cUpdateFolderName + QStringLiteral("/1.2.3/a.txt");
+    const auto listRequests = [this] { return FSim.FSimulator.fnRequests(TSimUpdateSet::cListPath).size(); };
+
+    TFallbackUpdate update;
+    update.prSetStartPatch([] { return false; });
+    update.StartUpdate();
+    ASSERT_NE(update.fnThread(), nullptr);
+    ASSERT_TRUE(fnWaitUntil([&] {
+        return QFileInfo::exists(downloaded) &&
+               !FSim.FSimulator.fnRequests(TSimUpdateSet::cDownloadRoot + QStringLiteral("pca/z.txt")).isEmpty();
+    }, std::chrono::seconds(30)));
+    ASSERT_EQ(listRequests(), 1);
+
+    TfrmQXDownload window;
+    int result = -1;
+    QObject::connect(&window, &QDialog::finished, [&result](int code) { result = code; });
+    window.open();
+    // Either the window ends or a second update asks for the list.
+    fnWaitUntil([&] { return result != -1 || listRequests() > 1; }, std::chrono::seconds(30));
+
+    EXPECT_TRUE(QFileInfo::exists(downloaded));
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(gVersionUpdateThread, update.fnThread());
+    EXPECT_EQ(result, TfrmQXDownload::cResultFailed);
+    EXPECT_EQ(window.fnErrorMsg(), QStringLiteral("1^업데이트를 이미 진행하고 있습니다. 잠시 후 다시 시도해 주세요."));
+
+    window.reject();
+    if (update.fnThread())
+        update.fnThread()->prTerminate();
+    EXPECT_TRUE(fnWaitUntil([] { return gVersionUpdateThread == nullptr; }, std::chrono::seconds(30)));
 }
 
 TEST(UpdateMainPopupTest, CountsDownAndClosesItself)
