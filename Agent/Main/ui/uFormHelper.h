@@ -60,5 +60,7 @@ void prEllipsisLabel(QLabel* label);
 // The same over as many word-wrapped lines as the label's height holds.
 void prEllipsisStaticText(QLabel* label);
 // Opens the address in the desktop's default browser; when none takes it,
-// logs the fact and returns false so the caller can tell the user.
+// logs the fact and returns false so the caller can tell the user. Anything
+// but an absolute http or https address with a host (fnIsWebLink) is
+// logged and refused with false, before the desktop is asked.
 bool fnOpenUrl(const QString& url);
