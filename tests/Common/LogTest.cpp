@@ -333,16 +333,7 @@ constexpr int cSharedLogLines = 400;
 // Started and waiting for the word to write: each has opened the file.
 std::unique_ptr<QProcess> fnStartReadyWriter(const QString& folder, const QString& name, const QString& tag)
 {
-    auto writer = std::make_unique<QProcess>();
-    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer->start(QStringLiteral(QX_LOG_LINE_WRITER),
-                  {folder, name, tag, QString::number(cSharedLogLines)});
-    if (!writer->waitForStarted(-1))
-        return nullptr;
-    while (!writer->canReadLine())
-        if (!writer->waitForReadyRead(-1))
-            return nullptr;
-    return writer->readLine() == "ready\n" ? std::move(writer) : nullptr;
+    return fnStartReadyProcess(QStringLiteral(QX_LOG_LINE_WRITER), {folder, name, tag, QString::number(cSharedLogLines)});
 }
 
 } // namespace

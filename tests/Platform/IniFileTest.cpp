@@ -128,15 +128,8 @@ QString fnRoundValue(int round)
 // Started and waiting for the word to write.
 std::unique_ptr<QProcess> fnStartReadyWriter(const QString& fileName, const QString& key)
 {
-    auto writer = std::make_unique<QProcess>();
-    writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer->start(QStringLiteral(QX_INI_VALUE_WRITER), {fileName, cWriteSection, key, QString::number(cWriteRounds)});
-    if (!writer->waitForStarted(-1))
-        return nullptr;
-    while (!writer->canReadLine())
-        if (!writer->waitForReadyRead(-1))
-            return nullptr;
-    return writer->readLine() == "ready\n" ? std::move(writer) : nullptr;
+    return fnStartReadyProcess(QStringLiteral(QX_INI_VALUE_WRITER),
+                               {fileName, cWriteSection, key, QString::number(cWriteRounds)});
 }
 
 TEST_P(IniConcurrentWriteTest, NoWriterLosesAnotherWritersKey)

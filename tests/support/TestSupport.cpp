@@ -51,6 +51,19 @@ TFullDisk::~TFullDisk()
     std::signal(SIGXFSZ, FOldHandler);
 }
 
+std::unique_ptr<QProcess> fnStartReadyProcess(const QString& program, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, arguments);
+    if (!process->waitForStarted(-1))
+        return nullptr;
+    while (!process->canReadLine())
+        if (!process->waitForReadyRead(-1))
+            return nullptr;
+    return process->readLine() == "ready\n" ? std::move(process) : nullptr;
+}
+
 QStringList fnFolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

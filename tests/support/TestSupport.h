@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -57,6 +59,11 @@ private:
     uint64_t FOldSoftLimit = 0;
     void (*FOldHandler)(int) = nullptr;
 };
+
+// Starts a helper program and waits for its first line, "ready": it has set
+// up what it needs and waits for the test's word on its input. Null when it
+// ends or says anything else first. Its error output goes to the test's.
+std::unique_ptr<QProcess> fnStartReadyProcess(const QString& program, const QStringList& arguments);
 
 // The names in a folder, in name order: what a failed write may have left.
 QStringList fnFolderEntries(const QString& folder);
