@@ -1,24 +1,10 @@
 #include "uSoldOutUpdate.h"
 
-#include <limits>
 #include <optional>
 
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Server/uServiceReply.h"
-
-namespace {
-
-// A number the service keeps as a number goes as one; anything else as text.
-TJson fnNumberOrText(const QString& AValue)
-{
-    if (const std::optional<int64_t> number =
-            fnToInteger(AValue, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()))
-        return *number;
-    return fnJsonText(AValue);
-}
-
-} // namespace
 
 QString fnSoldOutUpdateUrl(bool AOption)
 {
@@ -28,12 +14,14 @@ QString fnSoldOutUpdateUrl(bool AOption)
 QString fnSoldOutUpdateRequest(const TSoldOutUpdate& AUpdate)
 {
     TJson request = TJson::object();
-    request["patsto_no"] = fnNumberOrText(AUpdate.PatStoNo);
+    // Shop numbers and ids are the service's own texts: read as numbers,
+    // "0001234" would lose its zeros and a long id its last digits.
+    request["patsto_no"] = fnJsonText(AUpdate.PatStoNo);
     if (AUpdate.Option) {
-        request["optn_id"] = fnNumberOrText(AUpdate.Id);
+        request["optn_id"] = fnJsonText(AUpdate.Id);
         request["hide_yn"] = 0;
     } else {
-        request["menu_id"] = fnNumberOrText(AUpdate.Id);
+        request["menu_id"] = fnJsonText(AUpdate.Id);
     }
     request["sldot_yn"] = AUpdate.SoldOut ? 1 : 0;
     request["fin_chg_id"] = fnJsonText(AUpdate.BizRegNo.left(10));

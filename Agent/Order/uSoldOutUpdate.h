@@ -7,7 +7,7 @@
 // The sold-out update of one menu or option of a shop, as both the cancel
 // dialog and the sold-out screen send it: {"dma_req":{"patsto_no", "menu_id"
 // | "optn_id" then "hide_yn": 0, "sldot_yn": 1 or 0, "fin_chg_id"}}, the
-// flags as JSON numbers, ids the service keeps as numbers as numbers.
+// two flags as JSON numbers, the shop number and the id as the texts they are.
 
 // Sends a sold-out update: url, request, reply; false when nothing usable came back.
 using TSoldOutSender = std::function<bool(const QString& AUrl, const QString& ARequest, QString& AReply)>;

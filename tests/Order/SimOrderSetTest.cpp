@@ -148,14 +148,18 @@ TEST(SimOrderSetTest, OrderMenusAndSoldOutUpdates)
         return fnReplyJson(book.fnAnswer(fnRequest(APath, {{QStringLiteral("dma_req"), ARequest}})))
             .value(QStringLiteral("dma_error")).toObject().value(QStringLiteral("resultCode")).toString();
     };
-    const QJsonObject menu{{QStringLiteral("patsto_no"), 1001}, {QStringLiteral("menu_id"), 501},
+    const QJsonObject menu{{QStringLiteral("patsto_no"), QStringLiteral("1001")}, {QStringLiteral("menu_id"), QStringLiteral("501")},
                            {QStringLiteral("sldot_yn"), 1}, {QStringLiteral("fin_chg_id"), QStringLiteral("1234567890")}};
-    const QJsonObject option{{QStringLiteral("patsto_no"), 1001}, {QStringLiteral("optn_id"), 7001},
+    const QJsonObject option{{QStringLiteral("patsto_no"), QStringLiteral("1001")}, {QStringLiteral("optn_id"), QStringLiteral("7001")},
                              {QStringLiteral("hide_yn"), 0}, {QStringLiteral("sldot_yn"), 1},
                              {QStringLiteral("fin_chg_id"), QStringLiteral("1234567890")}};
     EXPECT_EQ(update("/o2o/shop/me/requestChgMenuSoldOutUpdate", menu), QStringLiteral("000"));
     EXPECT_EQ(update("/o2o/shop/me/requestChgSoldOutOptUpdate", option), QStringLiteral("000"));
     EXPECT_EQ(update("/o2o/shop/me/requestChgSoldOutOptUpdate", menu), QStringLiteral("900"));
+    // Ids are texts; one sent as a number is refused and not recorded.
+    QJsonObject numbered = menu;
+    numbered.insert(QStringLiteral("menu_id"), 501);
+    EXPECT_EQ(update("/o2o/shop/me/requestChgMenuSoldOutUpdate", numbered), QStringLiteral("900"));
     EXPECT_EQ(book.fnSoldOuts(), (QList<QPair<QString, QString>>{{QStringLiteral("menu"), QStringLiteral("501")},
                                                                    {QStringLiteral("option"), QStringLiteral("7001")}}));
 }

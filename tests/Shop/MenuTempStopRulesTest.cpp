@@ -180,8 +180,8 @@ TEST_F(SoldOutChange, MenuSendsNoHideFlagAndFlipsTheListInMemory)
     EXPECT_FALSE(FBody.contains(QStringLiteral("hide_yn")));
     EXPECT_TRUE(FBody.value(QStringLiteral("sldot_yn")).isDouble());
     EXPECT_EQ(FBody.value(QStringLiteral("sldot_yn")).toInt(), 1);
-    EXPECT_EQ(FBody.value(QStringLiteral("menu_id")).toInt(), 101);
-    EXPECT_EQ(FBody.value(QStringLiteral("patsto_no")).toInt(), 1001);
+    EXPECT_EQ(FBody.value(QStringLiteral("menu_id")), QJsonValue(QStringLiteral("101")));
+    EXPECT_EQ(FBody.value(QStringLiteral("patsto_no")), QJsonValue(QStringLiteral("1001")));
     EXPECT_EQ(FBody.value(QStringLiteral("fin_chg_id")).toString(), QStringLiteral("1234567890"));
     // Only the item of the row's group took the change.
     const std::vector<TSoldOutItemRow> rows = rules.fnItemRows().value();

@@ -61,7 +61,16 @@ QJsonObject fnUpdate(const char* shop, const char* idKey, const char* id, const 
     return QJsonObject{{QStringLiteral("dma_req"), body}};
 }
 
-TEST_P(SimSoldOutUpdate, TakesNumbersAndOnlyTheShopsOwnItems)
+// The update with one key's value replaced.
+QJsonObject fnWith(QJsonObject update, const char* key, const QJsonValue& value)
+{
+    QJsonObject body = update.value(QStringLiteral("dma_req")).toObject();
+    body.insert(QLatin1String(key), value);
+    update.insert(QStringLiteral("dma_req"), body);
+    return update;
+}
+
+TEST_P(SimSoldOutUpdate, TakesNumberFlagsTextIdsAndOnlyTheShopsOwnItems)
 {
     TSimOrderBook book;
     book.prLoadDemoMenus();
@@ -75,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(SoldOut, SimSoldOutUpdate,
         TUpdateCase{"ItemOfAnotherShopRefused", cMenuUpdate, fnUpdate("P0002", "menu_id", "M001", 1), "910"},
         TUpdateCase{"OptionWithHideZero", cOptionUpdate, fnUpdate("P0001", "optn_id", "OP001", 1, 0), "000"},
         TUpdateCase{"OptionHideAsTextRefused", cOptionUpdate, fnUpdate("P0001", "optn_id", "OP001", 1, QStringLiteral("0")), "900"},
-        TUpdateCase{"OptionWithoutHideRefused", cOptionUpdate, fnUpdate("P0001", "optn_id", "OP001", 1), "900"}),
+        TUpdateCase{"OptionWithoutHideRefused", cOptionUpdate, fnUpdate("P0001", "optn_id", "OP001", 1), "900"},
+        TUpdateCase{"IdsAsTextsWhateverTheyLookLike", cMenuUpdate, fnUpdate("0001234", "menu_id", "1e3", 1), "000"},
+        TUpdateCase{"MenuIdAsNumberRefused", cMenuUpdate, fnWith(fnUpdate("P0001", "menu_id", "M001", 1), "menu_id", 1234), "900"},
+        TUpdateCase{"OptionIdAsNumberRefused", cOptionUpdate, fnWith(fnUpdate("P0001", "optn_id", "OP001", 1, 0), "optn_id", 42), "900"},
+        TUpdateCase{"ShopNumberAsNumberRefused", cMenuUpdate, fnWith(fnUpdate("P0001", "menu_id", "M001", 1), "patsto_no", 1), "900"}),
     [](const auto& info) { return std::string(info.param.FName); });
 
 TEST(SimSoldOut, ListsAreToldApartByTheGroupNumber)

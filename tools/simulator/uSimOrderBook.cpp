@@ -396,13 +396,15 @@ TSimReply TSimOrderBook::fnSoldOutUpdate(const QJsonObject& request, bool option
     const QString idKey = option ? QStringLiteral("optn_id") : QStringLiteral("menu_id");
     const QJsonValue id = body.value(idKey);
     const QJsonValue shop = body.value(QStringLiteral("patsto_no"));
-    // The flags are numbers; a text in their place is refused.
+    // The flags are numbers; a text in their place is refused. The shop
+    // number and the id are texts, as the service keeps them: a number in
+    // their place is refused, since "0001234" sent as one arrives as 1234.
     const QJsonValue soldOut = body.value(QStringLiteral("sldot_yn"));
-    if (shop.isUndefined() || id.isUndefined() || !soldOut.isDouble() || (soldOut.toInt() != 0 && soldOut.toInt() != 1)
+    if (!shop.isString() || !id.isString() || !soldOut.isDouble() || (soldOut.toInt() != 0 && soldOut.toInt() != 1)
         || !body.value(QStringLiteral("fin_chg_id")).isString()
         || (option && (!body.value(QStringLiteral("hide_yn")).isDouble() || body.value(QStringLiteral("hide_yn")).toInt() != 0)))
         return answer("FAIL", "900");
-    const auto text = [](const QJsonValue& value) { return value.isDouble() ? QString::number(value.toInteger()) : value.toString(); };
+    const auto text = [](const QJsonValue& value) { return value.toString(); };
     std::lock_guard lock(FMutex);
     // An item of the book changes its state, only under its own shop; one
     // the book does not list (an order's) is taken as it comes.

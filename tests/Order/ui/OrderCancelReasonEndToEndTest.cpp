@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -12,6 +17,7 @@
 #include "Agent/Main/ui/uQXImage.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/ui/uOrderCancelReason.h"
+#include "Agent/Order/ui/uOrderCancelReasonRules.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "tests/Server/SimulatorFixture.h"
 #include "tests/support/TestSupport.h"
@@ -99,5 +105,54 @@ TEST_F(OrderCancelReasonEndToEnd, ReplyAfterTheDialogClosedIsDropped)
                             std::chrono::seconds(60)));
     EXPECT_EQ(FLink.FSimulator.fnRequests(cMenuPath).size(), 2);
 }
+
+// Shop numbers and ids are the service's texts: each reaches the simulator
+// as the very JSON string the dialog holds, whatever it looks like.
+struct TIdCase
+{
+    const char* FName;
+    const char* FId;
+};
+
+void PrintTo(const TIdCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+// A value as it stood in the request: "0001234" with its quotes, 1234 without.
+std::string fnJsonOf(const QJsonValue& AValue)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{AValue}).toJson(QJsonDocument::Compact));
+    return text.mid(1, text.size() - 2).toStdString();
+}
+
+class OrderCancelReasonIds : public OrderCancelReasonEndToEnd, public ::testing::WithParamInterface<TIdCase>
+{
+};
+
+TEST_P(OrderCancelReasonIds, GoOutAsTheTextsTheyAre)
+{
+    const QString id = QString::fromLatin1(GetParam().FId);
+    for (const bool option : {false, true}) {
+        SCOPED_TRACE(option ? "option" : "menu");
+        const QString path = option ? QStringLiteral("/o2o/shop/me/requestChgSoldOutOptUpdate")
+                                    : QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate");
+        // The id stands for the shop number too.
+        EXPECT_TRUE(SetSoldOutMenu({option, QStringLiteral("떡볶이"), id, true}, id, QStringLiteral("1234567890"),
+                                   FServices.SendJSonObject));
+        const QList<TSimRequest> sent = FLink.FSimulator.fnRequests(path);
+        ASSERT_EQ(sent.size(), 1);
+        const QJsonObject body = sent.last().FJson.object().value(QStringLiteral("dma_req")).toObject();
+        const std::string quoted = '"' + id.toStdString() + '"';
+        EXPECT_EQ(fnJsonOf(body.value(QStringLiteral("patsto_no"))), quoted);
+        EXPECT_EQ(fnJsonOf(body.value(option ? QStringLiteral("optn_id") : QStringLiteral("menu_id"))), quoted);
+        EXPECT_TRUE(body.value(QStringLiteral("sldot_yn")).isDouble());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoldOut, OrderCancelReasonIds,
+                         ::testing::Values(TIdCase{"LeadingZeros", "0001234"}, TIdCase{"BeyondDoublePrecision", "12345678901234567"},
+                                           TIdCase{"Exponent", "1e3"}, TIdCase{"Letters", "P0001"}, TIdCase{"PlainDigits", "42"}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.FName); });
 
 } // namespace

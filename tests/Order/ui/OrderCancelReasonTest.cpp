@@ -307,10 +307,10 @@ TEST_F(OrderCancelReasonTest, TickedRowsEachSendTheirUpdateAndFailuresShowEscape
     ASSERT_EQ(FSent.size(), 2u);
     EXPECT_EQ(FSent[0].first, QStringLiteral("https://svc.example:443/o2o/shop/me/requestChgMenuSoldOutUpdate"));
     EXPECT_EQ(FSent[0].second,
-              QStringLiteral(R"({"dma_req":{"patsto_no":1001,"menu_id":501,"sldot_yn":1,"fin_chg_id":"1234567890"}})"));
+              QStringLiteral(R"({"dma_req":{"patsto_no":"1001","menu_id":"501","sldot_yn":1,"fin_chg_id":"1234567890"}})"));
     EXPECT_EQ(FSent[1].first, QStringLiteral("https://svc.example:443/o2o/shop/me/requestChgSoldOutOptUpdate"));
     EXPECT_EQ(FSent[1].second,
-              QStringLiteral(R"({"dma_req":{"patsto_no":1001,"optn_id":7001,"hide_yn":0,"sldot_yn":1,"fin_chg_id":"1234567890"}})"));
+              QStringLiteral(R"({"dma_req":{"patsto_no":"1001","optn_id":"7001","hide_yn":0,"sldot_yn":1,"fin_chg_id":"1234567890"}})"));
     // Only the option failed; its name is shown as written, not as markup.
     QLabel* message = dialog->fnPopUpMessage();
     EXPECT_FALSE(message->isHidden());

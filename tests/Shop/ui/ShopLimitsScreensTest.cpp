@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -15,6 +19,7 @@
 #include "Agent/Main/ui/uScreenControls.h"
 #include "Agent/Main/ui/uShopBox.h"
 #include "Agent/Server/uRequestHttpThread.h"
+#include "Agent/Server/uSendJSon.h"
 #include "Agent/Shop/ui/uHolidaySetting.h"
 #include "Agent/Shop/ui/uMenuTempStop.h"
 #include "Agent/Shop/ui/uNearbyDeliveryOrder.h"
@@ -223,6 +228,68 @@ TEST_F(ShopLimitsScreensTest, AnotherShopNeverShowsTheFormerShopsItems)
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(FLink.FLink.FSimulator.fnRequests(QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate")).isEmpty());
 }
+
+// Shop numbers and ids are the service's texts: each reaches the simulator
+// as the very JSON string the screen holds, whatever it looks like.
+struct TIdCase
+{
+    const char* FName;
+    const char* FId;
+};
+
+void PrintTo(const TIdCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+// A value as it stood in the request: "0001234" with its quotes, 1234 without.
+std::string fnJsonOf(const QJsonValue& value)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    return text.mid(1, text.size() - 2).toStdString();
+}
+
+class SoldOutIds : public ShopLimitsScreensTest, public ::testing::WithParamInterface<TIdCase>
+{
+};
+
+TEST_P(SoldOutIds, GoOutAsTheTextsTheyAre)
+{
+    const QString id = QString::fromLatin1(GetParam().FId);
+    for (const TMenuOptionTap tab : {motMenu, motOption}) {
+        SCOPED_TRACE(tab == motMenu ? "menu" : "option");
+        const bool option = tab == motOption;
+        const QString idKey = option ? QStringLiteral("optn_id") : QStringLiteral("menu_id");
+        const QString groupKey = option ? QStringLiteral("optn_grp_id") : QStringLiteral("menu_grp_id");
+        const QJsonObject item{{groupKey, QStringLiteral("G1")}, {idKey, id}, {option ? QStringLiteral("optn_nm") : QStringLiteral("menu_nm"), QStringLiteral("치즈")},
+            {QStringLiteral("sldot_yn"), QStringLiteral("0")}, {option ? QStringLiteral("optn_sell_stat_cd") : QStringLiteral("menu_sell_stat_cd"), QStringLiteral("01")}};
+        const QJsonObject reply{{QStringLiteral("dma_error"),
+                                    QJsonObject{{QStringLiteral("result"), QStringLiteral("SUCCESS")}, {QStringLiteral("resultCode"), QStringLiteral("000")},
+                                        {QStringLiteral("resultMsg"), QString()}}},
+            {option ? QStringLiteral("dlt_menuOption") : QStringLiteral("dlt_menuSoldOut"), QJsonArray{item}}};
+        TMenuTempStopRules rules;
+        rules.prSetTab(tab);
+        ASSERT_EQ(rules.fnReadList(option ? slOptions : slMenus, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))),
+            TMenuTempStopRules::roReplaced);
+        const TSoldOutItemRow row = rules.fnItemRows().value().at(0);
+        // The id stands for the shop number too.
+        EXPECT_TRUE(rules.SetSoldOutMenu(row, true, id, QStringLiteral("1234567890"),
+            [](const QString& url, const QString& request, QString& answer) { return fnSendJSonObject(url, request, answer); }));
+        const QList<TSimRequest> sent = FLink.FLink.FSimulator.fnRequests(
+            option ? QStringLiteral("/o2o/shop/me/requestChgSoldOutOptUpdate") : QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate"));
+        ASSERT_EQ(sent.size(), 1);
+        const QJsonObject body = sent.last().FJson.object().value(QStringLiteral("dma_req")).toObject();
+        const std::string quoted = '"' + id.toStdString() + '"';
+        EXPECT_EQ(fnJsonOf(body.value(QStringLiteral("patsto_no"))), quoted);
+        EXPECT_EQ(fnJsonOf(body.value(idKey)), quoted);
+        EXPECT_EQ(fnJsonOf(body.value(QStringLiteral("sldot_yn"))), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoldOut, SoldOutIds,
+    ::testing::Values(TIdCase{"LeadingZeros", "0001234"}, TIdCase{"BeyondDoublePrecision", "12345678901234567"}, TIdCase{"Exponent", "1e3"},
+        TIdCase{"Letters", "P0001"}, TIdCase{"PlainDigits", "42"}),
+    [](const auto& info) { return std::string(info.param.FName); });
 
 TEST_F(ShopLimitsScreensTest, NearbyLimitShownClearedAndSetWithTheServicesTimes)
 {
