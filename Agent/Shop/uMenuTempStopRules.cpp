@@ -142,6 +142,15 @@ void TMenuTempStopRules::prReset()
     FGroupText = cAllGroupsText;
 }
 
+void TMenuTempStopRules::prSwitchTab(TMenuOptionTap tab)
+{
+    if (tab == FMenuOptionTap)
+        return;
+    for (TJson& list : FLists)
+        list = TJson();
+    FMenuOptionTap = tab;
+}
+
 bool TMenuTempStopRules::fnRebuildGroups()
 {
     const TSoldOutList groups = fnTabLists(FMenuOptionTap).at(0);
@@ -190,7 +199,8 @@ std::optional<std::vector<TSoldOutItemRow>> TMenuTempStopRules::fnItemRows() con
             continue;
         const QString groupName = fnRowText(item, kind.FGroupKey);
         const QString name = fnRowText(item, kind.FNameKey);
-        rows.push_back({fnCutText(groupName, 13), fnCutText(name, 30), fnMark(sldotYn), fnRowText(item, kind.FIdKey), groupName, name, groupId});
+        rows.push_back({fnCutText(groupName, 13), fnCutText(name, 30), fnMark(sldotYn), fnRowText(item, kind.FIdKey), groupName, name, groupId,
+            FMenuOptionTap});
     }
     return rows;
 }
@@ -198,6 +208,9 @@ std::optional<std::vector<TSoldOutItemRow>> TMenuTempStopRules::fnItemRows() con
 bool TMenuTempStopRules::SetSoldOutMenu(const TSoldOutItemRow& row, bool soldOut, const QString& patStoNo, const QString& bizRegNo,
     const TSoldOutSender& send)
 {
+    // A menu's id sent as an option's (or the reverse) would change another item.
+    if (row.FTab != FMenuOptionTap)
+        return false;
     const TSoldOutUpdate update{FMenuOptionTap == motOption, patStoNo, row.FId, soldOut, bizRegNo};
     if (!fnSendSoldOutUpdate(update, cSetSoldOutTag, QStringLiteral("품절 처리를 실패하였습니다."), send))
         return false;

@@ -37,6 +37,8 @@ struct TSoldOutItemRow
     QString FGroupName;
     QString FName;
     QString FGroupId;
+    // The tab the row was listed under.
+    TMenuOptionTap FTab = motMenu;
 };
 
 // The text cut to its first `length` characters and "..." when longer.
@@ -66,6 +68,10 @@ public:
     void prReset();
 
     void prSetTab(TMenuOptionTap tab) { FMenuOptionTap = tab; }
+    // Another tab: the lists dropped as for another shop, so that its loads
+    // failing leave no row of the former tab; the group list and filter
+    // stay until the new tab's groups arrive.
+    void prSwitchTab(TMenuOptionTap tab);
     TMenuOptionTap Tab() const { return FMenuOptionTap; }
     // The lists a tab loads, groups first.
     static std::array<TSoldOutList, 2> fnTabLists(TMenuOptionTap tab);
@@ -86,7 +92,8 @@ public:
     std::optional<std::vector<TSoldOutItemRow>> fnItemRows() const;
 
     // Sends the change of the row's item; on success the first item of the
-    // active tab's list with the group id and id takes the new state.
+    // active tab's list with the group id and id takes the new state. A row
+    // of another tab is refused unsent.
     bool SetSoldOutMenu(const TSoldOutItemRow& row, bool soldOut, const QString& patStoNo, const QString& bizRegNo,
         const TSoldOutSender& send);
 

@@ -224,6 +224,63 @@ TEST_F(SoldOutChange, RefusedChangeLeavesTheRow)
     EXPECT_EQ(rules.List(slMenus).at(0).value("sldot_yn", ""), "0");
 }
 
+struct TTabSwitchCase
+{
+    const char* FName;
+    TMenuOptionTap FFrom;
+    TMenuOptionTap FTo;
+};
+
+void PrintTo(const TTabSwitchCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class SoldOutTabSwitch : public SoldOutChange, public ::testing::WithParamInterface<TTabSwitchCase>
+{
+};
+
+// One on-sale item of the tab's list, as the service answers it.
+QString fnItemReply(TMenuOptionTap tab)
+{
+    if (tab == motMenu)
+        return fnMenuReply({{"G1", "M1", "0", "01"}});
+    return fnText({{QStringLiteral("dma_error"), fnHead()},
+        {QStringLiteral("dlt_menuOption"), QJsonArray{QJsonObject{{QStringLiteral("optn_grp_id"), QStringLiteral("G1")},
+                                               {QStringLiteral("optn_grp_nm"), QStringLiteral("추가")}, {QStringLiteral("optn_id"), QStringLiteral("OP1")},
+                                               {QStringLiteral("optn_nm"), QStringLiteral("치즈")}, {QStringLiteral("sldot_yn"), QStringLiteral("0")},
+                                               {QStringLiteral("optn_sell_stat_cd"), QStringLiteral("01")}}}}});
+}
+
+TEST_P(SoldOutTabSwitch, DropsTheRowsAndRefusesTheFormerTabsRowUnsent)
+{
+    const TTabSwitchCase& row = GetParam();
+    TMenuTempStopRules rules;
+    rules.prSetTab(row.FFrom);
+    ASSERT_EQ(rules.fnReadList(TMenuTempStopRules::fnTabLists(row.FFrom).at(1), fnItemReply(row.FFrom)), TMenuTempStopRules::roReplaced);
+    const TSoldOutItemRow item = rules.fnItemRows().value().at(0);
+    rules.prSwitchTab(row.FTo);
+    EXPECT_EQ(rules.Tab(), row.FTo);
+    EXPECT_FALSE(rules.fnItemRows().has_value());
+    EXPECT_FALSE(rules.SetSoldOutMenu(item, true, cShop, cBizRegNo, fnSender(FSuccess)));
+    EXPECT_TRUE(FUrl.isEmpty());
+    // Back on the former tab its lists are gone as well: they come again.
+    rules.prSwitchTab(row.FFrom);
+    EXPECT_FALSE(rules.fnItemRows().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoldOut, SoldOutTabSwitch,
+    ::testing::Values(TTabSwitchCase{"MenusToOptions", motMenu, motOption}, TTabSwitchCase{"OptionsToMenus", motOption, motMenu}),
+    [](const auto& info) { return std::string(info.param.FName); });
+
+TEST(SoldOut, PressingTheActiveTabAgainKeepsItsRows)
+{
+    TMenuTempStopRules rules;
+    ASSERT_EQ(rules.fnReadList(slMenus, fnItemReply(motMenu)), TMenuTempStopRules::roReplaced);
+    rules.prSwitchTab(motMenu);
+    EXPECT_EQ(fnIds(rules), QStringList{QStringLiteral("M1")});
+}
+
 TEST(SoldOut, ChoosingAShopDropsTheOldShopsListsEvenWhenTheNewLoadIsRefused)
 {
     TMenuTempStopRules rules;

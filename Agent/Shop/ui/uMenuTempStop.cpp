@@ -300,7 +300,12 @@ void TfrmMenuTempStop::prSetArrow(bool open)
 
 void TfrmMenuTempStop::Img_MenuMouseDown(TMenuOptionTap tab)
 {
-    FRules.prSetTab(tab);
+    // The former tab's rows go before the new loads: should those fail, a
+    // press would send one tab's id as the other's kind.
+    if (tab != FRules.Tab()) {
+        FRules.prSwitchTab(tab);
+        prShowItems();
+    }
     prShowTabs();
     prLoadTab();
 }

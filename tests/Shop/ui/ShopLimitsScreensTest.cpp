@@ -229,6 +229,55 @@ TEST_F(ShopLimitsScreensTest, AnotherShopNeverShowsTheFormerShopsItems)
     EXPECT_TRUE(FLink.FLink.FSimulator.fnRequests(QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate")).isEmpty());
 }
 
+// The ways the option tab's loads can fail after a switch from the menus.
+struct TTabLoadCase
+{
+    const char* FName;
+    TSimReply FReply;
+};
+
+void PrintTo(const TTabLoadCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class SoldOutScreenTabSwitch : public ShopLimitsScreensTest, public ::testing::WithParamInterface<TTabLoadCase>
+{
+};
+
+TEST_P(SoldOutScreenTabSwitch, LeavesNoRowOfTheOtherTabToPress)
+{
+    TfrmMenuTempStop screen(nullptr);
+    int asked = 0;
+    screen.FConfirm = [&asked](const QString&, bool) {
+        ++asked;
+        return true;
+    };
+    screen.show();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen.grdSoldoutList->isVisible(); }, cLoadDeadline));
+    ASSERT_GE(fnRowOf(screen.grdSoldoutList, "M001"), 0);
+
+    const QString optionLists = QStringLiteral("/o2o/shop/me/requestChgSoldOutOpt");
+    FLink.FLink.FSimulator.prScript(optionLists, GetParam().FReply);
+    FLink.FLink.FSimulator.prScript(optionLists, GetParam().FReply);
+    screen.Img_MenuMouseDown(motOption);
+    ASSERT_TRUE(fnWaitUntil([&] { return FLink.FLink.FSimulator.fnRequests(optionLists).size() >= 2; }, cLoadDeadline));
+    ASSERT_TRUE(fnWaitUntil([] { return !fnSpinnerShown(); }, cLoadDeadline));
+    EXPECT_EQ(screen.Rules().Tab(), motOption);
+    EXPECT_FALSE(screen.grdSoldoutList->isVisible());
+    EXPECT_EQ(fnRowOf(screen.grdSoldoutList, "M001"), -1);
+    for (int row = 0; row < 4; ++row)
+        screen.grdSoldoutListClickCell(row, 2);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(FLink.FLink.FSimulator.fnRequests(QStringLiteral("/o2o/shop/me/requestChgSoldOutOptUpdate")).isEmpty());
+    EXPECT_TRUE(FLink.FLink.FSimulator.fnRequests(QStringLiteral("/o2o/shop/me/requestChgMenuSoldOutUpdate")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoldOut, SoldOutScreenTabSwitch,
+    ::testing::Values(TTabLoadCase{"Refused", TSimReply::fnRaw(R"({"dma_error":{"result":"FAIL","resultCode":"900","resultMsg":""}})")},
+        TTabLoadCase{"ServerError", TSimReply::fnHttpError(500)}, TTabLoadCase{"Unreadable", TSimReply::fnBrokenJson()}),
+    [](const auto& info) { return std::string(info.param.FName); });
+
 // Shop numbers and ids are the service's texts: each reaches the simulator
 // as the very JSON string the screen holds, whatever it looks like.
 struct TIdCase
