@@ -59,11 +59,18 @@ TBizStatusSettingModel::TChangeOutcome TBizStatusSettingModel::prRowSalesOpen(in
 {
     if (index < 0 || index >= FRows.size() || FRows[index].DisableYn != QLatin1String("0"))
         return coNone;
-    TShopSaleInfo& row = FRows[index];
-    if (!OnBeforeChange(row))
+    // A copy: a reload may replace the rows while the pause dialog is open.
+    TShopSaleInfo shop = FRows[index];
+    if (!OnBeforeChange(shop))
         return coNone;
-    prApplyStatusRule(row, row.PatstoBizStatCd == cBizStatOpen ? cBizStatStopped : cBizStatOpen);
-    return OnChange(index);
+    const int32_t current = fnRowIndex(shop.PatstoNo);
+    if (current < 0 || FRows[current].DisableYn != QLatin1String("0"))
+        return coNone;
+    // The owner's choice was made on the row as it was shown when pressed.
+    TShopSaleInfo& row = FRows[current];
+    row.PatstoBizStopTime = shop.PatstoBizStopTime;
+    prApplyStatusRule(row, shop.PatstoBizStatCd == cBizStatOpen ? cBizStatStopped : cBizStatOpen);
+    return OnChange(current);
 }
 
 TBizStatusSettingModel::TChangeOutcome TBizStatusSettingModel::prRowChannel(int32_t index, TBizChannel channel,
@@ -71,29 +78,37 @@ TBizStatusSettingModel::TChangeOutcome TBizStatusSettingModel::prRowChannel(int3
 {
     if (index < 0 || index >= FRows.size())
         return coNone;
-    TShopSaleInfo& row = FRows[index];
-    if (!fnShopEnabled(row) || !fnChannelSwitchable(row, channel))
+    if (!fnShopEnabled(FRows[index]) || !fnChannelSwitchable(FRows[index], channel))
         return coNone;
+    int32_t current = index;
     if (down) {
+        TShopSaleInfo& row = FRows[current];
         row.PatstoBizStatCd = cBizStatOpen;
         row.PatstoBizStopTime.clear();
         row.PatstoBizStopRsnCd = cStopReasonReopen;
     } else {
         bool lastOpen = true;
         for (int32_t other = 0; other < bcCount; ++other) {
-            const QString& posb = fnChannelPosb(row, TBizChannel(other));
+            const QString& posb = fnChannelPosb(FRows[index], TBizChannel(other));
             if (other != channel && posb != cOrdPosbStopped && posb != cOrdPosbFixed)
                 lastOpen = false;
         }
         if (lastOpen) {
-            if (!OnBeforeChange(row))
+            // A copy: a reload may replace the rows while the pause dialog is open.
+            TShopSaleInfo shop = FRows[index];
+            if (!OnBeforeChange(shop))
                 return coNone;
+            current = fnRowIndex(shop.PatstoNo);
+            if (current < 0 || !fnShopEnabled(FRows[current]) || !fnChannelSwitchable(FRows[current], channel))
+                return coNone;
+            TShopSaleInfo& row = FRows[current];
+            row.PatstoBizStopTime = shop.PatstoBizStopTime;
             row.PatstoBizStatCd = cBizStatStopped;
             row.PatstoBizStopRsnCd = cStopReasonOwner;
         }
     }
-    fnChannelPosb(row, channel) = down ? cOrdPosbTaking : cOrdPosbStopped;
-    return OnChange(index);
+    fnChannelPosb(FRows[current], channel) = down ? cOrdPosbTaking : cOrdPosbStopped;
+    return OnChange(current);
 }
 
 TBizStatusSettingModel::TChangeOutcome TBizStatusSettingModel::prTopSwitch(bool down)
@@ -186,6 +201,15 @@ TBizStatusSettingModel::TChangeOutcome TBizStatusSettingModel::DoSendData(const 
     if (FChangeOpenStatus)
         FChangeOpenStatus();
     return coSaved;
+}
+
+int32_t TBizStatusSettingModel::fnRowIndex(const QString& patstoNo) const
+{
+    for (int32_t i = 0; i < FRows.size(); ++i) {
+        if (FRows[i].PatstoNo == patstoNo)
+            return i;
+    }
+    return -1;
 }
 
 void TBizStatusSettingModel::prRefreshTopSwitch()

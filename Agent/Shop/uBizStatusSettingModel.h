@@ -60,6 +60,8 @@ private:
     // The row's pause-until time before a change; false when cancelled.
     bool OnBeforeChange(TShopSaleInfo& shop);
     TChangeOutcome OnChange(int32_t index);
+    // The row of the shop, -1 when the list no longer holds it.
+    int32_t fnRowIndex(const QString& patstoNo) const;
     // Sends the records; the outcome as the user sees it.
     TChangeOutcome DoSendData(const TShopSaleInfoList& shops);
     void prRefreshTopSwitch();

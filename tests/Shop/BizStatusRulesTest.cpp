@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -349,6 +350,88 @@ TEST_F(BizStatusScreenRules, RefusedSavesRestoreAndUnreadableRepliesReload)
         EXPECT_EQ(FModel->fnRows()[0].PatstoBizStatCd, QStringLiteral("01"));
     }
 }
+
+// A reload inside the pause dialog --------------------------------------------------
+
+struct TReloadCase
+{
+    const char* FName;
+    bool FChannel;                 // the last open channel switched off, else the open/paused switch
+    std::vector<int> FReloaded;    // the shops of the reload, by their place in the first list
+    QString FSent;                 // the shop whose pause goes out, empty for none
+};
+
+void PrintTo(const TReloadCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class BizStatusReloadInDialog : public BizStatusScreenRules, public ::testing::WithParamInterface<TReloadCase>
+{
+};
+
+TEST_P(BizStatusReloadInDialog, SendsTheOwnersPauseForTheShopPressed)
+{
+    const TReloadCase& row = GetParam();
+    prLoad();
+    TShopSaleInfoList reloaded;
+    for (int place : row.FReloaded)
+        reloaded.append(FShops[place]);
+    // Another device pauses the shop meanwhile with a reason of its own.
+    for (TShopSaleInfo& shop : reloaded) {
+        if (shop.PatstoNo == QLatin1String("P0001")) {
+            shop.PatstoBizStatCd = QStringLiteral("03");
+            shop.PatstoBizStopRsnCd = QStringLiteral("11");
+            shop.DelvOrdPosbYn = QStringLiteral("0");
+        }
+    }
+    std::unique_ptr<TBizStatusSettingModel> model;
+    model = std::make_unique<TBizStatusSettingModel>(
+        [&]() -> std::optional<QString> {
+            EXPECT_EQ(model->DoLoadData(fnListReply(reloaded)), TBizStatusSettingModel::loLoaded);
+            return QStringLiteral("20261214113000");
+        },
+        FSender.fnSend());
+    FSender.FReplies = {fnListReply(FShops)};
+    QString reply;
+    FSender.fnSend()(QString(), TBizStatusSettingModel::fnLoadRequest(), reply);
+    ASSERT_EQ(model->DoLoadData(reply), TBizStatusSettingModel::loLoaded);
+    FSender.FRequests.clear();
+    FSender.FReplies = {cSaved};
+
+    const TBizStatusSettingModel::TChangeOutcome outcome =
+        row.FChannel ? model->prRowChannel(0, bcDelivery, false) : model->prRowSalesOpen(0);
+    if (row.FSent.isEmpty()) {
+        EXPECT_EQ(outcome, TBizStatusSettingModel::coNone);
+        EXPECT_TRUE(FSender.FRequests.isEmpty()) << "the shop is gone";
+        return;
+    }
+    ASSERT_EQ(outcome, TBizStatusSettingModel::coSaved);
+    ASSERT_EQ(FSender.FRequests.size(), 1);
+    const QJsonArray list = FSender.fnChangeList(0);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(fnField(list, 0, "patsto_no"), row.FSent);
+    EXPECT_EQ(fnField(list, 0, "patsto_biz_stat_cd"), QStringLiteral("03"));
+    EXPECT_EQ(fnField(list, 0, "patsto_biz_stop_rsn_cd"), QStringLiteral("01"));
+    EXPECT_EQ(fnField(list, 0, "patsto_biz_stop_time"), QStringLiteral("20261214113000"));
+    EXPECT_EQ(fnField(list, 0, "delv_ord_posb_yn"), QStringLiteral("0"));
+    for (const TShopSaleInfo& shop : model->fnShopInfoList()) {
+        if (shop.PatstoNo == row.FSent) {
+            EXPECT_EQ(shop.PatstoBizStopTime, QStringLiteral("20261214113000")) << "the saved list follows";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BizStatusReloadInDialog,
+    ::testing::Values(TReloadCase{"SalesSwitchSameList", false, {0, 1, 2}, QStringLiteral("P0001")},
+                      TReloadCase{"SalesSwitchShopMoved", false, {1, 0}, QStringLiteral("P0001")},
+                      TReloadCase{"SalesSwitchShopGone", false, {1, 2}, QString()},
+                      TReloadCase{"SalesSwitchEmptyList", false, {}, QString()},
+                      TReloadCase{"LastChannelSameList", true, {0, 1, 2}, QStringLiteral("P0001")},
+                      TReloadCase{"LastChannelShopMoved", true, {2, 1, 0}, QStringLiteral("P0001")},
+                      TReloadCase{"LastChannelShopGone", true, {1}, QString()}),
+    [](const ::testing::TestParamInfo<TReloadCase>& info) { return std::string(info.param.FName); });
 
 TEST(BizStatusRules, RepresentativeCodeReadsAnOddReasonAsOne)
 {

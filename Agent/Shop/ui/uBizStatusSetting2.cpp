@@ -136,6 +136,13 @@ void TfrmBizStatusSetting2::ShowPnlProgressMessage(bool show)
 void TfrmBizStatusSetting2::DoLoadData(const QString& text)
 {
     if (FModel.DoLoadData(text) == TBizStatusSettingModel::loLoaded) {
+        // A reload inside the pause dialog must not free the row whose
+        // press is still running: the rows are rebuilt once it has returned.
+        if (FChanging > 0) {
+            FRebuildHeld = true;
+            ShowPnlProgressMessage(false);
+            return;
+        }
         prRebuildRows();
         prRefreshTopSwitch();
         Img_Sales_Open->setEnabled(true);
@@ -159,9 +166,11 @@ void TfrmBizStatusSetting2::prRebuildRows()
         auto* row = new TfrmBizStatusSettingPanel(FRowsPanel);
         row->move(0, i * TfrmBizStatusSettingPanel::cRowHeight);
         row->Index = i;
-        row->OnSalesOpen = [this](int32_t index) { prAfterChange(FModel.prRowSalesOpen(index)); };
+        row->OnSalesOpen = [this](int32_t index) {
+            prRunChange([this, index] { return FModel.prRowSalesOpen(index); });
+        };
         row->OnChannel = [this](int32_t index, TBizChannel channel, bool down) {
-            prAfterChange(FModel.prRowChannel(index, channel, down));
+            prRunChange([this, index, channel, down] { return FModel.prRowChannel(index, channel, down); });
         };
         row->SetShopSaleInfo(rows[i]);
         row->ApplyData();
@@ -186,11 +195,35 @@ void TfrmBizStatusSetting2::prRefreshTopSwitch()
     LB_StopTime->setText(FModel.fnTopStopText());
 }
 
+void TfrmBizStatusSetting2::prRunChange(const std::function<TBizStatusSettingModel::TChangeOutcome()>& change)
+{
+    ++FChanging;
+    prAfterChange(change());
+    --FChanging;
+    if (FChanging == 0 && FRebuildHeld) {
+        FRebuildHeld = false;
+        // Queued: the press that ran the change is still on the stack.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                prRebuildRows();
+                prRefreshTopSwitch();
+                Img_Sales_Open->setEnabled(true);
+                FRowsPanel->setEnabled(true);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void TfrmBizStatusSetting2::prAfterChange(TBizStatusSettingModel::TChangeOutcome outcome)
 {
     // The press runs inside a row's handler: the rows are repainted, never
-    // rebuilt, until it has returned.
-    prApplyRows();
+    // rebuilt, until it has returned. After a reload meanwhile they no
+    // longer match the list and wait for the rebuild.
+    if (FRebuildHeld)
+        FRowsPanel->setEnabled(false);
+    else
+        prApplyRows();
     prRefreshTopSwitch();
     if (outcome == TBizStatusSettingModel::coRefused)
         fnShowMessagePopUp(this, QString(), QStringLiteral("영업설정이 저장되지 않았습니다."), false, 0, true);
@@ -200,7 +233,7 @@ void TfrmBizStatusSetting2::prAfterChange(TBizStatusSettingModel::TChangeOutcome
 
 void TfrmBizStatusSetting2::Img_Sales_OpenMouseDown()
 {
-    prAfterChange(FModel.prTopSwitch(Img_Sales_Open->Down()));
+    prRunChange([this] { return FModel.prTopSwitch(Img_Sales_Open->Down()); });
 }
 
 std::optional<QString> TfrmBizStatusSetting2::AskPauseTime()

@@ -61,6 +61,8 @@ private:
     void prRebuildRows();
     void prApplyRows();
     void prRefreshTopSwitch();
+    // Runs a change that may open the pause dialog, then repaints.
+    void prRunChange(const std::function<TBizStatusSettingModel::TChangeOutcome()>& change);
     void prAfterChange(TBizStatusSettingModel::TChangeOutcome outcome);
     void Img_Sales_OpenMouseDown();
     void prScroll(int32_t step);
@@ -70,4 +72,7 @@ private:
     std::function<std::optional<QString>()> FAskPauseTime;
     std::vector<TfrmBizStatusSettingPanel*> FList;
     QWidget* FRowsPanel = nullptr;
+    // Depth of the changes running, and a reload that came in meanwhile.
+    int32_t FChanging = 0;
+    bool FRebuildHeld = false;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLabel>
@@ -128,6 +130,69 @@ TEST_F(BizStatusScreens, ScreenShowsTheShopsAndSavesARowPress)
     EXPECT_EQ(open->LB_StopTime->text(), QStringLiteral("계속 중지"));
     EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, screen.get(), QStringLiteral("BizStatusSetting2_paused")));
 }
+
+// A status message reloads the list while the pause dialog is open.
+struct TScreenReloadCase
+{
+    const char* FName;
+    bool FChannel;               // the last open channel switched off, else the open/paused switch
+    std::vector<int> FReloaded;  // the shops of the reload, by their place in the first list
+    QString FSent;               // the shop whose pause goes out, empty for none
+};
+
+void PrintTo(const TScreenReloadCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class BizStatusScreenReload : public BizStatusScreens, public ::testing::WithParamInterface<TScreenReloadCase>
+{
+};
+
+TEST_P(BizStatusScreenReload, RowsWaitForThePressAndThePauseGoesToItsShop)
+{
+    const TScreenReloadCase& row = GetParam();
+    auto screen = TfrmModalBase::fnCreate<TfrmTestBizStatusSetting>(&FOwner, FSender.fnSend());
+    screen->tmPatSto.stop();
+    const TShopSaleInfoList shops = fnShops();
+    screen->DoLoadData(fnListReply(shops));
+    screen->show();
+    TShopSaleInfoList reloaded;
+    for (int place : row.FReloaded)
+        reloaded.append(shops[place]);
+    screen->prSetAskPauseTime([&] {
+        screen->DoLoadData(fnListReply(reloaded));
+        return std::optional<QString>(QStringLiteral("20261214113000"));
+    });
+    FSender.FReplies = {cSaved};
+    TfrmBizStatusSettingPanel* pressed = screen->fnRows()[0];
+    TImage* image = row.FChannel ? pressed->Img_Delivery : pressed->Img_Sales_Open;
+    prMousePress(image);
+    prMouseRelease(image);
+    if (row.FSent.isEmpty()) {
+        EXPECT_TRUE(FSender.FRequests.isEmpty()) << "the shop is gone";
+    } else {
+        ASSERT_EQ(FSender.FRequests.size(), 1);
+        const QJsonObject shop = FSender.fnChangeList(0).at(0).toObject();
+        EXPECT_EQ(shop.value(QStringLiteral("patsto_no")).toString(), row.FSent);
+        EXPECT_EQ(shop.value(QStringLiteral("patsto_biz_stat_cd")).toString(), QStringLiteral("03"));
+        EXPECT_EQ(shop.value(QStringLiteral("patsto_biz_stop_time")).toString(), QStringLiteral("20261214113000"));
+    }
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(screen->fnRows().size(), static_cast<size_t>(reloaded.size()))
+        << "the rows follow the reload once the press is over";
+    for (qsizetype i = 0; i < reloaded.size(); ++i)
+        EXPECT_EQ(screen->fnRows()[static_cast<size_t>(i)]->ShopSaleInfo().PatstoNo, reloaded[i].PatstoNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BizStatusScreenReload,
+    ::testing::Values(TScreenReloadCase{"SalesSwitchSameList", false, {0, 1, 2}, QStringLiteral("P0001")},
+                      TScreenReloadCase{"SalesSwitchShopMoved", false, {1, 0}, QStringLiteral("P0001")},
+                      TScreenReloadCase{"SalesSwitchShopGone", false, {1}, QString()},
+                      TScreenReloadCase{"LastChannelShopMoved", true, {2, 0}, QStringLiteral("P0001")},
+                      TScreenReloadCase{"LastChannelShopGone", true, {2}, QString()}),
+    [](const ::testing::TestParamInfo<TScreenReloadCase>& info) { return std::string(info.param.FName); });
 
 TEST_F(BizStatusScreens, PauseDialogOffersTimesAndRefusesAPassedOne)
 {
