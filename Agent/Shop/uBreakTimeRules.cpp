@@ -240,7 +240,8 @@ void TBreakTimeRules::prDelete(int32_t row)
 
 int32_t TBreakTimeRules::fnFirstShownRow() const
 {
-    for (int32_t row = 1; row < cWeekdayCount; ++row)
+    // Sunday counts too: alone, it is the row the others would copy.
+    for (int32_t row = 1; row <= cWeekdayCount; ++row)
         if (fnRowShown(row))
             return row;
     return 0;

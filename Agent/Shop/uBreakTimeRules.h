@@ -46,7 +46,7 @@ public:
     // Rows 2 to 7: ticked, the row takes the first shown row's times and
     // keeps its own to return to; cleared, it returns to them.
     void prToggleSame(int32_t row);
-    // The first shown row among rows 1 to 6 (0 when none); its tick is hidden.
+    // The first shown row among all seven (0 when none); its tick is hidden.
     int32_t fnFirstShownRow() const;
 
     void prChooseStartHour(int32_t row, int32_t hour);

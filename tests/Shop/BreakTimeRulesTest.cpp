@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "Agent/Shop/uShopSettingsReply.h"
 #include "ShopTestSupport.h"
@@ -206,6 +208,41 @@ TEST(BreakTimes, SameAsTheFirstRowAndItsClearing)
     EXPECT_EQ(rules.fnFirstShownRow(), 3);
     EXPECT_FALSE(rules.SameTicked(3));
 }
+
+struct TFirstRowCase
+{
+    const char* FName;
+    std::vector<int32_t> FDays;  // the days ticked and added
+    int32_t FFirst;
+};
+
+void PrintTo(const TFirstRowCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class BreakFirstRow : public ::testing::TestWithParam<TFirstRowCase>
+{
+};
+
+TEST_P(BreakFirstRow, IsTheFirstOfAllShownRowsAndCopiesNothing)
+{
+    const TFirstRowCase& row = GetParam();
+    TBreakTimeRules rules;
+    ASSERT_TRUE(rules.fnReadLoad(fnLoadReply(cDay)));
+    for (int32_t day : row.FDays)
+        rules.prTickDay(day);
+    rules.prAdd();
+    EXPECT_EQ(rules.fnFirstShownRow(), row.FFirst);
+    rules.prToggleSame(row.FFirst);
+    EXPECT_FALSE(rules.SameTicked(row.FFirst)) << "the first shown row has nothing to copy";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BreakFirstRow,
+                         ::testing::Values(TFirstRowCase{"SundayAlone", {7}, 7}, TFirstRowCase{"SaturdayAndSunday", {6, 7}, 6},
+                                           TFirstRowCase{"WednesdayAndSunday", {7, 3}, 3},
+                                           TFirstRowCase{"MondayAlone", {1}, 1}),
+                         [](const ::testing::TestParamInfo<TFirstRowCase>& info) { return std::string(info.param.FName); });
 
 TEST(BreakTimes, SundayIsSentLastWithCodeZero)
 {
