@@ -49,6 +49,9 @@ void prScrollGrid(QTableWidget* AGrid, int ARows, int AStep)
     AGrid->verticalScrollBar()->setValue(AGrid->verticalScrollBar()->value() + AStep);
 }
 
+// QLineEdit's own default: no limit.
+constexpr int cNoTypingLimit = 32767;
+
 } // namespace
 
 TAuthCodeEdit::TAuthCodeEdit(QWidget* AParent)
@@ -165,7 +168,11 @@ TfrmDeliAgencyLogisAll::TfrmDeliAgencyLogisAll(QWidget* AParent)
 
 void TfrmDeliAgencyLogisAll::prApplyMaxLength()
 {
-    if (SelectDeliAgent)
+    // The limit is for typing and searching: a stored code is shown whole,
+    // and the box cuts its text to any limit it is given.
+    if (FStep == 3)
+        Edt_AuthCode->setMaxLength(cNoTypingLimit);
+    else if (SelectDeliAgent)
         Edt_AuthCode->setMaxLength(fnAuthCodeMaxLength(SelectDeliAgent->DeliveryCode));
 }
 
@@ -189,6 +196,7 @@ void TfrmDeliAgencyLogisAll::showEvent(QShowEvent* AEvent)
 void TfrmDeliAgencyLogisAll::SetStep(int32_t AValue)
 {
     FStep = AValue;
+    prApplyMaxLength();
     const bool readOnly = AValue == 3;
     Edt_AuthCode->setEnabled(!readOnly);
     Img_Paste->setVisible(!readOnly);

@@ -256,9 +256,10 @@ void TfrmDeliAgencySettingVer2::prOpenLogis(TSlot& ASlot, const std::shared_ptr<
     TfrmDeliAgencyLogisAll* panel = ASlot.FDeliAgencyLogisAll;
     panel->SelectDeliAgent = AAgent;
     panel->InitForm();
+    // The step first: it lifts the typing limit that would cut the stored code.
+    panel->SetStep(AStep);
     if (AStep == 3)
         panel->Edt_AuthCode->setText(AAgent->AuthCode);
-    panel->SetStep(AStep);
     panel->show();
     if (AStep == 1)
         panel->Edt_AuthCode->setFocus();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -287,6 +289,43 @@ TEST_F(DeliAgencySettingScreen, CodeLinkThroughTheShopSearch)
     ASSERT_TRUE(fnWaitUntil([this] { return FScreen->Slot(1).FSetDeliAgent != nullptr; }));
     EXPECT_EQ(FScreen->Slot(1).FSetDeliAgent->MapStatCd, QStringLiteral("1"));
 }
+
+// A linked agency's stored code is shown whole, whatever the box lets one type.
+struct TStoredCodeCase
+{
+    const char* FName;
+    const char* FAgency;
+    QString FCode;
+};
+
+void PrintTo(const TStoredCodeCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class DeliAgencyStoredCode : public DeliAgencySettingScreen, public ::testing::WithParamInterface<TStoredCodeCase>
+{
+};
+
+TEST_P(DeliAgencyStoredCode, ShowsWholeInTheReadOnlyPanel)
+{
+    const TStoredCodeCase& row = GetParam();
+    QString agency = fnAgencyRow(QLatin1String(row.FAgency), QStringLiteral("로지스"), QStringLiteral("2"), QStringLiteral("0"),
+                                 QStringLiteral("02"));
+    agency.replace(QStringLiteral(R"("auth_code":"")"), QStringLiteral(R"("auth_code":"%1")").arg(row.FCode));
+    prOpen(fnListReply({agency}));
+    TfrmDeliAgencyLogisAll* panel = FScreen->Slot(1).FDeliAgencyLogisAll;
+    ASSERT_EQ(panel->Step(), 3);
+    EXPECT_EQ(panel->Edt_AuthCode->text(), row.FCode);
+    EXPECT_FALSE(panel->Edt_AuthCode->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DeliAgencyStoredCode,
+    ::testing::Values(TStoredCodeCase{"SevenLetterBoxLongerCode", "20001", QStringLiteral("ABC1234-1")},
+                      TStoredCodeCase{"SevenLetterBoxShortCode", "20001", QStringLiteral("AB12")},
+                      TStoredCodeCase{"LogisAllLongerCode", "94001", QString(40, QLatin1Char('L'))}),
+    [](const ::testing::TestParamInfo<TStoredCodeCase>& info) { return std::string(info.param.FName); });
 
 TEST_F(DeliAgencySettingScreen, DirectLinkWaitsForTheNoticeAndRefusalsAppendTheMessage)
 {
