@@ -18,15 +18,25 @@ constexpr int cMargin = 30;
 
 // A line of the explanation: its parts side by side, the accented ones in
 // the accent colour.
-void prExplanationLine(QWidget* AParent, int32_t ATop, std::initializer_list<std::pair<QString, bool>> AParts)
+struct TExplanationPart
+{
+    QString FText;
+    bool FAccent = false;
+    // A word break before the part, kept out of its text.
+    bool FBlankBefore = false;
+};
+
+void prExplanationLine(QWidget* AParent, int32_t ATop, std::initializer_list<TExplanationPart> AParts)
 {
     int x = cMargin;
-    for (const auto& [text, accent] : AParts) {
-        QLabel* label = fnTextLabel(AParent, text, QRect(x, ATop, 10, 22), 14);
+    for (const TExplanationPart& part : AParts) {
+        QLabel* label = fnTextLabel(AParent, part.FText, QRect(x, ATop, 10, 22), 14);
         label->adjustSize();
-        if (accent)
+        if (part.FAccent)
             label->setStyleSheet(QStringLiteral("color: #FB521C;"));
-        x += label->width();
+        if (part.FBlankBefore)
+            label->move(x + label->fontMetrics().horizontalAdvance(QLatin1Char(' ')), ATop);
+        x = label->geometry().right() + 1;
     }
 }
 
@@ -49,12 +59,12 @@ TfrmAutoSwitchTimeVer2::TfrmAutoSwitchTimeVer2(QWidget* AOwner)
     QLabel* title = fnLabel(this, "Lb_Title", QStringLiteral("포장/매장 예약고객 알림시간 설정"), 22, true);
     title->setGeometry(1, 24, cClientWidth, 34);
     title->setAlignment(Qt::AlignCenter);
-    prExplanationLine(this, 80, {{QStringLiteral("※ 예약시간에서 자동전환 시간을 차감한 시각에"), false}});
-    prExplanationLine(this, 102, {{QStringLiteral("“조리중”"), true}, {QStringLiteral("으로 상태가 변경"), false},
-                                  {QStringLiteral("됩니다."), false}});
-    prExplanationLine(this, 124, {{QStringLiteral("※ 상태 변경시 예약 고객에게"), false},
-                                  {QStringLiteral(" 알림을 안내합니다."), true}});
-    prExplanationLine(this, 146, {{QStringLiteral("예) 예약 11시 > 설정 30분 > 10시 30분 조리중 상태 변경 및 고객 알림"), false}});
+    prExplanationLine(this, 80, {{QStringLiteral("※ 예약시간에서 자동전환 시간을 차감한 시각에")}});
+    prExplanationLine(this, 102, {{QStringLiteral("조리중"), true}, {QStringLiteral("으로 상태가 변경")},
+                                  {QStringLiteral("됩니다.")}});
+    prExplanationLine(this, 124, {{QStringLiteral("※ 상태 변경시 예약 고객에게")},
+                                  {QStringLiteral("알림을 안내합니다."), true, true}});
+    prExplanationLine(this, 146, {{QStringLiteral("예) 예약 11시 > 설정 30분 > 10시 30분 조리중 상태 변경 및 고객 알림")}});
 
     Img_AutoSwitchTime = fnFixedImage(this, QStringLiteral("Img_AutoSwitchTime"), QStringLiteral("IMG_AUTOSWITCH_TITLE"),
                                       QRect(cMargin, 190, 130, 90));

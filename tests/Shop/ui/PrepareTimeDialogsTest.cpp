@@ -252,6 +252,39 @@ TEST_P(PrepareTimeDialogs, WithoutTheOrdersShopOrAReplyPauseStaysOff)
 INSTANTIATE_TEST_SUITE_P(PrepareTime, PrepareTimeDialogs, ::testing::ValuesIn(cDialogs),
                          [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.FName); });
 
+// The explanation's accented words, exactly as written.
+struct TExplanationCase
+{
+    const char* FName;
+    QString FText;
+};
+
+void PrintTo(const TExplanationCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class AutoSwitchExplanation : public PrepareTimeScreens, public ::testing::WithParamInterface<TExplanationCase>
+{
+};
+
+TEST_P(AutoSwitchExplanation, AccentedWordsAreShownAsWritten)
+{
+    const TExplanationCase& row = GetParam();
+    TfrmAutoSwitchTimeVer2 dialog(&FOwner);
+    int found = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->styleSheet().contains(QStringLiteral("#FB521C")) && label->text() == row.FText)
+            ++found;
+    }
+    EXPECT_EQ(found, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AutoSwitchExplanation,
+                         ::testing::Values(TExplanationCase{"CookingState", QStringLiteral("조리중")},
+                                           TExplanationCase{"CustomerNotice", QStringLiteral("알림을 안내합니다.")}),
+                         [](const ::testing::TestParamInfo<TExplanationCase>& info) { return std::string(info.param.FName); });
+
 TEST_F(PrepareTimeScreens, AutoSwitchDialogStepsTheStoresMinutes)
 {
     gGlobalList->SetAutoSwitchTime(7);
