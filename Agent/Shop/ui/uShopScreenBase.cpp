@@ -88,6 +88,9 @@ void TShopScreenBase::prPostRequest(const QString& body, const QString& url, int
     record->Target = fnHandle();
     if (FPostRequest)
         FPostRequest(record);
+    // Not taken: no answer would ever come to close the spinner.
+    if (record)
+        fnPostMessage(this, WM_RESPONSEERROR, 0, msg);
 }
 
 void TShopScreenBase::prShowMessage(const QString& text)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +18,9 @@
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
+#include "Agent/Shop/ui/uHolidaySetting.h"
+#include "Agent/Shop/ui/uMenuTempStop.h"
+#include "Agent/Shop/ui/uNearbyDeliveryOrder.h"
 #include "tests/Shop/ShopTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tools/simulator/uSimOrderBook.h"
@@ -209,5 +216,41 @@ TEST_F(ShopTimeScreensTest, BreakTimesOfAShopWithoutBreaksAskForOne)
     screen.Img_SaveClick();
     EXPECT_EQ(text, QStringLiteral("브레이크 타임을 설정해 주세요."));
 }
+
+// A request the request thread refuses ends the wait like a failed one.
+struct TRefusedCase
+{
+    const char* FName;
+    std::function<std::unique_ptr<TShopScreenBase>()> FCreate;
+};
+
+void PrintTo(const TRefusedCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class ShopScreenRefusedRequest : public ::testing::TestWithParam<TRefusedCase>
+{
+};
+
+TEST_P(ShopScreenRefusedRequest, TakesTheSpinnerDown)
+{
+    const std::unique_ptr<TShopScreenBase> screen = GetParam().FCreate();
+    int refused = 0;
+    screen->FPostRequest = [&refused](std::unique_ptr<TRequestHttp>&) { ++refused; };
+    screen->show();
+    ASSERT_TRUE(fnWaitUntil([&] { return refused > 0; }));
+    EXPECT_TRUE(fnWaitUntil([] { return !fnSpinnerUp(); })) << "the spinner stayed up";
+    EXPECT_EQ(refused, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ShopScreenRefusedRequest,
+    ::testing::Values(TRefusedCase{"BusinessHours", [] { return std::make_unique<TfrmBusinessTimeSetting>(nullptr); }},
+                      TRefusedCase{"BreakTimes", [] { return std::make_unique<TfrmBreakTimeSetting>(nullptr); }},
+                      TRefusedCase{"ClosingDays", [] { return std::make_unique<TfrmHolidaySetting>(nullptr); }},
+                      TRefusedCase{"SoldOut", [] { return std::make_unique<TfrmMenuTempStop>(nullptr); }},
+                      TRefusedCase{"NearbyDelivery", [] { return std::make_unique<TfrmNearbyDeliveryOrder>(nullptr); }}),
+    [](const ::testing::TestParamInfo<TRefusedCase>& info) { return std::string(info.param.FName); });
 
 } // namespace
