@@ -185,8 +185,12 @@ public:
     static bool RollbackBatchStatement(TSqliteConnection& connection);
 
     // Pending uses: the uses recorded while the database cannot be used. An
-    // entry is a JSON object of the 18 string members of a ticket row.
+    // entry is a JSON object of the 18 string members of a ticket row. Beside
+    // them wait the same-day cancels of uses the database already holds, each
+    // the ticket's key and the use_dt and use_tm of the use it cancels (both
+    // empty when that use could not be read: then whatever use the row holds).
     static TRecoveryResult ValidatePendingEntry(const nlohmann::ordered_json& entry);
+    static TRecoveryResult ValidatePendingCancel(const nlohmann::ordered_json& cancel);
     TRecoveryResult LoadPendingStrict(nlohmann::ordered_json& payload) const;
     TRecoveryResult LoadPending(nlohmann::ordered_json& payload);
     TRecoveryResult SalvagePending(nlohmann::ordered_json& payload);
@@ -195,6 +199,11 @@ public:
     TRecoveryResult RecordPendingUse(const nlohmann::ordered_json& entry, bool& recorded);
     TRecoveryResult FindPendingUse(const TPendingKey& key, QString& menuId, bool& found);
     TRecoveryResult FindBackupUsed(const TPendingKey& key, QString& menuId, bool& used);
+    // A same-day cancel while the database cannot be used: a pending use of
+    // the ticket is dropped (dropped), and a use the backup plus journal holds
+    // waits as a cancel (kept) until ReplayPendingUses resets it.
+    TRecoveryResult RecordPendingCancel(const TPendingKey& key, bool& dropped, bool& kept);
+    // Writes the pending uses, then applies the pending cancels, and empties the file.
     TRecoveryResult ReplayPendingUses();
 
     // Restore candidates, installation and quarantine.
@@ -286,7 +295,16 @@ private:
 
     TRecoveryResult fnReplayPendingEntry(TSqliteConnection& connection, const nlohmann::ordered_json& entry);
     TRecoveryResult fnFindPendingLocked(const TPendingKey& key, QString& menuId, bool& found);
-    TRecoveryResult fnFindInHistory(const TPendingKey& key, QString& menuId, bool& used);
+    // The ticket's use in the backup plus journal: used, with its menu_id, use_dt and use_tm.
+    struct THistoryUse
+    {
+        bool FUsed = false;
+        QString FMenuId;
+        QString FUseDt;
+        QString FUseTm;
+    };
+    TRecoveryResult fnFindInHistory(const TPendingKey& key, THistoryUse& use);
+    TRecoveryResult fnApplyPendingCancel(TSqliteConnection& connection, const nlohmann::ordered_json& cancel);
     TRecoveryResult fnCheckNoHistory() const;
 
     TRecoveryResult fnPrepareLocked();

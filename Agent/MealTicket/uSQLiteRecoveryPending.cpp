@@ -3,6 +3,8 @@
 // not need the database.
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
+#include <iterator>
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -20,6 +22,9 @@ const char* const cPendingMembers[] = {
     "menu_amt",   "menu_id",    "menu_nm",      "qr_checksum", "scandata_yn", "use_dt",
     "use_tm",     "proc_yn",    "proc_dt",      "proc_tm", "result_code", "result_message"};
 const char* const cRequiredMembers[] = {"biz_reg_no", "patsto_no", "meal_tckt_no", "menu_id", "use_dt", "use_tm"};
+// The members of a cancel; the key ones must not be empty.
+const char* const cCancelMembers[] = {"biz_reg_no", "patsto_no", "meal_tckt_no", "use_dt", "use_tm"};
+const char* const cCancelKeyMembers[] = {"biz_reg_no", "patsto_no", "meal_tckt_no"};
 
 TRecoveryResult fnRecovery(const char* message)
 {
@@ -55,6 +60,24 @@ ordered_json fnEmptyPayload()
     return ordered_json{{"format", 1}, {"entries", ordered_json::array()}};
 }
 
+// The cancels of a payload; a file without any has no "cancels" member.
+const ordered_json& fnCancels(const ordered_json& payload)
+{
+    static const ordered_json cNone = ordered_json::array();
+    const auto found = payload.find("cancels");
+    return found == payload.end() ? cNone : *found;
+}
+
+void prWriteMembers(TRecoveryJsonWriter& writer, const ordered_json& entry, const char* const* names, size_t count)
+{
+    writer.prBeginObject();
+    for (size_t i = 0; i < count; ++i) {
+        writer.prKey(QLatin1String(names[i]));
+        writer.prString(fnValue(entry, names[i]));
+    }
+    writer.prEndObject();
+}
+
 // The payload as the layer writes JSON; entries are validated, so each has its 18 strings.
 QString fnPayloadText(const ordered_json& payload)
 {
@@ -64,15 +87,17 @@ QString fnPayloadText(const ordered_json& payload)
     writer.prNumber(1);
     writer.prKey(QStringLiteral("entries"));
     writer.prBeginArray();
-    for (const ordered_json& entry : payload.at("entries")) {
-        writer.prBeginObject();
-        for (const char* name : cPendingMembers) {
-            writer.prKey(QLatin1String(name));
-            writer.prString(fnValue(entry, name));
-        }
-        writer.prEndObject();
-    }
+    for (const ordered_json& entry : payload.at("entries"))
+        prWriteMembers(writer, entry, cPendingMembers, std::size(cPendingMembers));
     writer.prEndArray();
+    // Only a file with cancels names them, so a file of uses alone reads as before.
+    if (!fnCancels(payload).empty()) {
+        writer.prKey(QStringLiteral("cancels"));
+        writer.prBeginArray();
+        for (const ordered_json& cancel : fnCancels(payload))
+            prWriteMembers(writer, cancel, cCancelMembers, std::size(cCancelMembers));
+        writer.prEndArray();
+    }
     writer.prEndObject();
     return writer.fnText();
 }
@@ -86,6 +111,19 @@ bool fnMatchesKey(const ordered_json& entry, const TPendingKey& key)
 {
     return fnValue(entry, "biz_reg_no") == key.FBizRegNo && fnValue(entry, "patsto_no") == key.FPatstoNo &&
            fnValue(entry, "meal_tckt_no") == key.FMealTcktNo;
+}
+
+// Removes the elements of the array whose key is the given one; true when any was.
+bool fnRemoveKey(ordered_json& elements, const TPendingKey& key)
+{
+    const size_t before = elements.size();
+    ordered_json kept = ordered_json::array();
+    for (ordered_json& element : elements) {
+        if (!fnMatchesKey(element, key))
+            kept.push_back(std::move(element));
+    }
+    elements = std::move(kept);
+    return elements.size() != before;
 }
 
 // use_yn or proc_yn read back as SQLite compares it with the number 1 or 0.
@@ -173,6 +211,22 @@ TRecoveryResult TSQLiteRecovery::ValidatePendingEntry(const ordered_json& entry)
     return {};
 }
 
+TRecoveryResult TSQLiteRecovery::ValidatePendingCancel(const ordered_json& cancel)
+{
+    if (!cancel.is_object())
+        return fnRecovery("Invalid pending meal-ticket cancel");
+    for (const char* name : cCancelMembers) {
+        const auto found = cancel.find(name);
+        if (found == cancel.end() || !found->is_string())
+            return TRecoveryResult::fnRecovery(QStringLiteral("Invalid recovery field: ") + QLatin1String(name));
+    }
+    for (const char* name : cCancelKeyMembers) {
+        if (cancel.at(name).get_ref<const std::string&>().empty())
+            return fnRecovery("Incomplete pending meal-ticket cancel");
+    }
+    return {};
+}
+
 TRecoveryResult TSQLiteRecovery::LoadPendingStrict(ordered_json& payload) const
 {
     payload = fnEmptyPayload();
@@ -210,6 +264,19 @@ TRecoveryResult TSQLiteRecovery::LoadPendingStrict(ordered_json& payload) const
         if (keys.contains(key))
             return fnRecovery("Duplicate pending meal-ticket key");
         keys.insert(key);
+    }
+    if (const auto cancels = read.find("cancels"); cancels != read.end()) {
+        if (!cancels->is_array())
+            return fnRecovery("Invalid pending meal-ticket format");
+        QSet<QString> cancelKeys;
+        for (const ordered_json& cancel : *cancels) {
+            if (TRecoveryResult valid = ValidatePendingCancel(cancel); !valid)
+                return valid;
+            const QString key = fnKey(cancel);
+            if (cancelKeys.contains(key))
+                return fnRecovery("Duplicate pending meal-ticket cancel");
+            cancelKeys.insert(key);
+        }
     }
     payload = std::move(read);
     return {};
@@ -254,6 +321,16 @@ TRecoveryResult TSQLiteRecovery::SalvagePending(ordered_json& payload)
                     continue;
                 keys.insert(key);
                 result["entries"].push_back(entry);
+            }
+        }
+        const auto cancels = read.find("cancels");
+        QSet<QString> cancelKeys;
+        if (cancels != read.end() && cancels->is_array()) {
+            for (const ordered_json& cancel : *cancels) {
+                if (!ValidatePendingCancel(cancel) || cancelKeys.contains(fnKey(cancel)))
+                    continue;
+                cancelKeys.insert(fnKey(cancel));
+                result["cancels"].push_back(cancel);
             }
         }
     }
@@ -340,11 +417,17 @@ TRecoveryResult TSQLiteRecovery::FindBackupUsed(const TPendingKey& key, QString&
     used = false;
     if (!QFileInfo::exists(FBackup))
         return fnCheckNoHistory();
-    return fnFindInHistory(key, menuId, used);
+    THistoryUse use;
+    if (TRecoveryResult found = fnFindInHistory(key, use); !found)
+        return found;
+    menuId = use.FMenuId;
+    used = use.FUsed;
+    return {};
 }
 
-TRecoveryResult TSQLiteRecovery::fnFindInHistory(const TPendingKey& key, QString& menuId, bool& used)
+TRecoveryResult TSQLiteRecovery::fnFindInHistory(const TPendingKey& key, THistoryUse& use)
 {
+    use = THistoryUse();
     TBackupPayload payload;
     QString digest;
     if (TRecoveryResult loaded = LoadBackup(FBackup, payload, digest); !loaded)
@@ -384,8 +467,8 @@ TRecoveryResult TSQLiteRecovery::fnFindInHistory(const TPendingKey& key, QString
         return result;
     TSqliteStatement query;
     TSqliteResult found = memory.fnPrepare(
-        QStringLiteral("SELECT menu_id FROM tbl_meal_ticket_info WHERE biz_reg_no=:b AND patsto_no=:p AND "
-                       "meal_tckt_no=:n AND use_yn=1"),
+        QStringLiteral("SELECT menu_id,use_dt,use_tm FROM tbl_meal_ticket_info WHERE biz_reg_no=:b AND "
+                       "patsto_no=:p AND meal_tckt_no=:n AND use_yn=1"),
         query);
     if (found)
         found = query.fnBind(QStringLiteral(":b"), key.FBizRegNo);
@@ -399,8 +482,45 @@ TRecoveryResult TSQLiteRecovery::fnFindInHistory(const TPendingKey& key, QString
     if (!found)
         return TRecoveryResult::fnFrom(found);
     if (row) {
-        menuId = query.fnColumnText(0);
-        used = true;
+        use.FUsed = true;
+        use.FMenuId = query.fnColumnText(0);
+        use.FUseDt = query.fnColumnText(1);
+        use.FUseTm = query.fnColumnText(2);
+    }
+    return {};
+}
+
+TRecoveryResult TSQLiteRecovery::RecordPendingCancel(const TPendingKey& key, bool& dropped, bool& kept)
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    dropped = false;
+    kept = false;
+    ordered_json payload;
+    if (TRecoveryResult loaded = LoadPending(payload); !loaded)
+        return loaded;
+    // A use that only waits here never reaches the database.
+    dropped = fnRemoveKey(payload["entries"], key);
+    // A use the database holds is reset at the replay, and only that use: a
+    // later use of the ticket, made once the database works again, stays.
+    THistoryUse use;
+    const TRecoveryResult looked = QFileInfo::exists(FBackup) ? fnFindInHistory(key, use) : fnCheckNoHistory();
+    if (!looked || use.FUsed) {
+        ordered_json cancels = fnCancels(payload);
+        fnRemoveKey(cancels, key);
+        cancels.push_back(ordered_json{{"biz_reg_no", key.FBizRegNo.toStdString()},
+                                       {"patsto_no", key.FPatstoNo.toStdString()},
+                                       {"meal_tckt_no", key.FMealTcktNo.toStdString()},
+                                       {"use_dt", use.FUseDt.toStdString()},
+                                       {"use_tm", use.FUseTm.toStdString()}});
+        payload["cancels"] = std::move(cancels);
+        kept = true;
+    }
+    if (!dropped && !kept)
+        return {};
+    if (TRecoveryResult saved = SavePending(payload); !saved) {
+        dropped = false;
+        kept = false;
+        return saved;
     }
     return {};
 }
@@ -463,13 +583,43 @@ TRecoveryResult TSQLiteRecovery::fnReplayPendingEntry(TSqliteConnection& connect
         entry);
 }
 
+TRecoveryResult TSQLiteRecovery::fnApplyPendingCancel(TSqliteConnection& connection, const ordered_json& cancel)
+{
+    const bool anyUse = fnValue(cancel, "use_dt").isEmpty() && fnValue(cancel, "use_tm").isEmpty();
+    TSqliteStatement reset;
+    TSqliteResult result = connection.fnPrepare(
+        QStringLiteral("UPDATE tbl_meal_ticket_info SET scandata_yn=0,use_yn=0,proc_yn=0,use_dt='',use_tm='',"
+                       "proc_dt='',proc_tm='',result_code='',result_message='' WHERE biz_reg_no=:b AND "
+                       "patsto_no=:p AND meal_tckt_no=:n AND use_yn=1") +
+            (anyUse ? QString() : QStringLiteral(" AND use_dt=:ud AND use_tm=:ut")),
+        reset);
+    if (result)
+        result = fnBindEntry(reset, cancel);
+    if (result)
+        result = reset.fnRun();
+    if (!result)
+        return TRecoveryResult::fnFrom(result);
+    // The zero-leftover row goes with the use it belonged to, as in the cancel itself.
+    if (reset.fnChanges() == 0 && !anyUse)
+        return {};
+    TSqliteStatement remove;
+    result = connection.fnPrepare(QStringLiteral("DELETE FROM tbl_meal_ticket_esg_scan_info WHERE biz_reg_no=:b AND "
+                                                 "patsto_no=:p AND meal_tckt_no=:n"),
+                                  remove);
+    if (result)
+        result = fnBindKey(remove, cancel);
+    if (result)
+        result = remove.fnRun();
+    return TRecoveryResult::fnFrom(result);
+}
+
 TRecoveryResult TSQLiteRecovery::ReplayPendingUses()
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     ordered_json payload;
     if (TRecoveryResult loaded = LoadPending(payload); !loaded)
         return loaded;
-    if (payload.at("entries").empty())
+    if (payload.at("entries").empty() && fnCancels(payload).empty())
         return {};
     {
         TSqliteConnection connection;
@@ -481,6 +631,12 @@ TRecoveryResult TSQLiteRecovery::ReplayPendingUses()
             if (!result)
                 break;
             result = fnReplayPendingEntry(connection, entry);
+        }
+        // After the uses: a cancel resets only the use it was made for.
+        for (const ordered_json& cancel : fnCancels(payload)) {
+            if (!result)
+                break;
+            result = fnApplyPendingCancel(connection, cancel);
         }
         if (result)
             result = PublishBackup(connection);

@@ -26,6 +26,8 @@ const QLatin1String cAllColumns(
     "biz_reg_no, patsto_no, meal_tckt_no, ord_id, ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, "
     "qr_checksum, scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm");
 const QLatin1String cKeyCondition("biz_reg_no = :b AND patsto_no = :p AND meal_tckt_no = :n");
+// Every line of a same-day cancel, its fall-back included, goes under this tag.
+const QLatin1String cCancelTag("uSQLite.UpdateTodayUseMealTicketCancel(1)");
 
 QString fnInsertTicketSql()
 {
@@ -602,15 +604,22 @@ int32_t GetTodayESGScanMealTicketCount()
 void UpdateTodayUseMealTicketCancel(const QString& bizRegNo, const QString& patstoNo, const QString& mealTicketNo)
 {
     TMealTicketRoutine frame("UpdateTodayUseMealTicketCancel", cConnCancelMealTicket);
-    const QString tag = frame.fnTag() + QStringLiteral("(1)");
-    if (frame.fnConnection() == nullptr) {
-        prWriteLog(llFailure, fnLogText(tag, QStringLiteral("Failed to establish connection.")));
-        return;
-    }
+    const QString tag = cCancelTag;
     TMealTicket key;
     key.SetBizRegNo(bizRegNo);
     key.SetPatstoNo(patstoNo);
     key.SetMealTcktNo(mealTicketNo);
+    if (frame.fnConnection() == nullptr) {
+        prWriteLog(llFailure, fnLogText(tag, QStringLiteral("Failed to establish connection.")));
+        RecordPendingMealTicketCancel(key);
+        return;
+    }
+    // A use still waiting beside the database would come back as used at the
+    // next start; it is dropped before the row is reset, so that a stop in
+    // between loses neither.
+    std::unique_ptr<TMealTicket> pending;
+    if (FindPendingMealTicketUse(key, pending) && pending && !RecordPendingMealTicketCancel(key))
+        return;
     // One batch, so that the reset and the delete happen both or neither.
     TSQLiteRecovery& recovery = frame.fnRecovery();
     TRecoveryResult result = recovery.BeginBatch(frame.fnConnection());
@@ -628,8 +637,34 @@ void UpdateTodayUseMealTicketCancel(const QString& bizRegNo, const QString& pats
     if (result)
         result = recovery.CommitBatch();
     recovery.RollbackBatch();
-    if (!result)
-        frame.fnFail(tag, result);
+    if (result)
+        return;
+    frame.fnFail(tag, result);
+    if (IsSQLiteUnavailableError(result))
+        RecordPendingMealTicketCancel(key);
+}
+
+bool RecordPendingMealTicketCancel(const TMealTicket& ticket)
+{
+    std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+    const QString tag = cCancelTag;
+    if (!EnsureMealTicketRecovery())
+        return false;
+    bool dropped = false;
+    bool kept = false;
+    if (TRecoveryResult result = gMealTicketRecovery->RecordPendingCancel(
+            {ticket.BizRegNo(), ticket.PatstoNo(), ticket.MealTcktNo()}, dropped, kept);
+        !result) {
+        prWriteLog(llError, fnLogText(tag, QStringLiteral("Cancel not kept: ") + ticket.MealTcktNo() +
+                                               QStringLiteral(", ") + fnFallbackError(result)));
+        return false;
+    }
+    if (dropped)
+        prWriteLog(llNotice, fnLogText(tag, QStringLiteral("Pending use dropped: ") + ticket.MealTcktNo()));
+    if (kept)
+        prWriteLog(llNotice,
+                   fnLogText(tag, QStringLiteral("Cancel kept until the database is prepared: ") + ticket.MealTcktNo()));
+    return true;
 }
 
 bool RecordPendingMealTicketUse(const TMealTicket& ticket)

@@ -41,10 +41,15 @@ bool InsertMealTicketESGScan(const TMealTicket& ticket);
 
 void GetTodayUseMealTicketList(TMealTicketKeyedList& list);
 int32_t GetTodayESGScanMealTicketCount();
-// Resets the use and deletes the zero-leftover row, both or neither.
+// Resets the use and deletes the zero-leftover row, both or neither. While
+// the database cannot take it, the cancel waits beside the pending uses
+// (RecordPendingMealTicketCancel) and is applied when they are replayed.
 void UpdateTodayUseMealTicketCancel(const QString& bizRegNo, const QString& patstoNo, const QString& mealTicketNo);
 
 bool RecordPendingMealTicketUse(const TMealTicket& ticket);
+// Drops the ticket's pending use and keeps a cancel of the use the database
+// holds; true when that was written (or nothing needed to be).
+bool RecordPendingMealTicketCancel(const TMealTicket& ticket);
 bool FindPendingMealTicketUse(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found);
 bool FindBackupMealTicketUse(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found);
 

@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include <QFile>
 #include <QProcess>
+
+#include <nlohmann/json.hpp>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/MealTicket/uSQLite.h"
@@ -397,6 +400,113 @@ TEST_F(MealTicketRowsTest, ABusyUpdateOfAKnownTicketIsPendingToo)
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->UseYn());
 }
+
+// A same-day cancel while another program holds the store: the cancel must
+// survive until the store is prepared again, and the ticket must then be
+// usable exactly once more.
+struct THeldCancelCase
+{
+    const char* FName;
+    bool FDownloaded;     // the service's list holds the ticket unused
+    bool FCommittedUse;   // used, with a zero-leftover row, before the store was held
+    bool FPendingUse;     // used while the store was held
+    bool FCancelWhileHeld;  // else cancelled once the store works again, before the next start
+};
+
+void PrintTo(const THeldCancelCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class MealTicketHeldCancelTest : public MealTicketDBTest, public ::testing::WithParamInterface<THeldCancelCase>
+{
+protected:
+    // The next start of the agent, which replays what waited beside the database.
+    void prRestart()
+    {
+        FServices.reset();
+        prFreeMealTicketDB();
+        FServices = std::make_unique<TDBServicesUnderTest>();
+        FServices->CreateLocalDB();
+        ASSERT_FALSE(FServices->SQLite_Malformed()) << fnLog().toStdString();
+    }
+    // The payload of the file that keeps what waits for the database.
+    nlohmann::json fnWaiting() const
+    {
+        QFile file(fnDatabase() + QStringLiteral(".pending-uses.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        const nlohmann::json envelope = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!envelope.is_object() || !envelope.contains("payload"))
+            return nullptr;
+        return nlohmann::json::parse(envelope.at("payload").get<std::string>(), nullptr, false);
+    }
+    // A scan's local part: refused when the ticket is known used, else stored.
+    bool fnScanAgain(const TMealTicket& use)
+    {
+        std::unique_ptr<TMealTicket> row;
+        if (!SelectMealTicket(use, row) || (row && row->UseYn()))
+            return false;
+        return row ? UpdateMealTicket(use) : InsertMealTicket(use);
+    }
+};
+
+TEST_P(MealTicketHeldCancelTest, TheCancelIsKeptUntilTheStoreWorksAndTheTicketIsUsableOnce)
+{
+    const THeldCancelCase& row = GetParam();
+    const TMealTicket used = fnUsedTicket(QStringLiteral("Q25F14A7K2M0001"));
+    const TMealTicket other = fnUsedTicket(QStringLiteral("Q25F14A7K2M0002"));
+    if (row.FDownloaded) {
+        const TMealTicket downloaded = fnDownloadedTicket(used.MealTcktNo());
+        SetMealTicketList({{downloaded.MealTcktNo(), downloaded}});
+    }
+    // A scan uses the downloaded ticket's row, or adds the row.
+    const auto use = row.FDownloaded ? UpdateMealTicket : InsertMealTicket;
+    if (row.FCommittedUse) {
+        ASSERT_TRUE(use(used));
+        ASSERT_TRUE(InsertMealTicketESGScan(used));
+    }
+    {
+        TLockHolder holder(FDir.fnPath());
+        ASSERT_TRUE(holder.fnHeld());
+        // Another ticket's use waits beside the cancel and is not touched by it.
+        ASSERT_TRUE(InsertMealTicket(other));
+        if (row.FPendingUse) {
+            ASSERT_TRUE(use(used));
+        }
+        if (row.FCancelWhileHeld)
+            UpdateTodayUseMealTicketCancel(used.BizRegNo(), used.PatstoNo(), used.MealTcktNo());
+    }
+    if (!row.FCancelWhileHeld)
+        UpdateTodayUseMealTicketCancel(used.BizRegNo(), used.PatstoNo(), used.MealTcktNo());
+    prRestart();
+
+    std::unique_ptr<TMealTicket> found;
+    ASSERT_TRUE(SelectMealTicket(used, found));
+    EXPECT_TRUE(!found || !found->UseYn()) << fnLog().toStdString();
+    EXPECT_EQ(GetTodayESGScanMealTicketCount(), 0);
+    ASSERT_TRUE(SelectMealTicket(other, found));
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->UseYn());
+    const nlohmann::json waiting = fnWaiting();
+    ASSERT_TRUE(waiting.is_object());
+    EXPECT_TRUE(waiting.at("entries").empty()) << waiting.dump();
+    EXPECT_TRUE(!waiting.contains("cancels") || waiting.at("cancels").empty()) << waiting.dump();
+    EXPECT_TRUE(fnScanAgain(fnUsedTicket(used.MealTcktNo(), QStringLiteral("12:40:00"))));
+    EXPECT_FALSE(fnScanAgain(fnUsedTicket(used.MealTcktNo(), QStringLiteral("12:41:00"))));
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT use_tm FROM tbl_meal_ticket_info WHERE meal_tckt_no = "
+                                      "'Q25F14A7K2M0001'")),
+              QStringLiteral("12:40:00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MealTicketHeldCancelTest,
+    ::testing::Values(THeldCancelCase{"CommittedUseThenCancel", true, true, false, true},
+                      THeldCancelCase{"PendingUseThenCancel", false, false, true, true},
+                      THeldCancelCase{"PendingUseOfADownloadedTicketThenCancel", true, false, true, true},
+                      THeldCancelCase{"CancelOfAnUnusedTicket", true, false, false, true},
+                      THeldCancelCase{"PendingUseCancelledOnceTheStoreWorksAgain", false, false, true, false}),
+    [](const ::testing::TestParamInfo<THeldCancelCase>& info) { return std::string(info.param.FName); });
 
 TEST_F(MealTicketRowsTest, AUsedRowIsNotTakenAgain)
 {

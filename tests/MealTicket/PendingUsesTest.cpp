@@ -270,6 +270,78 @@ INSTANTIATE_TEST_SUITE_P(
                       TReplayRow{"UsedAndReportedRowStays", "1", "1", "0", "1", "1", "OLD"}),
     [](const ::testing::TestParamInfo<TReplayRow>& info) { return info.param.FName; });
 
+TEST_F(PendingUsesTest, ACancelWaitsBesideTheUsesAndResetsOnlyTheUseItWasMadeFor)
+{
+    const auto key = [](const char* ticket) {
+        return TPendingKey{QStringLiteral("1234567890"), QStringLiteral("0001"), QString::fromLatin1(ticket)};
+    };
+    ASSERT_TRUE(FStore.fnUse(QStringLiteral("T1")));
+    ASSERT_TRUE(FStore.fnUse(QStringLiteral("T2")));
+    bool recorded = false;
+    ASSERT_TRUE(fnRecovery().RecordPendingUse(fnTestPendingEntry(QStringLiteral("P1")), recorded));
+    ASSERT_TRUE(fnRecovery().RecordPendingUse(fnTestPendingEntry(QStringLiteral("P2")), recorded));
+    bool dropped = false;
+    bool kept = false;
+    // A use the database holds waits as a cancel.
+    ASSERT_TRUE(fnRecovery().RecordPendingCancel(key("T1"), dropped, kept));
+    EXPECT_FALSE(dropped);
+    EXPECT_TRUE(kept);
+    // A use that only waits here is dropped, and nothing else is kept.
+    ASSERT_TRUE(fnRecovery().RecordPendingCancel(key("P1"), dropped, kept));
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(kept);
+    // An unknown ticket leaves the file as it is.
+    const QByteArray before = fnReadFile(fnPending());
+    ASSERT_TRUE(fnRecovery().RecordPendingCancel(key("X9"), dropped, kept));
+    EXPECT_FALSE(dropped || kept);
+    EXPECT_EQ(fnReadFile(fnPending()), before);
+    // T2 is cancelled while the database is unusable, then once more when it
+    // works, and used again before the next start: that later use stays.
+    ASSERT_TRUE(fnRecovery().RecordPendingCancel(key("T2"), dropped, kept));
+    EXPECT_TRUE(kept);
+    ASSERT_TRUE(FStore.fnCancel(QStringLiteral("T2")));
+    bool taken = false;
+    ASSERT_TRUE(FStore.fnUseAgain(QStringLiteral("T2"), taken));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(fnPendingCount(), 1u);
+
+    fnRecovery().Stop();
+    const TRecoveryResult prepared = FStore.fnPrepare();
+    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+    EXPECT_EQ(FStore.fnUseOf(QStringLiteral("T1")), QStringLiteral("0"));
+    EXPECT_EQ(FStore.fnUseOf(QStringLiteral("T2")), QStringLiteral("1"));
+    EXPECT_EQ(FStore.fnScalar(QStringLiteral("SELECT use_dt FROM tbl_meal_ticket_info WHERE meal_tckt_no='T2'")),
+              QStringLiteral("20261214"));
+    EXPECT_EQ(FStore.fnUseOf(QStringLiteral("P1")), QString());
+    EXPECT_EQ(FStore.fnUseOf(QStringLiteral("P2")), QStringLiteral("1"));
+    ordered_json payload;
+    ASSERT_TRUE(fnRecovery().LoadPendingStrict(payload));
+    EXPECT_TRUE(payload.at("entries").empty());
+    EXPECT_FALSE(payload.contains("cancels"));
+    // The reset went into the new backup.
+    QString menuId;
+    bool used = true;
+    ASSERT_TRUE(fnRecovery().FindBackupUsed(key("T1"), menuId, used));
+    EXPECT_FALSE(used);
+}
+
+TEST_F(PendingUsesTest, ADamagedFileKeepsItsReadableCancels)
+{
+    prWritePending(QStringLiteral("{\"format\":1,\"entries\":[],\"cancels\":["
+                                  "{\"biz_reg_no\":\"1234567890\",\"patsto_no\":\"0001\",\"meal_tckt_no\":\"T1\","
+                                  "\"use_dt\":\"20261213\",\"use_tm\":\"120000\"},"
+                                  "{\"biz_reg_no\":\"1234567890\",\"patsto_no\":\"0001\",\"meal_tckt_no\":\"\","
+                                  "\"use_dt\":\"\",\"use_tm\":\"\"}]}"),
+                   false);
+    ordered_json payload;
+    ASSERT_TRUE(fnRecovery().LoadPending(payload));
+    ASSERT_EQ(payload.at("cancels").size(), 1u);
+    EXPECT_EQ(payload.at("cancels").at(0).at("meal_tckt_no"), "T1");
+    EXPECT_EQ(fnQuarantinedPending().size(), 1);
+    ASSERT_TRUE(fnRecovery().LoadPendingStrict(payload));
+    EXPECT_EQ(payload.at("cancels").size(), 1u);
+}
+
 TEST_F(PendingUsesTest, AReplayThatCannotRecordTheUseFailsAndKeepsTheFile)
 {
     {

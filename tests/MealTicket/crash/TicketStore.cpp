@@ -60,6 +60,50 @@ TRecoveryResult TTicketStore::fnUse(const QString& ticket)
     return FRecovery->Execute(insert);
 }
 
+TRecoveryResult TTicketStore::fnCancel(const QString& ticket)
+{
+    TSqliteConnection connection;
+    if (TRecoveryResult opened = TSQLiteRecovery::OpenDirect(fnDatabase(), false, connection); !opened)
+        return opened;
+    TSqliteStatement update;
+    TSqliteResult prepared = connection.fnPrepare(
+        QStringLiteral("UPDATE tbl_meal_ticket_info SET use_yn=0,scandata_yn=0,proc_yn=0,use_dt='',use_tm='' "
+                       "WHERE biz_reg_no='1234567890' AND patsto_no='0001' AND meal_tckt_no=:n"),
+        update);
+    if (prepared)
+        prepared = update.fnBind(QStringLiteral(":n"), ticket);
+    if (!prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    return FRecovery->Execute(update);
+}
+
+TRecoveryResult TTicketStore::fnUseAgain(const QString& ticket, bool& taken)
+{
+    taken = false;
+    if (fnUseOf(ticket).isEmpty()) {
+        const TRecoveryResult used = fnUse(ticket);
+        taken = static_cast<bool>(used);
+        return used;
+    }
+    TSqliteConnection connection;
+    if (TRecoveryResult opened = TSQLiteRecovery::OpenDirect(fnDatabase(), false, connection); !opened)
+        return opened;
+    TSqliteStatement update;
+    TSqliteResult prepared = connection.fnPrepare(
+        QStringLiteral("UPDATE tbl_meal_ticket_info SET use_yn=1,scandata_yn=1,use_dt='20261214',use_tm='120000',"
+                       "menu_id='M1' WHERE biz_reg_no='1234567890' AND patsto_no='0001' AND meal_tckt_no=:n AND "
+                       "ifnull(use_yn,0)=0"),
+        update);
+    if (prepared)
+        prepared = update.fnBind(QStringLiteral(":n"), ticket);
+    if (!prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    if (TRecoveryResult written = FRecovery->Execute(update); !written)
+        return written;
+    taken = update.fnChanges() == 1;
+    return {};
+}
+
 TRecoveryResult TTicketStore::fnReport(const QStringList& tickets)
 {
     TSqliteConnection connection;

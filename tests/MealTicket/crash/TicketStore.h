@@ -28,6 +28,11 @@ public:
     void prRelease() { FRecovery.reset(); }
     // One use through a protected write on a connection of its own.
     TRecoveryResult fnUse(const QString& ticket);
+    // A same-day cancel of the ticket's use through a protected write.
+    TRecoveryResult fnCancel(const QString& ticket);
+    // One more use of a ticket whose row is unused or absent, as a scan after
+    // a cancel makes it; taken is false when the ticket is used already.
+    TRecoveryResult fnUseAgain(const QString& ticket, bool& taken);
     // Marks the tickets reported, in one batch.
     TRecoveryResult fnReport(const QStringList& tickets);
     // The value of use_yn per ticket, "" for none; read on a private connection.
