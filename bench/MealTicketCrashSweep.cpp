@@ -10,7 +10,7 @@
 
 #include "CrashHarness.h"
 
-// MealTicketCrashSweep <child program> [random kills] [seed]
+// MealTicketCrashSweep <child program> [random kills] [seed] [workload: work, rows or cancel]
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    TCrashHarness harness(QString::fromLocal8Bit(argv[1]), root.path());
+    const QString workload = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("work");
+    TCrashHarness harness(QString::fromLocal8Bit(argv[1]), root.path(), workload);
     const QStringList points = harness.fnCountPoints();
     TCrashTally tally;
     for (long point = 1; point <= points.size(); ++point) {

@@ -3,12 +3,15 @@
 # killed recovery after it), an I/O fault at each write and sync, and random
 # kills whose seed goes to standard error. Prints one line:
 #   kill points N (chosen C, random R), I/O faults F, lost L, doubled D, unusable U
-# Usage: bench/mealticket_crash.sh [build dir] [random kills] [seed]
+# Usage: bench/mealticket_crash.sh [build dir] [random kills] [seed] [workload]
+# The workload is the child's task: work (the recovery layer, the default),
+# rows (the agent's scan routines) or cancel (their same-day cancels).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${1:-$ROOT/build/bench}"
 RANDOM_KILLS="${2:-50}"
 SEED="${3:-$RANDOM$RANDOM}"
+WORKLOAD="${4:-work}"
 if [ ! -x "$BUILD_DIR/bench/MealTicketCrashSweep" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$BUILD_DIR" --target MealTicketCrashSweep mealticket_crash_child --parallel 3 >/dev/null
@@ -17,4 +20,4 @@ fi
 # benchmarks.
 CHILD="$BUILD_DIR/tests/mealticket_crash_child"
 [ -x "$CHILD" ] || CHILD="$BUILD_DIR/bench/mealticket_crash_child"
-exec "$BUILD_DIR/bench/MealTicketCrashSweep" "$CHILD" "$RANDOM_KILLS" "$SEED"
+exec "$BUILD_DIR/bench/MealTicketCrashSweep" "$CHILD" "$RANDOM_KILLS" "$SEED" "$WORKLOAD"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test tree like scripts/test.sh and kills the meal-ticket store's
-# workloads at every one of their points (the suite takes a fixed subset).
+# workloads at every one of their points (the suite takes a fixed subset):
+# the recovery layer, the scan routines and the same-day cancels.
 # Takes about as long as the rest of the suite together.
+# Usage: scripts/crash-sweep.sh [test name pattern], e.g. CrashHarnessCancel
+# for the cancels alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +17,4 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tests_MealTicket
 export QX_CRASH_SWEEP=full
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 1800 -R 'CrashHarness'
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 1800 -R "${1:-CrashHarness}"

@@ -134,4 +134,55 @@ TEST_P(CrashHarnessRowsTest, FailedWritesAndSyncsAreRecovered)
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessRowsTest, ::testing::Range(0, cRowsShards));
 
+// Same-day cancels while another connection holds the write lock, one once
+// the database works again, and the next start that applies them. The suite
+// kills the workload at a fixed few points of the cancels and of that start;
+// scripts/crash-sweep.sh kills it at every point.
+constexpr int cCancelKillsInSuite = 12;
+
+QList<long> fnCancelKillPoints(const QStringList& points)
+{
+    QList<long> chosen;
+    for (long point = 1; point <= points.size(); ++point) {
+        const QString& text = points[point - 1];
+        if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") ||
+            text.endsWith(QLatin1String(" @cancel")) || text.endsWith(QLatin1String(" @restart")))
+            chosen.append(point);
+    }
+    if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") || chosen.size() <= cCancelKillsInSuite)
+        return chosen;
+    QList<long> few;
+    for (int i = 0; i < cCancelKillsInSuite; ++i)
+        few.append(chosen[i * chosen.size() / cCancelKillsInSuite]);
+    return few;
+}
+
+TEST(CrashHarnessCancelPointsTest, TheCancelsWriteBesideThePendingUsesAndTheStartAppliesThem)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("cancel"));
+    const QStringList points = harness.fnCountPoints();
+    const QString all = points.join(QLatin1Char('\n'));
+    for (const char* kind : {" write  @cancel", " rename  @cancel", " phase before-db-commit @cancel",
+                             " phase pending-before-db-commit @restart"})
+        EXPECT_TRUE(all.contains(QLatin1String(kind))) << kind;
+    EXPECT_EQ(harness.fnCountPoints().size(), points.size());
+}
+
+TEST(CrashHarnessCancelTest, EveryChosenKillPointKeepsTheCancelsAndTheUses)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("cancel"));
+    const QStringList points = harness.fnCountPoints();
+    ASSERT_FALSE(points.isEmpty());
+    TCrashTally tally;
+    for (const long point : fnCancelKillPoints(points))
+        harness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+    for (const QString& report : tally.FReports)
+        ADD_FAILURE() << report.toStdString();
+    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft, 0);
+    EXPECT_GT(tally.FChosen, 0);
+    std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // The workload of the crash harness, run in a process of its own so that it
 // can die at any step. It reports each use whose call returned success as
 // "recorded <ticket>", and a step the fault hook failed inside a call that
-// still returned success as "fault-success <call>".
+// still returned success as "fault-success <call>". A same-day cancel is
+// "cancelling <ticket>" before its call and "cancelled <ticket>" after it,
+// unless the fault hook failed a step inside it.
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -30,6 +33,18 @@ std::atomic<bool> gFaulted{false};
 TMode gMode = cmRun;
 long gPoint = 0;
 int gErrno = 0;
+// The part of the workload running now, named after each counted point.
+const char* gRegion = "";
+
+// Names the points counted while it lives "@<region>".
+class TRegion
+{
+public:
+    explicit TRegion(const char* name) { gRegion = name; }
+    ~TRegion() { gRegion = ""; }
+    TRegion(const TRegion&) = delete;
+    TRegion& operator=(const TRegion&) = delete;
+};
 
 void prSay(const QByteArray& line)
 {
@@ -50,7 +65,8 @@ TFaultDecision fnDecide(TFaultStep step, const QString& detail)
     const long number = ++gSteps;
     if (gMode == cmCount)
         prSay("point " + QByteArray::number(number) + ' ' + cNames[step] + ' ' +
-              (step == fsPhase ? detail.toUtf8() : QByteArray()));
+              (step == fsPhase ? detail.toUtf8() : QByteArray()) +
+              (*gRegion != 0 ? QByteArray(" @") + gRegion : QByteArray()));
     if (number != gPoint)
         return {};
     if (gMode == cmKill)
@@ -163,17 +179,63 @@ void prScanUse(bool (*write)(const TMealTicket&), const QString& ticket)
         prSay("recorded " + ticket.toUtf8());
 }
 
-// The scan routines of the agent: first uses, the use of downloaded
-// tickets, a report, and uses while another connection holds the write
-// lock, which wait as pending uses for the next start.
-int fnRowsWorkload(const QString& folder)
+// A scan after a cancel, as the validation thread makes it: refused when the
+// look-up fails or finds the ticket used, else the row's use or a new one.
+void prScanAgain(const QString& ticket)
+{
+    const TMealTicket use = fnRowsTicket(ticket, true);
+    std::unique_ptr<TMealTicket> row;
+    if (!SelectMealTicket(use, row) || (row && row->UseYn()))
+        return;
+    prScanUse(row ? UpdateMealTicket : InsertMealTicket, ticket);
+}
+
+// A same-day cancel of the store's shop, as the cancel page's thread makes it.
+void prCancel(const QString& ticket)
+{
+    prSay("cancelling " + ticket.toUtf8());
+    const bool before = gFaulted;
+    {
+        const TRegion region("cancel");
+        UpdateTodayUseMealTicketCancel(QStringLiteral("1234567890"), QStringLiteral("0001"), ticket);
+    }
+    if (before || !gFaulted)
+        prSay("cancelled " + ticket.toUtf8());
+}
+
+// The agent's database routines in the folder, started as after a login.
+void prStartAgent(const QString& folder, TRowsServices& services)
 {
     gAppDir.prSet(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     gBizRegNo.prSet(QStringLiteral("1234567890"));
     gApplicationMode = amMTC;
     prSetMealTicketBusyTimeout(20);
-    TRowsServices services;
     services.CreateLocalDB();
+}
+
+// Another connection holds the database's write lock while it lives.
+class TWriteLockHolder
+{
+public:
+    explicit TWriteLockHolder(const QString& folder)
+    {
+        FHeld = FConnection.fnOpen(TTicketStore(folder).fnDatabase(), TSqliteConnection::omReadWrite) &&
+                FConnection.fnExecute(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    bool fnHeld() const { return FHeld; }
+
+private:
+    TSqliteConnection FConnection;
+    bool FHeld = false;
+};
+
+// The scan routines of the agent: first uses, the use of downloaded
+// tickets, a report, and uses while another connection holds the write
+// lock, which wait as pending uses for the next start.
+int fnRowsWorkload(const QString& folder)
+{
+    TRowsServices services;
+    prStartAgent(folder, services);
     prScanUse(InsertMealTicket, QStringLiteral("T1"));
     prScanUse(InsertMealTicket, QStringLiteral("T2"));
     SetMealTicketList({{QStringLiteral("U1"), fnRowsTicket(QStringLiteral("U1"), false)},
@@ -183,9 +245,8 @@ int fnRowsWorkload(const QString& folder)
     reported.SetProcYn(true);
     CompleteMealTicketList({{reported.MealTcktNo(), reported}});
     {
-        TSqliteConnection holder;
-        if (holder.fnOpen(TTicketStore(folder).fnDatabase(), TSqliteConnection::omReadWrite) &&
-            holder.fnExecute(QStringLiteral("BEGIN EXCLUSIVE"))) {
+        const TWriteLockHolder holder(folder);
+        if (holder.fnHeld()) {
             prScanUse(InsertMealTicket, QStringLiteral("P1"));
             prScanUse(UpdateMealTicket, QStringLiteral("U2"));
         }
@@ -194,6 +255,41 @@ int fnRowsWorkload(const QString& folder)
     prFreeMealTicketDB();
     services.CreateLocalDB();
     prScanUse(InsertMealTicket, QStringLiteral("T3"));
+    return 0;
+}
+
+// Same-day cancels while another connection holds the write lock: of a use
+// the database holds (with its zero-leftover row), of a use that only waits
+// as pending, of an unused ticket; then one once the database works again,
+// of a use that waits as pending. The next start applies them, and the
+// cancelled tickets are used once more.
+int fnCancelWorkload(const QString& folder)
+{
+    TRowsServices services;
+    prStartAgent(folder, services);
+    prScanUse(InsertMealTicket, QStringLiteral("T1"));
+    InsertMealTicketESGScan(fnRowsTicket(QStringLiteral("T1"), true));
+    SetMealTicketList({{QStringLiteral("U1"), fnRowsTicket(QStringLiteral("U1"), false)}});
+    {
+        const TWriteLockHolder holder(folder);
+        if (holder.fnHeld()) {
+            prScanUse(InsertMealTicket, QStringLiteral("P1"));
+            prScanUse(InsertMealTicket, QStringLiteral("P2"));
+            prScanUse(InsertMealTicket, QStringLiteral("P3"));
+            prCancel(QStringLiteral("T1"));
+            prCancel(QStringLiteral("P1"));
+            prCancel(QStringLiteral("U1"));
+        }
+    }
+    prCancel(QStringLiteral("P3"));
+    {
+        // The next start replays the pending uses and applies the cancels.
+        const TRegion region("restart");
+        prFreeMealTicketDB();
+        services.CreateLocalDB();
+    }
+    prScanAgain(QStringLiteral("T1"));
+    prScanAgain(QStringLiteral("P1"));
     return 0;
 }
 
@@ -214,7 +310,7 @@ int fnHoldWriteLock(const QString& folder)
 
 }  // namespace
 
-// mealticket_crash_child <folder> work|rows|recover|hold run|count|kill|fail [point] [errno]
+// mealticket_crash_child <folder> work|rows|cancel|recover|hold run|count|kill|fail [point] [errno]
 int main(int argc, char** argv)
 {
     if (argc < 4)
@@ -229,6 +325,8 @@ int main(int argc, char** argv)
     TScopedFaultHook hook(fnDecide);
     if (task == "rows")
         return fnRowsWorkload(folder);
+    if (task == "cancel")
+        return fnCancelWorkload(folder);
     if (task == "hold")
         return fnHoldWriteLock(folder);
     if (task == "recover") {

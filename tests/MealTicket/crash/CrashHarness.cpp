@@ -1,6 +1,10 @@
 #include "CrashHarness.h"
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QProcess>
@@ -11,14 +15,29 @@ namespace {
 
 constexpr int cChildDeadlineMs = 120000;
 
-QStringList fnRecorded(const QByteArray& output)
+// What the workload last said of a ticket.
+enum TTicketFate { tfUsed, tfCancelling, tfCancelled };
+
+// The tickets in the order the workload first named them, each with its last word.
+std::vector<std::pair<QString, TTicketFate>> fnFates(const QByteArray& output)
 {
-    QStringList tickets;
+    static const std::pair<const char*, TTicketFate> cWords[] = {
+        {"recorded ", tfUsed}, {"cancelling ", tfCancelling}, {"cancelled ", tfCancelled}};
+    std::vector<std::pair<QString, TTicketFate>> fates;
     for (const QByteArray& line : output.split('\n')) {
-        if (line.startsWith("recorded "))
-            tickets.append(QString::fromUtf8(line.mid(9)));
+        for (const auto& [word, fate] : cWords) {
+            if (!line.startsWith(word))
+                continue;
+            const QString ticket = QString::fromUtf8(line.mid(static_cast<qsizetype>(std::strlen(word))));
+            const auto known = std::find_if(fates.begin(), fates.end(),
+                                            [&ticket](const auto& each) { return each.first == ticket; });
+            if (known == fates.end())
+                fates.emplace_back(ticket, fate);
+            else
+                known->second = fate;
+        }
     }
-    return tickets;
+    return fates;
 }
 
 }  // namespace
@@ -113,11 +132,17 @@ void TCrashHarness::prRecoverAndCheck(const QString& folder, const QByteArray& o
         return;
     }
     nlohmann::ordered_json pending;
-    if (!store.fnRecovery().LoadPendingStrict(pending) || !pending.at("entries").empty()) {
+    if (!store.fnRecovery().LoadPendingStrict(pending) || !pending.at("entries").empty() ||
+        !pending.value("cancels", nlohmann::ordered_json::array()).empty()) {
         ++tally.FPendingLeft;
-        tally.FReports.append(label + QStringLiteral(": pending uses left after recovery"));
+        tally.FReports.append(label + QStringLiteral(": pending uses or cancels left after recovery"));
     }
-    for (const QString& ticket : fnRecorded(output)) {
+    for (const auto& [ticket, fate] : fnFates(output)) {
+        // A cancel cut short may have been made or not, but never half.
+        if (fate == tfCancelled || (fate == tfCancelling && store.fnUseCount(ticket) == 0)) {
+            prCheckCancelled(store, ticket, label, tally);
+            continue;
+        }
         if (store.fnUseCount(ticket) != 1) {
             ++tally.FLost;
             tally.FReports.append(label + QStringLiteral(": lost ") + ticket);
@@ -131,6 +156,30 @@ void TCrashHarness::prRecoverAndCheck(const QString& folder, const QByteArray& o
             ++tally.FDoubled;
             tally.FReports.append(label + QStringLiteral(": accepted again ") + ticket);
         }
+    }
+}
+
+void TCrashHarness::prCheckCancelled(TTicketStore& store, const QString& ticket, const QString& label,
+                                     TCrashTally& tally)
+{
+    if (store.fnUseCount(ticket) != 0) {
+        ++tally.FLost;
+        tally.FReports.append(label + QStringLiteral(": cancel lost ") + ticket);
+        return;
+    }
+    bool taken = false;
+    if (!store.fnUseAgain(ticket, taken) || !taken) {
+        ++tally.FLost;
+        tally.FReports.append(label + QStringLiteral(": cancelled ticket refused ") + ticket);
+        return;
+    }
+    QString menuId;
+    bool used = false;
+    const bool answered = static_cast<bool>(
+        store.fnRecovery().FindBackupUsed({QStringLiteral("1234567890"), QStringLiteral("0001"), ticket}, menuId, used));
+    if (!store.fnUseAgain(ticket, taken) || taken || !answered || !used) {
+        ++tally.FDoubled;
+        tally.FReports.append(label + QStringLiteral(": accepted again after its cancel ") + ticket);
     }
 }
 

@@ -4,13 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+class TTicketStore;
+
 // What a sweep of kill points and I/O faults found.
 struct TCrashTally
 {
     int FChosen = 0;
     int FRandom = 0;
     int FFaults = 0;
-    int FLost = 0;            // a recorded use missing after recovery
+    int FLost = 0;            // a recorded use or cancel missing after recovery
     int FDoubled = 0;         // a recorded use accepted a second time
     int FUnusable = 0;        // recovery refused; the reason is in FReports
     int FFaultSuccess = 0;    // a call reported success although its step failed
@@ -24,7 +26,8 @@ class TCrashHarness
 public:
     // The child program and a folder that receives one sub-folder per run;
     // the workload is the child's task: "work" drives the recovery layer,
-    // "rows" the database routines of the agent.
+    // "rows" the database routines of the agent, "cancel" their same-day
+    // cancels.
     TCrashHarness(const QString& childProgram, const QString& rootFolder,
                   const QString& workload = QStringLiteral("work"));
 
@@ -43,6 +46,8 @@ private:
     QByteArray fnRunChild(const QStringList& arguments, int killAfterMs);
     void prRecoverAndCheck(const QString& folder, const QByteArray& output, const QString& label,
                            TCrashTally& tally);
+    // A cancelled ticket is unused and takes exactly one more use.
+    void prCheckCancelled(TTicketStore& store, const QString& ticket, const QString& label, TCrashTally& tally);
 
     const QString FChild;
     const QString FRoot;
