@@ -3,7 +3,8 @@
 // "recorded <ticket>", and a step the fault hook failed inside a call that
 // still returned success as "fault-success <call>". A same-day cancel is
 // "cancelling <ticket>" before its call and "cancelled <ticket>" after it,
-// unless the fault hook failed a step inside it.
+// unless the fault hook failed a step inside it; a scan after a cancel is
+// "using <ticket>" before its write.
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -187,6 +188,7 @@ void prScanAgain(const QString& ticket)
     std::unique_ptr<TMealTicket> row;
     if (!SelectMealTicket(use, row) || (row && row->UseYn()))
         return;
+    prSay("using " + ticket.toUtf8());
     prScanUse(row ? UpdateMealTicket : InsertMealTicket, ticket);
 }
 

@@ -15,14 +15,15 @@ namespace {
 
 constexpr int cChildDeadlineMs = 120000;
 
-// What the workload last said of a ticket.
-enum TTicketFate { tfUsed, tfCancelling, tfCancelled };
+// What the workload last said of a ticket: used, cancelled, or a cancel or
+// a use cut short, which may have been made or not.
+enum TTicketFate { tfUsed, tfUnsure, tfCancelled };
 
 // The tickets in the order the workload first named them, each with its last word.
 std::vector<std::pair<QString, TTicketFate>> fnFates(const QByteArray& output)
 {
     static const std::pair<const char*, TTicketFate> cWords[] = {
-        {"recorded ", tfUsed}, {"cancelling ", tfCancelling}, {"cancelled ", tfCancelled}};
+        {"recorded ", tfUsed}, {"cancelling ", tfUnsure}, {"using ", tfUnsure}, {"cancelled ", tfCancelled}};
     std::vector<std::pair<QString, TTicketFate>> fates;
     for (const QByteArray& line : output.split('\n')) {
         for (const auto& [word, fate] : cWords) {
@@ -138,8 +139,8 @@ void TCrashHarness::prRecoverAndCheck(const QString& folder, const QByteArray& o
         tally.FReports.append(label + QStringLiteral(": pending uses or cancels left after recovery"));
     }
     for (const auto& [ticket, fate] : fnFates(output)) {
-        // A cancel cut short may have been made or not, but never half.
-        if (fate == tfCancelled || (fate == tfCancelling && store.fnUseCount(ticket) == 0)) {
+        // A cancel or a use cut short may have been made or not, but never half.
+        if (fate == tfCancelled || (fate == tfUnsure && store.fnUseCount(ticket) == 0)) {
             prCheckCancelled(store, ticket, label, tally);
             continue;
         }
