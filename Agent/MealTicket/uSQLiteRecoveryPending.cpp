@@ -1,6 +1,6 @@
 // Pending uses: a second store of accepted uses beside the database, used
-// while it cannot be, and the answers to "was this ticket used here" that do
-// not need the database.
+// while it cannot be, with the same-day cancels made meanwhile, and the
+// answers to "was this ticket used here" that do not need the database.
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
 #include <iterator>
