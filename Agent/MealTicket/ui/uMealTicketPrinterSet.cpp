@@ -382,8 +382,9 @@ void TfrmMealTicketPrinterSet::Img_PrintSaveClick()
         prShowMessage(window(), message);
         return;
     }
-    FRules.SaveMealTicketPrinterSetting();
-    prShowMessage(window(), QStringLiteral("\"식권 출력 프린터\" 설정이 저장되었습니다."));
+    const bool saved = FRules.SaveMealTicketPrinterSetting();
+    prShowMessage(window(), saved ? QStringLiteral("\"식권 출력 프린터\" 설정이 저장되었습니다.")
+                                  : QStringLiteral("\"식권 출력 프린터\" 설정이 저장되지 않았습니다."));
     UpdateSaveButton();
 }
 
