@@ -171,14 +171,15 @@ bool ParsingJSONAndInsertData(const QString& reply, TMealTicket& ticket)
 }
 
 // 1 certified, 0 refused, -1 the service could not be reached (the ticket is
-// then marked for the sync thread).
-int RequestVerifyMealTicket(TMealTicket& ticket)
+// then marked for the sync thread). The service requests of a scan end soon
+// after `abort` turns true.
+int RequestVerifyMealTicket(TMealTicket& ticket, const std::atomic<bool>& abort)
 {
     const QString body = fnMealTicketCertificationBody({ticket});
     prWriteLog(llNone, QStringLiteral("식권 사용 내역 전송 : ") + body);
     QString reply;
     if (!fnSendJSonObject(gUrlRequestCafeteriaTicketCertification.fnGet(), body,
-                          TScanBarcodeProcessThread::cRequestTimeoutMs, reply)) {
+                          TScanBarcodeProcessThread::cRequestTimeoutMs, reply, abort)) {
         prWriteLog(llFailure, fnLogText(fnTag("RequestVerifyMealTicket"), cCertificationFailureText));
         ticket.SetScanDataYn(true);
         return -1;
@@ -187,7 +188,7 @@ int RequestVerifyMealTicket(TMealTicket& ticket)
 }
 
 // 1 accepted, 0 refused (with the service's message), -1 unreachable.
-int RequestVerifyESGScan(const TMealTicket& ticket, QString& message)
+int RequestVerifyESGScan(const TMealTicket& ticket, QString& message, const std::atomic<bool>& abort)
 {
     const QString tag = fnTag("RequestVerifyESGScan");
     TJson body = TJson::object();
@@ -196,7 +197,7 @@ int RequestVerifyESGScan(const TMealTicket& ticket, QString& message)
     body["qr_dttm"] = fnJsonText(fnMealTicketQrDateTime(ticket));
     QString reply;
     if (!fnSendJSonObject(gUrlRequestCafeteriaEsgQrScan.fnGet(), fnJsonToText(fnMakeEnvelope(QString(), body)),
-                          TScanBarcodeProcessThread::cRequestTimeoutMs, reply)) {
+                          TScanBarcodeProcessThread::cRequestTimeoutMs, reply, abort)) {
         prWriteLog(llFailure, fnLogText(tag, cCertificationFailureText));
         return -1;
     }
@@ -214,7 +215,7 @@ int RequestVerifyESGScan(const TMealTicket& ticket, QString& message)
 }
 
 // 1 done, 0 refused, -1 unreachable or unreadable; the completion time out.
-int FinishOrder(const QString& patstoNo, const QString& ordNo, QDateTime& completion)
+int FinishOrder(const QString& patstoNo, const QString& ordNo, QDateTime& completion, const std::atomic<bool>& abort)
 {
     const QString tag = fnTag("FinishOrder");
     completion = fnGetCurrentDateTime();
@@ -226,7 +227,7 @@ int FinishOrder(const QString& patstoNo, const QString& ordNo, QDateTime& comple
     body["posStoreCode"] = fnJsonText(patstoNo);
     body["resultTime"] = fnJsonText(completion.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QString reply;
-    if (!fnSendJSonObject(gUrlRequestDeliveryStatusNotice.fnGet(), fnJsonToText(body), reply))
+    if (!fnSendJSonObject(gUrlRequestDeliveryStatusNotice.fnGet(), fnJsonToText(body), reply, abort))
         return -1;
     TJson json;
     if (!fnParseReply(tag, reply, json))
@@ -303,7 +304,10 @@ TScanBarcodeProcessThread::TScanBarcodeProcessThread(TScanBarcodeProcessLink lin
 
 TScanBarcodeProcessThread::~TScanBarcodeProcessThread()
 {
-    // Ends the pause after a scan; the scan under way, if any, ends first.
+    // The scan under way, if any, ends first: its request to the service is
+    // given up (as one that got no answer) rather than waited for, and the
+    // pause after it is cut short.
+    FAbort = true;
     FWaitForTerminateEvent.prSet();
     FThread.prQuit();
     FThread.fnWait();
@@ -409,7 +413,7 @@ void TScanBarcodeProcessThread::ProcessMealTicketScan(const TBarcodeScanData& da
     default:
         break;
     }
-    if (RequestVerifyMealTicket(*ticket) == 0) {
+    if (RequestVerifyMealTicket(*ticket, FAbort) == 0) {
         PostScanResult(ssFailure, sdMealTicket, QString(), std::move(copy));
         return;
     }
@@ -510,7 +514,7 @@ void TScanBarcodeProcessThread::ProcessESGScan(const TBarcodeScanData& data, con
         return;
     }
     QString message;
-    switch (RequestVerifyESGScan(*ticket, message)) {
+    switch (RequestVerifyESGScan(*ticket, message, FAbort)) {
     case 0:
         PostScanResult(ssFailure, sdESG, message);
         return;
@@ -544,7 +548,7 @@ void TScanBarcodeProcessThread::ProcessShopMealScan(const TBarcodeScanData& data
         PostScanResult(ssError, sdShopMeal);
         return;
     }
-    if (!fnRequestOrderDetailProcessSpclSto(*order)) {
+    if (!fnRequestOrderDetailProcessSpclSto(*order, &FAbort)) {
         PostScanResult(ssFailure, sdShopMeal);
         return;
     }
@@ -561,7 +565,7 @@ void TScanBarcodeProcessThread::ProcessShopMealScan(const TBarcodeScanData& data
         return;
     }
     QDateTime completion;
-    const int finished = FinishOrder(order->FPatstoNo, order->FOrdNo, completion);
+    const int finished = FinishOrder(order->FPatstoNo, order->FOrdNo, completion, FAbort);
     if (finished == 1) {
         order->SetOrdProgStatCd(cOrderStateCodes[osDelvFin]);
         order->FDelvProgStatCd = QStringLiteral("20");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +43,9 @@ struct TScanBarcodeProcessLink
 // recorded, and exactly one TScanResult posted to the window that asked
 // (WM_BARCODESCANRESULT; the ticket copy travels inside the result). Scans
 // are taken one after the other, at most one per 100 ms. Freeing the object
-// stops and joins the thread: a scan under way ends first.
+// stops and joins the thread: a scan under way ends first, its service
+// requests given up at once, so the scanner's owner never waits for the
+// service.
 class TScanBarcodeProcessThread final : public TScanBarcodeWorker
 {
 public:
@@ -75,6 +78,8 @@ private:
     const TScanBarcodeProcessLink FLink;
     const uint32_t FPaceMs;
     TEvent FWaitForTerminateEvent;
+    // Set when the object goes: the service request under way ends.
+    std::atomic<bool> FAbort{false};
     mutable std::mutex FSection;
     int32_t FScannerID = 0;
     // Touched by the thread alone.

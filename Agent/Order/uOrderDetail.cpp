@@ -514,12 +514,14 @@ bool fnParseDetail(TOrder& order, const QString& replyText, const QString& tag, 
 }
 
 bool fnRequestDetail(TOrder& order, const QString& url, const QString& requestTag, const QString& parseTag,
-                     bool grouped)
+                     bool grouped, const std::atomic<bool>* abort = nullptr)
 {
     const TJson request = fnMakeEnvelope(
         QStringLiteral("PU02"), TJson{{"patsto_no", fnJsonText(order.FPatstoNo)}, {"ord_no", fnJsonText(order.FOrdNo)}});
     QString replyText;
-    if (!fnSendJSonObject(url, fnJsonToText(request), replyText)) {
+    const bool sent = abort ? fnSendJSonObject(url, fnJsonToText(request), replyText, *abort)
+                            : fnSendJSonObject(url, fnJsonToText(request), replyText);
+    if (!sent) {
         prWriteLog(llFailure, fnLogText(requestTag, QStringLiteral("주문상세정보 요청에 실패했습니다.")));
         return false;
     }
@@ -653,11 +655,11 @@ bool fnParsingJSONAndInsertDataDetail(TOrder& order, const QString& replyText)
     return fnParseDetail(order, replyText, QStringLiteral("uCommon.fnParsingJSONAndInsertDataDetail"), false);
 }
 
-bool fnRequestOrderDetailProcessSpclSto(TOrder& order)
+bool fnRequestOrderDetailProcessSpclSto(TOrder& order, const std::atomic<bool>* abort)
 {
     return fnRequestDetail(order, gUrlRequestOrderDetailForSpclSto.fnGet(),
                            QStringLiteral("uCommon.fnRequestOrderDetailProcessSpclSto"),
-                           QStringLiteral("uCommon.fnParsingJSONAndInsertDataDetailSpclSto"), true);
+                           QStringLiteral("uCommon.fnParsingJSONAndInsertDataDetailSpclSto"), true, abort);
 }
 
 bool fnParsingJSONAndInsertDataDetailSpclSto(TOrder& order, const QString& replyText)

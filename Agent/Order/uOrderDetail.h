@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <QString>
@@ -97,7 +98,8 @@ void prFillFallbackMinutes(TOrder& order, const TPrepareTimes& times);
 bool fnRequestOrderDetailProcess(TOrder& order);
 bool fnParsingJSONAndInsertDataDetail(TOrder& order, const QString& replyText);
 // The grouped detail of shop-meal stores: menu groups besides the flat lines.
-bool fnRequestOrderDetailProcessSpclSto(TOrder& order);
+// With an abort flag the request is given up soon after it turns true.
+bool fnRequestOrderDetailProcessSpclSto(TOrder& order, const std::atomic<bool>* abort = nullptr);
 bool fnParsingJSONAndInsertDataDetailSpclSto(TOrder& order, const QString& replyText);
 // The flat detail as the order-detail thread reads it for an order card.
 bool fnParsingJSONAndInsertDataDetailThread(TOrder& order, const QString& replyText);

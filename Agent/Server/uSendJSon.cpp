@@ -94,6 +94,12 @@ bool fnSendJSonObject(const QString& url, const QString& request, QString& reply
     return fnSendJSon(url, request, gHttpReadTimeout.load(), &abort, reply);
 }
 
+bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTimeoutMs, QString& reply,
+                      const std::atomic<bool>& abort)
+{
+    return fnSendJSon(url, request, readTimeoutMs, &abort, reply);
+}
+
 bool fnSendJSonLogin(const QString& url, const QString& request, QString& reply, int32_t connectTimeoutMs)
 {
     THttpRequest httpRequest = fnMakeRequest(url, request, gHttpReadTimeout.load());

@@ -21,6 +21,9 @@ bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTi
 // The ordinary request, given up as a failed exchange soon after `abort`
 // turns true (a stopping thread's flag) so that no stop waits for the peer.
 bool fnSendJSonObject(const QString& url, const QString& request, QString& reply, const std::atomic<bool>& abort);
+// The same with its own read time-out in ms.
+bool fnSendJSonObject(const QString& url, const QString& request, int32_t readTimeoutMs, QString& reply,
+                      const std::atomic<bool>& abort);
 
 // The two requests of the login: no token, no network gate, no counting, no
 // messages. A connect time-out above 0 replaces the default. True when a

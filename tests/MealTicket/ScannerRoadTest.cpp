@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QXmlStreamReader>
 
 #include "Agent/MealTicket/uScanner.h"
@@ -102,7 +103,8 @@ protected:
     std::unique_ptr<TCCoreScanner> FService;
 };
 
-class ScannerRoadTest : public TScannerRoad, public ::testing::WithParamInterface<TRoadCase>
+// The road with one fake scanner plugged in.
+class TFakeScannerRoad : public TScannerRoad
 {
 public:
     void SetUp() override
@@ -115,6 +117,10 @@ public:
     }
 
     TScannerFakeDevice* FDevice = nullptr;
+};
+
+class ScannerRoadTest : public TFakeScannerRoad, public ::testing::WithParamInterface<TRoadCase>
+{
 };
 
 TEST_P(ScannerRoadTest, ResultComesBackToTheScanner)
@@ -139,6 +145,38 @@ INSTANTIATE_TEST_SUITE_P(Results, ScannerRoadTest,
                          ::testing::Values(TRoadCase{"Accepted", false, "beep 0", "led 43"},
                                            TRoadCase{"Refused", true, "beep 17", "led 47"}),
                          [](const ::testing::TestParamInfo<TRoadCase>& info) { return std::string(info.param.FName); });
+
+using ScannerDetachTest = TFakeScannerRoad;
+
+// The scanner is unplugged while the service holds back the answer to its
+// scan's certification: the main window frees the scanner as the detach
+// event comes, without waiting for the service, and the use is kept as one
+// the service did not answer, for the sync thread to report.
+TEST_F(ScannerDetachTest, UnpluggedDuringCertificationIsFreedWithoutWaitingForTheService)
+{
+    const QString number = QStringLiteral("Q25F14A7K2M0001");
+    const QString code = fnTicketQr(number);
+    QJsonArray codes;
+    QString error;
+    ASSERT_TRUE(fnBook().fnAddTickets(QJsonObject{{QStringLiteral("replyDelayMs"), 60000}}, codes, error));
+    FDevice->prScan(28, code.toUtf8());
+    ASSERT_TRUE(fnWaitUntil([&] { return fnBookTicket(number).value(QStringLiteral("certifications")).toInt() == 1; },
+                            std::chrono::seconds(60)))
+        << fnLog().toStdString();
+    ASSERT_EQ(gScannerList->size(), 1U);
+
+    QElapsedTimer freeing;
+    freeing.start();
+    // What the main window does on the detach event.
+    gScannerList->erase(gScannerList->begin());
+    // Well below the certification's own read time-out of 10 s.
+    EXPECT_LT(freeing.elapsed(), 5000);
+
+    ASSERT_TRUE(fnWaitUntil([&] { return !FSink.FResults.empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(FSink.FResults.front().ScannerState, ssSuccess);
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT use_yn || scandata_yn || proc_yn FROM tbl_meal_ticket_info")),
+              QStringLiteral("110"));
+}
 
 // The same road from a serial scanner on a pty: the test plays the scanner,
 // which sends the code in two decode packets, cut inside a Hangul syllable.
