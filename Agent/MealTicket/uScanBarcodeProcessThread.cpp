@@ -1,13 +1,12 @@
 #include "Agent/MealTicket/uScanBarcodeProcessThread.h"
 
-#include <exception>
 #include <optional>
-#include <typeinfo>
 
 #include <QTime>
 
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
+#include "Agent/Common/uExceptionText.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
@@ -273,6 +272,20 @@ TScanDataType fnGatedKind(TScanDataType kind)
 
 }  // namespace
 
+bool fnRunScanLoopTurn(const std::function<void()>& turn)
+{
+    try {
+        turn();
+        return true;
+    } catch (...) {
+        prWriteLog(llError, QStringLiteral("%1 | %2, %3")
+                                .arg(fnTag("Execute"),
+                                     QStringLiteral("스캔 검증 쓰레드가 예외로 끝납니다. ") + fnCurrentExceptionClassName(),
+                                     fnCurrentExceptionMessage()));
+        return false;
+    }
+}
+
 int fnMealTicketHoursCheck(const QString& start, const QString& end, const QTime& now)
 {
     const std::optional<int32_t> startSeconds = fnSecondsOfDay(start);
@@ -340,6 +353,17 @@ bool TScanBarcodeProcessThread::fnPostRequest(THandle target, std::unique_ptr<TB
 
 void TScanBarcodeProcessThread::prHandleMessage(TMessageEvent& message)
 {
+    if (fnRunScanLoopTurn([this, &message] { prTakeMessage(message); }))
+        return;
+    // The loop ends here; the scanner forgets the thread and makes a new one
+    // at its next scan.
+    FThread.prQuit();
+    if (FOnEnded)
+        FOnEnded();
+}
+
+void TScanBarcodeProcessThread::prTakeMessage(TMessageEvent& message)
+{
     FTarget = cNoHandle;
     const TBarcodeScanData* data = message.fnPayload<TBarcodeScanData>();
     if (message.fnMsg() != WM_THREADREQUEST || !data)
@@ -347,12 +371,13 @@ void TScanBarcodeProcessThread::prHandleMessage(TMessageEvent& message)
     prWriteLog(llNone, QStringLiteral("바코드 스캔 데이터 검증 쓰레드 메시지가 수신되었습니다."));
     FTarget = static_cast<THandle>(message.fnWParam());
     FResultPosted = false;
+    // Whatever a scan throws ends that scan alone, with an error result when
+    // none went out yet.
     try {
         ProcessScanData(*data);
-    } catch (const std::exception& error) {
+    } catch (...) {
         prWriteLog(llError, QStringLiteral("%1 | %2, %3")
-                                .arg(fnTag("Execute"), QString::fromLatin1(typeid(error).name()),
-                                     QString::fromLocal8Bit(error.what())));
+                                .arg(fnTag("Execute"), fnCurrentExceptionClassName(), fnCurrentExceptionMessage()));
         if (!FResultPosted)
             PostScanResult(ssError, sdNone);
     }
@@ -592,11 +617,10 @@ void TScanBarcodeProcessThread::PostScanResult(TScannerState state, TScanDataTyp
 
 void prInstallScanBarcodeProcessThreads(const TScanBarcodeProcessLink& link)
 {
-    gScanBarcodeWorkerFactory = [link](int32_t scannerId, std::function<void()>) {
-        // Its loop ends only when its scanner stops it, so the end notice is
-        // not needed.
+    gScanBarcodeWorkerFactory = [link](int32_t scannerId, std::function<void()> onEnded) {
         auto thread = std::make_unique<TScanBarcodeProcessThread>(link);
         thread->prSetScannerID(scannerId);
+        thread->prSetOnEnded(std::move(onEnded));
         thread->prResume();
         return std::unique_ptr<TScanBarcodeWorker>(std::move(thread));
     };

@@ -57,6 +57,9 @@ public:
     TScanBarcodeProcessThread(const TScanBarcodeProcessThread&) = delete;
     TScanBarcodeProcessThread& operator=(const TScanBarcodeProcessThread&) = delete;
 
+    // Called on the thread when its loop ends by itself (an exception that
+    // left a turn of the loop); set before prResume.
+    void prSetOnEnded(std::function<void()> onEnded) { FOnEnded = std::move(onEnded); }
     void prResume();
     int32_t ScannerID() const;
     void prSetScannerID(int32_t scannerId) override;
@@ -64,6 +67,7 @@ public:
 
 private:
     void prHandleMessage(TMessageEvent& message);
+    void prTakeMessage(TMessageEvent& message);
     void ProcessScanData(const TBarcodeScanData& data);
     void ProcessMealTicketScan(const TBarcodeScanData& data, const TScanRuleContext& context);
     void ProcessESGScan(const TBarcodeScanData& data, const TScanRuleContext& context);
@@ -77,6 +81,7 @@ private:
 
     const TScanBarcodeProcessLink FLink;
     const uint32_t FPaceMs;
+    std::function<void()> FOnEnded;
     TEvent FWaitForTerminateEvent;
     // Set when the object goes: the service request under way ends.
     std::atomic<bool> FAbort{false};
@@ -88,6 +93,11 @@ private:
     // Last: joined before the members its scans use go.
     TMessageThread FThread;
 };
+
+// Runs one turn of a validation thread's loop. An exception that leaves the
+// turn, of whatever type, is logged as the end of the thread; false then,
+// and the loop must end.
+bool fnRunScanLoopTurn(const std::function<void()>& turn);
 
 // The usable window of a menu, [start − 30 min, end + 30 min], on signed
 // seconds of the day: a window that begins before midnight is not turned

@@ -1,13 +1,10 @@
 #include "Agent/Print/uPrintManager.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <exception>
-#include <typeinfo>
 #include <utility>
 
-#include <cxxabi.h>
-
+#include "Agent/Common/uExceptionText.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMealTicket.h"
@@ -36,15 +33,6 @@ QString fnJobName(const TPrintOutJob& job)
     if (job.PrintAllCustShop == 4)
         return QStringLiteral(" (식권번호 : %1 )").arg(job.MealTicket ? job.MealTicket->MealTcktNo() : QString());
     return QString();
-}
-
-QString fnClassName(const std::exception& error)
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(error).name());
-    std::free(demangled);
-    return name;
 }
 
 std::unique_ptr<TPrintOutJob> fnNewJob(int32_t kind)
@@ -125,7 +113,7 @@ void TPrintOutThreadBase::prRunGuarded(TPrintOutJob& AJob, int32_t& AWait)
     } catch (const std::exception& error) {
         const QString suffix = fnJobLogSuffix(AJob);
         if (!suffix.isNull())
-            prWriteLog(llError, fnLogText(FTag, fnClassName(error) + QStringLiteral(", ")
+            prWriteLog(llError, fnLogText(FTag, fnCurrentExceptionClassName() + QStringLiteral(", ")
                                                     + QString::fromUtf8(error.what()) + suffix));
     } catch (...) {
         const QString suffix = fnJobLogSuffix(AJob);

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,77 @@ TEST_F(ScanRecordTest, TwoScannersOfflineAcceptOneUse)
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info WHERE use_yn = 1")),
               QStringLiteral("1"));
 }
+
+// Exceptions ---------------------------------------------------------------------------------
+
+// Not a std::exception: what a library of other habits may throw.
+struct TReaderFault
+{
+    int FCode = 0;
+};
+
+struct TThrowCase
+{
+    const char* FName;
+    std::function<void()> FThrow;
+    // The class name and message as the log line gives them.
+    const char* FLogged;
+};
+
+void PrintTo(const TThrowCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class ScanExceptionTest : public MealTicketRoadTest, public ::testing::WithParamInterface<TThrowCase>
+{
+};
+
+// A scan that throws, whatever it throws, ends with one error result, and
+// the thread takes the next scan.
+TEST_P(ScanExceptionTest, ScanEndsWithAnErrorResultAndTheThreadGoesOn)
+{
+    const TThrowCase& row = GetParam();
+    const QString text = fnTicketQr(cTicket);
+    TScanBarcodeProcessLink link = TScanBarcodeProcessLink::fnLocalDB({});
+    auto lookUps = std::make_shared<int>(0);
+    link.FSelectMealTicketFunc = [lookUps, thrower = row.FThrow](const TMealTicket& ticket,
+                                                                std::unique_ptr<TMealTicket>& found) {
+        if (++*lookUps == 1)
+            thrower();
+        return SelectMealTicket(ticket, found);
+    };
+    fnThread(0, link);
+    const TScanResult thrown = fnScan(text);
+    EXPECT_EQ(thrown.ScannerState, ssError);
+    EXPECT_EQ(thrown.ScanDataType, sdNone);
+    EXPECT_FALSE(thrown.MealTicket);
+    EXPECT_TRUE(fnLog().contains(QStringLiteral("uScanBarcodeProcessThread.Execute | ") + QString::fromUtf8(row.FLogged)))
+        << fnLog().toStdString();
+
+    EXPECT_EQ(fnScan(text).ScannerState, ssSuccess) << fnLog().toStdString();
+    EXPECT_EQ(FSink.FResults.size(), 2U);
+}
+
+// What leaves a turn of the loop ends the thread, with its log line.
+TEST_P(ScanExceptionTest, TurnThatThrowsEndsTheLoop)
+{
+    const TThrowCase& row = GetParam();
+    EXPECT_FALSE(fnRunScanLoopTurn(row.FThrow));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral("uScanBarcodeProcessThread.Execute | 스캔 검증 쓰레드가 예외로 끝납니다. ")
+                                 + QString::fromUtf8(row.FLogged)))
+        << fnLog().toStdString();
+    EXPECT_TRUE(fnRunScanLoopTurn([] {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScanExceptionTest,
+    ::testing::Values(
+        TThrowCase{"StdException", [] { throw std::runtime_error("database went away"); },
+                   "std::runtime_error, database went away"},
+        TThrowCase{"OtherClass", [] { throw TReaderFault{3}; }, "(anonymous namespace)::TReaderFault, "},
+        TThrowCase{"Number", [] { throw 5; }, "int, "}),
+    [](const ::testing::TestParamInfo<TThrowCase>& info) { return std::string(info.param.FName); });
 
 // Shop-meal orders ---------------------------------------------------------------------------
 
