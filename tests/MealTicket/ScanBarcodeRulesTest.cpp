@@ -270,4 +270,23 @@ TEST(MealTicketKeyCodeTest, WeightsOneThreeOverEveryCharacter)
     EXPECT_EQ(fnMealTicketKeyCode(QStringLiteral("Q26A01ZZZZZ9999")), QStringLiteral("9"));
 }
 
+// The check digit is a stand-in that real tickets fail: the README says so
+// and names the file where the service's rule goes, which must hold the
+// function.
+TEST(MealTicketKeyCodeTest, ReadmeNamesTheFileOfTheStandIn)
+{
+    QFile readme(QStringLiteral(QX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    const QString named = QStringLiteral("`fnMealTicketKeyCode` in `");
+    const qsizetype at = text.indexOf(named);
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(text.left(at).contains(QStringLiteral("\"key_code\" is a stand-in")));
+    const qsizetype start = at + named.size();
+    const QString path = text.mid(start, text.indexOf(QLatin1Char('`'), start) - start);
+    QFile source(QStringLiteral(QX_SOURCE_DIR "/") + path);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(source.readAll().contains("QString fnMealTicketKeyCode(const QString& ticketNumber)\n{"));
+}
+
 }  // namespace
