@@ -4,11 +4,14 @@
 # copyright file and the common licence texts it names
 # (":/licences/common-licenses/<name>"); the table itself ships as
 # ":/licences/table". A missing file stops the build and names the package.
+#
+# Every file is written only when its text changes (configure_file and
+# file(CONFIGURE) leave an unchanged file alone): a configure with nothing
+# changed must leave the resources, and every program linking them, built.
 function(qx_add_licence_texts target table)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
     set(out ${CMAKE_CURRENT_BINARY_DIR}/licences)
-    file(REMOVE_RECURSE ${out})
-    file(MAKE_DIRECTORY ${out}/common-licenses)
+    set(written ${out}/table ${out}/uLicenceTexts.qrc)
     configure_file(${table} ${out}/table COPYONLY)
     set(entries "    <file alias=\"table\">${out}/table</file>\n")
     set(commons "")
@@ -24,6 +27,7 @@ function(qx_add_licence_texts target table)
                                 "scripts/setup.sh installs it.")
         endif()
         configure_file(${copyright} ${out}/${package} COPYONLY)
+        list(APPEND written ${out}/${package})
         string(APPEND entries "    <file alias=\"${package}\">${out}/${package}</file>\n")
         file(READ ${copyright} text)
         string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" named "${text}")
@@ -39,9 +43,16 @@ function(qx_add_licence_texts target table)
     foreach(path IN LISTS commons)
         get_filename_component(name ${path} NAME)
         configure_file(${path} ${out}/common-licenses/${name} COPYONLY)
+        list(APPEND written ${out}/common-licenses/${name})
         string(APPEND entries "    <file alias=\"common-licenses/${name}\">${out}/common-licenses/${name}</file>\n")
     endforeach()
-    file(WRITE ${out}/uLicenceTexts.qrc
-        "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/licences\">\n${entries}</qresource>\n</RCC>\n")
+    file(CONFIGURE OUTPUT ${out}/uLicenceTexts.qrc @ONLY
+        CONTENT "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/licences\">\n${entries}</qresource>\n</RCC>\n")
+    # Texts of packages the table no longer names leave the folder.
+    file(GLOB_RECURSE present LIST_DIRECTORIES false ${out}/*)
+    list(REMOVE_ITEM present ${written})
+    if(present)
+        file(REMOVE ${present})
+    endif()
     target_sources(${target} PRIVATE ${out}/uLicenceTexts.qrc)
 endfunction()
