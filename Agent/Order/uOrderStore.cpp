@@ -48,6 +48,13 @@ bool fnMatchesTypes(const TOrder& AOrder, const QList<TOrderType>& AOrderTypes)
     });
 }
 
+// The update a rider or robot call leaves: the order accepted ("20") with
+// the agency that took the call.
+bool fnIsRiderCall(const TOrder& AOrder)
+{
+    return AOrder.OrdProgStatCd() == QLatin1String("20") && !AOrder.FDelvAgentCd.isEmpty();
+}
+
 std::unique_ptr<TOrder> fnCopyOf(const TOrder& AOrder)
 {
     auto copy = std::make_unique<TOrder>();
@@ -754,9 +761,21 @@ bool TOrderStore::SetDeliveryState(const TOrder& AOrder)
 {
     TLock lock(FOrderListCS);
     TOrder* stored = fnFind(AOrder.FOrdNo);
-    if (!stored || !CheckOrderState(AOrder.FOrdNo, AOrder.OrdProgStatCd(), stored->OrdProgStatCd()))
+    if (!stored)
         return false;
-    stored->SetOrdProgStatCd(AOrder.OrgOrdProgStatCd());
+    if (CheckOrderState(AOrder.FOrdNo, AOrder.OrdProgStatCd(), stored->OrdProgStatCd())) {
+        stored->SetOrdProgStatCd(AOrder.OrgOrdProgStatCd());
+    } else if (fnIsRiderCall(AOrder) && stored->OrderLocation() == olProgress) {
+        // The service took the call for an order already further on (its
+        // cooking finished): the order keeps its progress, and the card must
+        // still show the call, or staff would call a second rider.
+        prWriteLog(llNotice, QStringLiteral("%1 | %2 (주문번호 : %3, 배달 대행사 코드 : %4)")
+                                 .arg(cTag + QStringLiteral("SetDeliveryState"),
+                                      QStringLiteral("주문진행상태는 유지하고 배달 호출 정보만 반영합니다."),
+                                      AOrder.FOrdNo, AOrder.FDelvAgentCd));
+    } else {
+        return false;
+    }
     stored->FDelvAgentCd = AOrder.FDelvAgentCd;
     stored->FPickupReqTm = AOrder.FPickupReqTm;
     stored->FDeliveryId = AOrder.FDeliveryId;

@@ -89,6 +89,9 @@ public:
     bool SetOrderWatingToProgress(const TOrder& AOrder);
     bool SetOrderState(const TOrder& AOrder);
     bool SetOrderStateByAccept(const TOrder& AOrder);
+    // Copies the delivery values under the forward-only check; a rider call
+    // for an order in progress that is already further on (cooked) keeps
+    // the order's progress and still takes the call's values.
     bool SetDeliveryState(const TOrder& AOrder);
     bool AddOrderCookTime(const TOrder& AOrder);
     bool SetOrderStateByFinish(const TOrder& AOrder);

@@ -422,6 +422,66 @@ TEST_F(OrderStoreTest, DeliveryStateAndCookTimeChangeValuesOnly)
     EXPECT_EQ(fnStored(QStringLiteral("D"))->FCookCmptAddExptTm, QStringLiteral("5"));
 }
 
+// A delivery update against the stored order: progress and delivery codes of
+// the update, with an agency code for a rider call.
+struct TDeliveryUpdateRow
+{
+    const char* Name;
+    const char* StoredCode;
+    const char* StoredDelivery;
+    const char* Code;
+    const char* Delivery;
+    const char* Agency;
+    bool Taken;
+    const char* CodeAfter;
+    const char* DeliveryAfter;
+    const char* AgencyAfter;
+};
+
+void PrintTo(const TDeliveryUpdateRow& ARow, std::ostream* AOut)
+{
+    *AOut << ARow.Name;
+}
+
+class DeliveryUpdate : public OrderStoreTest, public ::testing::WithParamInterface<TDeliveryUpdateRow>
+{
+};
+
+TEST_P(DeliveryUpdate, TakesTheCallButNeverMovesTheOrderBack)
+{
+    const TDeliveryUpdateRow& row = GetParam();
+    fnPush(QStringLiteral("D"), QStringLiteral("01"), QString::fromLatin1(row.StoredCode),
+           [&row](TOrder& AOrder) { AOrder.FDelvProgStatCd = QString::fromLatin1(row.StoredDelivery); });
+    const TOrderLocation location = fnStored(QStringLiteral("D"))->OrderLocation();
+    auto update = FStore.GetOrder(QStringLiteral("D"));
+    update->SetOrdProgStatCd(QString::fromLatin1(row.Code));
+    update->FDelvProgStatCd = QString::fromLatin1(row.Delivery);
+    update->FDelvAgentCd = QString::fromLatin1(row.Agency);
+    update->FDeliveryId = *row.Agency ? QStringLiteral("DD") : QString();
+
+    EXPECT_EQ(FStore.SetDeliveryState(*update), row.Taken);
+    const auto stored = fnStored(QStringLiteral("D"));
+    EXPECT_EQ(stored->OrdProgStatCd(), QString::fromLatin1(row.CodeAfter));
+    EXPECT_EQ(stored->FDelvProgStatCd, QString::fromLatin1(row.DeliveryAfter));
+    EXPECT_EQ(stored->FDelvAgentCd, QString::fromLatin1(row.AgencyAfter));
+    EXPECT_EQ(stored->FDeliveryId, *row.AgencyAfter ? QStringLiteral("DD") : QString());
+    EXPECT_EQ(stored->OrderLocation(), location);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DeliveryUpdate,
+    ::testing::Values(
+        TDeliveryUpdateRow{"call_while_cooking", "20", "00", "20", "01", "30001", true, "20", "01", "30001"},
+        TDeliveryUpdateRow{"call_after_cooking_keeps_the_progress", "30", "00", "20", "01", "30001", true, "30", "01",
+                           "30001"},
+        TDeliveryUpdateRow{"call_after_a_cancelled_call", "30", "30", "20", "01", "30001", true, "30", "01", "30001"},
+        TDeliveryUpdateRow{"direct_delivery_after_cooking", "30", "00", "30", "10", "", true, "30", "10", ""},
+        TDeliveryUpdateRow{"update_without_agency_after_cooking", "30", "01", "20", "02", "", false, "30", "01", ""},
+        TDeliveryUpdateRow{"call_on_a_finished_order", "40", "20", "20", "01", "30001", false, "40", "20", ""},
+        TDeliveryUpdateRow{"call_on_a_cancelled_order", "90", "00", "20", "01", "30001", false, "90", "00", ""},
+        TDeliveryUpdateRow{"direct_delivery_on_a_finished_order", "40", "20", "30", "10", "", false, "40", "20", ""}),
+    [](const ::testing::TestParamInfo<TDeliveryUpdateRow>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(OrderStoreTest, CardHandleAndSeenMark)
 {
     fnPush(QStringLiteral("T"), QStringLiteral("01"), QStringLiteral("10"));

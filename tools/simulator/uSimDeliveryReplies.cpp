@@ -79,7 +79,10 @@ TSimReply TSimOrderBook::fnAgentCall(const QJsonObject& header, const QJsonObjec
     // A call the agency did not take leaves the order waiting for a rider.
     const QString progress = code == cOk ? QStringLiteral("01") : QStringLiteral("00");
     if (code == cOk) {
-        baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("20"));
+        // An order already further on (its cooking finished) keeps its
+        // progress; the call only brings the rider.
+        if (baseInfo.value(QStringLiteral("ord_prog_stat_cd")).toString().compare(QLatin1String("20")) < 0)
+            baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("20"));
         baseInfo.insert(QStringLiteral("delivery_id"), deliveryId);
         baseInfo.insert(QStringLiteral("delv_agnt_cd"), body.value(QStringLiteral("delv_agnt_cd")));
         baseInfo.insert(QStringLiteral("delv_prog_stat_cd"), progress);
