@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
@@ -240,6 +242,27 @@ TEST_F(OrderSimulatorTest, DetailRequestThatFailsLeavesTheOrder)
 }
 
 namespace {
+
+// Orders injected one after another, as the demo's script does, each get a
+// number of their own, however quickly they follow each other.
+TEST_F(OrderSimulatorTest, InjectedOrdersEachGetANumberOfTheirOwn)
+{
+    const int booked = fnBook().fnBook().size();
+    QStringList numbers;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray reply =
+            FLink.fnControl("POST", "/orders/stream", R"({"device":"D1","count":1,"kinds":["delivery"]})");
+        ASSERT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
+        for (const QJsonValue& number : answer.value(QStringLiteral("orders")).toArray())
+            numbers << number.toString();
+    }
+    ASSERT_EQ(numbers.size(), 3);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 3) << numbers.join(u' ').toStdString();
+    EXPECT_EQ(fnBook().fnBook().size(), booked + 3);
+    for (const QString& number : numbers)
+        EXPECT_TRUE(fnBook().fnOrder(number)) << number.toStdString();
+}
 
 // The control port scripts the delivery paths by order: a code answers in
 // the path's own form (the call with its body), and the next call is

@@ -48,7 +48,9 @@ TEST_P(SimOrderKinds, AMadeOrderWaitsDatedNowWithTheKindsMarksAndAnIdOfItsOwn)
 {
     const TKindCase& kind = GetParam();
     QString error;
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
     ASSERT_TRUE(FBook.fnAddOrderOfKind(QLatin1String(kind.FKind), QStringLiteral("K1"), error)) << error.toStdString();
+    const QDateTime after = QDateTime::currentDateTime();
     ASSERT_TRUE(FBook.fnAddOrderOfKind(QLatin1String(kind.FKind), QStringLiteral("K2"), error)) << error.toStdString();
     const QJsonObject first = fnBaseInfo(QStringLiteral("K1"));
     EXPECT_EQ(first.value(QStringLiteral("ord_tp_cd")).toString(), QLatin1String(kind.FType));
@@ -61,6 +63,14 @@ TEST_P(SimOrderKinds, AMadeOrderWaitsDatedNowWithTheKindsMarksAndAnIdOfItsOwn)
     EXPECT_EQ(first.value(QStringLiteral("rsrv_yn")).toString(), kind.FReserved ? QStringLiteral("1") : QStringLiteral("0"));
     EXPECT_EQ(first.value(QStringLiteral("rsrv_dt")).toString().isEmpty(), !kind.FReserved);
     EXPECT_EQ(first.value(QStringLiteral("setl_dt")).toString() == QLatin1String("99991231"), kind.FTest);
+    // The lists sort by the settlement moment: a made order is the newest.
+    const QString settleDate =
+        kind.FTest ? before.toString(QStringLiteral("yyyyMMdd")) : first.value(QStringLiteral("setl_dt")).toString();
+    const QDateTime settled = QDateTime::fromString(settleDate + first.value(QStringLiteral("setl_tm")).toString(),
+                                                    QStringLiteral("yyyyMMddHHmmss"));
+    ASSERT_TRUE(settled.isValid()) << first.value(QStringLiteral("setl_tm")).toString().toStdString();
+    EXPECT_GE(settled, before);
+    EXPECT_LE(settled, after);
     EXPECT_NE(first.value(QStringLiteral("ord_id")), fnBaseInfo(QStringLiteral("K2")).value(QStringLiteral("ord_id")));
 }
 

@@ -209,6 +209,10 @@ public:
     std::atomic<quint16> FSntpPort = 0;
     QString FBrokerHost;
     quint16 FBrokerStompPort = 0;
+    // Orders streamed so far, on the simulator's thread: the running part
+    // of their numbers, so that streams started in the same second never
+    // share a number.
+    int FStreamedOrders = 0;
     // An object of the simulator's thread, for work handed to it.
     std::atomic<QObject*> FContext = nullptr;
 
@@ -888,6 +892,8 @@ private:
     // ("device" as for POST /order):
     // new orders one after another, each added to the book and its
     // "OTSIFFMT0003" pushed, the kinds taken in turn ("delivery" by default).
+    // Each is numbered the prefix ("S" and the stream's start time by
+    // default) and the simulator's running count of streamed orders.
     // Answers once the last one was published: {"ok","orders":[…],
     // "published"}; an order whose push failed (no broker) stays in the book.
     struct TStream
@@ -938,7 +944,7 @@ private:
                                  .toJson(QJsonDocument::Compact));
             return;
         }
-        const QString ordNo = stream->FPrefix + QString::number(index + 1).rightJustified(3, u'0');
+        const QString ordNo = stream->FPrefix + QString::number(++state.FStreamedOrders).rightJustified(3, u'0');
         QString error;
         stream->FOrders.append(ordNo);
         const std::optional<QByteArray> notice =

@@ -701,9 +701,11 @@ bool TSimOrderBook::fnAddOrderOfKind(const QString& kind, const QString& ordNo, 
     baseInfo.insert(QStringLiteral("acpt_tm"), QString());
     if (type == QLatin1String("01"))
         baseInfo.insert(QStringLiteral("delv_tp_cd"), kind == QLatin1String("ownFleet") ? QStringLiteral("02") : QStringLiteral("01"));
-    // The service marks a test order by its settlement date.
-    if (kind == QLatin1String("test"))
-        baseInfo.insert(QStringLiteral("setl_dt"), QStringLiteral("99991231"));
+    // The order lists sort by the settlement moment: a new order is settled
+    // now. The service marks a test order by its settlement date.
+    baseInfo.insert(QStringLiteral("setl_dt"), kind == QLatin1String("test") ? QStringLiteral("99991231")
+                                                                               : now.toString(QStringLiteral("yyyyMMdd")));
+    baseInfo.insert(QStringLiteral("setl_tm"), now.toString(QStringLiteral("HHmmss")));
     const bool reserved = kind == QLatin1String("reservation");
     const QDateTime visit = now.addSecs(90 * 60);
     baseInfo.insert(QStringLiteral("rsrv_yn"), reserved ? QStringLiteral("1") : QStringLiteral("0"));

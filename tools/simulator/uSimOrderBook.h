@@ -67,7 +67,7 @@ public:
     // A new order made from the first book order of the kind ("delivery",
     // "packaging", "ownFleet", "shopmeal", "reservation": a delivery order
     // reserved for 90 minutes on, "test": a delivery test order), waiting,
-    // dated today; false when the book holds no order to copy.
+    // dated and settled now; false when the book holds no order to copy.
     bool fnAddOrderOfKind(const QString& kind, const QString& ordNo, QString& error);
     // Adds the named order set ("inProgress": every state of the in-progress
     // screens; "finished": finished and cancelled orders of today), made from the first book order of delivery and timed around
