@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -64,13 +66,16 @@ TEST_P(SimOrderKinds, AMadeOrderWaitsDatedNowWithTheKindsMarksAndAnIdOfItsOwn)
     EXPECT_EQ(first.value(QStringLiteral("rsrv_dt")).toString().isEmpty(), !kind.FReserved);
     EXPECT_EQ(first.value(QStringLiteral("setl_dt")).toString() == QLatin1String("99991231"), kind.FTest);
     // The lists sort by the settlement moment: a made order is the newest.
-    const QString settleDate =
-        kind.FTest ? before.toString(QStringLiteral("yyyyMMdd")) : first.value(QStringLiteral("setl_dt")).toString();
-    const QDateTime settled = QDateTime::fromString(settleDate + first.value(QStringLiteral("setl_tm")).toString(),
-                                                    QStringLiteral("yyyyMMddHHmmss"));
-    ASSERT_TRUE(settled.isValid()) << first.value(QStringLiteral("setl_tm")).toString().toStdString();
-    EXPECT_GE(settled, before);
-    EXPECT_LE(settled, after);
+    // A test order's date is its mark, so its time is read on the day of
+    // the call (either day, should the call span midnight).
+    const QString settleTime = first.value(QStringLiteral("setl_tm")).toString();
+    const QStringList settleDates = kind.FTest ? QStringList{before.toString(QStringLiteral("yyyyMMdd")),
+                                                             after.toString(QStringLiteral("yyyyMMdd"))}
+                                               : QStringList{first.value(QStringLiteral("setl_dt")).toString()};
+    EXPECT_TRUE(std::any_of(settleDates.begin(), settleDates.end(), [&](const QString& ADate) {
+        const QDateTime settled = QDateTime::fromString(ADate + settleTime, QStringLiteral("yyyyMMddHHmmss"));
+        return settled.isValid() && settled >= before && settled <= after;
+    })) << (settleDates.join(u'/') + u' ' + settleTime).toStdString();
     EXPECT_NE(first.value(QStringLiteral("ord_id")), fnBaseInfo(QStringLiteral("K2")).value(QStringLiteral("ord_id")));
 }
 
