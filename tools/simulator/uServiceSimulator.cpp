@@ -207,6 +207,8 @@ public:
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
     std::atomic<quint16> FSntpPort = 0;
+    std::atomic<int> FHttpsConnections = 0;
+    std::atomic<int> FOpenHttpsConnections = 0;
     QString FBrokerHost;
     quint16 FBrokerStompPort = 0;
     // Orders streamed so far, on the simulator's thread: the running part
@@ -292,19 +294,28 @@ void prWriteStalled(QTcpSocket* socket, const QByteArray& body)
                   QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
 }
 
+// Set on a connection that stays open for the client's next request, as the
+// service's HTTPS port keeps them; the control port closes after each answer.
+const char* const cKeepAliveProperty = "qxKeepAlive";
+
 void prWriteReply(QTcpSocket* socket, int status, const QByteArray& body,
                   const QByteArray& location = QByteArray())
 {
+    const bool keepAlive = socket->property(cKeepAliveProperty).toBool();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + fnReasonPhrase(status) + "\r\n";
     head += "Content-Type: application/json; charset=utf-8\r\n";
     if (!location.isEmpty())
         head += "Location: " + location + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-    socket->write(head + body);
-    socket->disconnectFromHost();
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!keepAlive)
+        head += "Connection: close\r\n";
+    socket->write(head + "\r\n" + body);
+    if (!keepAlive)
+        socket->disconnectFromHost();
 }
 
-// Calls `handle` for each complete request arriving on the socket.
+// Calls `handle` for each complete request arriving on the socket. A
+// request that asks to close the connection ends its keeping.
 template <class THandler>
 void prServeRequests(QTcpSocket* socket, THandler handle)
 {
@@ -313,9 +324,12 @@ void prServeRequests(QTcpSocket* socket, THandler handle)
         buffer->append(socket->readAll());
         TSimRequest request;
         bool broken = false;
-        if (fnTakeRequest(*buffer, request, broken))
+        while (fnTakeRequest(*buffer, request, broken)) {
+            if (request.fnHeader("Connection").compare("close", Qt::CaseInsensitive) == 0)
+                socket->setProperty(cKeepAliveProperty, false);
             handle(socket, request);
-        else if (broken)
+        }
+        if (broken)
             socket->abort();
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -668,10 +682,15 @@ private:
 
         const auto state = FState;
         QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, &https, [&https, state] {
-            while (QTcpSocket* socket = https.nextPendingConnection())
+            while (QTcpSocket* socket = https.nextPendingConnection()) {
+                ++state->FHttpsConnections;
+                ++state->FOpenHttpsConnections;
+                QObject::connect(socket, &QObject::destroyed, [state] { --state->FOpenHttpsConnections; });
+                socket->setProperty(cKeepAliveProperty, true);
                 prServeRequests(socket, [state](QTcpSocket* client, const TSimRequest& request) {
                     prAnswerService(*state, client, request);
                 });
+            }
         });
         QObject::connect(&control, &QTcpServer::pendingConnectionAvailable, &control, [&control, state] {
             while (QTcpSocket* socket = control.nextPendingConnection())
@@ -1117,6 +1136,8 @@ void TServiceSimulator::prStop()
 quint16 TServiceSimulator::fnHttpsPort() const { return FState->FHttpsPort; }
 quint16 TServiceSimulator::fnControlPort() const { return FState->FControlPort; }
 quint16 TServiceSimulator::fnSntpPort() const { return FState->FSntpPort; }
+int TServiceSimulator::fnHttpsConnections() const { return FState->FHttpsConnections; }
+int TServiceSimulator::fnOpenHttpsConnections() const { return FState->FOpenHttpsConnections; }
 
 QString TServiceSimulator::fnBaseUrl() const
 {
