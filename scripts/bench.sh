@@ -48,6 +48,7 @@ run log "$BENCH/qxbench_log"
 run codec "$BENCH/qxbench_codec"
 run orderstore "$BENCH/qxbench_orderstore"
 run slips "$BENCH/qxbench_slips"
+run https "$BENCH/qxbench_https"
 run road "$BENCH/qxbench_road"
 run start "$BENCH/qxbench_start"
 run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
@@ -56,6 +57,6 @@ run mealticket "$BENCH/qxbench_mealticket_use"
 echo
 echo "| figure | project | reference | ratio |"
 echo "|---|---|---|---|"
-for name in push road log codec orderstore slips start idle mealticket; do
+for name in push road log codec orderstore slips https start idle mealticket; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | |"
 done
