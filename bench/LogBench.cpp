@@ -1,6 +1,10 @@
 // The log writer, from one and from eight threads, in a folder without and
 // with two weeks of old log files, against fwrite + fflush of the same lines.
+// With the old files the writer's clock moves on a day every tenth of a run,
+// so that the clean-up runs and each day change deletes the five files of
+// the day that turned fifteen days old, as every midnight does.
 
+#include <atomic>
 #include <cstdio>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "bench/support/uBenchTable.h"
@@ -18,6 +23,10 @@
 namespace {
 
 enum TFolderKind { fkEmpty, fkAged };
+
+// Lines each thread writes in a run with old logs, and the day changes in it.
+constexpr int cAgedLinesPerThread = 50000;
+constexpr int cDayChangesPerRun = 10;
 
 QTemporaryDir* gRoot = nullptr;
 std::FILE* gReference = nullptr;
@@ -29,10 +38,36 @@ QString fnProgramDir(int kind)
     return gRoot->filePath(kind == fkAged ? QStringLiteral("aged") : QStringLiteral("empty")) + QLatin1Char('/');
 }
 
+// The local clock moved on a day after every `FDayLines` readings, as if
+// that many lines filled a day.
+class TSteppingClock final : public TRunningClock
+{
+public:
+    void prStart(int dayLines)
+    {
+        FDayLines = dayLines;
+        FReadings = 0;
+    }
+    QDateTime fnCurrent() const override
+    {
+        const qint64 day = FReadings.fetch_add(1, std::memory_order_relaxed) / FDayLines;
+        return QDateTime::currentDateTime().addDays(day);
+    }
+    void prSetCurrent(const QDateTime&) override {}
+
+private:
+    qint64 FDayLines = 1;
+    mutable std::atomic<qint64> FReadings{0};
+};
+
+TSteppingClock gSteppingClock;
+
 // Five files a day (the day's logs and those of the helper programs) for
-// each of the last fourteen days: all young enough to stay.
+// each of the last fourteen days: all young enough to stay until the day
+// changes.
 void prFillAged(const QString& logs)
 {
+    QDir(logs).removeRecursively();
     QDir().mkpath(logs);
     static const char* const cPatterns[] = {"%1.log", "%1_1.log", "ws_%1.log", "qxwidget_%1.log", "qxpatcher_%1.log"};
     for (int day = 1; day <= 14; ++day) {
@@ -54,6 +89,24 @@ void BM_WriteLog(benchmark::State& state)
     }
     for (auto _ : state)
         prWriteLog(llNone, cText);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_WriteLogAged(benchmark::State& state)
+{
+    if (state.thread_index() == 0) {
+        prInstallRunningClock(nullptr);
+        prFreeLog();
+        gLogFileName.prSet(QString());
+        gAppDir.prSet(fnProgramDir(fkAged));
+        prFillAged(fnProgramDir(fkAged) + QStringLiteral("logs"));
+        gSteppingClock.prStart(cAgedLinesPerThread * state.threads() / cDayChangesPerRun);
+        prInstallRunningClock(&gSteppingClock);
+    }
+    for (auto _ : state)
+        prWriteLog(llNone, cText);
+    if (state.thread_index() == 0)
+        prInstallRunningClock(nullptr);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -79,7 +132,8 @@ void BM_Fwrite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WriteLog)->Arg(fkEmpty)->Arg(fkAged)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_WriteLog)->Arg(fkEmpty)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_WriteLogAged)->Iterations(cAgedLinesPerThread)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_Fwrite)->Arg(fkEmpty)->Arg(fkAged)->Threads(1)->Threads(8)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -89,18 +143,22 @@ int main(int argc, char** argv)
         return 1;
     gRoot = &root;
     QDir().mkpath(root.filePath(QStringLiteral("empty/logs")));
-    prFillAged(root.filePath(QStringLiteral("aged/logs")));
+    QDir().mkpath(root.filePath(QStringLiteral("aged/logs")));
     const QString lines = QStringLiteral("lines/s");
     const int result = fnRunBenchmarkTable(
         argc, argv,
         {fnRatePair(QStringLiteral("log writer, 1 thread"), "BM_WriteLog/0/real_time/threads:1",
-          "BM_Fwrite/0/real_time/threads:1", lines),
+                    "BM_Fwrite/0/real_time/threads:1", lines)
+             .fnWithRatioLimit(2),
          fnRatePair(QStringLiteral("log writer, 8 threads"), "BM_WriteLog/0/real_time/threads:8",
-          "BM_Fwrite/0/real_time/threads:8", lines),
-         fnRatePair(QStringLiteral("log writer, 1 thread, 14 days of old logs"), "BM_WriteLog/1/real_time/threads:1",
-          "BM_Fwrite/1/real_time/threads:1", lines),
-         fnRatePair(QStringLiteral("log writer, 8 threads, 14 days of old logs"), "BM_WriteLog/1/real_time/threads:8",
-          "BM_Fwrite/1/real_time/threads:8", lines)});
+                    "BM_Fwrite/0/real_time/threads:8", lines)
+             .fnWithRatioLimit(2),
+         fnRatePair(QStringLiteral("log writer, 1 thread, 14 days of old logs, 10 day changes"),
+                    "BM_WriteLogAged/iterations:50000/real_time/threads:1", "BM_Fwrite/1/real_time/threads:1", lines)
+             .fnWithRatioLimit(2),
+         fnRatePair(QStringLiteral("log writer, 8 threads, 14 days of old logs, 10 day changes"),
+                    "BM_WriteLogAged/iterations:50000/real_time/threads:8", "BM_Fwrite/1/real_time/threads:8", lines)
+             .fnWithRatioLimit(2)});
     prFreeLog();
     gAppDir.prSet(QString());
     return result;

@@ -1,6 +1,10 @@
 // The order store's merge of a full order list and its full read at 50, 500
-// and 5,000 orders. The reference of each size is the 50-order figure scaled
+// and 5,000 orders. In the merged list one order in ten moved on in the
+// kitchen (20 -> 22) and one in ten finished (30 -> 40), as between two polls
+// of a busy shop. The reference of each size is the 50-order figure scaled
 // up: a ratio near 1 means the cost grows linearly.
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -14,18 +18,36 @@
 
 namespace {
 
-// A poll's full list merged into a store that holds the same orders.
+// The bench orders as the next poll lists them: "B-1", "B-11", ... moved
+// from 20 to 22 and "B-8", "B-18", ... from 30 to 40.
+TOrderDictionary fnNextPoll(int count)
+{
+    TOrderDictionary orders = fnBenchOrders(count);
+    for (int i = 1; i < count; i += 10)
+        orders[QStringLiteral("B-%1").arg(i)]->SetOrdProgStatCd(QStringLiteral("22"));
+    for (int i = 8; i < count; i += 10)
+        orders[QStringLiteral("B-%1").arg(i)]->SetOrdProgStatCd(QStringLiteral("40"));
+    return orders;
+}
+
+// A poll's full list merged into a store that holds the same orders, some
+// of them changed since. Each merge gets a store of the earlier poll, made
+// and freed outside the timing.
 void BM_Merge(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    TOrderStore store(nullptr, nullptr);
-    TOrderDictionary first = fnBenchOrders(count);
-    store.SetOrderList(first);
+    std::unique_ptr<TOrderStore> store;
     for (auto _ : state) {
         state.PauseTiming();
-        TOrderDictionary received = fnBenchOrders(count);
+        store = std::make_unique<TOrderStore>(nullptr, nullptr);
+        TOrderDictionary first = fnBenchOrders(count);
+        store->SetOrderList(first);
+        TOrderDictionary received = fnNextPoll(count);
         state.ResumeTiming();
-        store.SetOrderList(received);
+        store->SetOrderList(received);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -56,10 +78,16 @@ int main(int argc, char** argv)
     gAppDir.prSet(programDir.path() + QLatin1Char('/'));
     const int result = fnRunBenchmarkTable(
         argc, argv,
-        {fnTimePair(QStringLiteral("order store merge, 500 orders (vs 10 x 50)"), "BM_Merge/500", "BM_Merge/50", 10),
-         fnTimePair(QStringLiteral("order store merge, 5,000 orders (vs 100 x 50)"), "BM_Merge/5000", "BM_Merge/50", 100),
-         fnTimePair(QStringLiteral("order store read, 500 orders (vs 10 x 50)"), "BM_Read/500", "BM_Read/50", 10),
-         fnTimePair(QStringLiteral("order store read, 5,000 orders (vs 100 x 50)"), "BM_Read/5000", "BM_Read/50", 100)});
+        {fnTimePair(QStringLiteral("order store merge, 500 orders, 1 in 5 changed (vs 10 x 50)"), "BM_Merge/500",
+                    "BM_Merge/50", 10)
+             .fnWithRatioLimit(1.5),
+         fnTimePair(QStringLiteral("order store merge, 5,000 orders, 1 in 5 changed (vs 100 x 50)"), "BM_Merge/5000",
+                    "BM_Merge/50", 100)
+             .fnWithRatioLimit(1.5),
+         fnTimePair(QStringLiteral("order store read, 500 orders (vs 10 x 50)"), "BM_Read/500", "BM_Read/50", 10)
+             .fnWithRatioLimit(1.5),
+         fnTimePair(QStringLiteral("order store read, 5,000 orders (vs 100 x 50)"), "BM_Read/5000", "BM_Read/50", 100)
+             .fnWithRatioLimit(1.5)});
     prFreeLog();
     gAppDir.prSet(QString());
     return result;

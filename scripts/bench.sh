@@ -2,7 +2,8 @@
 # Builds the benchmarks (Release, in build/bench), starts a private broker on
 # loopback ports and runs every benchmark, then prints one table: each figure
 # of ours beside a reference measured in the same run, and the ratio of their
-# costs (above 1: ours costs more). Never fails on a figure.
+# costs (above 1: ours costs more), and the row's target with whether this run
+# met it. Never fails on a figure.
 #
 # QX_BENCH_IDLE_SECONDS (60 by default) sets the idle window; the benchmarks'
 # own output lands in build/bench/results/.
@@ -55,8 +56,8 @@ run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
 run mealticket "$BENCH/qxbench_mealticket_use"
 
 echo
-echo "| figure | project | reference | ratio |"
-echo "|---|---|---|---|"
+echo "| figure | project | reference | ratio | target |"
+echo "|---|---|---|---|---|"
 for name in push road log codec orderstore slips https start idle mealticket; do
-    sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | |"
+    sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | | |"
 done

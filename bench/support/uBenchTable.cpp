@@ -59,16 +59,19 @@ void prPrintPair(const TBenchPair& pair, const TMedianReporter& reporter)
         std::fprintf(stderr, "no result for %s / %s\n", pair.FProject.c_str(), pair.FReference.c_str());
         return;
     }
+    const auto target = [&pair](double ratio) {
+        return pair.FRatioLimit > 0 ? fnRatioTarget(ratio, pair.FRatioLimit) : QString();
+    };
     if (pair.FMeasure == bmRate) {
         const double referenceRate = reference->FItemsPerSecond / pair.FReferenceScale;
+        const double ratio = project->FItemsPerSecond > 0 ? referenceRate / project->FItemsPerSecond : 0;
         prPrintBenchRow(pair.FFigure, fnRateText(project->FItemsPerSecond, pair.FUnit),
-                        fnRateText(referenceRate, pair.FUnit),
-                        project->FItemsPerSecond > 0 ? referenceRate / project->FItemsPerSecond : 0);
+                        fnRateText(referenceRate, pair.FUnit), ratio, target(ratio));
         return;
     }
     const double referenceTime = reference->FNanoseconds * pair.FReferenceScale;
-    prPrintBenchRow(pair.FFigure, fnTimeText(project->FNanoseconds), fnTimeText(referenceTime),
-                    referenceTime > 0 ? project->FNanoseconds / referenceTime : 0);
+    const double ratio = referenceTime > 0 ? project->FNanoseconds / referenceTime : 0;
+    prPrintBenchRow(pair.FFigure, fnTimeText(project->FNanoseconds), fnTimeText(referenceTime), ratio, target(ratio));
 }
 
 QString fnScaled(double value, const char* const* units, int unitCount, double step)
@@ -84,12 +87,24 @@ QString fnScaled(double value, const char* const* units, int unitCount, double s
 
 } // namespace
 
-void prPrintBenchRow(const QString& figure, const QString& project, const QString& reference, double ratio)
+void prPrintBenchRow(const QString& figure, const QString& project, const QString& reference, double ratio,
+                     const QString& target)
 {
-    const QString line = QStringLiteral("| %1 | %2 | %3 | %4 |\n")
-                             .arg(figure, project, reference, QString::number(ratio, 'f', 2));
+    const QString line = QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                             .arg(figure, project, reference, QString::number(ratio, 'f', 2),
+                                  target.isEmpty() ? QStringLiteral("none set") : target);
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
+}
+
+QString fnTargetText(const QString& target, bool met)
+{
+    return target + (met ? QStringLiteral(": met") : QStringLiteral(": missed"));
+}
+
+QString fnRatioTarget(double ratio, double limit)
+{
+    return fnTargetText(QStringLiteral("ratio ≤ %1").arg(limit), ratio > 0 && ratio <= limit);
 }
 
 QString fnTimeText(double nanoseconds)

@@ -8,10 +8,17 @@
 #include <QStringList>
 
 // Rows of the table that scripts/bench.sh prints: a figure of ours, the same
-// figure of a reference measured in the same run, and the ratio of their
-// costs (above 1: ours costs more). A row is a line "| ... |" on stdout;
-// everything else a benchmark prints is its own log.
-void prPrintBenchRow(const QString& figure, const QString& project, const QString& reference, double ratio);
+// figure of a reference measured in the same run, the ratio of their costs
+// (above 1: ours costs more) and the target of the figure with whether this
+// run met it. A row is a line "| ... |" on stdout; everything else a
+// benchmark prints is its own log.
+void prPrintBenchRow(const QString& figure, const QString& project, const QString& reference, double ratio,
+                     const QString& target = QString());
+
+// A target's text with the verdict of this run: "ratio <= 2: met".
+QString fnTargetText(const QString& target, bool met);
+// The commonest target: the ratio at most the limit.
+QString fnRatioTarget(double ratio, double limit);
 
 QString fnTimeText(double nanoseconds);
 QString fnRateText(double perSecond, const QString& unit);
@@ -34,16 +41,25 @@ struct TBenchPair
     // stands for linear growth.
     double FReferenceScale = 1.0;
     QString FUnit;           // of a rate
+    // The highest ratio that meets the target; 0: the row names no target.
+    double FRatioLimit = 0;
+
+    TBenchPair fnWithRatioLimit(double limit) const
+    {
+        TBenchPair pair = *this;
+        pair.FRatioLimit = limit;
+        return pair;
+    }
 };
 
 inline TBenchPair fnTimePair(const QString& figure, std::string project, std::string reference, double referenceScale = 1.0)
 {
-    return {figure, std::move(project), std::move(reference), bmTime, referenceScale, QString()};
+    return {figure, std::move(project), std::move(reference), bmTime, referenceScale, QString(), 0};
 }
 
 inline TBenchPair fnRatePair(const QString& figure, std::string project, std::string reference, const QString& unit)
 {
-    return {figure, std::move(project), std::move(reference), bmRate, 1.0, unit};
+    return {figure, std::move(project), std::move(reference), bmRate, 1.0, unit, 0};
 }
 
 // Runs the registered benchmarks, each repeated with the runs of all of them
