@@ -10,6 +10,7 @@
 
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 #include "TicketStore.h"
+#include "bench/support/uBenchTable.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "meal-ticket use benchmark failed\n");
         return 1;
     }
-    std::printf("| meal-ticket use, protected write vs WAL insert (synchronous FULL) | %.3f ms | %.3f ms | %.2f |\n",
-                project, reference, project / reference);
+    const double ratio = project / reference;
+    prPrintBenchRow(QStringLiteral("meal-ticket use, protected write vs WAL insert (synchronous FULL)"),
+                    fnTimeText(project * 1e6), fnTimeText(reference * 1e6), ratio, fnRatioTarget(ratio, 2));
     return 0;
 }

@@ -180,11 +180,20 @@ std::vector<double> fnMeasure(TPublisher& publisher, const QString& topic, int c
 
 void prPrintLatencyRows(const QString& figure, const std::vector<double>& project, const std::vector<double>& reference)
 {
-    for (const auto& [name, fraction] : {std::pair{QStringLiteral("median"), 0.5}, std::pair{QStringLiteral("p99"), 0.99}}) {
-        const double ours = fnPercentile(project, fraction);
-        const double theirs = fnPercentile(reference, fraction);
-        prPrintBenchRow(QStringLiteral("%1, %2 of %3").arg(figure, name).arg(project.size()),
-                        fnTimeText(ours * 1000), fnTimeText(theirs * 1000), theirs > 0 ? ours / theirs : 0);
+    // The median may cost half again a bare subscriber's, the slowest
+    // hundredth twice.
+    struct TRow
+    {
+        QString FName;
+        double FFraction;
+        double FRatioLimit;
+    };
+    for (const TRow& row : {TRow{QStringLiteral("median"), 0.5, 1.5}, TRow{QStringLiteral("p99"), 0.99, 2}}) {
+        const double ours = fnPercentile(project, row.FFraction);
+        const double theirs = fnPercentile(reference, row.FFraction);
+        const double ratio = theirs > 0 ? ours / theirs : 0;
+        prPrintBenchRow(QStringLiteral("%1, %2 of %3").arg(figure, row.FName).arg(project.size()),
+                        fnTimeText(ours * 1000), fnTimeText(theirs * 1000), ratio, fnRatioTarget(ratio, row.FRatioLimit));
     }
 }
 

@@ -1,20 +1,27 @@
 // The order road from push to printer across real processes: the service
 // simulator publishes a new order on the broker, the agent (its own process,
 // signed in, accepting automatically) fetches the detail, accepts, fetches
-// the detail again to print and sends the slip to a capture printer that
+// the detail again to print and sends the slips to a capture printer that
 // notes when its first and last byte came. A bare TStompClient subscribed
 // to the same topic on the same broker is the reference: the least any
-// receiver can take. One order is on the road at a time. The shares of the
-// road's steps come from the times of the agent's log lines.
+// receiver can take. One order is on the road at a time. The road's phases
+// run between marks taken outside the agent, on one clock: the push, the
+// simulator's arrival time of each request and the capture printer's bytes
+// (the agent's log stamps are too coarse for them). Each phase stands beside
+// the waits that the agent must keep there: the print worker looks at its
+// queue every 100 ms, and pages of one network printer go out the print
+// wait (1 s) apart.
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
+#include <QJsonObject>
 
 #include "Platform/Stomp.h"
 #include "bench/support/uBenchTable.h"
@@ -23,6 +30,13 @@
 namespace {
 
 constexpr std::chrono::seconds cOrderDeadline{60};
+// The waits the agent keeps on the road: its print worker looks at an idle
+// queue every 100 ms; pages of one network printer go out the print wait
+// apart (1 s by default).
+constexpr double cPrintPickUpMs = 100;
+constexpr double cPrintWaitMs = 1000;
+// What the agent may add to the waits it must keep in each phase.
+constexpr double cPhaseAllowanceMs = 100;
 
 // A receiver that does nothing but note when each order's notice came.
 class TBareReceiver
@@ -65,52 +79,84 @@ private:
     std::map<QString, qint64> FArrivals;
 };
 
-// When the agent logged the first line holding the text, at or after `from`
-// (milliseconds since the epoch); 0 when it did not.
-qint64 fnLogTime(const QString& log, const QString& text, qint64 from)
+// One order's road: the moments of its marks in milliseconds since the
+// epoch (0: not seen), and how many pages it printed.
+struct TRoadMarks
 {
-    static const QRegularExpression stamp(QStringLiteral(R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\])"));
-    for (const QString& line : log.split(u'\n')) {
-        if (!line.contains(text))
-            continue;
-        const QRegularExpressionMatch match = stamp.match(line);
-        if (!match.hasMatch())
-            continue;
-        const qint64 time =
-            QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toMSecsSinceEpoch();
-        if (time >= from)
-            return time;
-    }
-    return 0;
-}
+    qint64 FPushed = 0;
+    qint64 FNotice = 0;        // the bare subscriber's
+    qint64 FDetail = 0;        // the agent's first detail request
+    qint64 FAccept = 0;        // its acceptance request
+    qint64 FPrintDetail = 0;   // the first detail request after the acceptance
+    qint64 FFirstByte = 0;
+    qint64 FLastByte = 0;
+    int FPages = 0;
+};
 
-// One order's road, in milliseconds from the push.
+// The phases in milliseconds.
 struct TRoadTimes
 {
     double FBare = 0;
     double FFirstByte = 0;
     double FLastByte = 0;
-    double FDetail = 0;      // notice taken to detail in hand
-    double FAccept = 0;      // detail to acceptance answered
-    double FPrintFetch = 0;  // queued for printing to the print's detail in hand
-    double FPacing = 0;      // that detail to the slip's first byte
+    double FIntake = 0;      // push to the detail request
+    double FAccept = 0;      // detail request to acceptance request
+    double FPrintPickUp = 0; // acceptance request to the print's detail request
+    double FLayout = 0;      // that request to the slip's first byte
+    double FPages = 0;       // first to last byte
+    double FPageCount = 0;
 };
 
-// The steps' times from the log; a step it cannot place stays 0. Some log
-// lines carry whole seconds only, so every step is clamped at 0.
-void prReadSteps(const QString& log, const QString& ordNo, qint64 pushed, qint64 firstByte, TRoadTimes& times)
+const QStringList cDetailPaths{QStringLiteral("/o2o/shop/pu/requestOrderDetail"),
+                               QStringLiteral("/o2o/shop/pu/requestOrderDetailForSpclSto")};
+const QStringList cAcceptPaths{QStringLiteral("/o2o/shop/pu/requestOrderAccept"),
+                               QStringLiteral("/o2o/shop/pu/requestPokaDelvOrderAccept")};
+
+// The simulator's marks of the order's requests since the push.
+void prReadRequestMarks(const QJsonArray& requests, const QString& ordNo, TRoadMarks& marks)
 {
-    const QString detailDone = QStringLiteral("주문상세정보 요청에 성공했습니다.");
-    const qint64 noticed = fnLogTime(log, QStringLiteral("(주문번호 : %1)").arg(ordNo), pushed - 1000);
-    const qint64 detail = fnLogTime(log, detailDone, noticed);
-    const qint64 accepted = fnLogTime(log, QStringLiteral("자동주문접수 처리를 성공했습니다. (%1").arg(ordNo), noticed);
-    const qint64 queued = fnLogTime(log, QStringLiteral("프린터 출력 처리 대기열에 삽입합니다. (%1)").arg(ordNo), noticed);
-    const qint64 printDetail = fnLogTime(log, detailDone, queued);
-    const auto span = [](qint64 from, qint64 to) { return from && to ? static_cast<double>(std::max<qint64>(0, to - from)) : 0.0; };
-    times.FDetail = span(noticed, detail);
-    times.FAccept = span(detail, accepted);
-    times.FPrintFetch = span(queued, printDetail);
-    times.FPacing = span(std::max(queued, printDetail), firstByte);
+    std::vector<qint64> details;
+    for (const QJsonValue& value : requests) {
+        const QJsonObject request = value.toObject();
+        const qint64 received = request.value(QStringLiteral("received_ms")).toInteger();
+        const QString path = request.value(QStringLiteral("path")).toString();
+        const QString requestOrdNo = request.value(QStringLiteral("body"))
+                                         .toObject()
+                                         .value(QStringLiteral("dataBody"))
+                                         .toObject()
+                                         .value(QStringLiteral("ord_no"))
+                                         .toString();
+        if (received < marks.FPushed || requestOrdNo != ordNo)
+            continue;
+        if (cDetailPaths.contains(path))
+            details.push_back(received);
+        else if (cAcceptPaths.contains(path) && !marks.FAccept)
+            marks.FAccept = received;
+    }
+    std::sort(details.begin(), details.end());
+    if (!details.empty())
+        marks.FDetail = details.front();
+    for (const qint64 detail : details)
+        if (marks.FAccept && detail >= marks.FAccept) {
+            marks.FPrintDetail = detail;
+            break;
+        }
+}
+
+TRoadTimes fnTimes(const TRoadMarks& marks)
+{
+    const auto span = [](qint64 from, qint64 to) { return from && to ? static_cast<double>(to - from) : 0.0; };
+    TRoadTimes times;
+    times.FBare = span(marks.FPushed, marks.FNotice);
+    times.FFirstByte = span(marks.FPushed, marks.FFirstByte);
+    times.FLastByte = span(marks.FPushed, marks.FLastByte);
+    times.FIntake = span(marks.FPushed, marks.FDetail);
+    times.FAccept = span(marks.FDetail, marks.FAccept);
+    times.FPrintPickUp = span(marks.FAccept, marks.FPrintDetail);
+    times.FLayout = span(marks.FPrintDetail, marks.FFirstByte);
+    times.FPages = span(marks.FFirstByte, marks.FLastByte);
+    times.FPageCount = marks.FPages;
+    return times;
 }
 
 std::vector<double> fnColumn(const std::vector<TRoadTimes>& rows, double TRoadTimes::*field)
@@ -137,7 +183,8 @@ int main(int argc, char* argv[])
     std::vector<TRoadTimes> rows;
     int lost = 0;
     for (int order = 0; order < count; ++order) {
-        const qint64 pushed = QDateTime::currentMSecsSinceEpoch();
+        TRoadMarks marks;
+        marks.FPushed = QDateTime::currentMSecsSinceEpoch();
         const std::optional<QJsonDocument> answer = rig.fnControl().fnCall(
             "POST", QStringLiteral("/orders/stream"),
             {{QStringLiteral("count"), 1},
@@ -145,39 +192,60 @@ int main(int argc, char* argv[])
              {QStringLiteral("prefix"), QStringLiteral("Q%1").arg(order, 3, 10, QLatin1Char('0'))}});
         const QString ordNo = answer ? answer->object().value(QStringLiteral("orders")).toArray().first().toString() : QString();
         QList<TCapturedPage> pages;
-        if (ordNo.isEmpty()
-            || !fnRoadWait([&] { return bare.fnArrival(ordNo) > 0 && !(pages = rig.fnPagesOf(ordNo)).isEmpty(); },
-                           cOrderDeadline)) {
+        // Every page of the order is in once the printer has been quiet for
+        // longer than the wait between two pages.
+        const auto printed = [&] {
+            pages = rig.fnPagesOf(ordNo);
+            return bare.fnArrival(ordNo) > 0 && !pages.isEmpty()
+                && QDateTime::currentMSecsSinceEpoch() - pages.last().FLastByteMs > 2 * cPrintWaitMs;
+        };
+        if (ordNo.isEmpty() || !fnRoadWait(printed, cOrderDeadline)) {
             ++lost;
             continue;
         }
-        TRoadTimes times;
-        times.FBare = static_cast<double>(bare.fnArrival(ordNo) - pushed);
-        times.FFirstByte = static_cast<double>(pages.first().FFirstByteMs - pushed);
-        times.FLastByte = static_cast<double>(pages.last().FLastByteMs - pushed);
-        prReadSteps(rig.fnLog(), ordNo, pushed, pages.first().FFirstByteMs, times);
-        rows.push_back(times);
+        marks.FNotice = bare.fnArrival(ordNo);
+        marks.FFirstByte = pages.first().FFirstByteMs;
+        marks.FLastByte = pages.last().FLastByteMs;
+        marks.FPages = static_cast<int>(pages.size());
+        prReadRequestMarks(rig.fnControl().fnRequests(QString()), ordNo, marks);
+        rows.push_back(fnTimes(marks));
     }
     std::printf("orders: %d, not printed within %lld s: %d\n", count, static_cast<long long>(cOrderDeadline.count()), lost);
     if (rows.empty())
         return 1;
-    const double bareMedian = fnPercentile(fnColumn(rows, &TRoadTimes::FBare), 0.5);
-    const double lastMedian = fnPercentile(fnColumn(rows, &TRoadTimes::FLastByte), 0.5);
+    const auto median = [&rows](double TRoadTimes::*field) { return fnPercentile(fnColumn(rows, field), 0.5); };
     const auto milliseconds = [](double value) { return fnTimeText(value * 1e6); };
-    for (const auto& [figure, field] : {std::pair{QStringLiteral("push to the slip's first byte"), &TRoadTimes::FFirstByte},
-                                        std::pair{QStringLiteral("push to the slip's last byte"), &TRoadTimes::FLastByte}}) {
-        const double ours = fnPercentile(fnColumn(rows, field), 0.5);
+    const auto within = [&milliseconds](double ours, double limit) {
+        return fnTargetText(QStringLiteral("≤ %1").arg(milliseconds(limit)), ours <= limit);
+    };
+    const double bareMedian = median(&TRoadTimes::FBare);
+    const double pageWaits = (median(&TRoadTimes::FPageCount) - 1) * cPrintWaitMs;
+    // To the first byte the agent must keep only the print worker's look at
+    // its queue; to the last also the waits between the pages.
+    for (const auto& [figure, field, waits] :
+         {std::tuple{QStringLiteral("push to the slip's first byte"), &TRoadTimes::FFirstByte, cPrintPickUpMs},
+          std::tuple{QStringLiteral("push to the slip's last byte"), &TRoadTimes::FLastByte, cPrintPickUpMs + pageWaits}}) {
+        const double ours = median(field);
+        const double limit = waits + 4 * cPhaseAllowanceMs;
         prPrintBenchRow(QStringLiteral("%1, median of %2 (vs a bare subscriber's notice)").arg(figure).arg(rows.size()),
-                        milliseconds(ours), milliseconds(bareMedian), bareMedian > 0 ? ours / bareMedian : 0);
+                        milliseconds(ours), milliseconds(bareMedian), bareMedian > 0 ? ours / bareMedian : 0,
+                        within(ours, limit));
     }
-    // Each step's median against the whole road: the ratio is its share.
-    for (const auto& [step, field] : {std::pair{QStringLiteral("detail fetch"), &TRoadTimes::FDetail},
-                                      std::pair{QStringLiteral("acceptance"), &TRoadTimes::FAccept},
-                                      std::pair{QStringLiteral("print's detail fetch"), &TRoadTimes::FPrintFetch},
-                                      std::pair{QStringLiteral("print wait and layout"), &TRoadTimes::FPacing}}) {
-        const double median = fnPercentile(fnColumn(rows, field), 0.5);
-        prPrintBenchRow(QStringLiteral("share of the road: %1 (vs push to last byte)").arg(step), milliseconds(median),
-                        milliseconds(lastMedian), lastMedian > 0 ? median / lastMedian : 0);
+    // Each phase beside the waits the agent must keep in it; the ratio is
+    // of the phase to those waits where there are any.
+    for (const auto& [phase, field, waits] :
+         {std::tuple{QStringLiteral("push to the detail request"), &TRoadTimes::FIntake, 0.0},
+          std::tuple{QStringLiteral("detail request to the acceptance request"), &TRoadTimes::FAccept, 0.0},
+          std::tuple{QStringLiteral("acceptance to the print's detail request"), &TRoadTimes::FPrintPickUp, cPrintPickUpMs},
+          std::tuple{QStringLiteral("print's detail request to the first byte"), &TRoadTimes::FLayout, 0.0},
+          std::tuple{QStringLiteral("first to last byte"), &TRoadTimes::FPages, pageWaits}}) {
+        const double ours = median(field);
+        const QString waitText = waits > 0 ? QStringLiteral("fixed wait %1").arg(milliseconds(waits))
+                                           : QStringLiteral("no fixed wait");
+        prPrintBenchRow(QStringLiteral("road phase: %1, median of %2 (vs the fixed waits in it)").arg(phase).arg(rows.size()),
+                        milliseconds(ours), waitText, waits > 0 ? ours / waits : 0,
+                        within(ours, waits + cPhaseAllowanceMs));
     }
+    std::printf("pages per order (median): %.0f\n", median(&TRoadTimes::FPageCount));
     return 0;
 }

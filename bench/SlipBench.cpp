@@ -135,9 +135,11 @@ int main(int argc, char** argv)
     const int result = fnRunBenchmarkTable(
         argc, argv,
         {fnTimePair(QStringLiteral("slip pages of a 3-line order, 4 slips (vs appending their finished lines)"),
-                    "BM_SlipPagesSmall", "BM_AppendFinishedLines"),
+                    "BM_SlipPagesSmall", "BM_AppendFinishedLines")
+             .fnWithRatioLimit(5),
          fnTimePair(QStringLiteral("slip pages of a 39-line order, 4 slips (vs 13 x the 3-line order)"), "BM_SlipPagesLarge",
-                    "BM_SlipPagesSmall", cLargeFactor)});
+                    "BM_SlipPagesSmall", cLargeFactor)
+             .fnWithRatioLimit(1.5)});
     gGlobalList.reset();
     prFreeLog();
     gAppDir.prSet(QString());

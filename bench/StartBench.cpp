@@ -1,9 +1,15 @@
-// Cold start: from starting QXAgent in a program folder of its own to its
-// start line in the log, against a bare QCoreApplication program to its
-// first line. The two take turns; each figure is the median. The agent finds
-// the service simulator where the service and the time server would be.
+// Start to the login window: from starting QXAgent in a program folder of
+// its own until its login window, shown, answers a message on its link (its
+// modal loop runs), against a bare QApplication until its own window's event
+// loop runs. Each start comes from a cold cache (every cache of the machine
+// dropped before it) where the machine lets us drop caches, and again warm;
+// the two programs take turns, and each figure is the median. The agent
+// finds the service simulator where the service and the time server would be.
 
 #include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +20,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "Platform/CopyData.h"
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
+#include "Agent/Common/uSystem.h"
 #include "tools/simulator/uServiceSimulator.h"
 #include "bench/support/uBenchAgent.h"
 #include "bench/support/uBenchTable.h"
@@ -23,27 +31,31 @@
 namespace {
 
 constexpr int cStartWaitMs = 20000;
+// The start may take three times as long as a bare window program's.
+constexpr double cRatioLimit = 3;
 const QString cKey = QStringLiteral("bench-start-key");
 
-bool fnFolderHasText(const QString& folder, const QByteArray& text)
+// Empties the page cache, dentries and inodes of the whole machine; false
+// when the machine does not let us (not root, or a read-only /proc/sys).
+bool fnDropCaches()
 {
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.log")}, QDir::Files);
-    for (const QFileInfo& info : files) {
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
-            return true;
-    }
-    return false;
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2 && control.flush();
 }
 
-// Starts the program afresh (its log folder emptied) and returns the
-// nanoseconds until the text stands in a log of the folder; -1 when it
-// never did. The program is then ended by its own pid.
-double fnTimeToLine(const QString& program, const QStringList& arguments, const QString& logFolder,
-                    const QByteArray& text)
+// Whether the agent's login window answers on its link: it is shown and its
+// modal loop runs.
+bool fnLoginWindowAnswers()
 {
-    QDir(logFolder).removeRecursively();
-    QDir().mkpath(logFolder);
+    return fnSendCopyData(cLoginWindowLink, CD_RESTORE_WINDOW, {}, cStartWaitMs).FDelivered;
+}
+
+// Starts the program afresh and returns the nanoseconds until it stands, as
+// ready() tells; -1 when it never did. The program is then ended by its own
+// pid.
+double fnTimeToReady(const QString& program, const QStringList& arguments, const std::function<bool()>& ready)
+{
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -54,7 +66,7 @@ double fnTimeToLine(const QString& program, const QStringList& arguments, const 
     process.start();
     double elapsed = -1;
     while (timer.elapsed() < cStartWaitMs) {
-        if (fnFolderHasText(logFolder, text)) {
+        if (ready()) {
             elapsed = static_cast<double>(timer.nsecsElapsed());
             break;
         }
@@ -121,7 +133,7 @@ bool fnPrepareProgramFolder(const QString& folder, const TServiceSimulator& simu
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const int runs = fnIntArgument(application.arguments(), QStringLiteral("--runs"), 15);
+    const int runs = fnIntArgument(application.arguments(), QStringLiteral("--runs"), 9);
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
@@ -139,33 +151,59 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString agent = programFolder + QStringLiteral("/QXAgent");
-    const QString agentLogs = programFolder + QStringLiteral("/logs");
-    const QByteArray startLine = QStringLiteral("QXAgent가 시작되었습니다.").toUtf8();
-    const QString bareLogs = home.filePath(QStringLiteral("bare"));
-    const QStringList bareArguments{QStringLiteral("--line"), bareLogs + QStringLiteral("/start.log")};
-    const auto bareRun = [&] { return fnTimeToLine(QStringLiteral(QX_BARE_PROGRAM), bareArguments, bareLogs, "started"); };
+    const QString bareLine = home.filePath(QStringLiteral("bare.log"));
+    const auto agentRun = [&agent] { return fnTimeToReady(agent, {}, fnLoginWindowAnswers); };
+    const auto bareRun = [&bareLine] {
+        QFile::remove(bareLine);
+        return fnTimeToReady(QStringLiteral(QX_BARE_PROGRAM), {QStringLiteral("--window"), QStringLiteral("--line"), bareLine},
+                             [&bareLine] { return QFile::exists(bareLine); });
+    };
 
-    // The first start of each makes the settings files and warms the disk
-    // cache: a day's first start is not what is measured.
-    fnTimeToLine(agent, {}, agentLogs, startLine);
+    // The first start of each makes the settings files: a first start ever
+    // is not what is measured.
+    agentRun();
     bareRun();
-    std::vector<double> agentTimes;
-    std::vector<double> bareTimes;
+    const bool cold = fnDropCaches();
+    if (!cold)
+        std::fprintf(stderr, "the caches cannot be dropped here (needs root and a writable "
+                             "/proc/sys/vm/drop_caches): every start is warm\n");
+    struct TSeries
+    {
+        QString FName;
+        bool FDrop;
+        std::vector<double> FAgent;
+        std::vector<double> FBare;
+    };
+    std::vector<TSeries> series{{cold ? QStringLiteral("cold cache (all caches dropped before each start)")
+                                      : QStringLiteral("cold cache not possible here, caches not droppable: warm"),
+                                 cold, {}, {}},
+                                {QStringLiteral("warm cache"), false, {}, {}}};
     for (int run = 0; run < runs; ++run) {
-        const double agentTime = fnTimeToLine(agent, {}, agentLogs, startLine);
-        const double bareTime = bareRun();
-        if (agentTime < 0 || bareTime < 0) {
-            std::fprintf(stderr, "a start did not reach its line\n");
-            continue;
+        for (TSeries& one : series) {
+            if (one.FDrop)
+                fnDropCaches();
+            const double agentTime = agentRun();
+            if (one.FDrop)
+                fnDropCaches();
+            const double bareTime = bareRun();
+            if (agentTime < 0 || bareTime < 0) {
+                std::fprintf(stderr, "a start did not stand within %d ms\n", cStartWaitMs);
+                continue;
+            }
+            one.FAgent.push_back(agentTime);
+            one.FBare.push_back(bareTime);
         }
-        agentTimes.push_back(agentTime);
-        bareTimes.push_back(bareTime);
     }
-    if (agentTimes.empty())
-        return 1;
-    const double ours = fnPercentile(agentTimes, 0.5);
-    const double theirs = fnPercentile(bareTimes, 0.5);
-    prPrintBenchRow(QStringLiteral("cold start to the start line, median of %1").arg(agentTimes.size()),
-                    fnTimeText(ours), fnTimeText(theirs), ours / theirs);
+    for (const TSeries& one : series) {
+        if (one.FAgent.empty())
+            return 1;
+        const double ours = fnPercentile(one.FAgent, 0.5);
+        const double theirs = fnPercentile(one.FBare, 0.5);
+        const double ratio = ours / theirs;
+        prPrintBenchRow(QStringLiteral("start to the login window shown, %1, median of %2 (vs a bare window program)")
+                            .arg(one.FName)
+                            .arg(one.FAgent.size()),
+                        fnTimeText(ours), fnTimeText(theirs), ratio, fnRatioTarget(ratio, cRatioLimit));
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <QDateTime>
 #include <QProcess>
 
 #include "Agent/Common/uMessages.h"
@@ -60,6 +61,20 @@ TEST_F(SimulatorTest, RequestArrivesAndReplyComesBackAsSent)
     EXPECT_EQ(requests[0].fnHeader("Authorization"), QByteArray("Bearer tok-1"));
     EXPECT_TRUE(requests[0].fnHeader("Content-Type").startsWith("application/json"));
     EXPECT_EQ(requests[0].FJson["dataBody"]["v"].toString(), QStringLiteral("값"));
+}
+
+// The benchmarks time the client's steps by when its requests came.
+TEST_F(SimulatorTest, RecordedRequestCarriesWhenItCame)
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QString reply;
+    ASSERT_TRUE(fnSendJSonObject(FUrl, QStringLiteral(R"({"dataHeader":{},"dataBody":{}})"), reply));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    const QList<TSimRequest> requests = FSimulator.fnRequests(cPath);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_GE(requests[0].FReceivedMs, before);
+    EXPECT_LE(requests[0].FReceivedMs, after);
 }
 
 TEST_F(SimulatorTest, FailedExchangesCountAsErrors)

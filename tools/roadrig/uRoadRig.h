@@ -71,6 +71,8 @@ public:
     // SIGTERM, then SIGKILL after the grace.
     void prEnd(std::chrono::milliseconds grace = std::chrono::seconds(20));
     bool fnRunning() const { return FProcess && FProcess->state() != QProcess::NotRunning; }
+    // 0 when it does not run.
+    qint64 fnPid() const { return FProcess ? FProcess->processId() : 0; }
 
 private:
     std::unique_ptr<QProcess> FProcess;
@@ -139,6 +141,8 @@ public:
     const TSimulatorControl& fnControl() const { return FControl; }
     // "<business><device>", the agent's push addressee.
     QString fnDevice() const { return FDevice; }
+    // The agent's process, which the benchmarks watch in /proc.
+    qint64 fnAgentPid() const { return FAgent.fnPid(); }
 
     // A book order pushed as new ("OTSIFFMT0003"); false with the reason.
     bool fnPushOrder(const QJsonObject& order, QString& error) const;

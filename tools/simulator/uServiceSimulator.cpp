@@ -325,6 +325,7 @@ void prServeRequests(QTcpSocket* socket, THandler handle)
         TSimRequest request;
         bool broken = false;
         while (fnTakeRequest(*buffer, request, broken)) {
+            request.FReceivedMs = QDateTime::currentMSecsSinceEpoch();
             if (request.fnHeader("Connection").compare("close", Qt::CaseInsensitive) == 0)
                 socket->setProperty(cKeepAliveProperty, false);
             handle(socket, request);
@@ -342,7 +343,8 @@ QJsonObject fnRequestToJson(const TSimRequest& request)
         headers.insert(QString::fromLatin1(header.first), QString::fromUtf8(header.second));
     QJsonObject object{{QStringLiteral("method"), request.FMethod},
                        {QStringLiteral("path"), request.FPath},
-                       {QStringLiteral("headers"), headers}};
+                       {QStringLiteral("headers"), headers},
+                       {QStringLiteral("received_ms"), request.FReceivedMs}};
     if (request.FJson.isObject())
         object.insert(QStringLiteral("body"), request.FJson.object());
     else if (request.FJson.isArray())

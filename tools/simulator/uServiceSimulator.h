@@ -52,6 +52,9 @@ struct TSimRequest
     QList<QPair<QByteArray, QByteArray>> FHeaders;
     QByteArray FBody;
     QJsonDocument FJson;  // null when the body is not JSON
+    // When its last byte came, in milliseconds since the epoch: a mark of
+    // the client's steps that the client's own clock does not blur.
+    qint64 FReceivedMs = 0;
 
     // The first header of that name (case ignored), trimmed; empty when absent.
     QByteArray fnHeader(const QByteArray& name) const;
