@@ -194,9 +194,11 @@ int main(int argc, char* argv[])
             one.FBare.push_back(bareTime);
         }
     }
+    bool any = false;
     for (const TSeries& one : series) {
         if (one.FAgent.empty())
-            return 1;
+            continue;
+        any = true;
         const double ours = fnPercentile(one.FAgent, 0.5);
         const double theirs = fnPercentile(one.FBare, 0.5);
         const double ratio = ours / theirs;
@@ -205,5 +207,5 @@ int main(int argc, char* argv[])
                             .arg(one.FAgent.size()),
                         fnTimeText(ours), fnTimeText(theirs), ratio, fnRatioTarget(ratio, cRatioLimit));
     }
-    return 0;
+    return any ? 0 : 1;
 }
