@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -33,7 +34,6 @@ constexpr double cCoreShareLimit = 0.005;
 constexpr double cMemoryRatioLimit = 4;
 // A fixture order of the simulator, the model of the orders in progress.
 const QString cModelOrder = QStringLiteral("O240105001");
-const QString cListPath = QStringLiteral("/o2o/shop/pu/requestOrderList");
 
 // Processor time (user + system, ns) and resident memory (bytes) of a
 // process, from /proc.
@@ -119,6 +119,17 @@ bool fnBookOrders(const TSimulatorControl& control, QString& error)
     return true;
 }
 
+// How many orders the agent's last merged order list held, from its log
+// line "##### 이전 주문 갯수 : n / 신규 주문 갯수 : m #####"; 0 before any.
+int fnListedOrders(const QString& log)
+{
+    static const QRegularExpression count(QStringLiteral("신규 주문 갯수 : (\\d+)"));
+    int listed = 0;
+    for (QRegularExpressionMatchIterator it = count.globalMatch(log); it.hasNext();)
+        listed = it.next().captured(1).toInt();
+    return listed;
+}
+
 void prWait(int milliseconds)
 {
     QEventLoop loop;
@@ -138,10 +149,11 @@ int main(int argc, char* argv[])
     TRoadRig rig;
     QString error;
     if (!rig.fnStartServices(error) || !fnBookOrders(rig.fnControl(), error) || !rig.fnStartAgent(TAgentSetup(), error)
-        || !fnRoadWait([&rig] { return !rig.fnControl().fnRequests(cListPath).isEmpty(); })) {
+        || !fnRoadWait([&rig] { return fnListedOrders(rig.fnLog()) >= cOrders; })) {
         std::fprintf(stderr, "the agent did not start with its orders: %s\n", qPrintable(error));
         return 1;
     }
+    std::printf("the agent's order list holds %d orders\n", fnListedOrders(rig.fnLog()));
     prWait(settleSeconds * 1000);
 
     QTemporaryDir bareFolder;

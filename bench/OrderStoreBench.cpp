@@ -67,7 +67,12 @@ void BM_Read(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Merge)->Arg(50)->Arg(500)->Arg(5000);
+// A merge that moves orders waits for their state threads: wall time is what
+// the store's lock is held for. Its set-up costs more than the merge, so the
+// runs are counted rather than timed.
+BENCHMARK(BM_Merge)->Arg(50)->Iterations(40)->UseRealTime();
+BENCHMARK(BM_Merge)->Arg(500)->Iterations(8)->UseRealTime();
+BENCHMARK(BM_Merge)->Arg(5000)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Read)->Arg(50)->Arg(500)->Arg(5000);
 
 int main(int argc, char** argv)
@@ -78,11 +83,11 @@ int main(int argc, char** argv)
     gAppDir.prSet(programDir.path() + QLatin1Char('/'));
     const int result = fnRunBenchmarkTable(
         argc, argv,
-        {fnTimePair(QStringLiteral("order store merge, 500 orders, 1 in 5 changed (vs 10 x 50)"), "BM_Merge/500",
-                    "BM_Merge/50", 10)
+        {fnTimePair(QStringLiteral("order store merge, 500 orders, 1 in 5 changed (vs 10 x 50)"), "BM_Merge/500/iterations:8/real_time",
+                    "BM_Merge/50/iterations:40/real_time", 10)
              .fnWithRatioLimit(1.5),
-         fnTimePair(QStringLiteral("order store merge, 5,000 orders, 1 in 5 changed (vs 100 x 50)"), "BM_Merge/5000",
-                    "BM_Merge/50", 100)
+         fnTimePair(QStringLiteral("order store merge, 5,000 orders, 1 in 5 changed (vs 100 x 50)"), "BM_Merge/5000/iterations:2/real_time",
+                    "BM_Merge/50/iterations:40/real_time", 100)
              .fnWithRatioLimit(1.5),
          fnTimePair(QStringLiteral("order store read, 500 orders (vs 10 x 50)"), "BM_Read/500", "BM_Read/50", 10)
              .fnWithRatioLimit(1.5),

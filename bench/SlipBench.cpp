@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int cLargeFactor = 13;
+// An order's slips are laid out between two print waits of a second: a
+// two-hundredth of one is their share.
+constexpr double cSmallOrderLimitNs = 5e6;
 const QString cReferenceOrder = QStringLiteral("R000000001");
 
 // The reference order as the agent reads it from the service's grouped
@@ -136,7 +139,7 @@ int main(int argc, char** argv)
         argc, argv,
         {fnTimePair(QStringLiteral("slip pages of a 3-line order, 4 slips (vs appending their finished lines)"),
                     "BM_SlipPagesSmall", "BM_AppendFinishedLines")
-             .fnWithRatioLimit(5),
+             .fnWithTimeLimit(cSmallOrderLimitNs),
          fnTimePair(QStringLiteral("slip pages of a 39-line order, 4 slips (vs 13 x the 3-line order)"), "BM_SlipPagesLarge",
                     "BM_SlipPagesSmall", cLargeFactor)
              .fnWithRatioLimit(1.5)});

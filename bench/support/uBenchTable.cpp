@@ -59,7 +59,10 @@ void prPrintPair(const TBenchPair& pair, const TMedianReporter& reporter)
         std::fprintf(stderr, "no result for %s / %s\n", pair.FProject.c_str(), pair.FReference.c_str());
         return;
     }
-    const auto target = [&pair](double ratio) {
+    const auto target = [&pair, project](double ratio) {
+        if (pair.FTimeLimit > 0)
+            return fnTargetText(QStringLiteral("≤ %1").arg(fnTimeText(pair.FTimeLimit)),
+                                project->FNanoseconds <= pair.FTimeLimit);
         return pair.FRatioLimit > 0 ? fnRatioTarget(ratio, pair.FRatioLimit) : QString();
     };
     if (pair.FMeasure == bmRate) {

@@ -43,6 +43,9 @@ struct TBenchPair
     QString FUnit;           // of a rate
     // The highest ratio that meets the target; 0: the row names no target.
     double FRatioLimit = 0;
+    // Or the longest time of ours (ns) that meets it, where the reference
+    // only shows the least any way could cost.
+    double FTimeLimit = 0;
 
     TBenchPair fnWithRatioLimit(double limit) const
     {
@@ -50,16 +53,22 @@ struct TBenchPair
         pair.FRatioLimit = limit;
         return pair;
     }
+    TBenchPair fnWithTimeLimit(double nanoseconds) const
+    {
+        TBenchPair pair = *this;
+        pair.FTimeLimit = nanoseconds;
+        return pair;
+    }
 };
 
 inline TBenchPair fnTimePair(const QString& figure, std::string project, std::string reference, double referenceScale = 1.0)
 {
-    return {figure, std::move(project), std::move(reference), bmTime, referenceScale, QString(), 0};
+    return {figure, std::move(project), std::move(reference), bmTime, referenceScale, QString(), 0, 0};
 }
 
 inline TBenchPair fnRatePair(const QString& figure, std::string project, std::string reference, const QString& unit)
 {
-    return {figure, std::move(project), std::move(reference), bmRate, 1.0, unit, 0};
+    return {figure, std::move(project), std::move(reference), bmRate, 1.0, unit, 0, 0};
 }
 
 // Runs the registered benchmarks, each repeated with the runs of all of them
