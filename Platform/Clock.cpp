@@ -9,7 +9,10 @@ namespace {
 class TSystemClock final : public TClockSource
 {
 public:
-    QDateTime fnNow() const override { return QDateTime::currentDateTime(); }
+    QDateTime fnNow() const override
+    {
+        return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), fnLocalZone());
+    }
 
     uint32_t fnTicks() const override
     {
@@ -26,6 +29,21 @@ std::shared_mutex gClockMutex;
 const TClockSource* gClockSource = &cSystemClock;
 
 } // namespace
+
+const QTimeZone& fnLocalZone()
+{
+    // Without zone data the offset of the moment stands in for the zone.
+    static const QTimeZone cZone = [] {
+        const QTimeZone system = QTimeZone::systemTimeZone();
+        return system.isValid() ? system : QTimeZone(QDateTime::currentDateTime().offsetFromUtc());
+    }();
+    return cZone;
+}
+
+QDateTime fnInLocalZone(const QDateTime& AMoment)
+{
+    return AMoment.isValid() ? AMoment.toTimeZone(fnLocalZone()) : AMoment;
+}
 
 QDateTime fnLocalDateTime()
 {

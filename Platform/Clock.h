@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <QDateTime>
+#include <QTimeZone>
 
 // The wall clock and the millisecond tick counter of the process. Both come
 // from one replaceable source so that tests can move time by hand.
@@ -16,6 +17,14 @@ public:
 
 // Local wall-clock time of the active source.
 QDateTime fnLocalDateTime();
+
+// The system's time zone, read once per process. Moments built in it convert
+// to and from UTC from the rules held in memory, whereas Qt's local time asks
+// the C library, which reads the zone file again on every conversion while
+// TZ is unset.
+const QTimeZone& fnLocalZone();
+// The moment in the local zone above; an invalid one stays invalid.
+QDateTime fnInLocalZone(const QDateTime& AMoment);
 
 // A 32-bit millisecond counter that wraps after about 49.7 days.
 uint32_t fnGetTickCount();

@@ -40,7 +40,7 @@ QDateTime fnParseOrderDateTime(const QString& ADate, const QString& ATime)
         const QDate date(year, month, day);
         const QTime time(hour, minute, second);
         if (date.isValid() && time.isValid()) {
-            const QDateTime result(date, time);
+            const QDateTime result(date, time, fnLocalZone());
             if (result.isValid())
                 return result;
         }

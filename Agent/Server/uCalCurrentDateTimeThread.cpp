@@ -12,7 +12,7 @@ constexpr int32_t cSntpTimeoutMs = 3000;
 } // namespace
 
 TCalCurrentDateTimeThread::TCalCurrentDateTimeThread(const QDateTime& start, uint32_t intervalMs)
-    : FCurrent(start)
+    : FCurrent(fnInLocalZone(start))
     , FSetTick(fnGetTickCount())
     , FThread(intervalMs, [this] { prAdvance(); })
 {
@@ -44,7 +44,7 @@ QDateTime TCalCurrentDateTimeThread::fnCurrent() const
 void TCalCurrentDateTimeThread::prSetCurrent(const QDateTime& serverTime)
 {
     std::lock_guard lock(FSection);
-    FCurrent = serverTime;
+    FCurrent = fnInLocalZone(serverTime);
     FSetTick = fnGetTickCount();
 }
 

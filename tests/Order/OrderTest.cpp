@@ -5,6 +5,7 @@
 #include "Agent/Common/uMessages.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrder.h"
+#include "Platform/Clock.h"
 #include "OrderTestSupport.h"
 
 namespace {
@@ -96,6 +97,21 @@ TEST_F(OrderTest, CookingAndDeliveryTimesCountFromAcceptance)
     EXPECT_EQ(order.DelvCmptExptTime(), QDateTime(QDate(2024, 1, 5), QTime(10, 10, 0)));
     order.FCookCmptExptTm = QStringLiteral("x");
     EXPECT_EQ(order.CookCmptExptTime(), QDateTime(QDate(2024, 1, 5), QTime(9, 30, 0)));
+}
+
+// The order's moments convert to UTC by the zone read once, not by the C
+// library, which reads the zone file again on each conversion.
+TEST_F(OrderTest, MomentsKeepTheZoneReadOnce)
+{
+    TOrder order;
+    order.FAcptDt = QStringLiteral("20240105");
+    order.FAcptTm = QStringLiteral("093000");
+    const QDateTime accepted = order.AcptTime();
+    EXPECT_EQ(accepted.timeSpec(), Qt::TimeZone);
+    EXPECT_EQ(accepted.timeZone(), fnLocalZone());
+    EXPECT_EQ(accepted.date(), QDate(2024, 1, 5));
+    EXPECT_EQ(accepted.time(), QTime(9, 30, 0));
+    EXPECT_EQ(accepted, QDateTime(QDate(2024, 1, 5), QTime(9, 30, 0)));
 }
 
 TEST_F(OrderTest, UnreadableDateTimesAreNoneAndLoggedAtEveryRead)
