@@ -12,6 +12,7 @@
 #include "Agent/Common/uMessages.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrderOutputs.h"
+#include "Agent/Order/uOrderStatePacer.h"
 #include "Agent/Server/uServiceReply.h"
 
 namespace {
@@ -282,20 +283,18 @@ TOrderStateCheckThread::~TOrderStateCheckThread()
 
 void TOrderStateCheckThread::prStart()
 {
-    if (!FThread.joinable())
-        FThread = std::thread([this] { prExecute(); });
+    if (FStarted)
+        return;
+    FStarted = true;
+    TOrderStatePacer::fnShared().prAdd(this, FPauseMs, [this] { return fnPass(); });
 }
 
 void TOrderStateCheckThread::prStop()
 {
-    FWaitForTerminateEvent.prSet();
-    if (FThread.joinable())
-        FThread.join();
-}
-
-bool TOrderStateCheckThread::fnIsRunning() const
-{
-    return FThread.joinable();
+    if (!FStarted)
+        return;
+    TOrderStatePacer::fnShared().prRemove(this);
+    FStarted = false;
 }
 
 TOrderStatePass TOrderStateCheckThread::fnCheck(const TOrderStateInput& AInput, const TOrderCardValues& ACard,
@@ -356,21 +355,16 @@ TOrderStatePass TOrderStateCheckThread::CheckProgressOrder(const TOrderStateInpu
     return std::move(builder.fnPass());
 }
 
-void TOrderStateCheckThread::prExecute()
+bool TOrderStateCheckThread::fnPass()
 {
-    for (;;) {
-        const TOrderStateInput input = FStateLink->Input.fnGet();
-        const TOrderStatePass pass =
-            fnCheck(input, FStateLink->Card.fnGet(), fnGetCurrentDateTime(), fnReadOrderStateSettings());
-        // The owner joins this thread before it writes the card, so no write
-        // falls between the read above and this one.
-        FStateLink->Card.prSet(pass.Card);
-        prApply(input, pass);
-        if (!pass.GoOn)
-            return;
-        if (FWaitForTerminateEvent.fnWaitFor(FPauseMs) == wrSignaled)
-            return;
-    }
+    const TOrderStateInput input = FStateLink->Input.fnGet();
+    const TOrderStatePass pass =
+        fnCheck(input, FStateLink->Card.fnGet(), fnGetCurrentDateTime(), fnReadOrderStateSettings());
+    // The owner stops the passes before it writes the card, so no write
+    // falls between the read above and this one.
+    FStateLink->Card.prSet(pass.Card);
+    prApply(input, pass);
+    return pass.GoOn;
 }
 
 void TOrderStateCheckThread::prApply(const TOrderStateInput& AInput, const TOrderStatePass& APass)

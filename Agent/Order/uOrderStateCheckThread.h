@@ -106,11 +106,12 @@ struct TOrderStatePass
     bool GoOn = true;
 };
 
-// The per-order state thread: works out the card's minutes and state label
+// The per-order state check: works out the card's minutes and state label
 // and plays the rider-not-called alerts, one pass every pause until a check
-// ends it or its owner stops it. It holds the order's link, never the order
-// itself; its card messages go to the card named in the snapshot, and a card
-// that has closed drops them.
+// ends it or its owner stops it. Its passes run on the shared worker of
+// TOrderStatePacer, not on a thread of its own. It holds the order's link,
+// never the order itself; its card messages go to the card named in the
+// snapshot, and a card that has closed drops them.
 class TOrderStateCheckThread
 {
 public:
@@ -124,9 +125,10 @@ public:
     TOrderStateCheckThread& operator=(const TOrderStateCheckThread&) = delete;
 
     void prStart();
-    // Signals the terminate event and waits for the thread to end.
+    // Ends the passes; waits for one that is running.
     void prStop();
-    bool fnIsRunning() const;
+    // Started and not stopped (also after a check ended the passes).
+    bool fnIsRunning() const { return FStarted; }
 
     // One pass on the order as the snapshot shows it: the check its location
     // asks for; any other location ends the thread. A missing moment counts
@@ -141,13 +143,13 @@ public:
                                               const QDateTime& ANow, const TOrderStateSettings& ASettings);
 
 private:
-    void prExecute();
+    // One pass; false when a check ended the passes.
+    bool fnPass();
     // Logs, posts and plays what the pass decided.
     void prApply(const TOrderStateInput& AInput, const TOrderStatePass& APass);
 
     std::shared_ptr<TOrderStateLink> FStateLink;
     TOrderSoundOutput* const FSounds;
     const uint32_t FPauseMs;
-    TEvent FWaitForTerminateEvent{TEvent::rmAuto};
-    std::thread FThread;
+    bool FStarted = false;
 };
