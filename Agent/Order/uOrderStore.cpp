@@ -107,6 +107,35 @@ TOrder& TOrderStore::fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOr
     return order;
 }
 
+uint64_t TOrderStore::fnRevision(TOrderLocation ALocation)
+{
+    TLock lock(FOrderListCS);
+    return FRevisions[static_cast<size_t>(ALocation)];
+}
+
+void TOrderStore::prTouch(TOrderLocation ALocation)
+{
+    ++FRevisions[static_cast<size_t>(ALocation)];
+}
+
+void TOrderStore::prTouchOrder(const TOrder& AOrder)
+{
+    prTouch(AOrder.OrderLocation());
+    FOrderRevisions[AOrder.FOrdNo] = ++FChangeCount;
+}
+
+uint64_t TOrderStore::fnRevisionOf(const QString& AOrdNo) const
+{
+    const auto found = FOrderRevisions.find(AOrdNo);
+    return found == FOrderRevisions.end() ? 0 : found->second;
+}
+
+void TOrderStore::prPublish(TOrder& AOrder)
+{
+    prTouchOrder(AOrder);
+    AOrder.prPublishStateInput();
+}
+
 uint64_t TOrderStore::fnGeneration()
 {
     TLock lock(FOrderListCS);
@@ -153,6 +182,8 @@ bool TOrderStore::fnFile(TOrder& AOrder, TOrderLocation ALocation, TOrderLocatio
     if (target.count(AOrder.FOrdNo) != 0)
         return false;
     target[AOrder.FOrdNo] = &AOrder;
+    prTouch(from);
+    prTouch(ALocation);
     AOrder.SetOrderLocation(ALocation, FSounds, FStateCheckPauseMs);
     for (TOrderLocation other : {olReceptWait, olProgress, olReservation, olFinish}) {
         if (other != ALocation)
@@ -222,24 +253,47 @@ void TOrderStore::prLogLocations(const QString& AOrdNo, TOrderLocation AFrom, TO
 
 // Reads ----------------------------------------------------------------------
 
-TOrderCopyList TOrderStore::fnSortedCopies(const TLocationList& AList, const QList<TOrderType>& AOrderTypes,
+std::vector<const TOrder*> TOrderStore::fnSortedOrders(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
+                                                       bool ADescending)
+{
+    // The reservation list keeps its own order (by order number), whatever
+    // the sort flag.
+    const bool byTime = ALocation != olReservation;
+    std::vector<std::pair<QString, const TOrder*>> working;
+    for (const auto& [number, order] : fnList(ALocation)) {
+        if (fnMatchesTypes(*order, AOrderTypes))
+            working.emplace_back(byTime ? fnSortKey(*order) : QString(), order);
+    }
+    if (byTime) {
+        std::stable_sort(working.begin(), working.end(), [ADescending](const auto& a, const auto& b) {
+            return ADescending ? b.first.compare(a.first) < 0 : a.first.compare(b.first) < 0;
+        });
+    }
+    std::vector<const TOrder*> result;
+    result.reserve(working.size());
+    for (const auto& [key, order] : working)
+        result.push_back(order);
+    return result;
+}
+
+TOrderCopyList TOrderStore::fnSortedCopies(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
                                            bool ADescending)
 {
-    std::vector<std::pair<QString, std::unique_ptr<TOrder>>> working;
-    {
-        TLock lock(FOrderListCS);
-        for (const auto& [number, order] : AList) {
-            if (fnMatchesTypes(*order, AOrderTypes))
-                working.emplace_back(fnSortKey(*order), fnCopyOf(*order));
-        }
-    }
-    std::stable_sort(working.begin(), working.end(), [ADescending](const auto& a, const auto& b) {
-        return ADescending ? b.first.compare(a.first) < 0 : a.first.compare(b.first) < 0;
-    });
     TOrderCopyList result;
-    result.reserve(working.size());
-    for (auto& [key, copy] : working)
-        result.emplace_back(copy->FOrdNo, std::move(copy));
+    TLock lock(FOrderListCS);
+    for (const TOrder* order : fnSortedOrders(ALocation, AOrderTypes, ADescending))
+        result.emplace_back(order->FOrdNo, fnCopyOf(*order));
+    return result;
+}
+
+TOrderListingList TOrderStore::GetOrderListing(TOrderLocation ALocation, bool ASort,
+                                               const QList<TOrderType>& AOrderTypes)
+{
+    TOrderListingList result;
+    TLock lock(FOrderListCS);
+    // Waiting orders show the newest first, whatever the sort flag.
+    for (const TOrder* order : fnSortedOrders(ALocation, AOrderTypes, ALocation == olReceptWait || ASort))
+        result.push_back({order->FOrdNo, fnRevisionOf(order->FOrdNo)});
     return result;
 }
 
@@ -262,7 +316,7 @@ TOrderCopyList TOrderStore::GetOrderList()
 
 TOrderCopyList TOrderStore::GetReceptWaitOrderList(const QList<TOrderType>& AOrderTypes)
 {
-    return fnSortedCopies(FReceptWaitOrderList, AOrderTypes, true);
+    return fnSortedCopies(olReceptWait, AOrderTypes, true);
 }
 
 int32_t TOrderStore::GetReceptWaitOrderCount(const QList<TOrderType>& AOrderTypes)
@@ -274,31 +328,31 @@ int32_t TOrderStore::GetReceptWaitOrderCount(const QList<TOrderType>& AOrderType
 
 TOrderCopyList TOrderStore::GetProgressOrderList(bool ASort, const QList<TOrderType>& AOrderTypes)
 {
-    return fnSortedCopies(FProgressOrderList, AOrderTypes, ASort);
+    return fnSortedCopies(olProgress, AOrderTypes, ASort);
 }
 
 TOrderCopyList TOrderStore::GetFinishOrderList(bool ASort, const QList<TOrderType>& AOrderTypes)
 {
-    return fnSortedCopies(FFinishOrderList, AOrderTypes, ASort);
+    return fnSortedCopies(olFinish, AOrderTypes, ASort);
 }
 
 TOrderCopyList TOrderStore::GetReservationOrderList(bool, const QList<TOrderType>& AOrderTypes)
 {
-    // The reservation tab shows the cards in the list's own order (by
-    // order number), whatever the sort flag.
-    TOrderCopyList result;
-    TLock lock(FOrderListCS);
-    for (const auto& [number, order] : FReservationOrderList) {
-        if (fnMatchesTypes(*order, AOrderTypes))
-            result.emplace_back(number, fnCopyOf(*order));
-    }
-    return result;
+    return fnSortedCopies(olReservation, AOrderTypes, false);
 }
 
 std::unique_ptr<TOrder> TOrderStore::GetOrder(const QString& AOrdNo)
 {
     TLock lock(FOrderListCS);
     const TOrder* order = fnFind(AOrdNo);
+    return order ? fnCopyOf(*order) : nullptr;
+}
+
+std::unique_ptr<TOrder> TOrderStore::GetOrder(const QString& AOrdNo, uint64_t& vRevision)
+{
+    TLock lock(FOrderListCS);
+    const TOrder* order = fnFind(AOrdNo);
+    vRevision = order ? fnRevisionOf(AOrdNo) : 0;
     return order ? fnCopyOf(*order) : nullptr;
 }
 
@@ -363,6 +417,8 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             const bool listed = received != AReceived.rend() && received->first == it->first;
             const bool filedLater = ASentGeneration && FFiledAt[it->first] > *ASentGeneration;
             if (!listed && !filedLater) {
+                prTouch(it->second->OrderLocation());
+                FOrderRevisions.erase(it->first);
                 for (TOrderLocation location : {olReceptWait, olProgress, olReservation, olFinish})
                     fnList(location).erase(it->first);
                 FFiledAt.erase(it->first);
@@ -379,6 +435,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
         FFinishOrderList.clear();
         for (auto& [number, order] : FOrderList) {
             const TOrderLocation location = fnLocationOf(order->OrdProgStatCd());
+            prTouch(order->OrderLocation());
             // Filed in order-number order: each goes in at the end.
             TLocationList& list = fnList(location);
             list.emplace_hint(list.end(), number, order.get());
@@ -388,7 +445,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             else if (location == olProgress)
                 prOwnerDeliveryStopSound(*order);
             prSettleOwedReceipts(*order);
-            order->prPublishStateInput();
+            prPublish(*order);
         }
         prPostWaitingNotice();
     } catch (const std::exception& e) {
@@ -426,7 +483,7 @@ bool TOrderStore::SetOrderDetail(std::unique_ptr<TOrder>& AOrder, TOrderLocation
     if (stored->OrderLocation() == olProgress)
         prOwnerDeliveryStopSound(*stored);
     prSettleOwedReceipts(*stored);
-    stored->prPublishStateInput();
+    prPublish(*stored);
 
     prLogLocations(number, AChange.FromLocation, AChange.ToLocation);
     prLogSuccess(QStringLiteral("SetOrderDetail"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
@@ -447,7 +504,7 @@ bool TOrderStore::SetOrderNew(std::unique_ptr<TOrder>& AOrder)
     fnFileByCode(stored);
     if (stored.OrderLocation() == olReceptWait)
         prAnnounceNewOrder(stored);
-    stored.prPublishStateInput();
+    prPublish(stored);
     prLogSuccess(QStringLiteral("SetOrderNew"), QStringLiteral("전역 데이터에 주문 데이터 삽입을 완료했습니다."));
     prPostWaitingNotice();
     return true;
@@ -628,7 +685,7 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
             prOwnerDeliveryEffects(order);
         }
         prSettleOwedReceipts(order);
-        order.prPublishStateInput();
+        prPublish(order);
         prLogLocations(number, oldLocation, order.OrderLocation());
         prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
     } else {
@@ -655,7 +712,7 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
         // accepted; nothing else would print it if the service's notice of
         // the acceptance never came.
         prSettleOwedReceipts(order);
-        order.prPublishStateInput();
+        prPublish(order);
         prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에 주문 데이터 삽입을 완료했습니다."));
     }
     prPostWaitingNotice();
@@ -687,7 +744,7 @@ bool TOrderStore::SetOrderWatingToProgress(const TOrder& AOrder)
         stored->FCookStartSoundYN = true;
         prPostOrderNotice(WM_WIDGETNOTIFYCOOKSTART, stored->FOrdNo);
     }
-    stored->prPublishStateInput();
+    prPublish(*stored);
     prLogLocations(stored->FOrdNo, oldLocation, stored->OrderLocation());
     prLogSuccess(routine, QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
     return true;
@@ -716,7 +773,7 @@ bool TOrderStore::SetOrderState(const TOrder& AOrder)
         } else if (stored->OrderLocation() == olReceptWait) {
             prAnnounceNewOrder(*stored);
         }
-        stored->prPublishStateInput();
+        prPublish(*stored);
         prLogSuccess(QStringLiteral("SetOrderState"),
                      QStringLiteral("주문상태 변경으로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
     }
@@ -749,7 +806,7 @@ bool TOrderStore::SetOrderStateByAccept(const TOrder& AOrder)
             prPrintReceipts(*stored);
             stored->FPrintYN = true;
         }
-        stored->prPublishStateInput();
+        prPublish(*stored);
         prLogSuccess(QStringLiteral("SetOrderStateByAccept"),
                      QStringLiteral("주문접수로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
     }
@@ -781,7 +838,7 @@ bool TOrderStore::SetDeliveryState(const TOrder& AOrder)
     stored->FDeliveryId = AOrder.FDeliveryId;
     stored->FDelvCmptExptTm = AOrder.FDelvCmptExptTm;
     stored->FDelvProgStatCd = AOrder.FDelvProgStatCd;
-    stored->prPublishStateInput();
+    prPublish(*stored);
     prLogSuccess(QStringLiteral("SetDeliveryState"),
                  QStringLiteral("배달 처리로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
     return true;
@@ -794,7 +851,7 @@ bool TOrderStore::AddOrderCookTime(const TOrder& AOrder)
     if (!stored || stored->FCookCmptAddExptTm == AOrder.FCookCmptAddExptTm)
         return false;
     stored->FCookCmptAddExptTm = AOrder.FCookCmptAddExptTm;
-    stored->prPublishStateInput();
+    prPublish(*stored);
     prLogSuccess(QStringLiteral("AddOrderCookTime"), QStringLiteral("추가 조리시간을 전역 주문데이터에 반영했습니다."));
     return true;
 }
@@ -815,7 +872,7 @@ bool TOrderStore::SetOrderStateByFinish(const TOrder& AOrder)
     } else if (stored->OrderLocation() == olReceptWait) {
         prAnnounceNewOrder(*stored);
     }
-    stored->prPublishStateInput();
+    prPublish(*stored);
     prLogSuccess(QStringLiteral("SetOrderStateByFinish"),
                  QStringLiteral("배달완료로 인한 주문 데이터 변경을 전역 데이터에 반영했습니다."));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,15 @@ using TOrderDictionary = std::map<QString, std::unique_ptr<TOrder>>;
 // Copies handed out by the store, in the order described by each getter:
 // pairs of order number and a copy that the caller owns.
 using TOrderCopyList = std::vector<std::pair<QString, std::unique_ptr<TOrder>>>;
+
+// An order of a location as a list shows it, without a copy: its number and
+// the revision of the stored order, which moves on with each change of it.
+struct TOrderListing
+{
+    QString OrdNo;
+    uint64_t Revision = 0;
+};
+using TOrderListingList = std::vector<TOrderListing>;
 
 // Every order the agent knows, filed by its progress code into one of four
 // location lists, with the merges of what the service sends and of what
@@ -54,6 +64,15 @@ public:
     TOrderCopyList GetReservationOrderList(bool ASort, const QList<TOrderType>& AOrderTypes);
     TOrderCopyList GetFinishOrderList(bool ASort, const QList<TOrderType>& AOrderTypes);
     std::unique_ptr<TOrder> GetOrder(const QString& AOrdNo);
+    // The location's orders of the types in the order of its copy getter
+    // above, with their revisions: a list copies only the orders that
+    // changed since it took them.
+    TOrderListingList GetOrderListing(TOrderLocation ALocation, bool ASort, const QList<TOrderType>& AOrderTypes);
+    // A copy and the revision it shows; null when the store lacks the order.
+    std::unique_ptr<TOrder> GetOrder(const QString& AOrdNo, uint64_t& vRevision);
+    // Moves on whenever an order of the location changes, arrives or
+    // leaves: a list that saw the same count has nothing new to show.
+    uint64_t fnRevision(TOrderLocation ALocation);
 
     // True when the received progress code may replace the previous one;
     // both are codes as read. Logs a refusal. Callers hold the lock.
@@ -101,6 +120,15 @@ private:
     using TLock = std::lock_guard<std::mutex>;
 
     TOrder* fnFind(const QString& AOrdNo) const;
+    void prTouch(TOrderLocation ALocation);
+    // After every change of a stored order: its own revision and its list's
+    // move on and its state thread gets the new snapshot.
+    void prPublish(TOrder& AOrder);
+    void prTouchOrder(const TOrder& AOrder);
+    uint64_t fnRevisionOf(const QString& AOrdNo) const;
+    // The location's orders of the types, in the order of the copy getters.
+    std::vector<const TOrder*> fnSortedOrders(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
+                                              bool ADescending);
     // Files a new order under its number and notes when it came.
     TOrder& fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder);
     TLocationList& fnList(TOrderLocation ALocation);
@@ -133,8 +161,7 @@ private:
     // assigned, alerts stopped once it is on its way.
     void prOwnerDeliveryEffects(TOrder& AOrder);
     void prLogLocations(const QString& AOrdNo, TOrderLocation AFrom, TOrderLocation ATo);
-    TOrderCopyList fnSortedCopies(const TLocationList& AList, const QList<TOrderType>& AOrderTypes,
-                                  bool ADescending);
+    TOrderCopyList fnSortedCopies(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes, bool ADescending);
 
     TOrderSoundOutput* const FSounds;
     TOrderReceiptOutput* const FReceipts;
@@ -144,6 +171,11 @@ private:
     // The generation at which each stored order was filed.
     std::map<QString, uint64_t> FFiledAt;
     uint64_t FGeneration = 0;
+    // By location.
+    std::array<uint64_t, olFinish + 1> FRevisions{};
+    // Each stored order's revision, numbered from one count.
+    std::map<QString, uint64_t> FOrderRevisions;
+    uint64_t FChangeCount = 0;
     TLocationList FReceptWaitOrderList;
     TLocationList FProgressOrderList;
     TLocationList FReservationOrderList;

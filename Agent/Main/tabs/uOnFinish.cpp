@@ -166,6 +166,11 @@ void TfrmOnFinish::showEvent(QShowEvent* event)
         fnOrderList()->show();
 }
 
+bool TfrmOnFinish::fnOrdersChanged() const
+{
+    return fnOrderList()->fnStoreChanged();
+}
+
 void TfrmOnFinish::RefreshOrder()
 {
     fnOrderList()->RefreshOrderFinish();

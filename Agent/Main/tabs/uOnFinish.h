@@ -60,6 +60,8 @@ public:
 
     // Rebuilds the list, the counts and the page labels.
     void RefreshOrder();
+    // Whether an order change since the last refresh concerns the tab.
+    bool fnOrdersChanged() const;
     // The list's detail routine: shows the order and, when asked, requests
     // its detail from the service.
     void ShowOrderDetail(const TOrder& AOrder, bool bRequest);

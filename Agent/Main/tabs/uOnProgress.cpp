@@ -190,6 +190,11 @@ void TfrmOnProgress::imgDeliveryClick(TImage* ASender)
     pnlLeft->imgDeliveryClick(ASender);
 }
 
+bool TfrmOnProgress::fnOrdersChanged() const
+{
+    return FFrmOrderList->fnStoreChanged();
+}
+
 void TfrmOnProgress::RefreshOrder()
 {
     FFrmOrderList->RefreshOrder();

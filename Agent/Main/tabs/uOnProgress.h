@@ -37,6 +37,8 @@ public:
 
     // Rebuilds the list and the counts.
     void RefreshOrder() override;
+    // Whether an order change since the last refresh concerns the tab.
+    bool fnOrdersChanged() const;
     // Redraws the preparation-time buttons from the settings store, then
     // tells the open preparation-time dialogs.
     void RefreshCookAndDeliveryTime();

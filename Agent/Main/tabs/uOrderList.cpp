@@ -1,6 +1,7 @@
 #include "uOrderList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QFrame>
 #include <QLabel>
@@ -180,34 +181,40 @@ void TfrmOrderList::prAddToPage(const QString& AKey, bool AHeader)
     FPages.prAdd(AKey, AHeader, FPanelPerPage);
 }
 
-TOrderPanel* TfrmOrderList::fnTakeOrder(std::unique_ptr<TOrder> AOrder, bool ARegister)
+TOrderPanel* TfrmOrderList::fnTakeOrder(TOrderStore* AStore, const TOrderListing& AListing, bool ARegister)
 {
-    const QString ordNo = AOrder->FOrdNo;
-    if (TOrderPanel* panel = fnPanel(ordNo)) {
-        panel->SetOrder(std::move(AOrder));
-        panel->DisplayOrderPanelState();
-        panel->hide();
+    TOrderPanel* panel = fnPanel(AListing.OrdNo);
+    // A card whose copy is current keeps it, and its picture.
+    if (panel && AListing.Revision != 0 && panel->fnRevision() == AListing.Revision)
+        return panel;
+    uint64_t revision = 0;
+    std::unique_ptr<TOrder> copy = AStore->GetOrder(AListing.OrdNo, revision);
+    // Gone since the listing: the next refresh lists it no more.
+    if (!copy)
+        return nullptr;
+    // A card keeps its picture until ShowPage shows it with its new copy.
+    if (panel) {
+        panel->SetOrder(std::move(copy), revision);
         return panel;
     }
-    auto panel = std::make_unique<TOrderPanel>(pnlOrderList, std::move(AOrder), FServices);
-    panel->hide();
-    connect(panel.get(), &TOrderPanel::OnClick, this, &TfrmOrderList::OrderPanelClick);
-    if (ARegister) {
-        if (TOrderStore* store = FServices.Store ? FServices.Store() : nullptr)
-            store->SetOrderTarget(ordNo, panel->fnHandle());
-    }
-    TOrderPanel* result = panel.get();
-    FOrderPanelList.emplace(ordNo, std::move(panel));
-    return result;
+    auto created = std::make_unique<TOrderPanel>(pnlOrderList, std::move(copy), FServices, revision);
+    created->hide();
+    connect(created.get(), &TOrderPanel::OnClick, this, &TfrmOrderList::OrderPanelClick);
+    if (ARegister)
+        AStore->SetOrderTarget(AListing.OrdNo, created->fnHandle());
+    panel = created.get();
+    FOrderPanelList.emplace(AListing.OrdNo, std::move(created));
+    return panel;
 }
 
-void TfrmOrderList::prAddGroup(TOrderCopyList& AOrders, std::vector<TOrderPanel*>& AGroup, bool ARegister,
-                               TOrderPanel*& vSelected)
+void TfrmOrderList::prAddGroup(TOrderStore* AStore, const TOrderListingList& AOrders,
+                               std::vector<TOrderPanel*>& AGroup, bool ARegister, TOrderPanel*& vSelected)
 {
-    for (auto& [ordNo, copy] : AOrders) {
-        if (!copy)
+    for (const TOrderListing& listing : AOrders) {
+        TOrderPanel* panel = fnTakeOrder(AStore, listing, ARegister);
+        if (!panel)
             continue;
-        TOrderPanel* panel = fnTakeOrder(std::move(copy), ARegister);
+        const QString& ordNo = listing.OrdNo;
         AGroup.push_back(panel);
         prAddToPage(ordNo, false);
         if (!FSelectOrdNo.isEmpty() && ordNo == FSelectOrdNo) {
@@ -222,19 +229,38 @@ void TfrmOrderList::prAddGroup(TOrderCopyList& AOrders, std::vector<TOrderPanel*
 
 void TfrmOrderList::prFreeUnlistedPanels()
 {
-    const auto listed = [this](TOrderPanel* APanel) {
-        for (const auto* group : {&FReceptWaitPanelList, &FProgressPanelList, &FReservationPanelList, &FFinishPanelList}) {
-            if (std::find(group->begin(), group->end(), APanel) != group->end())
-                return true;
-        }
-        return false;
-    };
+    std::unordered_set<const TOrderPanel*> listed;
+    for (const auto* group : {&FReceptWaitPanelList, &FProgressPanelList, &FReservationPanelList, &FFinishPanelList})
+        listed.insert(group->begin(), group->end());
     for (auto it = FOrderPanelList.begin(); it != FOrderPanelList.end();) {
-        if (listed(it->second.get()))
+        if (listed.count(it->second.get()) != 0)
             ++it;
         else
             it = FOrderPanelList.erase(it);
     }
+}
+
+std::vector<TOrderLocation> TfrmOrderList::fnLocations() const
+{
+    if (FViewType == vtFinish)
+        return {olFinish};
+    return {olReceptWait, olProgress, olReservation};
+}
+
+std::vector<uint64_t> TfrmOrderList::fnRevisions(TOrderStore* AStore) const
+{
+    std::vector<uint64_t> revisions;
+    if (!AStore)
+        return revisions;
+    for (TOrderLocation location : fnLocations())
+        revisions.push_back(AStore->fnRevision(location));
+    return revisions;
+}
+
+bool TfrmOrderList::fnStoreChanged() const
+{
+    TOrderStore* store = FServices.Store ? FServices.Store() : nullptr;
+    return FSeenRevisions.empty() || fnRevisions(store) != FSeenRevisions;
 }
 
 void TfrmOrderList::RefreshOrder()
@@ -243,10 +269,15 @@ void TfrmOrderList::RefreshOrder()
     if (FViewType != vtProgress)
         return;
     TOrderStore* store = FServices.Store ? FServices.Store() : nullptr;
+    FSeenRevisions = fnRevisions(store);
+    // Only the orders that changed since the cards took them are copied.
     const QList<TOrderType> types = fnOrderTypes();
-    TOrderCopyList waiting = store ? store->GetReceptWaitOrderList(types) : TOrderCopyList();
-    TOrderCopyList progress = store ? store->GetProgressOrderList(FSortOrder, types) : TOrderCopyList();
-    TOrderCopyList reservations = store ? store->GetReservationOrderList(FSortOrder, types) : TOrderCopyList();
+    const auto listing = [&](TOrderLocation ALocation) {
+        return store ? store->GetOrderListing(ALocation, FSortOrder, types) : TOrderListingList();
+    };
+    const TOrderListingList waiting = listing(olReceptWait);
+    const TOrderListingList progress = listing(olProgress);
+    const TOrderListingList reservations = listing(olReservation);
     TOrderPanel* selected = nullptr;
     {
         TUpdateLock lock(this);
@@ -265,14 +296,14 @@ void TfrmOrderList::RefreshOrder()
         pnlProgress->hide();
         pnlReservation->hide();
         prAddToPage(pnlReceptWait->objectName(), true);
-        prAddGroup(waiting, FReceptWaitPanelList, true, selected);
+        prAddGroup(store, waiting, FReceptWaitPanelList, true, selected);
         if (!progress.empty()) {
             prAddToPage(pnlProgress->objectName(), true);
-            prAddGroup(progress, FProgressPanelList, true, selected);
+            prAddGroup(store, progress, FProgressPanelList, true, selected);
         }
         if (!reservations.empty()) {
             prAddToPage(pnlReservation->objectName(), true);
-            prAddGroup(reservations, FReservationPanelList, true, selected);
+            prAddGroup(store, reservations, FReservationPanelList, true, selected);
         }
         prFreeUnlistedPanels();
         if (!selected)
@@ -289,7 +320,9 @@ void TfrmOrderList::RefreshOrderFinish()
     if (FViewType != vtFinish)
         return;
     TOrderStore* store = FServices.Store ? FServices.Store() : nullptr;
-    TOrderCopyList finished = store ? store->GetFinishOrderList(FSortOrder, fnOrderTypes()) : TOrderCopyList();
+    FSeenRevisions = fnRevisions(store);
+    const TOrderListingList finished =
+        store ? store->GetOrderListing(olFinish, FSortOrder, fnOrderTypes()) : TOrderListingList();
     TOrderPanel* selected = nullptr;
     {
         TUpdateLock lock(this);
@@ -300,13 +333,13 @@ void TfrmOrderList::RefreshOrderFinish()
         pnlFinish->move(0, 0);
         pnlFinish->show();
         prAddToPage(pnlFinish->objectName(), true);
-        for (const auto& [ordNo, copy] : finished) {
-            if (copy && copy->OrdProgStatCd() == QLatin1String("90"))
+        prAddGroup(store, finished, FFinishPanelList, false, selected);
+        for (const TOrderPanel* panel : FFinishPanelList) {
+            if (panel->Order().OrdProgStatCd() == QLatin1String("90"))
                 ++FCancelCount;
-            else if (copy)
+            else
                 ++FFinishCount;
         }
-        prAddGroup(finished, FFinishPanelList, false, selected);
         lblFinishCount->setText(QStringLiteral("완료 %1건").arg(FFinishCount));
         lblFinishCount->adjustSize();
         ShpFinishCancel->move(lblFinishCount->geometry().right() + 1 + 10, ShpFinishCancel->y());
@@ -343,25 +376,34 @@ TOrderPanel* TfrmOrderList::fnSelect(const TListSelection& ASelection)
     return panel;
 }
 
-void TfrmOrderList::prHideAll()
+void TfrmOrderList::prHideAllBut(const std::vector<QWidget*>& AShown)
 {
+    const auto hide = [&AShown](QWidget* AWidget) {
+        if (!AWidget->isHidden() && std::find(AShown.begin(), AShown.end(), AWidget) == AShown.end())
+            AWidget->hide();
+    };
     for (QWidget* header : FHeaders)
-        header->hide();
+        hide(header);
     for (auto& [ordNo, panel] : FOrderPanelList)
-        panel->hide();
+        hide(panel.get());
 }
 
 void TfrmOrderList::ShowPage(int32_t APage)
 {
-    prHideAll();
-    int top = 0;
+    std::vector<QWidget*> shown;
     for (const TListEntry& entry : FPages.fnPage(APage)) {
-        QWidget* widget = entry.Header ? FHeaders.value(entry.Key) : fnPanel(entry.Key);
-        if (!widget)
-            continue;
+        if (QWidget* widget = entry.Header ? FHeaders.value(entry.Key) : fnPanel(entry.Key))
+            shown.push_back(widget);
+    }
+    // Cards that stay on the page stay shown: only what changed repaints.
+    prHideAllBut(shown);
+    int top = 0;
+    for (QWidget* widget : shown) {
         widget->move(0, top);
         widget->show();
         widget->raise();
+        if (auto* panel = qobject_cast<TOrderPanel*>(widget))
+            panel->prBringUpToDate();
         top += cEntryHeight;
     }
 }

@@ -26,9 +26,10 @@ using TOnShowDetailProc = std::function<void(const TOrder& AOrder, bool bRequest
 using TBooleanParameterProc = std::function<void(bool AValue)>;
 
 // The paged column of order cards of the in-progress and finished tabs. It
-// keeps no order data of its own: each refresh takes fresh copies from the
-// order store and hands them to the cards, which live on from refresh to
-// refresh while their order stays listed.
+// keeps no order data of its own: each refresh lists the store's orders and
+// hands fresh copies of those that changed to the cards, which live on from
+// refresh to refresh while their order stays listed. Only the cards on the
+// page paint; the others catch up when their page shows.
 class TfrmOrderList final : public QWidget
 {
     Q_OBJECT
@@ -72,6 +73,9 @@ public:
 
     void RefreshOrder();
     void RefreshOrderFinish();
+    // Whether the store changed, added or removed an order of the list's
+    // kind since the list's last refresh; true before the first.
+    bool fnStoreChanged() const;
     void PageUp();
     void PageDown();
     void OrderDown();
@@ -97,24 +101,29 @@ private:
     void prSetUpView();
     QList<TOrderType> fnOrderTypes() const;
     void prAddToPage(const QString& AKey, bool AHeader);
-    // The card of the copy, made or reused; hidden.
-    TOrderPanel* fnTakeOrder(std::unique_ptr<TOrder> AOrder, bool ARegister);
+    // The card of the listed order, made (hidden) or reused, with a fresh
+    // copy when the order changed since the card took its copy; null when
+    // the order left the store meanwhile.
+    TOrderPanel* fnTakeOrder(TOrderStore* AStore, const TOrderListing& AListing, bool ARegister);
     // Adds the group's cards to the list and the pages; the selected one
     // when it is among them.
-    void prAddGroup(TOrderCopyList& AOrders, std::vector<TOrderPanel*>& AGroup, bool ARegister,
-                    TOrderPanel*& vSelected);
+    void prAddGroup(TOrderStore* AStore, const TOrderListingList& AOrders, std::vector<TOrderPanel*>& AGroup,
+                    bool ARegister, TOrderPanel*& vSelected);
     void prFreeUnlistedPanels();
     void prDeselectAll();
     // Deselects every card, selects the chosen one and notes it; null when
     // the choice names no card.
     TOrderPanel* fnSelect(const TListSelection& ASelection);
     void ShowPage(int32_t APage);
-    void prHideAll();
+    void prHideAllBut(const std::vector<QWidget*>& AShown);
     void prShowDetail(TOrderPanel* APanel, bool ARequest);
     void SortProgressPanels();
     void prRebuildPages();
     void prPageTo(int32_t APage, bool ASelect);
     void prSetSortLabels();
+    // The store's locations the view lists.
+    std::vector<TOrderLocation> fnLocations() const;
+    std::vector<uint64_t> fnRevisions(TOrderStore* AStore) const;
 
     const TOrderTabServices FServices;
     int32_t FPanelPerPage = cMaxPanelPerPage;
@@ -136,6 +145,9 @@ private:
     int32_t FFinishCount = 0;
     int32_t FCancelCount = 0;
     bool FViewSetUp = false;
+    // The store's revisions of the listed locations as the last refresh
+    // read them; empty before the first.
+    std::vector<uint64_t> FSeenRevisions;
 
     QWidget* pnlOrderList = nullptr;
     QFrame* pnlReceptWait = nullptr;

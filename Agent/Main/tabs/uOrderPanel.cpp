@@ -119,10 +119,12 @@ void TGaugeCircle::paintEvent(QPaintEvent* /*event*/)
     painter.drawArc(ring, 90 * 16, -static_cast<int>(share * 360 * 16));
 }
 
-TOrderPanel::TOrderPanel(QWidget* AOwner, std::unique_ptr<TOrder> AOrder, TOrderTabServices AServices)
+TOrderPanel::TOrderPanel(QWidget* AOwner, std::unique_ptr<TOrder> AOrder, TOrderTabServices AServices,
+                         uint64_t ARevision)
     : QFrame(AOwner)
     , FOrder(std::move(AOrder))
     , FServices(std::move(AServices))
+    , FRevision(ARevision)
 {
     prInitFormImages();
     prBuild();
@@ -177,6 +179,27 @@ void TOrderPanel::DisplayOrderPanelState()
 {
     const TPrepareTimes times = fnStorePrepareTimes();
     FView = fnOrderPanelView(*FOrder, FView, fnGetCurrentDateTime(), times.FCookDeliveryTime, times.FCookTime);
+    FViewDue = false;
+    prPaint();
+}
+
+void TOrderPanel::prBringUpToDate()
+{
+    if (FViewDue)
+        DisplayOrderPanelState();
+    else if (FPaintDue)
+        prPaint();
+}
+
+void TOrderPanel::prPaint()
+{
+    if (isHidden()) {
+        FPaintDue = true;
+        return;
+    }
+    FPaintDue = false;
+    if (FPainted && FView == FPaintedView && fnColors() == FPaintedColors)
+        return;
     prRender();
 }
 
@@ -194,6 +217,10 @@ void TOrderPanel::prRender()
 {
     TUpdateLock lock(this);
     const TCardColors colors = fnColors();
+    ++FRenderCount;
+    FPainted = true;
+    FPaintedView = FView;
+    FPaintedColors = colors;
     prSetBackground(FNamePanel, colors.Area);
     prSetBackground(FStatePanel, colors.Area);
     prSetBackground(this, colors.Area);
@@ -283,19 +310,37 @@ void TOrderPanel::SetSelected(bool AValue)
         if (FOrder->OrdProgStatCd() == QLatin1String("10") && FView.StateImage == cAnimatedNewOrder)
             FView.StateImage = QStringLiteral("IMG_NEW_ORDER");
     }
-    prRender();
+    prPaint();
 }
 
-void TOrderPanel::SetOrder(std::unique_ptr<TOrder> AOrder)
+void TOrderPanel::SetOrder(std::unique_ptr<TOrder> AOrder, uint64_t ARevision)
 {
     if (!AOrder)
         return;
+    FRevision = ARevision;
     AOrder->FRsrvCookSwitStep = FOrder->FRsrvCookSwitStep;
     if (AOrder->OrdProgStatCd() != QLatin1String("10"))
         AOrder->FOrderRecognition = true;
     else
         AOrder->FOrderRecognition = FOrder->FOrderRecognition;
     FOrder = std::move(AOrder);
+    FViewDue = true;
+}
+
+void TOrderPanel::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    prBringUpToDate();
+    if (FMovie)
+        FMovie->setPaused(false);
+}
+
+// An animation that nobody sees stops its frame timer.
+void TOrderPanel::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    if (FMovie)
+        FMovie->setPaused(true);
 }
 
 void TOrderPanel::mouseReleaseEvent(QMouseEvent* event)
@@ -350,7 +395,7 @@ void TOrderPanel::WmProgressViewChange(TMessageEvent& AMessage)
     FOrder->SetCardValues(values);
     FOrder->FStateImageName.clear();
     prApplyProgressViewChange(FView, *FOrder, values);
-    prRender();
+    prPaint();
 }
 
 void TOrderPanel::WmReservationViewChange(TMessageEvent& AMessage)
@@ -366,7 +411,7 @@ void TOrderPanel::WmReservationViewChange(TMessageEvent& AMessage)
     FOrder->SetCardValues(values);
     FOrder->FStateImageName.clear();
     prApplyReservationViewChange(FView, values);
-    prRender();
+    prPaint();
 }
 
 void TOrderPanel::WMPickUpTimeOver(TMessageEvent& AMessage)

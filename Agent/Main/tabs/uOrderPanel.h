@@ -47,12 +47,21 @@ public:
     static constexpr int cWidth = 262;
     static constexpr int cHeight = 68;
 
-    // Takes the order as the store handed it out and paints it.
-    TOrderPanel(QWidget* AOwner, std::unique_ptr<TOrder> AOrder, TOrderTabServices AServices);
+    // Takes the order as the store handed it out, with the store's revision
+    // of it (0: unknown), and paints it.
+    TOrderPanel(QWidget* AOwner, std::unique_ptr<TOrder> AOrder, TOrderTabServices AServices,
+                uint64_t ARevision = 0);
     ~TOrderPanel() override;
 
-    // Repaints by the order's location at the server-adjusted now.
+    // Works out the view by the order's location at the server-adjusted now
+    // and repaints when the picture changed.
     void DisplayOrderPanelState();
+    // Off the page a card defers its work: after a new copy its view, after
+    // a card message or a selection change its repaint. The list brings it
+    // up to date when it shows it.
+    void prBringUpToDate();
+    // How often the card repainted its widgets.
+    int fnRenderCount() const { return FRenderCount; }
 
     QString OrdNo() const;
     // "yyyyMMddHHmmss", for sorting.
@@ -63,8 +72,11 @@ public:
     void SetSelected(bool AValue);
     const TOrder& Order() const { return *FOrder; }
     // Keeps the previous copy's reservation highlight step and, while the
-    // order waits, whether it was looked at. Does not repaint.
-    void SetOrder(std::unique_ptr<TOrder> AOrder);
+    // order waits, whether it was looked at. Does not repaint: the view is
+    // due from then on.
+    void SetOrder(std::unique_ptr<TOrder> AOrder, uint64_t ARevision = 0);
+    // The store's revision of the order that the card's copy shows.
+    uint64_t fnRevision() const { return FRevision; }
 
     // The handle that the order store addresses card messages to.
     THandle fnHandle() const { return FReceiver.fnHandle(); }
@@ -80,12 +92,17 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void prBuild();
     // Shows the view and the colours.
     void prRender();
+    // Repaints when the card is on the page and its picture changed; off the
+    // page the repaint waits for the next showing.
+    void prPaint();
     void prRenderStateImage();
     // The stored copy of the message's order while it still stands where
     // the card painted it; null otherwise.
@@ -115,7 +132,15 @@ private:
     QLabel* FOwnerDelvBadge = nullptr;
     QMovie* FMovie = nullptr;
     QString FStateImageName;
+    uint64_t FRevision = 0;
     TOrderPanelView FView;
+    bool FViewDue = false;
+    bool FPaintDue = false;
+    // What the widgets show, to skip a repaint that would change nothing.
+    bool FPainted = false;
+    TOrderPanelView FPaintedView;
+    TCardColors FPaintedColors;
+    int FRenderCount = 0;
     // Last: it unregisters before the widgets go.
     TMessageReceiver FReceiver{this};
 };

@@ -44,6 +44,7 @@ struct TCardColors
     TCardColor Area = ccRest;
     TCardColor Fill = ccRest;
     TCardColor Back = ccRestCircle;
+    bool operator==(const TCardColors&) const = default;
 };
 TCardColors fnCardColors(const TOrder& AOrder, bool ASelected);
 

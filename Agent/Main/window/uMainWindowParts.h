@@ -30,6 +30,9 @@ public:
 
     // In-progress and finished tabs
     virtual void RefreshOrder() {}
+    // After an order changed: a tab that can tell whether the change
+    // concerns it refreshes only then.
+    virtual void RefreshChangedOrders() { RefreshOrder(); }
     // The tab's label in the tab bar, for tabs that show a count there.
     virtual void SetCountLabel(QLabel* label) { Q_UNUSED(label); }
     virtual void prStartRefreshAll() {}  // tmRefreshAll

@@ -41,6 +41,11 @@ public:
 
     QWidget* fnForm() override { return FForm; }
     void RefreshOrder() override { FForm->RefreshOrder(); }
+    void RefreshChangedOrders() override
+    {
+        if (FForm->fnOrdersChanged())
+            FForm->RefreshOrder();
+    }
     void prStartRefreshAll() override { FForm->RefreshOrder(); }
     void SetCountLabel(QLabel* label) override { FForm->SetCountLabel(label); }
     void prStartRefreshBizStatus() override { FForm->prEnableRefreshBizStatus(); }
@@ -73,6 +78,11 @@ public:
 
     QWidget* fnForm() override { return FForm; }
     void RefreshOrder() override { FForm->RefreshOrder(); }
+    void RefreshChangedOrders() override
+    {
+        if (FForm->fnOrdersChanged())
+            FForm->RefreshOrder();
+    }
     void prStartRefreshAll() override { FForm->RefreshOrder(); }
     void SetCountLabel(QLabel* label) override { FForm->SetCountLabel(label); }
     void prViewOrderDetails(const QString& ordNo) override

@@ -283,7 +283,7 @@ void TfrmQXAgentMain::WmRefreshAllOrder()
     fnRemoveOnePostedMessage(this, WM_REFRESHALLORDER);
     FFirstRefresh = true;
     for (TTabKind kind : {tkOnProgress, tkOnFinish})
-        prTab(kind, [](TTabForm& tab) { tab.RefreshOrder(); });
+        prTab(kind, [](TTabForm& tab) { tab.RefreshChangedOrders(); });
 }
 
 void TfrmQXAgentMain::WmRefresAllOrderFailure()

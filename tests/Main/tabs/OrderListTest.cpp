@@ -1,12 +1,17 @@
+#include <functional>
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
 #include <QLabel>
 
+#include "Agent/Common/uMessages.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderPanel.h"
 #include "tests/Main/tabs/TabsTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {
@@ -250,6 +255,99 @@ TEST_F(OrderListTest, UnseenWaitingOrderIsReported)
     EXPECT_EQ(reports.back(), true);
 }
 
+// The texts a card's widgets show.
+QStringList fnCardTexts(const TOrderPanel* ACard)
+{
+    QStringList texts;
+    for (const QLabel* label : ACard->findChildren<QLabel*>())
+        texts.append(label->text());
+    return texts;
+}
+
+// A refresh repaints the cards on the page whose picture changed; a card off
+// the page repaints when its page shows.
+TEST_F(OrderListTest, RefreshRepaintsOnlyChangedCardsOnThePage)
+{
+    prFill(0, 20, 0);
+    prRefresh();
+    ASSERT_EQ(fnShown().mid(0, 4), QStringList({"pnlReceptWait", "pnlProgress", "p01", "p02"}));
+    const auto renders = [this](const char* AOrdNo) {
+        return FList.fnPanel(QString::fromLatin1(AOrdNo))->fnRenderCount();
+    };
+    const int changedOnPage = renders("p01");
+    const int unchangedOnPage = renders("p02");
+    const int changedOffPage = renders("p15");
+    FBoard.prChange(QStringLiteral("p01"), [](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("A-17"); });
+    FBoard.prChange(QStringLiteral("p15"), [](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("B-99"); });
+    prRefresh();
+    EXPECT_EQ(renders("p01"), changedOnPage + 1);
+    EXPECT_TRUE(fnCardTexts(FList.fnPanel(QStringLiteral("p01"))).contains(QStringLiteral("A-17")));
+    EXPECT_EQ(renders("p02"), unchangedOnPage);
+    EXPECT_EQ(renders("p15"), changedOffPage);
+
+    FList.PageDown();
+    ASSERT_TRUE(fnShown().contains(QStringLiteral("p15")));
+    EXPECT_TRUE(fnCardTexts(FList.fnPanel(QStringLiteral("p15"))).contains(QStringLiteral("B-99")));
+    EXPECT_EQ(renders("p15"), changedOffPage + 1);
+}
+
+// A card message (the state check's minute) repaints a card on the page at
+// once; a card off the page waits until its page shows.
+TEST_F(OrderListTest, CardMessagesRepaintOnlyCardsOnThePage)
+{
+    prFill(0, 20, 0);
+    prRefresh();
+    for (const char* ordNo : {"p01", "p15"}) {
+        ASSERT_TRUE(fnWaitUntil([&] { return !FBoard.fnCopy(QString::fromLatin1(ordNo))->CardValues().State.isEmpty(); }))
+            << ordNo;
+    }
+    // Ten minutes on, the page shows the minutes of now; the state check's
+    // values stored at filing differ from them.
+    FClock.prAdvance(10 * 60 * 1000);
+    prRefresh();
+    TOrderPanel* onPage = FList.fnPanel(QStringLiteral("p01"));
+    TOrderPanel* offPage = FList.fnPanel(QStringLiteral("p15"));
+    const QString shownMinutes = onPage->fnView().Circle1;
+    const int onPageRenders = onPage->fnRenderCount();
+    const int offPageRenders = offPage->fnRenderCount();
+    prPostOrderMessage(onPage, WM_PROGRESSVIEWCHANGE, QStringLiteral("p01"));
+    prPostOrderMessage(offPage, WM_PROGRESSVIEWCHANGE, QStringLiteral("p15"));
+    QCoreApplication::sendPostedEvents(onPage);
+    QCoreApplication::sendPostedEvents(offPage);
+    EXPECT_NE(onPage->fnView().Circle1, shownMinutes);
+    EXPECT_TRUE(fnCardTexts(onPage).contains(onPage->fnView().Circle1));
+    EXPECT_EQ(onPage->fnRenderCount(), onPageRenders + 1);
+    EXPECT_EQ(offPage->fnRenderCount(), offPageRenders);
+
+    FList.SetSelectOrder(QStringLiteral("p15"));
+    EXPECT_GT(offPage->fnRenderCount(), offPageRenders);
+    EXPECT_TRUE(fnCardTexts(offPage).contains(offPage->fnView().Circle1));
+}
+
+// Paging shows each page's cards with their orders' current texts.
+TEST_F(OrderListTest, PagingShowsTheCurrentTextsOfEachPage)
+{
+    prFill(0, 20, 0);
+    prRefresh();
+    for (int index = 1; index <= 20; ++index) {
+        const QString ordNo = QStringLiteral("p%1").arg(index, 2, 10, QLatin1Char('0'));
+        FBoard.prChange(ordNo, [ordNo](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("T-") + ordNo; });
+    }
+    prRefresh();
+    QStringList seen;
+    for (int page = 1; page <= FList.TotalPage(); ++page) {
+        ASSERT_EQ(FList.Page(), page);
+        for (QWidget* entry : FList.fnVisibleEntries()) {
+            if (auto* card = qobject_cast<TOrderPanel*>(entry)) {
+                EXPECT_TRUE(fnCardTexts(card).contains(QStringLiteral("T-") + card->OrdNo())) << card->OrdNo().toStdString();
+                seen.append(card->OrdNo());
+            }
+        }
+        FList.PageDown();
+    }
+    EXPECT_EQ(seen.size(), 20);
+}
+
 } // namespace
 
 namespace {
@@ -281,5 +379,115 @@ TEST(FinishedOrderList, CountsFinishedAndCancelledUnderItsOwnHeader)
     EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("lblFinishCount"))->text(), QStringLiteral("완료 2건"));
     EXPECT_EQ(list.SelectOrdNo(), QStringLiteral("f3"));
 }
+
+// Which of the two lists an order change concerns: the in-progress list
+// (waiting, in progress, reserved) and the finished list.
+struct TListChangeCase
+{
+    const char* Name;
+    std::function<void(TOrderStore&)> Change;
+    bool ProgressChanged;
+    bool FinishedChanged;
+};
+
+void PrintTo(const TListChangeCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
+
+// The store's change of the order: a copy with the setup applied.
+std::function<void(TOrderStore&)> fnModify(const char* AOrdNo, const TOrderSetup& ASetup)
+{
+    return [AOrdNo, ASetup](TOrderStore& AStore) {
+        std::unique_ptr<TOrder> copy = AStore.GetOrder(QString::fromLatin1(AOrdNo));
+        ASetup(*copy);
+        AStore.SetOrderModify(copy);
+    };
+}
+
+class ListChangeTest : public ::testing::TestWithParam<TListChangeCase>
+{
+protected:
+    ListChangeTest()
+    {
+        FFinished.SetViewType(vtFinish);
+        for (TfrmOrderList* list : {&FProgress, &FFinished}) {
+            list->resize(TOrderPanel::cWidth, 9 * TfrmOrderList::cEntryHeight);
+            list->show();
+        }
+        FBoard.prPut(QStringLiteral("w1"), QStringLiteral("01"), QStringLiteral("10"), 1);
+        FBoard.prPut(QStringLiteral("p1"), QStringLiteral("02"), QStringLiteral("20"), 5);
+        FBoard.prPut(QStringLiteral("p2"), QStringLiteral("02"), QStringLiteral("20"), 6);
+        FBoard.prPut(QStringLiteral("f1"), QStringLiteral("01"), QStringLiteral("40"), 30);
+        FBoard.prPublish();
+        FProgress.RefreshOrder();
+        FFinished.RefreshOrderFinish();
+    }
+
+    TFakeClock FClock{fnTabsNow()};
+    TOrderBoard FBoard;
+    TfrmOrderList FProgress{nullptr, FBoard.fnServices()};
+    TfrmOrderList FFinished{nullptr, FBoard.fnServices()};
+};
+
+TEST_P(ListChangeTest, OnlyTheListsTheChangeConcernsRefresh)
+{
+    ASSERT_FALSE(FProgress.fnStoreChanged());
+    ASSERT_FALSE(FFinished.fnStoreChanged());
+    GetParam().Change(FBoard.fnStore());
+    EXPECT_EQ(FProgress.fnStoreChanged(), GetParam().ProgressChanged);
+    EXPECT_EQ(FFinished.fnStoreChanged(), GetParam().FinishedChanged);
+    FProgress.RefreshOrder();
+    FFinished.RefreshOrderFinish();
+    EXPECT_FALSE(FProgress.fnStoreChanged());
+    EXPECT_FALSE(FFinished.fnStoreChanged());
+}
+
+// An order that moves from one list to the other leaves the first and shows
+// in the second once both refreshed.
+TEST_F(OrderListTest, OrderMovingToTheFinishedListLeavesTheProgressList)
+{
+    TfrmOrderList finished(nullptr, FBoard.fnServices());
+    finished.SetViewType(vtFinish);
+    finished.resize(TOrderPanel::cWidth, 9 * TfrmOrderList::cEntryHeight);
+    finished.show();
+    prFill(1, 2, 0);
+    prRefresh();
+    finished.RefreshOrderFinish();
+    ASSERT_NE(FList.fnPanel(QStringLiteral("p01")), nullptr);
+    fnModify("p01", [](TOrder& AOrder) { AOrder.SetOrdProgStatCd(QStringLiteral("40")); })(FBoard.fnStore());
+    ASSERT_TRUE(FList.fnStoreChanged());
+    ASSERT_TRUE(finished.fnStoreChanged());
+    FList.RefreshOrder();
+    finished.RefreshOrderFinish();
+    EXPECT_EQ(FList.fnPanel(QStringLiteral("p01")), nullptr);
+    EXPECT_EQ(FList.ProgressCount(), 1);
+    ASSERT_NE(finished.fnPanel(QStringLiteral("p01")), nullptr);
+    EXPECT_EQ(finished.FinishCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ListChangeTest,
+    ::testing::Values(
+        TListChangeCase{"NothingChanged", [](TOrderStore&) {}, false, false},
+        TListChangeCase{"TicketOfAnOrderInProgress",
+                        fnModify("p1", [](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("7"); }), true, false},
+        TListChangeCase{"WaitingOrderAccepted",
+                        fnModify("w1", [](TOrder& AOrder) { AOrder.SetOrdProgStatCd(QStringLiteral("20")); }), true,
+                        false},
+        TListChangeCase{"OrderInProgressFinished",
+                        fnModify("p2", [](TOrder& AOrder) { AOrder.SetOrdProgStatCd(QStringLiteral("40")); }), true,
+                        true},
+        TListChangeCase{"FinishedOrderCancelled",
+                        fnModify("f1", [](TOrder& AOrder) { AOrder.SetOrdProgStatCd(QStringLiteral("90")); }), false,
+                        true},
+        TListChangeCase{"NewOrderArrives",
+                        [](TOrderStore& AStore) {
+                            std::unique_ptr<TOrder> order =
+                                fnMakeOrder(QStringLiteral("w2"), QStringLiteral("01"), QStringLiteral("10"), 0);
+                            AStore.SetOrderNew(order);
+                        },
+                        true, false}),
+    [](const ::testing::TestParamInfo<TListChangeCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

@@ -80,6 +80,8 @@ TEST_F(OrderPanelTest, SelectingAnUnseenWaitingOrderMarksItSeen)
     FBoard.prPut(QStringLiteral("W1"), QStringLiteral("01"), QStringLiteral("10"), 1);
     FBoard.prPublish();
     std::unique_ptr<TOrderPanel> card = fnCard(QStringLiteral("W1"));
+    // A card paints once it shows.
+    card->show();
     EXPECT_EQ(card->fnStateImageName(), QStringLiteral("IMG_NEW_ORDER_GIF"));
     EXPECT_TRUE(card->fnStateImageAnimated());
     EXPECT_EQ(card->fnColors().Area, ccUnseen);
