@@ -48,6 +48,7 @@ run push "$BENCH/qxbench_push"
 run log "$BENCH/qxbench_log"
 run codec "$BENCH/qxbench_codec"
 run orderstore "$BENCH/qxbench_orderstore"
+run orderlist "$BENCH/qxbench_orderlist"
 run slips "$BENCH/qxbench_slips"
 run https "$BENCH/qxbench_https"
 run road "$BENCH/qxbench_road"
@@ -58,6 +59,6 @@ run mealticket "$BENCH/qxbench_mealticket_use"
 echo
 echo "| figure | project | reference | ratio | target |"
 echo "|---|---|---|---|---|"
-for name in push road log codec orderstore slips https start idle mealticket; do
+for name in push road log codec orderstore orderlist slips https start idle mealticket; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | | |"
 done
