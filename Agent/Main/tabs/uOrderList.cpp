@@ -198,7 +198,7 @@ TOrderPanel* TfrmOrderList::fnTakeOrder(TOrderStore* AStore, const TOrderListing
         return panel;
     }
     auto created = std::make_unique<TOrderPanel>(pnlOrderList, std::move(copy), FServices, revision);
-    created->hide();
+    prPutOffPage(created.get());
     connect(created.get(), &TOrderPanel::OnClick, this, &TfrmOrderList::OrderPanelClick);
     if (ARegister)
         AStore->SetOrderTarget(AListing.OrdNo, created->fnHandle());
@@ -376,11 +376,20 @@ TOrderPanel* TfrmOrderList::fnSelect(const TListSelection& ASelection)
     return panel;
 }
 
+void TfrmOrderList::prPutOffPage(QWidget* AWidget)
+{
+    AWidget->hide();
+    // Switched off for good while off the page, a widget is passed over when
+    // the list switches its repaints off and on around a rebuild: the cost
+    // of that switch follows the page, not the number of orders.
+    AWidget->setUpdatesEnabled(false);
+}
+
 void TfrmOrderList::prHideAllBut(const std::vector<QWidget*>& AShown)
 {
-    const auto hide = [&AShown](QWidget* AWidget) {
+    const auto hide = [this, &AShown](QWidget* AWidget) {
         if (!AWidget->isHidden() && std::find(AShown.begin(), AShown.end(), AWidget) == AShown.end())
-            AWidget->hide();
+            prPutOffPage(AWidget);
     };
     for (QWidget* header : FHeaders)
         hide(header);
@@ -400,6 +409,7 @@ void TfrmOrderList::ShowPage(int32_t APage)
     int top = 0;
     for (QWidget* widget : shown) {
         widget->move(0, top);
+        widget->setUpdatesEnabled(true);
         widget->show();
         widget->raise();
         if (auto* panel = qobject_cast<TOrderPanel*>(widget))

@@ -115,6 +115,7 @@ private:
     // the choice names no card.
     TOrderPanel* fnSelect(const TListSelection& ASelection);
     void ShowPage(int32_t APage);
+    void prPutOffPage(QWidget* AWidget);
     void prHideAllBut(const std::vector<QWidget*>& AShown);
     void prShowDetail(TOrderPanel* APanel, bool ARequest);
     void SortProgressPanels();
