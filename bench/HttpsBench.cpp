@@ -97,10 +97,10 @@ void prPrintHandshakeRow()
     const int handshakes = gServer->FSimulator.fnHttpsConnections() - before;
     if (failed > 0)
         std::fprintf(stderr, "%d of %d requests failed\n", failed, cRequestsOnOneThread);
-    prPrintBenchRow(QStringLiteral("TLS handshakes of %1 requests on one thread (vs one each) [target: 1]")
-                        .arg(cRequestsOnOneThread),
+    prPrintBenchRow(QStringLiteral("TLS handshakes of %1 requests on one thread (vs one each)").arg(cRequestsOnOneThread),
                     QString::number(handshakes), QString::number(cRequestsOnOneThread),
-                    static_cast<double>(handshakes) / cRequestsOnOneThread);
+                    static_cast<double>(handshakes) / cRequestsOnOneThread,
+                    fnTargetText(QStringLiteral("1 handshake"), failed == 0 && handshakes == 1));
 }
 
 } // namespace
@@ -137,12 +137,14 @@ int main(int argc, char** argv)
     gServer = &server;
     const int result = fnRunBenchmarkTable(
         argc, argv,
-        {fnTimePair(QStringLiteral("HTTPS request on the thread's kept connection (vs a first request reading the trust "
-                                   "store) [target: <= 0.20, no handshake, no bundle parse]"),
-                    "BM_KeptConnection", "BM_FirstRequestTrustRead/real_time"),
-         fnTimePair(QStringLiteral("first HTTPS request of a new thread, trust store kept (vs read afresh) "
-                                   "[target: <= 0.50, no bundle parse]"),
-                    "BM_FirstRequestTrustKept/real_time", "BM_FirstRequestTrustRead/real_time")});
+        {fnTimePair(QStringLiteral("HTTPS request on the thread's kept connection, no handshake, no bundle parse "
+                                   "(vs a first request reading the trust store)"),
+                    "BM_KeptConnection", "BM_FirstRequestTrustRead/real_time")
+             .fnWithRatioLimit(0.20),
+         fnTimePair(QStringLiteral("first HTTPS request of a new thread, trust store kept, no bundle parse "
+                                   "(vs read afresh)"),
+                    "BM_FirstRequestTrustKept/real_time", "BM_FirstRequestTrustRead/real_time")
+             .fnWithRatioLimit(0.50)});
     prPrintHandshakeRow();
     // The main thread's kept connection closes before the simulator stops.
     prCloseThreadHttpConnections();

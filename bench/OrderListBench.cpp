@@ -142,17 +142,19 @@ int main(int argc, char** argv)
     gAppDir.prSet(programDir.path() + QLatin1Char('/'));
     const int result = fnRunBenchmarkTable(
         argc, argv,
-        {fnTimePair(QStringLiteral("order list refresh, 1,000 orders in progress (vs 300; target: ratio <= 1.2)"),
-                    "BM_Refresh/1000", "BM_Refresh/300")});
+        {fnTimePair(QStringLiteral("order list refresh, 1,000 orders in progress (vs 300)"), "BM_Refresh/1000",
+                    "BM_Refresh/300")
+             .fnWithRatioLimit(1.2)});
     if (result == 0) {
         const int seconds = qEnvironmentVariableIntValue("QX_BENCH_IDLE_SECONDS") > 0
                                 ? qEnvironmentVariableIntValue("QX_BENCH_IDLE_SECONDS")
                                 : 60;
         constexpr double cTargetShare = 0.5;
         const double share = fnIdleShare(seconds);
-        prPrintBenchRow(QStringLiteral("order list idle, 500 orders in progress, share of a core (vs target 0.5 %)"),
+        prPrintBenchRow(QStringLiteral("order list idle, 500 orders in progress, share of a core (vs the target)"),
                         QString::number(share, 'f', 2) + QStringLiteral(" %"),
-                        QString::number(cTargetShare, 'f', 2) + QStringLiteral(" %"), share / cTargetShare);
+                        QString::number(cTargetShare, 'f', 2) + QStringLiteral(" %"), share / cTargetShare,
+                        fnRatioTarget(share / cTargetShare, 1.0));
     }
     prFreeLog();
     gAppDir.prSet(QString());
