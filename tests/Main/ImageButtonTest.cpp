@@ -168,3 +168,63 @@ TEST_F(ImageButton, PictureLoadsOncePerNameAndAMissingOneKeepsTheOld)
     EXPECT_EQ(button->fnApplyResName(), QStringLiteral("IMG_NOT_THERE"));
     EXPECT_EQ(button->sizeHint(), before) << "the old picture stays";
 }
+
+namespace {
+
+// The scroll picture (30 x 60) in controls of several sizes.
+struct TPictureSizeCase
+{
+    const char* Name;
+    QSize Control;
+    QRect Drawn;
+};
+
+void PrintTo(const TPictureSizeCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class PictureSizeTest : public ::testing::TestWithParam<TPictureSizeCase>
+{
+};
+
+TEST_P(PictureSizeTest, PictureKeepsItsOwnSizeAndProportions)
+{
+    const TPictureSizeCase& row = GetParam();
+    TImage button;
+    button.setResName(QStringLiteral("IMG_SCROLL_DOWN_OFF"));
+    button.resize(row.Control);
+    EXPECT_EQ(button.fnPictureRect(), row.Drawn);
+}
+
+const TPictureSizeCase cPictureSizeCases[] = {
+    {"SameSize", {30, 60}, {0, 0, 30, 60}},
+    {"TallerControlCentresIt", {30, 200}, {0, 70, 30, 60}},
+    {"LargerControlCentresIt", {50, 100}, {10, 20, 30, 60}},
+    {"LowerControlShrinksItWhole", {30, 30}, {7, 0, 15, 30}},
+    {"NarrowerControlShrinksItWhole", {15, 100}, {0, 35, 15, 30}},
+};
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureSizeTest, ::testing::ValuesIn(cPictureSizeCases),
+                         [](const ::testing::TestParamInfo<TPictureSizeCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// The menu grid's scroll column: two tall buttons, each showing its arrow
+// at the picture's own size.
+TEST(PictureSize, ScreenshotOfTallScrollButtons)
+{
+    QWidget window;
+    window.resize(80, 410);
+    window.setAutoFillBackground(true);
+    std::array<TImage*, 2> buttons{new TImage(&window), new TImage(&window)};
+    buttons[0]->setResName(QStringLiteral("IMG_SCROLL_UP_OFF"));
+    buttons[0]->setGeometry(25, 0, 30, 200);
+    buttons[1]->setResName(QStringLiteral("IMG_SCROLL_DOWN_OFF"));
+    buttons[1]->setGeometry(25, 205, 30, 200);
+    window.show();
+    for (TImage* button : buttons)
+        EXPECT_EQ(button->fnPictureRect().size(), QSize(30, 60));
+    EXPECT_TRUE(fnSaveScreenshot(&window, QStringLiteral("image_button_tall_scroll")));
+}
+
+} // namespace

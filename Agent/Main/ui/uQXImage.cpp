@@ -162,12 +162,26 @@ QSize TImage::sizeHint() const
     return FPicture.isNull() ? QWidget::sizeHint() : FPicture.deviceIndependentSize().toSize();
 }
 
+QRect TImage::fnPictureRect() const
+{
+    if (FPicture.isNull())
+        return QRect();
+    const QSize own = FPicture.deviceIndependentSize().toSize();
+    // A picture drawn out of its proportions misreads: arrows turn into
+    // wedges and captions into strips.
+    const QSize drawn = own.width() <= width() && own.height() <= height()
+                            ? own
+                            : own.scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn);
+}
+
 void TImage::paintEvent(QPaintEvent*)
 {
     if (FPicture.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(rect(), FPicture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(fnPictureRect(), FPicture);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

@@ -44,6 +44,10 @@ public:
 
     // The name of the picture resource shown now.
     QString fnApplyResName() const { return FApplyResName; }
+    // Where the picture is drawn: at its own size, centred, in a larger
+    // control; shrunk to fit with its proportions kept, centred, in a
+    // smaller one. Empty without a picture.
+    QRect fnPictureRect() const;
     QSize sizeHint() const override;
 
 Q_SIGNALS:
