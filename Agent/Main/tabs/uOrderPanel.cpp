@@ -141,17 +141,24 @@ void TOrderPanel::prBuild()
     prSetBackground(this, ccRest);
 
     FNamePanel = new QWidget(this);
+    FNamePanel->setObjectName(QStringLiteral("FNamePanel"));
     FNamePanel->setGeometry(0, 0, cNameWidth, cHeight - 1);
     FNamePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
     FNameLabel1 = fnLabel(FNamePanel, "Noto Sans KR Medium", 19, ccWhite);
+    FNameLabel1->setObjectName(QStringLiteral("FNameLabel1"));
     FNameLabel1->move(13, 4);
     FNameLabel2 = fnLabel(FNamePanel, "Roboto Medium", 15, ccWhite, Qt::AlignCenter);
+    FNameLabel2->setObjectName(QStringLiteral("FNameLabel2"));
     FNameLabel2->setGeometry(132, 11, 50, 18);
     FTcktNoLabel = fnLabel(FNamePanel, "Roboto Medium", 19, ccWhite);
+    FTcktNoLabel->setObjectName(QStringLiteral("FTcktNoLabel"));
     FReserveBadge = fnPicture(FNamePanel, QRect(9, 36, 42, 22), QStringLiteral("IMG_BADGE_RESERVAITON"));
+    FReserveBadge->setObjectName(QStringLiteral("FReserveBadge"));
     FReserveTime = fnLabel(FNamePanel, "Roboto Medium", 16, ccReserveTime);
+    FReserveTime->setObjectName(QStringLiteral("FReserveTime"));
     FReserveTime->move(59, 38);
     FOwnerDelvBadge = fnPicture(FNamePanel, QRect(13, 5, 60, 27), QStringLiteral("IMG_BADGE_OWNER_DELIVERY"));
+    FOwnerDelvBadge->setObjectName(QStringLiteral("FOwnerDelvBadge"));
 
     FStatePanel = new QWidget(this);
     FStatePanel->setGeometry(cNameWidth, 0, cStateWidth, cHeight - 1);
@@ -231,6 +238,7 @@ void TOrderPanel::prRender()
     FTcktNoLabel->setText(FView.TcktNo);
     FTcktNoLabel->adjustSize();
     FTcktNoLabel->move(FView.DeliveryLayout ? QPoint(13, 38) : QPoint(59, 8));
+    FTcktNoLabel->setVisible(FView.TcktNoShown);
     FReserveBadge->setVisible(FView.ReserveBadge);
     FReserveTime->setVisible(FView.ReserveBadge);
     FReserveTime->setText(FView.ReserveTime);

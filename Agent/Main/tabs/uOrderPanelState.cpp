@@ -117,6 +117,9 @@ void prLeftArea(TOrderPanelView& AView, const TOrder& AOrder)
         AView.TcktNo = AOrder.FOrdId.right(5);
     AView.DeliveryLayout = delivery;
     AView.ReserveBadge = AOrder.FRsrvYN;
+    // Below the type name of a delivery reservation stand the badge and the
+    // reservation time; the ticket number would be drawn under them.
+    AView.TcktNoShown = !(delivery && AOrder.FRsrvYN);
     AView.ReserveTime = AOrder.FRsrvYN ? AOrder.ReserveTime().toString(QStringLiteral("HH:mm")) : QString();
     AView.OwnerDelvBadge = AOrder.OwnerDelvYN();
 }

@@ -55,6 +55,8 @@ struct TOrderPanelView
     QString Name2;  // settle time "HH:NN"
     QString TcktNo;
     bool DeliveryLayout = false;  // the ticket number goes below the type name
+    // Off where the reservation badge takes the ticket number's place.
+    bool TcktNoShown = true;
     bool ReserveBadge = false;
     QString ReserveTime;
     bool OwnerDelvBadge = false;

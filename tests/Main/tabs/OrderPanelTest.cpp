@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <QApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "Agent/Common/uMessages.h"
@@ -188,5 +189,89 @@ TEST_F(OrderPanelTest, ScreenshotOfTheCardStates)
     EXPECT_EQ(cards[9]->fnStateImageName(), QStringLiteral("IMG_IC_MAIN_ORDER_CANCEL"));
     EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("order_cards")));
 }
+
+} // namespace
+
+namespace {
+
+// Cards whose left area carries several labels and badges at once.
+struct TCardLabelsCase
+{
+    const char* Name;
+    const char* OrdTpCd;
+    const char* Code;
+    bool Reserve;
+    bool OwnFleet;
+    const char* TcktNo;
+};
+
+void PrintTo(const TCardLabelsCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class CardLabelsTest : public OrderPanelTest, public ::testing::WithParamInterface<TCardLabelsCase>
+{
+};
+
+// What the left area shows: labels with text and pictures, by name.
+std::vector<QLabel*> fnShownLeftLabels(TOrderPanel* ACard)
+{
+    std::vector<QLabel*> shown;
+    auto* area = ACard->findChild<QWidget*>(QStringLiteral("FNamePanel"));
+    for (QLabel* label : area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const bool drawn = !label->text().isEmpty() || !label->pixmap().isNull();
+        if (label->isVisibleTo(ACard) && drawn)
+            shown.push_back(label);
+    }
+    return shown;
+}
+
+TEST_P(CardLabelsTest, NoTwoLabelsOfTheCardOverlap)
+{
+    const TCardLabelsCase& row = GetParam();
+    FBoard.prPut(QStringLiteral("c1"), QString::fromLatin1(row.OrdTpCd), QString::fromLatin1(row.Code), 5,
+                 [&row](TOrder& AOrder) {
+                     AOrder.FOrdId = QStringLiteral("B0QX2407310012345");
+                     AOrder.FTcktNo = QString::fromLatin1(row.TcktNo);
+                     if (row.Reserve) {
+                         AOrder.FRsrvYN = true;
+                         const QDateTime reserved = fnTabsNow().addSecs(60 * 40);
+                         AOrder.FRsrvDt = fnDateText(reserved);
+                         AOrder.FRsrvTm = fnTimeText(reserved);
+                     }
+                     if (row.OwnFleet) {
+                         AOrder.FDelvTpCd = QStringLiteral("02");
+                         AOrder.FDelvProgStatCd = QStringLiteral("00");
+                     }
+                 });
+    FBoard.prPublish();
+    QWidget window;
+    auto* card = new TOrderPanel(&window, FBoard.fnCopy(QStringLiteral("c1")), FBoard.fnServices());
+    window.resize(card->size());
+    window.show();
+    const std::vector<QLabel*> shown = fnShownLeftLabels(card);
+    EXPECT_GE(shown.size(), 2U);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("order_card_labels_") + QLatin1String(row.Name)));
+}
+
+const TCardLabelsCase cCardLabelsCases[] = {
+    {"DeliveryReservation", "01", "20", true, false, ""},
+    {"DeliveryReservationWithTicket", "01", "20", true, false, "0412"},
+    {"OwnFleetReservation", "01", "20", true, true, ""},
+    {"DeliveryWithTail", "01", "20", false, false, ""},
+    {"PackingReservation", "02", "20", true, false, "17"},
+    {"ShopMeal", "04", "10", false, false, "8"},
+};
+INSTANTIATE_TEST_SUITE_P(Cards, CardLabelsTest, ::testing::ValuesIn(cCardLabelsCases),
+                         [](const ::testing::TestParamInfo<TCardLabelsCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 } // namespace
