@@ -2,13 +2,17 @@
 
 #include <QApplication>
 
+#include "Agent/Main/ui/uScreenStyle.h"
+
 // Helpers of the screens measure text with real fonts, which needs a widget
-// application; the offscreen platform needs no display.
+// application; the offscreen platform needs no display. The screens are
+// drawn in the program's fonts and colours.
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    fnApplyScreenStyle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,6 +15,7 @@
 #include "Agent/Main/ui/uModalScreens.h"
 #include "Agent/Main/ui/uOpenSourceLicense.h"
 #include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Main/ui/uScreenStyle.h"
 #include "Agent/Main/window/uQXAgentApplication.h"
 #include "Agent/Main/window/uMainWindowPopUps.h"
 #include "Agent/Main/window/uMainWindowTabs.h"
@@ -264,6 +265,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Pokani 주문접수 POS"));
     QApplication::setApplicationVersion(QStringLiteral(QX_PRODUCT_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window: the screens' font names and colours.
+    fnApplyScreenStyle();
     fnQuitOnTerminationSignals();
     prSetMessagePopUpProc([](const QString& text) { fnShowMessagePopUp(nullptr, QString(), text, false, 0, true); });
     // The administrator settings choose the automatic-acceptance agency here.

@@ -9,10 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uPatcherLink.h"
 #include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/ui/uScreenStyle.h"
 #include "Agent/Server/uFallbackUpdate.h"
 #include "Agent/Server/uVersionUpdateThread.h"
 #include "Agent/Server/ui/uQXDownload.h"
@@ -120,6 +122,8 @@ TEST_F(QXDownloadTest, ClosingTheWindowEndsAStalledDownload)
                             std::chrono::seconds(30)));
     EXPECT_EQ(window.lblProgress->text(), QStringLiteral("업데이트 파일을 다운로드하고 있습니다..."));
     EXPECT_TRUE(fnSaveScreenshot(&window, QStringLiteral("QXDownload_downloading")));
+    // The bar runs in the program's accent, not the platform's blue.
+    EXPECT_EQ(window.pgbProgress->palette().color(QPalette::Highlight), cScreenAccent);
     QElapsedTimer closing;
     closing.start();
     window.reject();
