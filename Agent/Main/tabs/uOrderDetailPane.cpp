@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,12 +20,22 @@
 #include "Agent/Main/tabs/uOrderTabServices.h"
 #include "Agent/Main/ui/uFormHelper.h"
 #include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Main/ui/uScreenStyle.h"
 
 namespace {
 
-constexpr int cCaptionWidth = 110;
 constexpr int cMenuRowHeight = 30;
 constexpr int cBadgeMargin = 6;
+// The address is 215 pixels wide beside its copy button and 267 without
+// it (own fleet); every value line of the information rows gets that room
+// below its caption, so the copy buttons stay inside the pane.
+constexpr int cAddressWidth = 215;
+constexpr int cOwnFleetAddressWidth = 267;
+constexpr int cAddressHeight = 86;
+constexpr int cOwnFleetAddressHeight = 43;
+// The packing row keeps its caption at the left, its pictures from 84 on.
+constexpr int cBowlLeft = 84;
+constexpr int cBowlRowHeight = 30;
 constexpr int cFreqTextWidth = 265;
 const std::array<int, 3> cMenuColumnWidths{152, 58, 85};
 const QString cImagePrefix = QStringLiteral(":/images/");
@@ -62,6 +74,8 @@ QFont fnPaneFont(bool ABold, int APixelSize)
 {
     QFont font(fnBuiltInFontName(ABold ? QStringLiteral("Noto Sans KR Medium") : QStringLiteral("Noto Sans KR")));
     font.setPixelSize(APixelSize);
+    // Measured in the face it is drawn with.
+    prApplyScreenFontWeight(font);
     return font;
 }
 
@@ -125,7 +139,7 @@ TOrderDetailPane::TOrderDetailPane(QWidget* parent, const TOrderDetailOptions& A
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     FMainLayout = new QVBoxLayout(this);
-    FMainLayout->setContentsMargins(20, 10, 20, 10);
+    FMainLayout->setContentsMargins(10, 10, 10, 10);
     FMainLayout->setSpacing(8);
     prBuildTitle(FMainLayout);
     prBuildBody(FMainLayout);
@@ -172,7 +186,7 @@ void TOrderDetailPane::prBuildTitle(QBoxLayout* ALayout)
 void TOrderDetailPane::prBuildBody(QBoxLayout* ALayout)
 {
     auto* body = new QHBoxLayout();
-    body->setSpacing(16);
+    body->setSpacing(8);
     body->addWidget(fnBuildMenuColumn());
     body->addWidget(fnBuildInfoColumn(), 1);
     ALayout->addLayout(body, 1);
@@ -184,6 +198,7 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* gridRow = new QHBoxLayout();
+    gridRow->setSpacing(0);
     grdMenuList = new QTableWidget(column);
     grdMenuList->setObjectName(QStringLiteral("grdMenuList"));
     grdMenuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -209,7 +224,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     btnMenuDown->setResDisableName(QStringLiteral("IMG_SCROLL_DOWN_DISABLE"));
     for (TImage* button : {btnMenuUp, btnMenuDown}) {
         button->setEnabled(false);
-        scrollLayout->addWidget(button);
+        // Each takes half the column less the gap, whatever its height.
+        scrollLayout->addWidget(button, 1);
         connect(button, &TImage::MouseDown, this, [this, button] { prScrollMenu(button == btnMenuDown); });
         connect(button, &TImage::MouseUp, this, &TOrderDetailPane::prSetScrollImages);
     }
@@ -245,7 +261,18 @@ QWidget* TOrderDetailPane::fnAmountRow(const QString& APanel, const QString& ACa
 
 QWidget* TOrderDetailPane::fnBuildInfoColumn()
 {
-    auto* column = new QWidget(this);
+    // Requests and rows take the height their texts need; the column
+    // scrolls when they need more than the pane has.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbOrderInfo"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* column = new QWidget(scroll);
+    column->setObjectName(QStringLiteral("pnlInfoColumn"));
+    column->setAutoFillBackground(true);
+    column->setPalette(palette());
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* pnlRequest = new QWidget(column);
@@ -254,7 +281,7 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     requestLayout->setContentsMargins(0, 0, 0, 0);
     requestLayout->addWidget(fnLabel(pnlRequest, QStringLiteral("lblRequestTitle"), fnText("요청 사항"), true, 17));
     const auto requestRow = [&](const QString& APanel, const QString& ACaption, const QString& AValue) {
-        QWidget* row = fnInfoRow(APanel, ACaption, AValue);
+        QWidget* row = AValue.isEmpty() ? fnBowlRow(APanel, ACaption) : fnInfoRow(APanel, ACaption, AValue);
         row->setParent(pnlRequest);
         requestLayout->addWidget(row);
         return row;
@@ -294,25 +321,27 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
 
     FRows.value(QStringLiteral("pnlMinorCheck"))->findChild<QLabel*>(QStringLiteral("lblMinorCheck"))
         ->setText(fnText("주류 주문 신분증 확인 필요"));
-    fnPicture(FRows.value(QStringLiteral("pnlMinorCheck")), QStringLiteral("imgMinorCheck"),
-              QStringLiteral("IMG_BADGE_ADULT"));
+    QWidget* minor = FRows.value(QStringLiteral("pnlMinorCheck"));
+    fnValueLine(minor)->insertWidget(0, fnPicture(minor, QStringLiteral("imgMinorCheck"), QStringLiteral("IMG_BADGE_ADULT")));
     QWidget* road = FRows.value(QStringLiteral("pnlDelvAddressRoad"));
     lblAddr = road->findChild<QLabel*>(QStringLiteral("pnlDelvAddressRoadCaption"));
     lblAddr->setObjectName(QStringLiteral("lblAddr"));
     lblAddr_Road = road->findChild<QLabel*>(QStringLiteral("lblAddr_Road"));
     lblAddr_Road->setWordWrap(true);
-    btnCopyAddrRoad = fnCopyButton(road, QStringLiteral("btnCopyAddrRoad"), lblAddr_Road);
+    lblAddr_Road->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ImgOwnerDelvComment = new TImage(road);
     ImgOwnerDelvComment->setObjectName(QStringLiteral("ImgOwnerDelvComment"));
     ImgOwnerDelvComment->setResName(QStringLiteral("IMG_OWNER_DELIVERY_COMMENT"));
     connect(ImgOwnerDelvComment, &TImage::Click, this,
             [this] { QGuiApplication::clipboard()->setText(lblAddr_Road->text()); });
     auto* roadColumn = new QVBoxLayout();
-    static_cast<QBoxLayout*>(road->layout())->removeWidget(lblAddr_Road);
+    roadColumn->setSpacing(0);
+    fnValueLine(road)->removeWidget(lblAddr_Road);
     roadColumn->addWidget(lblAddr_Road);
     roadColumn->addSpacing(4);
-    roadColumn->addWidget(ImgOwnerDelvComment);
-    static_cast<QBoxLayout*>(road->layout())->insertLayout(1, roadColumn, 1);
+    roadColumn->addWidget(ImgOwnerDelvComment, 0, Qt::AlignLeft);
+    fnValueLine(road)->insertLayout(0, roadColumn);
+    btnCopyAddrRoad = fnCopyButton(road, QStringLiteral("btnCopyAddrRoad"), lblAddr_Road);
     QWidget* lotNumber = FRows.value(QStringLiteral("pnlDelvAddressNum"));
     fnCopyButton(lotNumber, QStringLiteral("btnCopyAddrNum"), lotNumber->findChild<QLabel*>(QStringLiteral("lblAddr_Num")));
     QWidget* phone = FRows.value(QStringLiteral("pnlCustTel"));
@@ -322,42 +351,71 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     lblFreqReason->setObjectName(QStringLiteral("lblFreqReason"));
     lblFreqReason->setStyleSheet(QStringLiteral("background:#FFF2E9; padding:0 6px;"));
     lblFreqString = fnLabel(frequent, QStringLiteral("lblFreqString"));
-    static_cast<QBoxLayout*>(frequent->layout())->insertWidget(2, lblFreqString);
+    fnValueLine(frequent)->insertWidget(1, lblFreqString);
     QWidget* pickup = FRows.value(QStringLiteral("pnlPickUpExptTm"));
     lbllPickUpTimeOut = fnLabel(pickup, QStringLiteral("lbllPickUpTimeOut"), QString(), true);
     QPalette overdue = lbllPickUpTimeOut->palette();
     overdue.setColor(QPalette::WindowText, QColor(0xFB, 0x52, 0x1C));
     lbllPickUpTimeOut->setPalette(overdue);
-    static_cast<QBoxLayout*>(pickup->layout())->insertWidget(2, lbllPickUpTimeOut);
-    return column;
+    fnValueLine(pickup)->insertWidget(1, lbllPickUpTimeOut);
+    scroll->setWidget(column);
+    FInfoScroll = scroll;
+    FInfoPanels = {pnlRequest, pnlOrderInfo, column};
+    // The own fleet's address line whole, with room for the scroll bar.
+    scroll->setMinimumWidth(cOwnFleetAddressWidth + scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
 }
 
+// A row of the information panel: its caption above a value line that holds
+// the value (wrapped, as high as its text) and any copy button.
 QWidget* TOrderDetailPane::fnInfoRow(const QString& APanel, const QString& ACaption, const QString& AValue)
 {
     auto* row = new QWidget(this);
     row->setObjectName(APanel);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 3, 0, 3);
-    layout->setSpacing(cBadgeMargin);
+    layout->setSpacing(2);
     auto* caption = fnLabel(row, APanel + QStringLiteral("Caption"), ACaption);
-    caption->setFixedWidth(cCaptionWidth);
-    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->setWordWrap(true);
     layout->addWidget(caption);
-    if (!AValue.isEmpty()) {
-        auto* value = fnLabel(row, AValue, QString(), true);
-        value->setWordWrap(true);
-        layout->addWidget(value, 1);
-    } else {
-        layout->addStretch(1);
-    }
+    auto* valueLine = new QHBoxLayout();
+    valueLine->setSpacing(cBadgeMargin);
+    auto* value = fnLabel(row, AValue, QString(), true);
+    value->setWordWrap(true);
+    value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    valueLine->addWidget(value, 1);
+    layout->addLayout(valueLine);
     return row;
+}
+
+// The packing row: caption at the left, its pictures placed from 84 on.
+QWidget* TOrderDetailPane::fnBowlRow(const QString& APanel, const QString& ACaption)
+{
+    auto* row = new QWidget(this);
+    row->setObjectName(APanel);
+    row->setFixedHeight(cBowlRowHeight);
+    auto* caption = fnLabel(row, APanel + QStringLiteral("Caption"), ACaption);
+    caption->setGeometry(0, 3, cBowlLeft - cBadgeMargin, cBowlRowHeight - 6);
+    return row;
+}
+
+QBoxLayout* TOrderDetailPane::fnValueLine(QWidget* ARow)
+{
+    return static_cast<QBoxLayout*>(ARow->layout()->itemAt(1)->layout());
 }
 
 TImage* TOrderDetailPane::fnCopyButton(QWidget* AParent, const QString& AName, QLabel* ASource)
 {
     TImage* button = fnImage(AParent, AName, QStringLiteral("IMG_COPY"));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(button, &TImage::Click, this, [ASource] { QGuiApplication::clipboard()->setText(ASource->text()); });
-    static_cast<QBoxLayout*>(AParent->layout())->addWidget(button, 0, Qt::AlignTop);
+    // The copied values in the address's width, their buttons one below
+    // the other.
+    if (ASource != lblAddr_Road)
+        ASource->setFixedWidth(cAddressWidth);
+    QBoxLayout* valueLine = fnValueLine(AParent);
+    valueLine->addWidget(button, 0, Qt::AlignTop);
+    valueLine->addStretch(1);
     return button;
 }
 
@@ -452,8 +510,9 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
         prSetPicture(imgUseBowlDiv, AView.BowlPicture);
         imgUseBowlDiv->setVisible(!AView.BowlPicture.isEmpty());
         prSetPicture(imgSpoonPoke, AView.SpoonPicture);
-        imgUseBowlDiv->move(cCaptionWidth + cBadgeMargin, 3);
-        imgSpoonPoke->move(imgUseBowlDiv->isVisibleTo(pnlRequestUseBowl) ? imgUseBowlDiv->geometry().right() + 1 + 6 : 84,
+        imgUseBowlDiv->move(cBowlLeft, 3);
+        imgSpoonPoke->move(imgUseBowlDiv->isVisibleTo(pnlRequestUseBowl) ? imgUseBowlDiv->geometry().right() + 1 + 6
+                                                                          : cBowlLeft,
                            3);
     }
     if (!AView.MemberBadge.isEmpty()) {
@@ -485,10 +544,7 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
     lblAddr->setText(AView.AddrCaption);
     btnCopyAddrRoad->setVisible(AView.AddrCopyVisible);
     ImgOwnerDelvComment->setVisible(AView.OwnerDelvComment);
-    lblAddr_Road->setMaximumWidth(AView.OwnerDelvComment ? 267 : 215);
-    lblAddr_Road->setMaximumHeight(AView.OwnerDelvComment ? 43 : 86);
-    if (AView.OwnerDelvComment && fnTextFitsStaticText(lblAddr_Road) > 43)
-        prEllipsisStaticText(lblAddr_Road);
+    prPlaceAddress(AView.OwnerDelvComment);
     lbllPickUpTimeOut->setText(AView.PickUpTimeOut);
 
     lblOrderAmt->setText(AView.OrderAmt);
@@ -497,6 +553,43 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
     pnlOrderDeliAmt->setVisible(AView.DeliAmtVisible);
     lblDelvPickupExptTm->setText(AView.DelvPickupExptTm);
     prFillMenu(AView.Menu);
+    prSettleInfoColumn();
+}
+
+void TOrderDetailPane::prSettleInfoColumn()
+{
+    // A wrapped text's height depends on its width, which each level of the
+    // column learns only from the level above; laid out here innermost
+    // first, the next paint shows every request and row at its height
+    // instead of a strip that grows over several passes.
+    for (QWidget* row : pnlRequestDeli->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (row->layout())
+            row->layout()->activate();
+    for (QWidget* row : FRows)
+        row->layout()->activate();
+    for (QWidget* panel : FInfoPanels)
+        panel->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(FInfoScroll, &request);
+}
+
+void TOrderDetailPane::prPlaceAddress(bool AOwnFleet)
+{
+    lblAddr_Road->setMinimumHeight(0);
+    lblAddr_Road->setMaximumHeight(QWIDGETSIZE_MAX);
+    lblAddr_Road->setFixedWidth(AOwnFleet ? cOwnFleetAddressWidth : cAddressWidth);
+    if (!AOwnFleet) {
+        lblAddr_Road->setMaximumHeight(cAddressHeight);
+        return;
+    }
+    // The own fleet's address takes at most two lines and ends in "..."
+    // when it needs more.
+    if (fnTextFitsStaticText(lblAddr_Road) > cOwnFleetAddressHeight) {
+        lblAddr_Road->setFixedHeight(cOwnFleetAddressHeight);
+        prEllipsisStaticText(lblAddr_Road);
+    } else {
+        lblAddr_Road->setMaximumHeight(cOwnFleetAddressHeight);
+    }
 }
 
 void TOrderDetailPane::prLayoutTitle()
@@ -539,6 +632,7 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
 {
     const int defaultHeight = grdMenuList->verticalHeader()->defaultSectionSize();
     QFont cellFont(fnBuiltInFontName(QStringLiteral("Noto Sans KR Medium")));
+    prApplyScreenFontWeight(cellFont);
     const int32_t ppi = fnGetFontPixelsPerInch(cellFont.family());
     cellFont.setPointSize(static_cast<int>(std::lround(1152.0 / std::max(1, ppi))));
     const auto cell = [this, &cellFont](int ARow, int AColumn, const QString& AText, Qt::Alignment AAlignment) {
@@ -596,7 +690,6 @@ void TOrderDetailPane::prSetScrollImages()
 void TOrderDetailPane::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    btnMenuUp->setFixedHeight(std::max(1, static_cast<int>(std::lround((btnMenuUp->parentWidget()->height() - 3) / 2.0))));
     prPlaceMemberBadge();
     prLayoutTitle();
 }

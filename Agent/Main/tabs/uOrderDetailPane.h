@@ -11,6 +11,7 @@
 
 class QBoxLayout;
 class QFrame;
+class QScrollArea;
 class QLabel;
 class QTableWidget;
 class QVBoxLayout;
@@ -59,10 +60,14 @@ private:
     QWidget* fnBuildInfoColumn();
     QWidget* fnAmountRow(const QString& APanel, const QString& ACaption, const QString& AValue);
     QWidget* fnInfoRow(const QString& APanel, const QString& ACaption, const QString& AValue);
+    QWidget* fnBowlRow(const QString& APanel, const QString& ACaption);
+    static QBoxLayout* fnValueLine(QWidget* ARow);
     TImage* fnCopyButton(QWidget* AParent, const QString& AName, QLabel* ASource);
     void InitMenuGrid();
     void prFillMenu(const std::vector<TMenuGridLine>& ALines);
     void prStackRows(const QStringList& APanels);
+    void prPlaceAddress(bool AOwnFleet);
+    void prSettleInfoColumn();
     void prLayoutTitle();
     void prPlaceMemberBadge();
     void prSetScrollImages();
@@ -99,6 +104,9 @@ private:
     QFrame* shpMemberOrderCnt = nullptr;
     QLabel* lblMemberOrderCnt = nullptr;
     QVBoxLayout* FRowLayout = nullptr;
+    QScrollArea* FInfoScroll = nullptr;
+    // The requests, the information panel and the column that holds both.
+    QList<QWidget*> FInfoPanels;
     QHash<QString, QWidget*> FRows;
     QLabel* lblAddr = nullptr;
     QLabel* lblAddr_Road = nullptr;

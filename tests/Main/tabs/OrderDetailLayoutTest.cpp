@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Main/tabs/uOnFinish.h"
+#include "Agent/Main/tabs/uOnProgress.h"
+#include "Agent/Main/tabs/uOrderDetailPane.h"
+#include "Agent/Main/tabs/uOrderList.h"
+#include "Agent/Main/ui/uQXImage.h"
+#include "tests/Main/tabs/TabsTestSupport.h"
+#include "tests/Server/ServerTestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
+
+namespace {
+
+// The room the main window gives a tab: a 1024-pixel window less its
+// 120-pixel tab bar, 768 high less the 46-pixel title.
+constexpr int cTabWidth = 902;
+constexpr int cTabHeight = 720;
+
+const QString cShopRequest = QStringLiteral("덜 맵게 해주세요. 단무지는 빼 주시고 나무젓가락은 두 개 넣어 주세요");
+const QString cDeliveryRequest = QStringLiteral("아이가 자고 있어요. 벨 누르지 마시고 문 앞에 두고 문자 남겨 주세요");
+const QString cRoadAddress = QStringLiteral("서울특별시 종로구 세종대로 175 세종문화회관 별관 2층 사무실");
+
+struct TPaneCase
+{
+    const char* Name;
+    bool Finished;  // the finished tab, else the in-progress tab
+    bool OwnFleet;
+    int AddressWidth;
+    const char* Screenshot;
+};
+
+void PrintTo(const TPaneCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class OrderDetailLayoutTest : public ::testing::TestWithParam<TPaneCase>
+{
+protected:
+    OrderDetailLayoutTest()
+    {
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FWindow.resize(cTabWidth, cTabHeight);
+    }
+    ~OrderDetailLayoutTest() override { gMainWindowHandle = cNoHandle; }
+
+    // The order shown in the tab the case names.
+    TOrderDetailPane* fnShow(const TPaneCase& ACase)
+    {
+        const QString code = ACase.Finished ? QStringLiteral("40") : QStringLiteral("20");
+        FBoard.prPut(QStringLiteral("L1"), QStringLiteral("01"), code, 30, [&ACase](TOrder& AOrder) {
+            AOrder.FEtcReqPntCont = cShopRequest;
+            AOrder.FDelvOrdReqPntCont = cDeliveryRequest;
+            AOrder.FDelvAddrRoadNm = cRoadAddress;
+            AOrder.FDelvAddrLotNoNm = QStringLiteral("세종로 81-3");
+            AOrder.FOrdConadrNo = QStringLiteral("050-1234-5678");
+            AOrder.FCmptDttm = fnTabsNow().addSecs(-600).toString(QStringLiteral("yyyyMMddHHmmss"));
+            if (ACase.OwnFleet) {
+                AOrder.FDelvTpCd = QStringLiteral("02");
+                AOrder.FDelvProgStatCd = QStringLiteral("00");
+            }
+        });
+        FBoard.prPublish();
+        if (ACase.Finished) {
+            TOnFinishServices services = fnDefaultOnFinishServices();
+            services.Orders = FBoard.fnServices();
+            auto* tab = new TfrmOnFinish(&FWindow, services);
+            tab->setGeometry(0, 0, cTabWidth, cTabHeight);
+            FWindow.show();
+            tab->RefreshOrder();
+            tab->fnOrderList()->SetSelectOrder(QStringLiteral("L1"));
+            return tab->fnDetailPane();
+        }
+        auto* tab = new TfrmOnProgress(&FWindow, FBoard.fnServices());
+        tab->setGeometry(0, 0, cTabWidth, cTabHeight);
+        FWindow.show();
+        tab->RefreshOrder();
+        tab->SetFocusOrder(QStringLiteral("L1"));
+        return tab->fnDetailPane();
+    }
+
+    TFakeClock FClock{fnTabsNow()};
+    TMessageSink FMainWindow;
+    TOrderBoard FBoard;
+    QWidget FWindow;
+};
+
+QRect fnRectIn(const QWidget* AWidget, const QWidget* AAncestor)
+{
+    return QRect(AWidget->mapTo(AAncestor, QPoint(0, 0)), AWidget->size());
+}
+
+// A two-line request is shown whole: its label is as high as its text.
+TEST_P(OrderDetailLayoutTest, RequestRowsGrowWithTheirText)
+{
+    TOrderDetailPane* pane = fnShow(GetParam());
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QString::fromLatin1(GetParam().Screenshot)));
+    for (const char* name : {"lblReq_shop", "lblReq_deli"}) {
+        SCOPED_TRACE(name);
+        auto* request = pane->fnControl<QLabel>(QString::fromLatin1(name));
+        ASSERT_TRUE(request->isVisible());
+        const int oneLine = QFontMetrics(request->font()).height();
+        const int needed = request->heightForWidth(request->width());
+        EXPECT_GT(needed, oneLine) << "the request wraps";
+        EXPECT_GE(request->height(), needed);
+    }
+}
+
+// The copy buttons lie inside the pane where they can be pressed, beside
+// the value they copy; the road address has its own width.
+TEST_P(OrderDetailLayoutTest, RowsFitThePaneAtTheirWidths)
+{
+    const TPaneCase& row = GetParam();
+    TOrderDetailPane* pane = fnShow(row);
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QString::fromLatin1(row.Screenshot)));
+    auto* scroll = pane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"));
+    ASSERT_NE(scroll, nullptr);
+    const QRect shownRows = fnRectIn(scroll->viewport(), pane);
+    EXPECT_TRUE(pane->rect().contains(shownRows));
+    EXPECT_EQ(pane->fnControl<QLabel>(QStringLiteral("lblAddr_Road"))->width(), row.AddressWidth);
+    const struct
+    {
+        const char* Button;
+        const char* Value;
+    } copies[] = {{"btnCustTel", "lblCustTel"}, {"btnCopyAddrRoad", "lblAddr_Road"}, {"btnCopyAddrNum", "lblAddr_Num"}};
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.Button);
+        auto* button = pane->fnControl<TImage>(QString::fromLatin1(copy.Button));
+        if (!button->isVisible())
+            continue;
+        const QRect buttonRect = fnRectIn(button, pane);
+        EXPECT_TRUE(shownRows.contains(buttonRect)) << "inside the pane's shown rows";
+        EXPECT_FALSE(buttonRect.intersects(fnRectIn(pane->fnControl<QLabel>(QString::fromLatin1(copy.Value)), pane)));
+    }
+}
+
+const TPaneCase cPaneCases[] = {
+    {"InProgressDelivery", false, false, 215, "detail_pane_in_progress"},
+    {"InProgressOwnFleet", false, true, 267, "detail_pane_in_progress_own_fleet"},
+    {"FinishedDelivery", true, false, 215, "detail_pane_finished"},
+    {"FinishedOwnFleet", true, true, 267, "detail_pane_finished_own_fleet"},
+};
+INSTANTIATE_TEST_SUITE_P(Tabs, OrderDetailLayoutTest, ::testing::ValuesIn(cPaneCases),
+                         [](const ::testing::TestParamInfo<TPaneCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+} // namespace
