@@ -113,6 +113,8 @@ void TfrmMealTicketSalesSum::prBuildCalendar()
     Cal_Select_Date->setNavigationBarVisible(false);
     Cal_Select_Date->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Cal_Select_Date->setFirstDayOfWeek(Qt::Sunday);
+    // Day and month names in Korean, as the page around it.
+    Cal_Select_Date->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     Cal_Select_Date->setGeometry(10, 50, 320, 260);
     QTextCharFormat saturday;
     saturday.setForeground(QColor(0x53, 0x79, 0xFF));

@@ -415,6 +415,19 @@ TEST_F(MealTicketSalesUiTest, SlipKeepsTheDayOfTheShownFigures)
     EXPECT_EQ(FPage->LB_Date->text(), QStringLiteral("2025년 06월 14일"));
 }
 
+// The calendar names its days in Korean, Sunday first.
+TEST_F(MealTicketSalesUiTest, CalendarSpeaksKorean)
+{
+    FPage->prToggleCalendar();
+    ASSERT_TRUE(FPage->Pan_Select_Date->isVisible());
+    EXPECT_EQ(FPage->Cal_Select_Date->locale().language(), QLocale::Korean);
+    auto* days = FPage->Cal_Select_Date->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->model()->data(days->model()->index(0, 0)).toString(), QStringLiteral("일"));
+    EXPECT_EQ(days->model()->data(days->model()->index(0, 6)).toString(), QStringLiteral("토"));
+    fnSaveScreenshot(&FWindow, QStringLiteral("mealticket_sales_calendar_korean"));
+}
+
 TEST_F(MealTicketSalesUiTest, CalendarStepsBackFromJanuary)
 {
     FPage->FSelectDay = QDate(2025, 1, 20);
