@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -28,7 +30,7 @@ const QColor cFocusFill(0xFF, 0xF2, 0xE9);
 const QColor cDisabled(0xC8, 0xC8, 0xC8);
 const QString cFontFamily = QStringLiteral("Noto Sans CJK KR");
 
-enum TKind { kFilled, kOutline, kKey, kCheckBox, kRadio, kExclamation, kLogo, kBadge, kTimeLine, kArrowUp, kArrowDown, kRound, kToggle };
+enum TKind { kFilled, kOutline, kKey, kCheckBox, kRadio, kExclamation, kLogo, kBadge, kTimeLine, kArrowUp, kArrowDown, kRound, kToggle, kFramed, kIntensity };
 
 struct TPicture
 {
@@ -121,6 +123,37 @@ QImage fnDraw(const TPicture& picture)
         painter.drawText(image.rect().adjusted(0, 0, -14, -8), Qt::AlignRight | Qt::AlignBottom,
                          QString::fromUtf8(picture.FCaption));
         break;
+    case kFramed:
+        // A secondary action: a white (or lit) plate framed in the caption's
+        // colour, so that it reads as pressable beside the filled buttons.
+        painter.setPen(QPen(picture.FText, 1.5));
+        painter.setBrush(picture.FBack);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
+        prDrawCaption(painter, image.rect(), picture, true);
+        break;
+    case kIntensity: {
+        // An intensity plate: its name centred in the top band, clear of the
+        // frame, over a rule; the minutes of a dialog go below the rule.
+        const double band = 40;
+        painter.setPen(QPen(picture.FText, 1.5));
+        painter.setBrush(picture.FBack);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
+        const QFont font = fnFont(picture.FPixelSize, true);
+        const QString caption = QString::fromUtf8(picture.FCaption);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(caption);
+        const double dot = picture.FPixelSize * 0.45;
+        const double gap = 6;
+        const double left = (picture.FWidth - (dot + gap + textWidth)) / 2.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(picture.FText);
+        painter.drawEllipse(QRectF(left, 4 + band / 2 - dot / 2, dot, dot));
+        painter.setPen(picture.FText);
+        painter.setFont(font);
+        painter.drawText(QRectF(left + dot + gap, 4, textWidth + 2, band), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter.setPen(QPen(picture.FText, 1));
+        painter.drawLine(QPointF(16, band + 4.5), QPointF(picture.FWidth - 16, band + 4.5));
+        break;
+    }
     case kArrowUp:
     case kArrowDown: {
         painter.setPen(QPen(cFrame, 1));
@@ -331,8 +364,11 @@ void prAddOrderTabPictures(std::vector<TPicture>& pictures, const TNameFunc& nam
     button("IMG_ORDER_ACCEPT_DELIVERY", 160, "접수+배달호출", blue, true);
     button("IMG_ORDER_CANCEL", 160, "주문취소", cDark, true);
     button("IMG_ORDER_CANCEL126", 126, "주문취소", cDark, true);
-    button("IMG_PRINT_CUST", 126, "고객용 출력", Qt::gray, false);
-    button("IMG_PRINT_SHOP", 126, "매장용 출력", Qt::gray, false);
+    for (const auto& print : {std::pair{"IMG_PRINT_CUST", "고객용 출력"}, std::pair{"IMG_PRINT_SHOP", "매장용 출력"}}) {
+        const QByteArray stem(print.first);
+        pictures.push_back({name(stem + "_OFF"), 126, 72, kFramed, print.second, Qt::white, cDark, 20});
+        pictures.push_back({name(stem + "_ON"), 126, 72, kFramed, print.second, cFocusFill, cAccent, 20});
+    }
     button("IMG_COOK_START", 126, "조리시작", green, false);
     button("IMG_ORDER_COOKING_COMPLETION", 126, "조리완료", green, true);
     button("IMG_DELIVERY", 126, "배달호출", blue, true);
@@ -617,10 +653,10 @@ void prAddPrepareTimePictures(std::vector<TPicture>& pictures)
     const QColor normalText(0x1E, 0x9E, 0x4A);
     const QColor busyFill(0xFF, 0xF7, 0xF8);
     const TPicture added[] = {
-        {"IMG_NORMAL_TIME_OFF", 180, 110, kTimeLine, "보통", Qt::white, cDark, 17},
-        {"IMG_NORMAL_TIME_ON", 180, 110, kTimeLine, "보통", normalFill, normalText, 17},
-        {"IMG_BUSY_TIME_OFF", 180, 110, kTimeLine, "바쁨", Qt::white, cDark, 17},
-        {"IMG_BUSY_TIME_ON", 180, 110, kTimeLine, "바쁨", busyFill, cAccent, 17},
+        {"IMG_NORMAL_TIME_OFF", 180, 110, kIntensity, "보통", Qt::white, cDark, 24},
+        {"IMG_NORMAL_TIME_ON", 180, 110, kIntensity, "보통", normalFill, normalText, 24},
+        {"IMG_BUSY_TIME_OFF", 180, 110, kIntensity, "바쁨", Qt::white, cDark, 24},
+        {"IMG_BUSY_TIME_ON", 180, 110, kIntensity, "바쁨", busyFill, cAccent, 24},
         {"IMG_PAUSE_TIME_OFF", 180, 110, kOutline, "잠시 정지", Qt::white, cDark, 20},
         {"IMG_PAUSE_TIME_ON", 180, 110, kOutline, "잠시 정지", cFocusFill, cAccent, 20},
         {"IMG_NOT_PAUSE_TIME_OFF", 180, 110, kOutline, "정지 해제", Qt::white, cDark, 20},

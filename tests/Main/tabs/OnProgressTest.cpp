@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -117,6 +118,29 @@ TEST_F(OnProgressTest, EachStateGetsItsButtonPage)
     EXPECT_EQ(fnPaneLabel("lblTotalAmt")->text(), QStringLiteral("26,000"));
     prMouseClick(FTab->fnDetailPane()->fnControl<TImage>(QStringLiteral("btnCustTel")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("050-1234-5678"));
+}
+
+// The print buttons of an accepted order read as buttons one can press: a
+// white plate, not the grey of a disabled picture.
+TEST_F(OnProgressTest, PrintButtonsReadAsPressable)
+{
+    FBoard.prPut(QStringLiteral("P1"), QStringLiteral("02"), QStringLiteral("20"), 8,
+                 [](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("27"); });
+    FBoard.prPublish();
+    FTab->RefreshOrder();
+    FTab->SetFocusOrder(QStringLiteral("P1"));
+    for (const char* name : {"btnPrintCust", "btnPrintShop"}) {
+        SCOPED_TRACE(name);
+        TImage* button = fnButton(name);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        const QImage picture(QStringLiteral(":/images/") + button->fnApplyResName());
+        ASSERT_FALSE(picture.isNull());
+        const QColor plate = picture.pixelColor(8, picture.height() / 2);
+        const bool grey = plate.hslSaturation() < 25 && plate.lightness() > 60 && plate.lightness() < 240;
+        EXPECT_FALSE(grey) << plate.name().toStdString();
+    }
+    EXPECT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("on_progress_print_buttons")));
 }
 
 TEST_F(OnProgressTest, MenuLineWithThreeOptionsTakesFourRows)

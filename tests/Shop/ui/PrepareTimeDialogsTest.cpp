@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
 
 #include <QJsonDocument>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 
@@ -337,6 +339,60 @@ TEST_F(PrepareTimeScreens, NotificationTimeScreenEditsOnlyAfterALoad)
     prMouseClick(screen.fnStepButton(screen.Lb_CookBusyCookTime, false));
     EXPECT_EQ(screen.Lb_CookBusyCookTime->text(), QStringLiteral("25"));
     EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &screen, QStringLiteral("CookNDeliTimeSettingVer2_on")));
+}
+
+// Clear of a plate's frame and its rounded corners.
+constexpr int cPlateInset = 12;
+
+// Where a plate's caption, mark and rule lie: the pixels inside its frame
+// that differ from its fill.
+QRect fnInkBox(const QImage& APlate)
+{
+    const QColor fill = APlate.pixelColor(APlate.width() / 2, APlate.height() - cPlateInset - 2);
+    QRect box;
+    for (int y = cPlateInset; y < APlate.height() - cPlateInset; ++y) {
+        for (int x = cPlateInset; x < APlate.width() - cPlateInset; ++x) {
+            const QColor pixel = APlate.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
+                                 std::abs(pixel.blue() - fill.blue());
+            if (pixel.alpha() > 0 && distance > 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The notification-time screen heads its rows with the intensity plates:
+// each drawn whole at its proportions, its name centred and clear of the
+// frame.
+TEST_F(PrepareTimeScreens, IntensityPlatesShowTheirNameClearOfTheFrame)
+{
+    TfrmCookNDeliTimeSettingVer2 screen(&FOwner);
+    prAnswer(screen);
+    FReply = QStringLiteral(R"({"head":{"result":"FAIL","resultCode":"9999","resultMsg":"NO"}})");
+    screen.show();
+    EXPECT_TRUE(fnAnswered(1));
+    gGlobalList->SetCookDeliveryTime(TCookDeliveryTime{QStringLiteral("NORMAL"), 35, 20, 30, 30});
+    TfrmCookNDeliTimeSettingVer2::prRefreshOpen(screen);
+    ASSERT_TRUE(fnWaitUntil([&] { return screen.fnEditing(); }));
+    for (const char* name : {"Img_Normal0", "Img_Busy0", "Img_Normal1", "Img_Busy1"}) {
+        SCOPED_TRACE(name);
+        auto* plate = screen.findChild<TImage*>(QString::fromLatin1(name));
+        ASSERT_NE(plate, nullptr);
+        EXPECT_TRUE(plate->fnApplyResName().endsWith(QStringLiteral("_TIME_ON")));
+        const QImage picture(QStringLiteral(":/images/") + plate->fnApplyResName());
+        const QRect drawn = plate->fnPictureRect();
+        EXPECT_TRUE(plate->rect().contains(drawn));
+        EXPECT_NEAR(double(drawn.width()) / drawn.height(), double(picture.width()) / picture.height(), 0.05);
+        const QRect ink = fnInkBox(picture);
+        ASSERT_FALSE(ink.isEmpty());
+        const int leftMargin = ink.left();
+        const int rightMargin = picture.width() - 1 - ink.right();
+        EXPECT_GT(leftMargin, cPlateInset) << "clear of the frame";
+        EXPECT_GT(rightMargin, cPlateInset) << "clear of the frame";
+        EXPECT_LE(std::abs(leftMargin - rightMargin), 4) << "the name is centred";
+    }
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &screen, QStringLiteral("CookNDeliTimeSettingVer2_plates")));
 }
 
 // The saves behind Change and Save against the simulator.
