@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the pictures of the windows (Agent/Main/ui/images) and those of the
+# Makes the pictures of the windows (Agent/Widgets/images) and those of the
 # receipt form editor with its preview strips (Agent/Settings/ui/images), and
 # their resource files. The build does not run this: the pictures are kept in
 # the repository. Draws them with tools/artwork (Qt) and joins the spinner's
@@ -9,8 +9,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QX_ARTWORK_BUILD_DIR:-$here/build/artwork}"
-out="$here/Agent/Main/ui/images"
-qrc="$here/Agent/Main/ui/uFormImages.qrc"
+out="$here/Agent/Widgets/images"
+qrc="$here/Agent/Widgets/uFormImages.qrc"
 mkdir -p "$out"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF >/dev/null

@@ -3,10 +3,10 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uTypeDef.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uRolling.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uRolling.h"
 #include "Agent/Server/uRequestHttpThread.h"
 
 namespace {

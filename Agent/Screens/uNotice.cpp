@@ -6,9 +6,9 @@
 #include <QLabel>
 
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uNoticeScrollBox.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uRedrawLock.h"
+#include "Agent/Widgets/uNoticeScrollBox.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uRedrawLock.h"
 #include "Agent/Server/uNoticeReplies.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Agent/Common/uNoticeImageLoader.h"
-#include "Agent/Main/modal/uNoticeScreen.h"
+#include "Agent/Screens/uNoticeScreen.h"
 
 class QLabel;
 class TNoticeScrollBox;

@@ -8,9 +8,9 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
 #include "Agent/Server/uNoticeReplies.h"
 
 namespace {

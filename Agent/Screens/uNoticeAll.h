@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Agent/Main/modal/uNoticeScreen.h"
+#include "Agent/Screens/uNoticeScreen.h"
 
 class QLabel;
 class QTableWidget;

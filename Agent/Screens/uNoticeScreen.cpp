@@ -1,8 +1,8 @@
 #include "uNoticeScreen.h"
 
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 TfrmNoticeScreen::TfrmNoticeScreen(QWidget* owner)
     : TfrmModalBase(owner)

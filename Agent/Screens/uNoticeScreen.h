@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "Agent/Main/modal/uModalBase.h"
+#include "Agent/Screens/uModalBase.h"
 
 class TImage;
 

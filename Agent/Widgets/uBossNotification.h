@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // The owner's free text pushed from the owner web site, with OK. A newer
 // text replaces the shown one.

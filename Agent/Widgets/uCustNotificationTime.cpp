@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

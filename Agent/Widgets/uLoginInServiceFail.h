@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // The notice that the service cannot be used: a headline the opener sets
 // and a fixed hint, with OK.

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 
 QPointer<TfrmMessagePopUp> gMessagePopUp;
 

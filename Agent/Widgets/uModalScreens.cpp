@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 #include "Platform/Messages.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uSettingKeys.h"
 #include "Agent/Common/uTypeDef.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uNoticeScrollBox.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uNoticeScrollBox.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uWebLink.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QRegularExpression>
 #include <QValidator>
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 namespace {
 

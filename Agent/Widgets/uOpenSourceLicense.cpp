@@ -9,12 +9,12 @@
 #include <QSet>
 #include <QTextEdit>
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 // The texts live in this library's resources, which a static library only
 // registers when asked.

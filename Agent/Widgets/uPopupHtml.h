@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // The notice of a changed delivery pickup time: a rich text the main
 // window builds, centred above the OK button.

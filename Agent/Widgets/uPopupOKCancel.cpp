@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 
 QPointer<TfrmPopupOKCancel> gPopupOKCancel;
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // The confirm popup: a question with Cancel and OK.
 class TfrmPopupOKCancel : public TfrmPopUpBase

@@ -9,8 +9,8 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 namespace {
 

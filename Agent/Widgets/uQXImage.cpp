@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Widgets/uFormHelper.h"
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 
 TImage* fnStemImage(QWidget* AParent, const QString& AName, const QString& AStem, const QRect& APlace, bool ADisable)
 {

@@ -12,11 +12,11 @@
 #include <QTimer>
 
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uOutsidePressFilter.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uOutsidePressFilter.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "Agent/Main/ui/uScreenStyle.h"
+#include "Agent/Widgets/uScreenStyle.h"
 
 // Helpers of the screens measure text with real fonts, which needs a widget
 // application; the offscreen platform needs no display. The screens are

@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "Agent/Main/ui/uScreenStyle.h"
+#include "Agent/Widgets/uScreenStyle.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {

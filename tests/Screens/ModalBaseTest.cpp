@@ -8,8 +8,8 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/modal/uModalBase.h"
-#include "Agent/Main/ui/uRolling.h"
+#include "Agent/Screens/uModalBase.h"
+#include "Agent/Widgets/uRolling.h"
 #include "Agent/Server/uCheckNetworkStateThread.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "tests/support/HttpFake.h"

@@ -19,7 +19,7 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uJSONSetting.h"
-#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Widgets/uFormHelper.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

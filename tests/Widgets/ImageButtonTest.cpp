@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {

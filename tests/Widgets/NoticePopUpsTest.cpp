@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Agent/Main/ui/uCustNotificationTime.h"
-#include "Agent/Main/ui/uLoginInServiceFail.h"
-#include "Agent/Main/ui/uPopHtmlConfirm.h"
-#include "Agent/Main/ui/uPopupHtml.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uCustNotificationTime.h"
+#include "Agent/Widgets/uLoginInServiceFail.h"
+#include "Agent/Widgets/uPopHtmlConfirm.h"
+#include "Agent/Widgets/uPopupHtml.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 

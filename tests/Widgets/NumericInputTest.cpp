@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uNumericInput.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uNumericInput.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 

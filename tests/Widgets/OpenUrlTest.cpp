@@ -9,7 +9,7 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Widgets/uFormHelper.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "Agent/Main/ui/uOutsidePressFilter.h"
+#include "Agent/Widgets/uOutsidePressFilter.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uPopupOKCancel.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRolling.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uPopupOKCancel.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRolling.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "Agent/Main/ui/uScreenStyle.h"
+#include "Agent/Widgets/uScreenStyle.h"
 
 // Windows need a widget application; the offscreen platform needs no display.
 // The screens are drawn in the program's fonts and colours.

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "Agent/Main/uOnManagementRules.h"
-#include "Agent/Main/ui/uModalScreens.h"
+#include "Agent/Widgets/uModalScreens.h"
 
 class QDialog;
 class QLabel;

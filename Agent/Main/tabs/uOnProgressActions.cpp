@@ -7,7 +7,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Main/tabs/uOnProgressMessages.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
+#include "Agent/Widgets/uMessagePopUp.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderAccept.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include "Agent/Common/uWindowLayout.h"
 #include "Agent/Main/tabs/uOrderTabServices.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenStyle.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenStyle.h"
 
 namespace {
 

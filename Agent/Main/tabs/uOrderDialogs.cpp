@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 #include "Agent/Order/ui/uOrderCancelReason.h"
 #include "Agent/Shop/ui/uAlertAutoSwitchTime.h"
 #include "Agent/Shop/ui/uAutoSwitchTimeVer2.h"

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "Agent/Main/ui/uModalResult.h"
+#include "Agent/Widgets/uModalResult.h"
 
 class QWidget;
 class TOrder;

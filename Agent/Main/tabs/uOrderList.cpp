@@ -10,7 +10,7 @@
 #include "Agent/Common/uWindowLayout.h"
 #include "Agent/Main/tabs/uOrderPanel.h"
 #include "Agent/Main/tabs/uOrderPanelState.h"
-#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Widgets/uFormHelper.h"
 #include "Agent/Order/uOrder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Widgets/uFormHelper.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Server/uServiceReply.h"

@@ -8,8 +8,8 @@
 #include "Agent/Common/uWindowLayout.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderPanelState.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

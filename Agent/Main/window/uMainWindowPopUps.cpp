@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Agent/Main/ui/uBossNotification.h"
-#include "Agent/Main/ui/uCustNotificationTime.h"
-#include "Agent/Main/ui/uLoginInServiceFail.h"
-#include "Agent/Main/ui/uNoticePopup.h"
-#include "Agent/Main/ui/uPopupHtml.h"
+#include "Agent/Widgets/uBossNotification.h"
+#include "Agent/Widgets/uCustNotificationTime.h"
+#include "Agent/Widgets/uLoginInServiceFail.h"
+#include "Agent/Widgets/uNoticePopup.h"
+#include "Agent/Widgets/uPopupHtml.h"
 #include "Agent/Server/ui/uLoginInternetFail.h"
 #include "Agent/Server/ui/uUpdateMainPopup.h"
 #include "Agent/Shop/ui/uBizStatusSetting2.h"

@@ -12,7 +12,7 @@
 #include "Agent/Main/tabs/uOnProgress.h"
 #include "Agent/Main/tabs/uOnSearch.h"
 #include "Agent/Main/uAgentRestart.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Print/uPrintManager.h"
 #include "Agent/Server/uUpdateHandOver.h"

@@ -16,9 +16,9 @@
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uSoundManager.h"
 #include "Agent/Common/uSystem.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Server/uLoginSettings.h"
 
 namespace {

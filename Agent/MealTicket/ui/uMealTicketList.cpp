@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uRedrawLock.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uRedrawLock.h"
 #include "Agent/MealTicket/uMealTicketPageReply.h"
 #include "Agent/MealTicket/uMealTicketTabRules.h"
 

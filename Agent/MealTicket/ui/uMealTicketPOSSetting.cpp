@@ -4,9 +4,9 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/MealTicket/uMealTicketPOSRules.h"
 #include "Agent/MealTicket/uMealTicketPageReply.h"
 #include "Agent/MealTicket/ui/uMealTicketShopPicker.h"

@@ -14,9 +14,9 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Print/uPrintManager.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "uMealTicketSetting.h"
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/MealTicket/uMealTicketTabRules.h"
 #include "Agent/MealTicket/ui/uMealTicketAlarmSetting.h"
 #include "Agent/MealTicket/ui/uMealTicketPOSSetting.h"

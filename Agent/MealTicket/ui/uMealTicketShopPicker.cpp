@@ -7,10 +7,10 @@
 #include <QLabel>
 
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uDropDownPicker.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uDropDownPicker.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 namespace {
 

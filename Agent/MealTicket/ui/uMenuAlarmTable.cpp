@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 
 #include "Agent/Common/uConst.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/MealTicket/uMealTicketSoundRules.h"
 #include "Agent/MealTicket/uMealTicketTabRules.h"
 

@@ -9,9 +9,9 @@
 
 #include "Agent/Common/uMealTicketServices.h"
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uRedrawLock.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uRedrawLock.h"
 #include "Agent/MealTicket/uMealTicketTabRules.h"
 #include "Agent/MealTicket/ui/uMealTicketSalesSum.h"
 #include "Agent/MealTicket/ui/uMealTicketSearch.h"

@@ -7,8 +7,8 @@
 
 #include "Agent/Common/uSoundManager.h"
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 
 namespace {
 

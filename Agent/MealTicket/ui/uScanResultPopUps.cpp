@@ -7,7 +7,7 @@
 #include <QLocale>
 
 #include "Agent/Common/uMealTicket.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
 
 TfrmBossSitePopUp::TfrmBossSitePopUp(QWidget* owner)
     : TfrmPopUpBase(owner)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // A login popup whose one button leads to the shop owner's web site: the
 // button opens gBossSiteUrl (when set) and closes the popup with OK.

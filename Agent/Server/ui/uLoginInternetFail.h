@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // Why the login cannot go on: no internet.
 class TfrmLoginInternetFail : public TfrmPopUpBase

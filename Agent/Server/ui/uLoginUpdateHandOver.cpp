@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "Agent/Common/uSystem.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
+#include "Agent/Widgets/uPopUpScreen.h"
 #include "Agent/Server/uUpdaterProcess.h"
 #include "Agent/Server/ui/uQXDownload.h"
 

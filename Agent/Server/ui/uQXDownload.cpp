@@ -9,7 +9,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uFormHelper.h"
+#include "Agent/Widgets/uFormHelper.h"
 #include "Agent/Server/uVersionUpdateThread.h"
 
 namespace {

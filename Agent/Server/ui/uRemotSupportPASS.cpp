@@ -7,10 +7,10 @@
 
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Server/uAccessCode.h"
 #include "Agent/Server/uLoginInput.h"
 

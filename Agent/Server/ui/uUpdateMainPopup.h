@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // The notice the main window shows just before the program ends for an
 // update: it counts five seconds down and closes itself, or at once on the

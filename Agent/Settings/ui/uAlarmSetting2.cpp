@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Settings/ui/uOnOffSwitch.h"
 
 namespace {

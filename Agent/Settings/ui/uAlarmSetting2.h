@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Agent/Main/modal/uModalBase.h"
+#include "Agent/Screens/uModalBase.h"
 #include "Agent/Settings/uAlarmSettingRules.h"
 
 class TImage;

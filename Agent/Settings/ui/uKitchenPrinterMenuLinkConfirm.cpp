@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // Asks what to do with unsaved menu links: view 0 when moving to another
 // printer or shop, view 1 when closing. OK saves.

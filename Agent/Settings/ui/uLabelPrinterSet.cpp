@@ -5,16 +5,16 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 
-#include "Agent/Main/ui/uDropDownPicker.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uNumericInput.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uPopupOKCancel.h"
-#include "Agent/Main/ui/uPrinterConnectionArea.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uDropDownPicker.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uNumericInput.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uPopupOKCancel.h"
+#include "Agent/Widgets/uPrinterConnectionArea.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Print/uPrint.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "uOnOffSwitch.h"
 
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 TOnOffSwitch::TOnOffSwitch(QWidget* AParent, const QString& AName, const QPoint& AAt)
     : QWidget(AParent)

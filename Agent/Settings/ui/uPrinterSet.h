@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "Agent/Main/ui/uPrinterConnectionArea.h"
+#include "Agent/Widgets/uPrinterConnectionArea.h"
 #include "Agent/Settings/uPrinterSetRules.h"
 
 class QLabel;

@@ -10,8 +10,8 @@
 #include <QStackedWidget>
 #include <QWheelEvent>
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
 
 // Outside any namespace, as the resource system requires.
 static void prInitReceiptFormImages()

@@ -1,9 +1,9 @@
 #include "uScannerSetting.h"
 
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 
 TfrmScannerSetting::TfrmScannerSetting(QWidget* AOwner)
     : QDialog(AOwner)

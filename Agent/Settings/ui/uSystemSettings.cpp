@@ -5,12 +5,12 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopupOKCancel.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uPopupOKCancel.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Settings/ui/uOnOffSwitch.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uModalResult.h"
+#include "Agent/Widgets/uModalResult.h"
 
 namespace {
 

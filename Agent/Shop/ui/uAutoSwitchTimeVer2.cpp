@@ -3,10 +3,10 @@
 #include <QLabel>
 
 #include "Agent/Common/uGlobalList.h"
-#include "Agent/Main/ui/uModalResult.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Shop/uPrepareTimeRules.h"
 
 namespace {

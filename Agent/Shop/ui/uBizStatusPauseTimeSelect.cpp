@@ -3,9 +3,9 @@
 #include <QLabel>
 
 #include "Agent/Common/uCurrentDateTime.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Shop/uBizStatus.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "Agent/Main/modal/uModalBase.h"
+#include "Agent/Screens/uModalBase.h"
 
 class QLabel;
 class TImage;

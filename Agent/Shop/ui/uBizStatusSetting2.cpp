@@ -6,10 +6,10 @@
 #include <QWheelEvent>
 
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Shop/ui/uBizStatusPauseTimeSelect.h"
 #include "Agent/Shop/ui/uBizStatusSettingPanel.h"
 

@@ -8,7 +8,7 @@
 
 #include <QTimer>
 
-#include "Agent/Main/modal/uModalBase.h"
+#include "Agent/Screens/uModalBase.h"
 #include "Agent/Shop/uBizStatusSettingModel.h"
 
 class QLabel;

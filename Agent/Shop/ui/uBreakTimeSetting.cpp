@@ -8,10 +8,10 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 #include "Agent/Shop/uShopSettingsReply.h"
 
 namespace {

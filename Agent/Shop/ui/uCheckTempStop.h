@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 class QLabel;
 

@@ -7,11 +7,11 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uModalResult.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
-#include "Agent/Main/ui/uRolling.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
+#include "Agent/Widgets/uRolling.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Server/uRequestHttpThread.h"
 
 namespace {

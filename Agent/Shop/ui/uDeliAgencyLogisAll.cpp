@@ -16,10 +16,10 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uPopUpBase.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Shop/uDeliAgencyLogisRules.h"
 

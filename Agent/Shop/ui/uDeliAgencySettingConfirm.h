@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Agent/Main/ui/uPopupOKCancel.h"
+#include "Agent/Widgets/uPopupOKCancel.h"
 
 // The unlink confirmation of the agency linking screen: the caller sets
 // lblMsg and shows it modally; OK or Cancel.

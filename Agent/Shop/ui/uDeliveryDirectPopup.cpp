@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "Agent/Common/uSoundManager.h"
-#include "Agent/Main/ui/uModalResult.h"
+#include "Agent/Widgets/uModalResult.h"
 #include "Agent/Shop/ui/uOrderPopupBase.h"
 
 namespace {

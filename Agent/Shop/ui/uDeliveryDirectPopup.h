@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 // The notice before a direct delivery by the shop: it cannot be answered
 // and confirms itself after its countdown of three seconds.

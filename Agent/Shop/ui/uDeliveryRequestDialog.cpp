@@ -1,7 +1,7 @@
 #include "uDeliveryRequestDialog.h"
 
 #include "Agent/Common/uMessages.h"
-#include "Agent/Main/ui/uRolling.h"
+#include "Agent/Widgets/uRolling.h"
 #include "Agent/Server/uRequestHttpThread.h"
 
 TDeliveryRequestDialog::TDeliveryRequestDialog(QWidget* AOwner, int32_t AClientWidth, int32_t AClientHeight)

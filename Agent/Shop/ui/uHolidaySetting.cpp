@@ -11,11 +11,11 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uDropDownPicker.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRedrawLock.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uDropDownPicker.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRedrawLock.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 
 namespace {
 

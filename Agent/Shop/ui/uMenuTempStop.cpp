@@ -11,11 +11,11 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
-#include "Agent/Main/ui/uDropDownPicker.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uDropDownPicker.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 
 QPointer<TfrmMenuTempStopConfirm> gfrmMenuTempStopConfirm;
 QPointer<TfrmMenuTempStop> gfrmMenuTempStop;

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Shop/uMenuTempStopRules.h"
 #include "Agent/Shop/ui/uShopScreenBase.h"
 

@@ -6,12 +6,12 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopUpScreen.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpScreen.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Shop/uNearbyDeliveryRules.h"
 #include "Agent/Shop/ui/uShopScreenBase.h"
 

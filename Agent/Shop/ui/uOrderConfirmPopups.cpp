@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uModalResult.h"
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uPopUpBase.h"
 
 namespace {
 

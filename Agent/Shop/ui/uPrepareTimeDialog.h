@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "Agent/Common/uTypeDef.h"
-#include "Agent/Main/ui/uRedrawLock.h"
+#include "Agent/Widgets/uRedrawLock.h"
 #include "Agent/Shop/uPrepareTimeRules.h"
 #include "Agent/Shop/ui/uOrderPopupBase.h"
 #include "Agent/Shop/ui/uScreenRequest.h"

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QLabel>
 
-#include "Agent/Main/ui/uModalResult.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uModalResult.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Shop/uSelectDeliveryRules.h"
 
 namespace {

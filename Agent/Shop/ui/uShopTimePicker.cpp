@@ -8,9 +8,9 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uWindowLayout.h"
-#include "Agent/Main/ui/uOutsidePressFilter.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uOutsidePressFilter.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Shop/uShopTime.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QString>
 
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 
 class QLabel;
 class QTableWidget;

@@ -2,10 +2,10 @@
 
 #include <QTimer>
 
-#include "Agent/Main/ui/uOutsidePressFilter.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uOutsidePressFilter.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 #include "Agent/Shop/uShopTime.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Agent/Main/ui/uPopUpBase.h"
+#include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Shop/uBizStatusRestart.h"
 
 class QLabel;

@@ -11,7 +11,7 @@
 #include "Agent/Main/tabs/uOrderDetailPane.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderTabColumn.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/Main/tabs/TabsTestSupport.h"
 #include "tests/Server/ServerTestSupport.h"
 #include "tests/support/WidgetTestSupport.h"

@@ -12,7 +12,7 @@
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Main/tabs/uOnManagement.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 

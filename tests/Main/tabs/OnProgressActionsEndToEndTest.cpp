@@ -10,7 +10,7 @@
 #include "Agent/Main/tabs/uOnProgressButtons.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderPanel.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/Main/tabs/OnProgressActionsSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tools/simulator/uSimOrderBook.h"

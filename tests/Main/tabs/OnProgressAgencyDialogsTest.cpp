@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uModalResult.h"
+#include "Agent/Widgets/uModalResult.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Shop/ui/uSelectDeliveryMulti.h"
 #include "Agent/Shop/ui/uSelectDeliveryMultiManual.h"

@@ -11,7 +11,7 @@
 #include "Agent/Main/tabs/uOnProgress.h"
 #include "Agent/Main/tabs/uOnProgressButtons.h"
 #include "Agent/Main/tabs/uOrderDetailPane.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/Main/tabs/TabsTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"

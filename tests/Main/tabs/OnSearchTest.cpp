@@ -13,7 +13,7 @@
 #include "Agent/Main/tabs/uOnSearch.h"
 #include "Agent/Main/tabs/uOnSearch_Detail.h"
 #include "Agent/Main/tabs/uOrderDetailPane.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Order/uOrder.h"
 #include "tests/Main/tabs/TabsTestSupport.h"
 #include "tests/support/TestSupport.h"

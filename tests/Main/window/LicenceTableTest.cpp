@@ -39,7 +39,7 @@ TEST(LicenceTable, EveryLinkedLibraryHasItsLicence)
     if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
         GTEST_SKIP() << "readelf or dpkg-query missing";
-    QFile table(QStringLiteral(QX_SOURCE_DIR "/Agent/Main/ui/uOpenSourceLicense.tsv"));
+    QFile table(QStringLiteral(QX_SOURCE_DIR "/Agent/Widgets/uOpenSourceLicense.tsv"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     QSet<QString> covered;
     for (const QString& line : QString::fromUtf8(table.readAll()).split(u'\n')) {

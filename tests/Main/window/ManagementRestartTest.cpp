@@ -11,7 +11,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uSystem.h"
-#include "Agent/Main/ui/uModalScreens.h"
+#include "Agent/Widgets/uModalScreens.h"
 #include "Agent/Main/window/uMainWindowTabs.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Platform/CopyData.h"

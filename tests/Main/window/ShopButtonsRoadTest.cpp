@@ -5,8 +5,8 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Main/window/uMainWindowPopUps.h"
 #include "Agent/Main/window/uQXAgentMain.h"
 #include "Agent/Server/uRequestHttpThread.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uPopHtmlConfirm.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopHtmlConfirm.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "tests/support/WidgetTestSupport.h"
 

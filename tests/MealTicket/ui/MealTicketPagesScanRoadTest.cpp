@@ -12,7 +12,7 @@
 #include "Agent/MealTicket/ui/uMealTicketSearch.h"
 #include "Agent/MealTicket/ui/uMealTicketShopPicker.h"
 #include "Agent/MealTicket/ui/uMealTicketTimeSetting.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/MealTicket/MealTicketRoadSupport.h"
 #include "tests/MealTicket/ui/MealTicketPageHost.h"
 #include "tools/simulator/uSimOrderBook.h"

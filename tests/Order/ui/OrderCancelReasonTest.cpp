@@ -10,7 +10,7 @@
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uTypeDef.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/ui/uOrderCancelReason.h"
 #include "Platform/Messages.h"

@@ -12,7 +12,7 @@
 
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Server/ui/uLoginFail.h"
 #include "Agent/Server/ui/uLoginFull.h"
 #include "Agent/Server/ui/uLoginInternetFail.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 
 #include "Agent/Common/uSystem.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Server/uAccessNumber.h"
 #include "Agent/Server/uAutoLogin.h"
 #include "Agent/Server/ui/uQXAgentLogin.h"

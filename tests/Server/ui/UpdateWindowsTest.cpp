@@ -13,8 +13,8 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uPatcherLink.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenStyle.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenStyle.h"
 #include "Agent/Server/uFallbackUpdate.h"
 #include "Agent/Server/uVersionUpdateThread.h"
 #include "Agent/Server/ui/uQXDownload.h"

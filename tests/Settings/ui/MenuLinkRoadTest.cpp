@@ -6,7 +6,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uPrinterSettingsFile.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
+#include "Agent/Widgets/uMessagePopUp.h"
 #include "Agent/Server/uCheckKitchenPrinterMenuLinkThread.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Settings/ui/uKitchenPrinterMenuLink.h"

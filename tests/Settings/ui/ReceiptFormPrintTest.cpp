@@ -4,7 +4,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Print/uReceiptOutput.h"
 #include "Agent/Print/uReceiptSlips.h"
 #include "Agent/Settings/ui/uReceiptFormSet.h"

@@ -11,7 +11,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uReceiptFormFile.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Settings/ui/uReceiptFormSet.h"
 #include "tests/Common/SettingsTestEnv.h"
 #include "tests/support/WidgetTestSupport.h"

@@ -9,9 +9,9 @@
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
-#include "Agent/Main/ui/uFormHelper.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Shop/ui/uBizStatusPauseTimeSelect.h"
 #include "Agent/Shop/ui/uBizStatusSetting2.h"
 #include "Agent/Shop/ui/uBizStatusSettingPanel.h"

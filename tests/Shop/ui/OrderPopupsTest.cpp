@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 
 
-#include "Agent/Main/ui/uModalResult.h"
-#include "Agent/Main/ui/uQXImage.h"
+#include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Shop/ui/uAlertAutoSwitchTime.h"
 #include "Agent/Shop/ui/uDeliveryCancelPopup.h"
 #include "Agent/Shop/ui/uDeliveryDirectPopup.h"

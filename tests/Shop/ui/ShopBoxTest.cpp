@@ -4,10 +4,10 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "Agent/Main/ui/uOutsidePressFilter.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uOutsidePressFilter.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {

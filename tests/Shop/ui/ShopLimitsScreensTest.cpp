@@ -12,12 +12,12 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
-#include "Agent/Main/ui/uDropDownPicker.h"
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRolling.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uDropDownPicker.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRolling.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Shop/ui/uHolidaySetting.h"

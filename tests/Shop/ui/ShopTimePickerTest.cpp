@@ -4,8 +4,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include "Agent/Main/ui/uOutsidePressFilter.h"
-#include "Agent/Main/ui/uScreenControls.h"
+#include "Agent/Widgets/uOutsidePressFilter.h"
+#include "Agent/Widgets/uScreenControls.h"
 #include "Agent/Shop/uShopTime.h"
 #include "Agent/Shop/ui/uShopTimePicker.h"
 #include "tests/support/WidgetTestSupport.h"

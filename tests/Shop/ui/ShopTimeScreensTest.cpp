@@ -10,11 +10,11 @@
 #include <QLabel>
 #include <QTableWidget>
 
-#include "Agent/Main/ui/uMessagePopUp.h"
-#include "Agent/Main/ui/uQXImage.h"
-#include "Agent/Main/ui/uRolling.h"
-#include "Agent/Main/ui/uScreenControls.h"
-#include "Agent/Main/ui/uShopBox.h"
+#include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uRolling.h"
+#include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uShopBox.h"
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Shop/ui/uBreakTimeSetting.h"
 #include "Agent/Shop/ui/uBusinessTimeSetting.h"
