@@ -302,6 +302,28 @@ TFileResult fnCopyFileExclusive(const QString& from, const QString& to)
     return target.fnWriteFully(bytes, 0);
 }
 
+TFileResult fnFileStamp(const QString& path, TFileStamp& stamp)
+{
+    stamp = TFileStamp();
+    struct stat status {};
+    if (::stat(fnNative(path).constData(), &status) != 0)
+        return errno == ENOENT ? TFileResult() : TFileResult::fnError("stat", path, errno);
+    stamp.FExists = true;
+    stamp.FDevice = static_cast<uint64_t>(status.st_dev);
+    stamp.FInode = static_cast<uint64_t>(status.st_ino);
+    stamp.FSize = static_cast<int64_t>(status.st_size);
+    // The change time moves on every write and rename and cannot be set back.
+    stamp.FChangedNs = static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return {};
+}
+
+TFileResult fnRemoveFileDurable(const QString& path)
+{
+    if (::unlink(fnNative(path).constData()) != 0)
+        return errno == ENOENT ? TFileResult() : TFileResult::fnError("unlink", path, errno);
+    return fnSyncFolder(fnFolderOf(path));
+}
+
 TFileResult fnCheckNotOpen(const QString& path)
 {
     struct stat wanted {};

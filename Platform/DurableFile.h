@@ -82,6 +82,24 @@ TFileResult fnFlushFile(const QString& path);
 TFileResult fnReadWholeFile(const QString& path, QByteArray& bytes);
 // Copies a file to a new name; fails with EEXIST when the target exists.
 TFileResult fnCopyFileExclusive(const QString& from, const QString& to);
+// What tells one state of a file from another without reading it: its
+// identity on disk, size and last change (nanoseconds). A missing file has
+// FExists false and nothing else set.
+struct TFileStamp
+{
+    bool FExists = false;
+    uint64_t FDevice = 0;
+    uint64_t FInode = 0;
+    int64_t FSize = 0;
+    int64_t FChangedNs = 0;
+
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the path; a failure other than a missing file is an error.
+TFileResult fnFileStamp(const QString& path, TFileStamp& stamp);
+// Removes the file, when it exists, and flushes its folder so the removal is on disk.
+TFileResult fnRemoveFileDurable(const QString& path);
+
 // No open refuses the others here, so the holders are looked up: EBUSY,
 // naming the process, when any process of this user, this one included,
 // has the file open (same device and inode).
