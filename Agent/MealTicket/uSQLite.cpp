@@ -469,6 +469,11 @@ void prFreeMealTicketDB()
 {
     std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
     prCloseConnections();
+    // Only now, with no connection left, are the files at rest.
+    if (gMealTicketRecovery) {
+        if (TRecoveryResult marked = gMealTicketRecovery->MarkCleanStop(); !marked)
+            prWriteLog(llWarning, fnMealTicketErrorText(fnRoutineTag("CleanStop"), marked));
+    }
     gMealTicketRecovery.reset();
     gMealTicketDBDefined = false;
     gMealTicketDBFailureText.clear();

@@ -68,8 +68,9 @@ bool HandleSQLiteError(const TRecoveryResult& error);
 QString GetRecoveryWarning();
 void MarkSQLiteMalformed(const QString& text);
 
-// Closes every connection and frees the recovery object (which releases the
-// database's lock file); the next definition starts afresh.
+// Closes every connection, records the clean stop when the store is ready,
+// and frees the recovery object (which releases the database's lock file);
+// the next definition starts afresh.
 void prFreeMealTicketDB();
 
 // The frame every routine runs in: the database lock for its whole life,

@@ -225,7 +225,8 @@ TSQLiteRecovery::TSQLiteRecovery(const QString& database)
       FInstall(FPath + QStringLiteral(".recovery-install.json")),
       FPending(FPath + QStringLiteral(".pending-uses.json")),
       FJournal(FPath + QStringLiteral(".recovery.journal")),
-      FResetMarker(FPath + QStringLiteral(".history-reset.json"))
+      FResetMarker(FPath + QStringLiteral(".history-reset.json")),
+      FCleanStop(FPath + QStringLiteral(".clean-stop.json"))
 {
 }
 

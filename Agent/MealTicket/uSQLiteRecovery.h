@@ -230,6 +230,16 @@ public:
     // it out; the object is ready only when it succeeds. No connection of
     // this process may have the database open meanwhile.
     TRecoveryResult Prepare();
+    // The last step of a clean stop, after every connection to the database
+    // was closed: records that the database and the recovery files are at
+    // rest and agree, so the next Prepare can take them over without
+    // checking and dumping the whole database. Does nothing while the object
+    // is not ready or a batch is open. The record is removed as the first
+    // step of the next Prepare, so it never outlives the stop it describes.
+    TRecoveryResult MarkCleanStop();
+    // The journal has reached the size at which a batch commit publishes a
+    // full backup instead of appending.
+    bool fnJournalFull() const;
     // An ESQLiteRecovery refusal, or a native error with primary code 1, 11, 19 or 26.
     static bool IsRestorableError(const TRecoveryResult& result);
     static bool IsSchemaMismatchMessage(const QString& text);
@@ -258,6 +268,10 @@ protected:
     QString FWarningText;
     QString FResetMarker;
     QStringList FKeepQuarantine;
+    QString FCleanStop;
+    // The quick starts are for the object's first Prepare only: a later one
+    // follows a failure seen in use and checks everything.
+    bool FFirstPrepare = true;
 
 private:
     // What Prepare's history step loaded.
@@ -307,7 +321,22 @@ private:
     TRecoveryResult fnApplyPendingCancel(TSqliteConnection& connection, const nlohmann::ordered_json& cancel);
     TRecoveryResult fnCheckNoHistory() const;
 
-    TRecoveryResult fnPrepareLocked();
+    // quick: the first Prepare of the object, which may take a clean stop
+    // or a crash's short tail over without the full checks.
+    TRecoveryResult fnPrepareLocked(bool quick);
+    // Takes the clean-stop record (removing it durably first) and, on a quick
+    // start when the files on disk are still those it describes and the
+    // database's state row names its head, takes the history over as it
+    // stands; resumed then tells that Prepare has nothing more to check.
+    TRecoveryResult fnResumeCleanStop(bool quick, bool& resumed);
+    // Ready, then the pending uses written into the database.
+    TRecoveryResult fnFinishPrepare();
+    // After a crash: when the database holds a prefix of the journal of the
+    // current backup, runs the rest in place; rolled then tells that Prepare
+    // has nothing more to check. Anything else is left to the full checks.
+    TRecoveryResult fnRollTailForward(bool& rolled);
+    // The stamps of the database, its side files and the recovery files, as one text.
+    TRecoveryResult fnRestingFilesText(QString& text) const;
     TRecoveryResult fnLoadHistory(THistory& history);
     TRecoveryResult fnProbeAndDecide(THistory& history, bool& rerun);
     // Returns through rerun whether it ran Prepare again.

@@ -3,6 +3,8 @@
 // carries it out. Every check runs on a copy of the database.
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -121,7 +123,8 @@ bool TSQLiteRecovery::IsSchemaMismatchMessage(const QString& text)
 TRecoveryResult TSQLiteRecovery::Prepare()
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
-    const TRecoveryResult result = fnPrepareLocked();
+    const bool first = std::exchange(FFirstPrepare, false);
+    const TRecoveryResult result = fnPrepareLocked(first);
     if (!result) {
         FReady = false;
         FJournalSize = -1;
@@ -129,14 +132,23 @@ TRecoveryResult TSQLiteRecovery::Prepare()
     return result;
 }
 
-TRecoveryResult TSQLiteRecovery::fnPrepareLocked()
+TRecoveryResult TSQLiteRecovery::fnPrepareLocked(bool quick)
 {
     FReady = false;
     FJournalSize = -1;
     FJournalCount = 0;
+    bool resumed = false;
+    if (TRecoveryResult taken = fnResumeCleanStop(quick, resumed); !taken)
+        return taken;
     FHistoryReset = QFileInfo::exists(FResetMarker);
     if (FHistoryReset)
         FWarningText = fnResetWarning();
+    if (quick && !resumed) {
+        if (TRecoveryResult rolled = fnRollTailForward(resumed); !rolled)
+            return rolled;
+    }
+    if (resumed)
+        return fnFinishPrepare();
     if (QFileInfo::exists(FInstall) && !CompleteInstall()) {
         if (TRecoveryResult set = QuarantineInstallReceipt(); !set)
             return set;
@@ -157,6 +169,11 @@ TRecoveryResult TSQLiteRecovery::fnPrepareLocked()
         if (TRecoveryResult restored = RestoreFromBackup(history, traces, rerun); !restored || rerun)
             return restored;
     }
+    return fnFinishPrepare();
+}
+
+TRecoveryResult TSQLiteRecovery::fnFinishPrepare()
+{
     FReady = true;
     if (TRecoveryResult replayed = ReplayPendingUses(); !replayed) {
         FReady = false;
@@ -308,7 +325,7 @@ TRecoveryResult TSQLiteRecovery::RestoreFromBackup(THistory& history, bool histo
                 return promotion;
             if (promoted) {
                 rerun = true;
-                return fnPrepareLocked();
+                return fnPrepareLocked(false);
             }
             return InstallEmptyDatabase(true);
         }
@@ -332,7 +349,7 @@ TRecoveryResult TSQLiteRecovery::RestoreFromBackup(THistory& history, bool histo
         return promotion;
     if (promoted) {
         rerun = true;
-        return fnPrepareLocked();
+        return fnPrepareLocked(false);
     }
     return InstallEmptyDatabase(historyFlag);
 }

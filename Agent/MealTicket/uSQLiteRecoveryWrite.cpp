@@ -77,6 +77,11 @@ TRecoveryResult fnExecute(TSqliteConnection& connection, const QString& sql)
 
 }  // namespace
 
+bool TSQLiteRecovery::fnJournalFull() const
+{
+    return FJournalCount >= cJournalEntryLimit || FJournalSize >= cJournalByteLimit;
+}
+
 TRecoveryResult TSQLiteRecovery::CheckReady() const
 {
     return FReady ? TRecoveryResult{}
@@ -218,7 +223,7 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
         result = fnRecovery("SQLite batch rolled back after a failed statement");
     if (result && !FBatchStatements.empty()) {
         // An unknown size counts as below the limit; the append then refuses it.
-        if (FJournalCount < cJournalEntryLimit && FJournalSize < cJournalByteLimit)
+        if (!fnJournalFull())
             result = JournalStatements(connection, FBatchStatements);
         else
             result = PublishBackup(connection);

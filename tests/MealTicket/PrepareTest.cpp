@@ -56,6 +56,9 @@ struct TPrepareCase
     QString FWarning;
     bool FHistoryReset;
     QString FQuarantined;  // a file name expected in a quarantine folder, or empty for none at all
+    // The start ran only the unfinished tail in place and kept the journal;
+    // every other ready start folds it into a new backup.
+    bool FJournalKept = false;
 };
 
 void PrintTo(const TPrepareCase& row, std::ostream* out)
@@ -71,6 +74,14 @@ void prUsed(TTicketStore& store, const QStringList& tickets)
         const TRecoveryResult used = store.fnUse(ticket);
         ASSERT_TRUE(used) << used.fnMessage().toStdString();
     }
+    store.prRelease();
+}
+
+// A store prepared once and its journal folded into a new backup, then released.
+void prPublished(TTicketStore& store)
+{
+    ASSERT_TRUE(store.fnPrepare());
+    ASSERT_TRUE(store.fnRecovery().Rebaseline(false));
     store.prRelease();
 }
 
@@ -97,7 +108,7 @@ const TPrepareCase cPrepareCases[] = {
          ASSERT_EQ(store.fnUseOf(QStringLiteral("T2")), QString());
          store.prRelease();
      },
-     true, {QStringLiteral("T1"), QStringLiteral("T2")}, {}, QString(), false, QStringLiteral("QXMTChecker.db3_1")},
+     true, {QStringLiteral("T1"), QStringLiteral("T2")}, {}, QString(), false, QString(), true},
     {"BadBackupDigestWithSoundDatabaseIsRewritten",
      [](TTicketStore& store, std::unique_ptr<QFile>&) {
          prUsed(store, {QStringLiteral("T1")});
@@ -172,8 +183,8 @@ const TPrepareCase cPrepareCases[] = {
     {"UnreadableBackupPromotesThePreviousGeneration",
      [](TTicketStore& store, std::unique_ptr<QFile>&) {
          prUsed(store, {QStringLiteral("T1")});
-         // A second start folds the journal into a new backup; the first becomes the previous one.
-         prUsed(store, {});
+         // A publication folds the journal into a new backup; the first becomes the previous one.
+         prPublished(store);
          prWriteFile(store.fnDatabase() + QStringLiteral(".recovery.json"), "{");
          ASSERT_TRUE(QFile::remove(store.fnDatabase()));
      },
@@ -222,7 +233,7 @@ TEST_P(PrepareOutcomeTest, EndsAsTheSituationRequires)
     if (row.FReady) {
         EXPECT_FALSE(QFileInfo::exists(store.fnDatabase() + QStringLiteral(".recovery-install.json")));
         EXPECT_TRUE(QFileInfo::exists(store.fnDatabase() + QStringLiteral(".recovery.json")));
-        EXPECT_EQ(QFileInfo(store.fnDatabase() + QStringLiteral(".recovery.journal")).size(), 0);
+        EXPECT_EQ(QFileInfo(store.fnDatabase() + QStringLiteral(".recovery.journal")).size() > 0, row.FJournalKept);
         // A ready store takes the next use.
         EXPECT_TRUE(store.fnUse(QStringLiteral("NEXT")));
     }
@@ -237,7 +248,7 @@ TEST(PrepareTest, PromotingThePreviousGenerationHappensOnce)
     TTestDir dir;
     TTicketStore store(dir.fnPath());
     prUsed(store, {QStringLiteral("T1")});
-    prUsed(store, {});
+    prPublished(store);
     ASSERT_TRUE(store.fnPrepare());
     bool promoted = false;
     ASSERT_TRUE(store.fnRecovery().PromotePrevious(promoted));
