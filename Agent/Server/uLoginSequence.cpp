@@ -13,6 +13,7 @@
 #include "Agent/Server/uServiceApi.h"
 #include "Agent/Server/uServiceReply.h"
 #include "Agent/Server/uUpdateHandOver.h"
+#include "Platform/WorkAside.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ bool TLoginSequence::LoginProcess(bool automatic)
     }
     if (!fnLoadBusinessLists())
         return false;
-    if (FContext.FMealTicketServices)
-        FContext.FMealTicketServices->CreateLocalDB();
+    prCreateLocalDB();
     if (!gShopMealSpclStoYN && gGlobalList)
         gGlobalList->DisableExchangeVoucher();
     gBizStatusTime = fnBizStatusTime(gBizRegNo.fnGet());
@@ -124,6 +124,18 @@ bool TLoginSequence::LoginProcess(bool automatic)
 
     prWriteLog(llSuccess, fnLogText(cTag, QStringLiteral("사용자 로그인 성공했습니다.")));
     return true;
+}
+
+void TLoginSequence::prCreateLocalDB()
+{
+    const std::shared_ptr<TMealTicketServices> services = FContext.FMealTicketServices;
+    if (!services)
+        return;
+    // Its recovery may read and write the whole database; the window stays
+    // responsive and shows that the login goes on.
+    FView.prSetLocalDBProgress(true);
+    prRunAside([services] { services->CreateLocalDB(); });
+    FView.prSetLocalDBProgress(false);
 }
 
 bool TLoginSequence::fnCheckFields(const QString& bizNo, const QString& accessNo)

@@ -25,7 +25,8 @@ struct TLoginContext
 // or after a restart: the service's login check ("LO01") and its answer, the
 // bearer token, the update check, the business's settings, lists and
 // preparation times, the meal-ticket database, the automatic acceptance and
-// the saved credentials. Runs on the main thread; the requests block it.
+// the saved credentials. Runs on the main thread; the requests block it, the
+// meal-ticket database opens on a thread of its own while the window goes on.
 class TLoginSequence
 {
 public:
@@ -53,6 +54,8 @@ private:
     bool fnRefuseField(TLoginField field, const QString& text);
     bool fnFetchToken(bool automatic, const QString& bizNo);
     bool fnLoadBusinessLists();
+    // Opens the local meal-ticket database beside the main thread.
+    void prCreateLocalDB();
     // Logs the failure, tells the user unless quiet and signs out again.
     bool fnFailWithLogout(const QString& text);
     // The codes of the LO01 head other than "0000".

@@ -44,6 +44,10 @@ public:
     // 0 closes it by itself after that many seconds.
     virtual void prShowMessage(const QString& title, const QString& text, int32_t closeAfterSeconds = 0) = 0;
 
+    // The progress shown while the local meal-ticket database starts
+    // beside the window.
+    virtual void prSetLocalDBProgress(bool shown) = 0;
+
     // FLoginBusy: a login runs; setting it also disables btnLogin and
     // btnCancel, clearing it enables them again.
     virtual bool fnLoginBusy() const = 0;

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uSecretMask.h"
@@ -10,6 +11,7 @@
 #include "Agent/Server/uUpdateHandOver.h"
 #include "LoginFixture.h"
 #include "Platform/IniFile.h"
+#include "Platform/Sync.h"
 
 namespace {
 
@@ -270,7 +272,7 @@ TEST_P(LoginIdentityTest, SignsInAsTheFourteenCharacterId)
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(version->fnReadString(QStringLiteral("UPDATE"), QStringLiteral("id"), QString()), gBizRegNo.fnGet());
     EXPECT_TRUE(FView.FPopups.isEmpty());
-    EXPECT_EQ(FMealTicket->FCreateLocalDBCalls, 1);
+    EXPECT_EQ(FMealTicket->FCreateLocalDBCalls.load(), 1);
     EXPECT_EQ(FUpdate->FDownloaderStarts, 1);
 }
 
@@ -383,6 +385,42 @@ TEST_F(TLoginFixture, SavedCredentialsFollowTheAutomaticLoginSwitch)
         const TJSONNode center = saved.AddChildNode(saved.rootJSON(), QStringLiteral("CustomerServiceCenter"));
         EXPECT_EQ(saved.ReadString(center, QStringLiteral("Tel"), QString()), QStringLiteral("1588-0000"));
     }
+}
+
+TEST_F(TLoginFixture, LocalDatabaseOpensWhileTheWindowKeepsAnswering)
+{
+    // A slow opening that ends early only when an event posted to the
+    // window's thread meanwhile is handled.
+    TEvent handled(TEvent::rmManual);
+    std::atomic<bool> onMainThread{true};
+    bool progressWhileOpening = false;
+    QList<bool> stepsWhileOpening;
+    TWaitResult waited = wrTimeout;
+    QObject receiver;
+    FMealTicket->FOpening = [&] {
+        onMainThread = QThread::currentThread() == receiver.thread();
+        QMetaObject::invokeMethod(
+            &receiver,
+            [&] {
+                progressWhileOpening = FView.FLocalDBProgress;
+                stepsWhileOpening = FView.FLocalDBProgressSteps;
+                handled.prSet();
+            },
+            Qt::QueuedConnection);
+        // Generous: only a blocked window thread lets it run out.
+        waited = handled.fnWaitFor(10000);
+    };
+    FView.prType(bfBizNo, QStringLiteral("1234567890"), QStringLiteral("123456"));
+    TLoginSequence sequence(FView, fnContext());
+    ASSERT_TRUE(sequence.LoginProcess(false)) << fnPopupTexts().toStdString();
+    EXPECT_EQ(FMealTicket->FCreateLocalDBCalls.load(), 1);
+    EXPECT_FALSE(onMainThread.load());
+    EXPECT_EQ(waited, wrSignaled);
+    EXPECT_TRUE(progressWhileOpening);
+    EXPECT_EQ(stepsWhileOpening, QList<bool>{true});
+    EXPECT_EQ(FView.FLocalDBProgressSteps, (QList<bool>{true, false}));
+    // The steps after the opening still ran, in their order.
+    EXPECT_EQ(FAutoAcceptStarts.size(), 1);
 }
 
 TEST_F(TLoginFixture, MenuLinksOfTheBusinessReachThePrinterSlots)

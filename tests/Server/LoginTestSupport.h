@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,11 @@ public:
     {
         FPopups.append({pkMessage, title, text, closeAfterSeconds});
     }
+    void prSetLocalDBProgress(bool shown) override
+    {
+        FLocalDBProgress = shown;
+        FLocalDBProgressSteps.append(shown);
+    }
     bool fnLoginBusy() const override { return FBusy; }
     void prSetLoginBusy(bool busy) override
     {
@@ -85,6 +91,8 @@ public:
     QString FServiceTel;
     QString FServiceTime;
     QList<TPopup> FPopups;
+    bool FLocalDBProgress = false;
+    QList<bool> FLocalDBProgressSteps;
     bool FBusy = false;
     int FBusyCount = 0;
     bool FShowing = true;
@@ -123,15 +131,23 @@ public:
     int FTerminations = 0;
 };
 
-// Counts the openings of the local database.
+// Counts the openings of the local database; a test may make an opening
+// take its time.
 class TMealTicketServicesFake final : public TMealTicketServices
 {
 public:
-    void CreateLocalDB() override { ++FCreateLocalDBCalls; }
+    void CreateLocalDB() override
+    {
+        ++FCreateLocalDBCalls;
+        if (FOpening)
+            FOpening();
+    }
     void StartSendNotProcMealTicketThread(THandle) override {}
     void prAsyncCancelMealTicket(const QString&, const QString&) override {}
 
-    int FCreateLocalDBCalls = 0;
+    std::atomic<int> FCreateLocalDBCalls{0};
+    // Runs inside CreateLocalDB, on the thread that opens the database.
+    std::function<void()> FOpening;
 };
 
 // A resolver whose answers the test gives.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QWindow>
@@ -179,6 +180,13 @@ void TfrmQXAgentLogin::prCreateControls()
     lblLoginError->setStyleSheet(QStringLiteral("color: #FB521C"));
     lblLoginError->setGeometry(cLeft, 342, cFieldWidth, 24);
     lblLoginError->hide();
+
+    // Runs without a measure: the database's recovery cannot tell its length ahead.
+    pgbLocalDB = new QProgressBar(this);
+    pgbLocalDB->setRange(0, 0);
+    pgbLocalDB->setTextVisible(false);
+    pgbLocalDB->setGeometry(cLeft, 350, cFieldWidth, 8);
+    pgbLocalDB->hide();
 
     imgAutoLogin = fnImage(QStringLiteral("IMG_CHECKBOX_OFF"), QString(), QRect(cLeft, 376, 24, 24));
     Lb_AutoLogin = fnPlainLabel(this, 16);
@@ -630,6 +638,11 @@ void TfrmQXAgentLogin::prShowLoginFail()
 void TfrmQXAgentLogin::prShowMessage(const QString& title, const QString& text, int32_t closeAfterSeconds)
 {
     fnShowMessagePopUp(this, title, text, closeAfterSeconds > 0, closeAfterSeconds, true);
+}
+
+void TfrmQXAgentLogin::prSetLocalDBProgress(bool shown)
+{
+    pgbLocalDB->setVisible(shown);
 }
 
 void TfrmQXAgentLogin::prSetLoginBusy(bool busy)

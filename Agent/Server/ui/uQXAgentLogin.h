@@ -14,6 +14,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class TAutoLogin;
 class TCopyDataServer;
 class THostResolver;
@@ -65,6 +66,7 @@ public:
     TImage* btnPrinterSetting;
     TImage* btnRemoteControl;
     QLabel* lblLoginError;
+    QProgressBar* pgbLocalDB;
     TImage* imgIDError;
     TImage* imgPassError;
     QLabel* lbVer;
@@ -101,6 +103,7 @@ public:
     void prShowLoginFull() override;
     void prShowLoginFail() override;
     void prShowMessage(const QString& title, const QString& text, int32_t closeAfterSeconds = 0) override;
+    void prSetLocalDBProgress(bool shown) override;
     bool fnLoginBusy() const override { return FLoginBusy; }
     void prSetLoginBusy(bool busy) override;
     bool fnShowing() const override;
