@@ -55,10 +55,11 @@ run road "$BENCH/qxbench_road"
 run start "$BENCH/qxbench_start"
 run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
 run mealticket "$BENCH/qxbench_mealticket_use"
+run mealticket_start "$BENCH/qxbench_mealticket_start"
 
 echo
 echo "| figure | project | reference | ratio | target |"
 echo "|---|---|---|---|---|"
-for name in push road log codec orderstore orderlist slips https start idle mealticket; do
+for name in push road log codec orderstore orderlist slips https start idle mealticket mealticket_start; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | | |"
 done
