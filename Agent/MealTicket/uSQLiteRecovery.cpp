@@ -430,10 +430,13 @@ TRecoveryResult TSQLiteRecovery::AppendJournalLine(const QString& line)
         return TRecoveryResult::fnFrom(opened);
     if (TFileResult cut = journal.fnTruncate(FJournalSize); !cut)
         return TRecoveryResult::fnFrom(cut);
+    // Written in two halves so that crash tests can stop between them; one
+    // flush after both makes the line durable before the caller commits. A
+    // line torn by a crash was never committed: the next start drops it (no
+    // line feed) or, torn by a power cut, finds it damaged and keeps what
+    // came before it.
     const qsizetype half = bytes.size() / 2;
     TRecoveryResult result = TRecoveryResult::fnFrom(journal.fnWriteFully(bytes.left(half), FJournalSize));
-    if (result)
-        result = TRecoveryResult::fnFrom(journal.fnSync());
     if (result)
         result = RecoveryPhase(QStringLiteral("journal-partial"));
     if (result)

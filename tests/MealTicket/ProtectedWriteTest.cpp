@@ -97,7 +97,9 @@ TEST_F(ProtectedWriteTest, RefusalsLeaveNoTransactionOpen)
     EXPECT_TRUE(FRecovery->Ready());
 }
 
-TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoFlushedHalvesThenTheCommit)
+// One flush makes the whole line durable before the commit; a crash between
+// the halves leaves a torn line, which the next start drops.
+TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoHalvesFlushedOnceThenTheCommit)
 {
     TFaultTrace trace(FDir.fnPath());
     TSqliteStatement statement = fnInsert(QStringLiteral("a"), int64_t{1});
@@ -106,9 +108,9 @@ TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoFlushedHalvesThenTheCommit)
     EXPECT_EQ(trace.fnSteps({QStringLiteral("phase"), QStringLiteral("write ") + journal,
                              QStringLiteral("fsync ") + journal, QStringLiteral("truncate")}),
               QStringList({QStringLiteral("phase before-publish"), QStringLiteral("truncate ") + journal,
+                           QStringLiteral("write ") + journal, QStringLiteral("phase journal-partial"),
                            QStringLiteral("write ") + journal, QStringLiteral("fsync ") + journal,
-                           QStringLiteral("phase journal-partial"), QStringLiteral("write ") + journal,
-                           QStringLiteral("fsync ") + journal, QStringLiteral("phase after-publish"),
+                           QStringLiteral("phase after-publish"),
                            QStringLiteral("phase before-db-commit"), QStringLiteral("phase after-db-commit")}));
     EXPECT_EQ(FRecovery->fnJournalCount(), 1);
     EXPECT_EQ(FRecovery->fnJournalSize(), fnRead(fnJournal()).size());
@@ -136,7 +138,7 @@ TEST_F(ProtectedWriteTest, AFailedAppendIsCutBackSoNoRefusedWriteRollsForward)
     const QByteArray before = fnRead(fnJournal());
 
     TFaultTrace trace(FDir.fnPath());
-    trace.prFailAt(QStringLiteral("fsync QXMTChecker.db3_1.recovery.journal"), 2);
+    trace.prFailAt(QStringLiteral("fsync QXMTChecker.db3_1.recovery.journal"));
     TSqliteStatement second = fnInsert(QStringLiteral("b"), int64_t{2});
     EXPECT_EQ(FRecovery->Execute(second).fnCode(), 5);
     EXPECT_EQ(fnRead(fnJournal()), before);
@@ -154,8 +156,8 @@ TEST_F(ProtectedWriteTest, AFailedCutBackLeavesTheObjectNotReady)
 {
     TFaultTrace trace(FDir.fnPath());
     const QString journal = QStringLiteral("QXMTChecker.db3_1.recovery.journal");
-    trace.prFailAt(QStringLiteral("fsync ") + journal, 2);
-    // The second flush fails, and so does the cut back after it.
+    trace.prFailAt(QStringLiteral("fsync ") + journal);
+    // The line's flush fails, and so does the cut back after it.
     trace.prFailAt(QStringLiteral("truncate ") + journal, 2);
     TSqliteStatement first = fnInsert(QStringLiteral("a"), int64_t{1});
     EXPECT_FALSE(FRecovery->Execute(first));
