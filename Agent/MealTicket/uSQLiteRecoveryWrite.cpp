@@ -12,6 +12,10 @@ namespace {
 constexpr int32_t cJournalEntryLimit = 500;
 constexpr int64_t cJournalByteLimit = 8388608;
 
+// A batch of this many statements (a downloaded list) is folded into the
+// database file at once, and the write-ahead log cut back to nothing.
+constexpr size_t cCheckpointStatements = 256;
+
 const QLatin1String cBatchSavepoint("pca_batch_statement");
 
 TRecoveryResult fnRecovery(const char* message)
@@ -242,6 +246,9 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
         return result;
     }
     FReady = true;
+    // Committed either way; a checkpoint that cannot run now only leaves the log for a later one.
+    if (FBatchStatements.size() >= cCheckpointStatements)
+        fnExecute(connection, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return {};
 }
 

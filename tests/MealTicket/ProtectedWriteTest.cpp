@@ -167,6 +167,26 @@ TEST_F(ProtectedWriteTest, AFailedCutBackLeavesTheObjectNotReady)
     EXPECT_EQ(FRecovery->Execute(next).fnMessage(), cNotReady);
 }
 
+// What a large batch committed leaves the write-ahead log, and what a small one does.
+TEST_F(ProtectedWriteTest, ALargeBatchIsCheckpointedAndTheLogTruncated)
+{
+    // As the agent's connections keep it.
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    const QString wal = fnDatabase() + QStringLiteral("-wal");
+    for (const int statements : {10, 300}) {
+        SCOPED_TRACE(statements);
+        ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+        for (int i = 0; i < statements; ++i) {
+            TSqliteStatement insert =
+                fnInsert(QStringLiteral("k%1-%2").arg(statements).arg(i), QString(200, QLatin1Char('x')));
+            ASSERT_TRUE(FRecovery->Execute(insert));
+        }
+        ASSERT_TRUE(FRecovery->CommitBatch());
+        EXPECT_EQ(QFileInfo(wal).size() == 0, statements >= 256) << QFileInfo(wal).size();
+    }
+    EXPECT_TRUE(fnMatches());
+}
+
 TEST_F(ProtectedWriteTest, ABatchUndoesAFailedStatementAndJournalsTheRest)
 {
     ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
