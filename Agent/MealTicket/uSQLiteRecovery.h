@@ -293,6 +293,9 @@ private:
     TRecoveryResult fnWriteSingle(TSqliteStatement& query, const QString& secondSql);
     TRecoveryResult fnWriteBatchStep(TSqliteStatement& query, const QString& secondSql);
     TRecoveryResult fnCommitOpenBatch();
+    // The open batch alone holds as many statements or bytes as a full
+    // journal; its commit then publishes a backup instead of one huge line.
+    bool fnBatchFillsJournal() const;
     TRecoveryResult fnSavePreviousGeneration(const QString& parent);
     // The state row's head: format must read "1" and the sequence must not be exhausted.
     static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);

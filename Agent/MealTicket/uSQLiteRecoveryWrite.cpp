@@ -86,6 +86,16 @@ bool TSQLiteRecovery::fnJournalFull() const
     return FJournalCount >= cJournalEntryLimit || FJournalSize >= cJournalByteLimit;
 }
 
+bool TSQLiteRecovery::fnBatchFillsJournal() const
+{
+    if (FBatchStatements.size() >= static_cast<size_t>(cJournalEntryLimit))
+        return true;
+    int64_t bytes = 0;
+    for (const TJournalStatement& statement : FBatchStatements)
+        bytes += statement.FSql.size();
+    return bytes >= cJournalByteLimit;
+}
+
 TRecoveryResult TSQLiteRecovery::CheckReady() const
 {
     return FReady ? TRecoveryResult{}
@@ -227,7 +237,7 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
         result = fnRecovery("SQLite batch rolled back after a failed statement");
     if (result && !FBatchStatements.empty()) {
         // An unknown size counts as below the limit; the append then refuses it.
-        if (!fnJournalFull())
+        if (!fnJournalFull() && !fnBatchFillsJournal())
             result = JournalStatements(connection, FBatchStatements);
         else
             result = PublishBackup(connection);

@@ -232,6 +232,26 @@ TEST_F(ProtectedWriteTest, ABatchWhoseTransactionWentAwayIsSpoilt)
     FRecovery->RollbackBatch();
 }
 
+// A batch that would fill the journal by itself (a downloaded list) is
+// published at once rather than kept as one huge line.
+TEST_F(ProtectedWriteTest, ABatchAsLargeAsAFullJournalPublishes)
+{
+    for (const int statements : {499, 500}) {
+        SCOPED_TRACE(statements);
+        const int32_t entriesBefore = FRecovery->fnJournalCount();
+        ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+        for (int i = 0; i < statements; ++i) {
+            TSqliteStatement insert = fnInsert(QStringLiteral("k%1-%2").arg(statements).arg(i), int64_t{i});
+            ASSERT_TRUE(FRecovery->Execute(insert));
+        }
+        ASSERT_TRUE(FRecovery->CommitBatch());
+        const bool published = statements >= 500;
+        EXPECT_EQ(FRecovery->fnJournalCount(), published ? 0 : entriesBefore + 1);
+        EXPECT_EQ(fnRead(fnJournal()).isEmpty(), published);
+    }
+    EXPECT_TRUE(fnMatches());
+}
+
 TEST_F(ProtectedWriteTest, AFullJournalMakesTheBatchCommitPublish)
 {
     const int64_t size = fnRead(fnJournal()).size();
