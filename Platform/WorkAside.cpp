@@ -1,18 +1,25 @@
 #include "Platform/WorkAside.h"
 
+#include <atomic>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 void prRunAside(const std::function<void()>& work)
 {
-    QEventLoop loop;
-    // The loop outlives the thread: it is joined before the loop goes, and a
-    // quit still queued then is dropped with the loop.
-    std::thread thread([&work, &loop] {
+    std::atomic<bool> done{false};
+    // Wakes the waiting thread; outlives the worker, which is joined first,
+    // and a wake still queued then is dropped with it.
+    QObject waker;
+    std::thread thread([&work, &done, &waker] {
         work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        done = true;
+        QMetaObject::invokeMethod(&waker, [] {}, Qt::QueuedConnection);
     });
-    loop.exec();
+    // Not a nested loop of its own: one would return at once while the
+    // application is being asked to quit, and the window would freeze.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     thread.join();
 }
