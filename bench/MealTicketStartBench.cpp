@@ -144,12 +144,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "meal-ticket start benchmark: a start failed\n");
         return 1;
     }
-    prPrintBenchRow(QStringLiteral("meal-ticket store start at 10k tickets after a clean stop, vs bare open "
-                                   "(target <= 50 ms)"),
-                    fnTimeText(clean), fnTimeText(bare), clean / bare);
+    constexpr double cCleanStartLimit = 50e6; // ns
+    prPrintBenchRow(QStringLiteral("meal-ticket store start at 10k tickets after a clean stop, vs bare open"),
+                    fnTimeText(clean), fnTimeText(bare), clean / bare,
+                    fnTargetText(QStringLiteral("≤ 50 ms"), clean <= cCleanStartLimit));
     prPrintBenchRow(QStringLiteral("meal-ticket store start at 10k tickets after a crash with a %1-use journal "
-                                   "tail, vs bare open (target: grows with the tail, not the store)")
+                                   "tail, vs bare open")
                         .arg(cTailUses),
-                    fnTimeText(crash), fnTimeText(bare), crash / bare);
+                    fnTimeText(crash), fnTimeText(bare), crash / bare,
+                    QStringLiteral("grows with the tail, not the store"));
     return 0;
 }
