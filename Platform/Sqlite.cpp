@@ -156,6 +156,13 @@ void TSqliteStatement::prReset()
     sqlite3_reset(FStatement.get());
 }
 
+void TSqliteStatement::prClearBindings()
+{
+    sqlite3_reset(FStatement.get());
+    sqlite3_clear_bindings(FStatement.get());
+    FBound.assign(FBound.size(), std::nullopt);
+}
+
 int TSqliteStatement::fnColumnCount() const
 {
     return sqlite3_column_count(FStatement.get());
@@ -291,11 +298,68 @@ TSqliteResult TSqliteConnection::fnOpen(const QString& path, const TSqliteOpenOp
     return {};
 }
 
+TSqliteConnection::~TSqliteConnection()
+{
+    prClose();
+}
+
+TSqliteConnection::TSqliteConnection(TSqliteConnection&& other) noexcept
+    : FDatabase(std::move(other.FDatabase))
+    , FCached(std::move(other.FCached))
+    , FPrepareCount(other.FPrepareCount)
+{
+}
+
+TSqliteConnection& TSqliteConnection::operator=(TSqliteConnection&& other) noexcept
+{
+    if (this != &other) {
+        prClose();
+        FDatabase = std::move(other.FDatabase);
+        FCached = std::move(other.FCached);
+        FPrepareCount = other.FPrepareCount;
+    }
+    return *this;
+}
+
+void TSqliteConnection::prClose()
+{
+    FCached.clear();
+    FDatabase.reset();
+}
+
+TSqliteResult TSqliteConnection::fnPrepareCached(const QString& sql, TSqliteStatement*& statement)
+{
+    statement = nullptr;
+    auto found = FCached.find(sql);
+    if (found == FCached.end()) {
+        TSqliteStatement prepared;
+        if (TSqliteResult result = fnPrepare(sql, prepared); !result)
+            return result;
+        found = FCached.emplace(sql, std::move(prepared)).first;
+    }
+    // The connection may have moved since the statement was kept.
+    found->second.FConnection = this;
+    found->second.prClearBindings();
+    statement = &found->second;
+    return {};
+}
+
+TSqliteResult TSqliteConnection::fnExecuteCached(const QString& sql)
+{
+    TSqliteStatement* statement = nullptr;
+    if (TSqliteResult prepared = fnPrepareCached(sql, statement); !prepared)
+        return prepared;
+    if (statement->fnParameterCount() > 0)
+        return fnMisuse("statement has parameters");
+    return statement->fnRun();
+}
+
 TSqliteResult TSqliteConnection::fnPrepare(const QString& sql, TSqliteStatement& statement)
 {
     statement = TSqliteStatement();
     if (!FDatabase)
         return fnMisuse("connection not open");
+    ++FPrepareCount;
     const QByteArray bytes = sql.toUtf8();
     sqlite3_stmt* prepared = nullptr;
     const char* tail = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -62,6 +63,8 @@ public:
     TSqliteResult fnRun();
     // Back to the start, keeping the bound values.
     void prReset();
+    // Back to the start with every parameter unbound (NULL), as a fresh prepare leaves it.
+    void prClearBindings();
     // Rows changed by the last completed run.
     int64_t fnChanges() const { return FChanges; }
 
@@ -112,8 +115,9 @@ public:
     enum TOpenMode { omReadWrite, omCreate };
 
     TSqliteConnection() = default;
-    TSqliteConnection(TSqliteConnection&&) noexcept = default;
-    TSqliteConnection& operator=(TSqliteConnection&&) noexcept = default;
+    ~TSqliteConnection();
+    TSqliteConnection(TSqliteConnection&& other) noexcept;
+    TSqliteConnection& operator=(TSqliteConnection&& other) noexcept;
 
     // Opens with full synchronous writes, normal locking and a busy time-out;
     // ":memory:" opens an in-memory database.
@@ -121,10 +125,21 @@ public:
     // The same with a private cache and the options' mutex, journal and cache.
     TSqliteResult fnOpen(const QString& path, const TSqliteOpenOptions& options);
     bool fnIsOpen() const { return FDatabase != nullptr; }
-    void prClose() { FDatabase.reset(); }
+    void prClose();
 
     // Prepares exactly one statement; a text holding a second one is refused.
     TSqliteResult fnPrepare(const QString& sql, TSqliteStatement& statement);
+    // The connection's own statement for a text that repeats (prepared on its
+    // first use and kept until the connection closes), handed out at its start
+    // with no value bound. One user at a time: the caller runs it to its end,
+    // or resets it, before the same text is asked for again, so that no read
+    // stays open on the connection. Only for texts of a fixed set, never for
+    // texts with values written in.
+    TSqliteResult fnPrepareCached(const QString& sql, TSqliteStatement*& statement);
+    // Runs a kept statement without parameters.
+    TSqliteResult fnExecuteCached(const QString& sql);
+    // How many texts the connection has compiled so far.
+    int64_t fnPrepareCount() const { return FPrepareCount; }
     // Prepares and runs one statement without parameters.
     TSqliteResult fnExecute(const QString& sql);
     // Inside an explicit transaction.
@@ -136,6 +151,9 @@ private:
         void operator()(sqlite3* database) const;
     };
     std::unique_ptr<sqlite3, TCloser> FDatabase;
+    // Ends before the database does, so every kept statement is finalized first.
+    std::map<QString, TSqliteStatement> FCached;
+    int64_t FPrepareCount = 0;
 };
 
 // BEGIN on start, ROLLBACK when it ends still open.

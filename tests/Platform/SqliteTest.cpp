@@ -200,3 +200,37 @@ INSTANTIATE_TEST_SUITE_P(
         TRenderCase{"InsideComments", "SELECT /* ? */ ? -- :a\n, ?", "SELECT /* ? */ <1> -- :a\n, <2>"},
         TRenderCase{"NameWithDollar", "SELECT 1 AS a$b, ?", "SELECT 1 AS a$b, <1>"}),
     [](const ::testing::TestParamInfo<TRenderCase>& info) { return std::string(info.param.FName); });
+
+TEST_F(SqliteTest, AKeptStatementIsCompiledOnceAndHandedOutWithNothingBound)
+{
+    const QString sql = QStringLiteral("INSERT INTO t(k,v) VALUES (?,?)");
+    TSqliteStatement* first = nullptr;
+    ASSERT_TRUE(FConnection.fnPrepareCached(sql, first));
+    const int64_t compiled = FConnection.fnPrepareCount();
+    ASSERT_TRUE(first->fnBind(1, int64_t{1}));
+    ASSERT_TRUE(first->fnBind(2, QStringLiteral("one")));
+    ASSERT_TRUE(first->fnRun());
+
+    TSqliteStatement* again = nullptr;
+    ASSERT_TRUE(FConnection.fnPrepareCached(sql, again));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(FConnection.fnPrepareCount(), compiled);
+    EXPECT_FALSE(again->fnBoundValue(1));
+    EXPECT_FALSE(again->fnBoundValue(2));
+    ASSERT_TRUE(again->fnBind(1, int64_t{2}));
+    ASSERT_TRUE(again->fnRun());
+    EXPECT_EQ(fnCount(), 2);
+
+    // A moved connection hands its kept statements out as its own.
+    const int64_t beforeMove = FConnection.fnPrepareCount();
+    TSqliteConnection moved = std::move(FConnection);
+    TSqliteStatement* afterMove = nullptr;
+    ASSERT_TRUE(moved.fnPrepareCached(sql, afterMove));
+    EXPECT_EQ(afterMove->fnConnection(), &moved);
+    EXPECT_EQ(moved.fnPrepareCount(), beforeMove);
+    EXPECT_TRUE(moved.fnExecuteCached(QStringLiteral("DELETE FROM t")));
+    EXPECT_FALSE(moved.fnExecuteCached(sql));
+    moved.prClose();
+    EXPECT_FALSE(moved.fnPrepareCached(sql, afterMove));
+    EXPECT_EQ(afterMove, nullptr);
+}
