@@ -160,14 +160,20 @@ TRecoveryResult QueryScalar(TSqliteConnection& connection, const QString& sql, Q
 
 TRecoveryResult StateTableExists(TSqliteConnection& connection, bool& exists)
 {
-    QString count;
-    TRecoveryResult result =
-        QueryScalar(connection,
-                    QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=") +
-                        QuoteSqlString(cStateTable),
-                    count);
-    exists = count == QLatin1String("1");
-    return result;
+    // Asked before every protected write: kept by the connection.
+    exists = false;
+    TSqliteStatement* query = nullptr;
+    TSqliteResult result = connection.fnPrepareCached(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=") + QuoteSqlString(cStateTable),
+        query);
+    bool row = false;
+    if (result)
+        result = query->fnStep(row);
+    if (result && row)
+        exists = query->fnColumnText(0) == QLatin1String("1");
+    if (query != nullptr)
+        query->prReset();
+    return TRecoveryResult::fnFrom(result);
 }
 
 TRecoveryResult WriteRecoveryState(TSqliteConnection& connection, const TBackupPayload& payload, const QString& digest)
@@ -231,18 +237,25 @@ TRecoveryResult RecoveryStateMatchesPayload(TSqliteConnection& connection, const
 
 TRecoveryResult TSQLiteRecovery::fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest)
 {
+    // Read before every protected write: kept by the connection. The row is
+    // unique (id=1), so one step reads it all.
     QString format;
     QString sequenceText;
-    TRecoveryResult result = fnForEachRow(
-        connection, QStringLiteral("SELECT format,sequence,digest FROM __pca_recovery_state WHERE id=1"),
-        [&](const TSqliteStatement& row) {
-            format = row.fnColumnText(0);
-            sequenceText = row.fnColumnText(1);
-            digest = row.fnColumnText(2);
-            return TRecoveryResult{};
-        });
+    TSqliteStatement* query = nullptr;
+    TSqliteResult result = connection.fnPrepareCached(
+        QStringLiteral("SELECT format,sequence,digest FROM __pca_recovery_state WHERE id=1"), query);
+    bool row = false;
+    if (result)
+        result = query->fnStep(row);
+    if (result && row) {
+        format = query->fnColumnText(0);
+        sequenceText = query->fnColumnText(1);
+        digest = query->fnColumnText(2);
+    }
+    if (query != nullptr)
+        query->prReset();
     if (!result)
-        return result;
+        return TRecoveryResult::fnFrom(result);
     if (format != QLatin1String("1") || !fnParseInt64(sequenceText, sequence))
         return fnRecovery("Unsupported database recovery state");
     if (sequence == std::numeric_limits<int64_t>::max())

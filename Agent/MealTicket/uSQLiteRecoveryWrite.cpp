@@ -36,10 +36,10 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
         sql = query.fnSql();
         return {};
     }
-    TSqliteStatement literal;
-    if (TSqliteResult prepared =
-            query.fnConnection()->fnPrepare(QStringLiteral("SELECT ") + fnDumpValueExpression(QStringLiteral("?1")),
-                                            literal);
+    // Kept by the connection: every protected write with values renders them.
+    TSqliteStatement* literal = nullptr;
+    if (TSqliteResult prepared = query.fnConnection()->fnPrepareCached(
+            QStringLiteral("SELECT ") + fnDumpValueExpression(QStringLiteral("?1")), literal);
         !prepared)
         return TRecoveryResult::fnFrom(prepared);
     TRecoveryResult failure = fnParametersRefused();
@@ -48,20 +48,21 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
             const std::optional<TSqliteValue> value = query.fnBoundValue(index);
             if (!value)
                 return std::nullopt;
-            literal.prReset();
+            literal->prReset();
             bool row = false;
-            TSqliteResult result = literal.fnBind(1, *value);
+            TSqliteResult result = literal->fnBind(1, *value);
             if (result)
-                result = literal.fnStep(row);
+                result = literal->fnStep(row);
             if (result && !row)
                 result = TSqliteResult{1, QStringLiteral("a bound value has no literal")};
             if (!result) {
                 failure = TRecoveryResult::fnFrom(result);
                 return std::nullopt;
             }
-            return literal.fnColumnText(0);
+            return literal->fnColumnText(0);
         },
         sql);
+    literal->prClearBindings();
     return rendered ? TRecoveryResult{} : failure;
 }
 
@@ -77,6 +78,12 @@ TRecoveryResult fnRunAndRecord(TSqliteStatement& statement, const QString& sql, 
 TRecoveryResult fnExecute(TSqliteConnection& connection, const QString& sql)
 {
     return TRecoveryResult::fnFrom(connection.fnExecute(sql));
+}
+
+// The savepoint statements each batch step runs, kept by the connection.
+TRecoveryResult fnExecuteKept(TSqliteConnection& connection, const QString& sql)
+{
+    return TRecoveryResult::fnFrom(connection.fnExecuteCached(sql));
 }
 
 }  // namespace
@@ -178,13 +185,13 @@ TRecoveryResult TSQLiteRecovery::fnWriteBatchStep(TSqliteStatement& query, const
         return fnRecovery("SQLite batch transaction was rolled back");
     }
     const size_t mark = FBatchStatements.size();
-    TRecoveryResult result = fnExecute(connection, QStringLiteral("SAVEPOINT ") + cBatchSavepoint);
+    TRecoveryResult result = fnExecuteKept(connection, QStringLiteral("SAVEPOINT ") + cBatchSavepoint);
     if (result)
         result = fnRecordStatement(query, FBatchStatements);
     if (result)
         result = fnRecordSecond(connection, secondSql, FBatchStatements);
     if (result)
-        result = fnExecute(connection, QStringLiteral("RELEASE ") + cBatchSavepoint);
+        result = fnExecuteKept(connection, QStringLiteral("RELEASE ") + cBatchSavepoint);
     if (!result) {
         FBatchStatements.resize(mark);
         if (result.fnIsCorrupt() || !RollbackBatchStatement(connection))
@@ -195,8 +202,8 @@ TRecoveryResult TSQLiteRecovery::fnWriteBatchStep(TSqliteStatement& query, const
 
 bool TSQLiteRecovery::RollbackBatchStatement(TSqliteConnection& connection)
 {
-    return fnExecute(connection, QStringLiteral("ROLLBACK TO ") + cBatchSavepoint) &&
-           fnExecute(connection, QStringLiteral("RELEASE ") + cBatchSavepoint);
+    return fnExecuteKept(connection, QStringLiteral("ROLLBACK TO ") + cBatchSavepoint) &&
+           fnExecuteKept(connection, QStringLiteral("RELEASE ") + cBatchSavepoint);
 }
 
 TRecoveryResult TSQLiteRecovery::BeginBatch(TSqliteConnection* connection)
@@ -309,15 +316,15 @@ TRecoveryResult TSQLiteRecovery::JournalStatements(TSqliteConnection& connection
     writer.prEndObject();
     const QString digest = fnRecoveryDigest(writer.fnText());
 
-    TSqliteStatement update;
-    TSqliteResult updated = connection.fnPrepare(
+    TSqliteStatement* update = nullptr;
+    TSqliteResult updated = connection.fnPrepareCached(
         QStringLiteral("UPDATE __pca_recovery_state SET sequence=:s,digest=:d WHERE id=1"), update);
     if (updated)
-        updated = update.fnBind(QStringLiteral(":s"), sequence);
+        updated = update->fnBind(QStringLiteral(":s"), sequence);
     if (updated)
-        updated = update.fnBind(QStringLiteral(":d"), digest);
+        updated = update->fnBind(QStringLiteral(":d"), digest);
     if (updated)
-        updated = update.fnRun();
+        updated = update->fnRun();
     if (!updated)
         return TRecoveryResult::fnFrom(updated);
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("before-publish")); !phase)

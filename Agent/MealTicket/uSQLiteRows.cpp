@@ -195,48 +195,76 @@ TRecoveryResult fnWrite(const TMealTicketRoutine& frame, TSqliteStatement& state
     return prepared;
 }
 
+// The routine's statement for a fixed text, kept by its connection so that
+// a batch of tickets compiles each text once, with the ticket's values bound.
+TRecoveryResult fnKeptTicketStatement(const TMealTicketRoutine& frame, const QString& sql, const TMealTicket& ticket,
+                                      TSqliteStatement*& statement)
+{
+    TRecoveryResult result = TRecoveryResult::fnFrom(frame.fnConnection()->fnPrepareCached(sql, statement));
+    return result ? fnBindTicket(*statement, ticket) : result;
+}
+
 TRecoveryResult fnWriteTicket(const TMealTicketRoutine& frame, const QString& sql, const TMealTicket& ticket,
                               int64_t* changes = nullptr)
 {
-    TSqliteStatement statement;
-    return fnWrite(frame, statement, fnPrepareTicket(*frame.fnConnection(), sql, ticket, statement), changes);
+    TSqliteStatement* statement = nullptr;
+    const TRecoveryResult prepared = fnKeptTicketStatement(frame, sql, ticket, statement);
+    return statement != nullptr ? fnWrite(frame, *statement, prepared, changes) : prepared;
 }
 
 TRecoveryResult fnWriteBound(const TMealTicketRoutine& frame, const QString& sql,
                              const std::vector<TSqliteValue>& values, int64_t* changes = nullptr)
 {
-    TSqliteStatement statement;
-    return fnWrite(frame, statement, fnPrepareBound(*frame.fnConnection(), sql, values, statement), changes);
+    TSqliteStatement* statement = nullptr;
+    TSqliteResult prepared = frame.fnConnection()->fnPrepareCached(sql, statement);
+    for (size_t i = 0; prepared && i < values.size(); ++i)
+        prepared = statement->fnBind(static_cast<int>(i + 1), values[i]);
+    return statement != nullptr ? fnWrite(frame, *statement, TRecoveryResult::fnFrom(prepared), changes)
+                                : TRecoveryResult::fnFrom(prepared);
+}
+
+// Whether the ticket's row exists, read by the connection's kept look-up,
+// which is reset at once so that no read stays open.
+TRecoveryResult fnTicketRowExists(const TMealTicketRoutine& frame, const TMealTicket& ticket, bool& exists)
+{
+    exists = false;
+    TSqliteStatement* select = nullptr;
+    TRecoveryResult result = fnKeptTicketStatement(
+        frame, fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket, select);
+    if (result)
+        result = TRecoveryResult::fnFrom(select->fnStep(exists));
+    if (select != nullptr)
+        select->prClearBindings();
+    return result;
+}
+
+// The update of a downloaded ticket's row: a use still waiting to be
+// reported survives; any other row becomes an unused ticket again.
+const QString& fnRefreshTicketSql()
+{
+    static const QString sql = [] {
+        const QLatin1String keep("use_yn = 1 AND ifnull(proc_yn,0) = 0");
+        QString text = QStringLiteral("UPDATE tbl_meal_ticket_info\r\nSET ord_id = :oi, ord_no = :on, "
+                                      "meal_tckt_use_vld_term = :vt, menu_amt = :ma, menu_id = :mi, menu_nm = :mn");
+        for (const char* flag : {"scandata_yn", "use_yn"})
+            text += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE 0 END").arg(QLatin1String(flag), keep);
+        for (const char* field : {"use_dt", "use_tm"})
+            text += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE '' END").arg(QLatin1String(field), keep);
+        text += QStringLiteral(", proc_yn = CASE WHEN %1 THEN proc_yn ELSE 0 END").arg(keep);
+        for (const char* field : {"proc_dt", "proc_tm", "result_code", "result_message"})
+            text += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE '' END").arg(QLatin1String(field), keep);
+        return text + QStringLiteral("\r\nWHERE ") + cKeyCondition;
+    }();
+    return sql;
 }
 
 // Refreshes a downloaded ticket's row, or adds it.
 TRecoveryResult fnStoreDownloadedTicket(const TMealTicketRoutine& frame, const TMealTicket& ticket)
 {
-    TSqliteStatement select;
-    TRecoveryResult result = fnPrepareTicket(
-        *frame.fnConnection(), fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket,
-        select);
     bool exists = false;
-    if (result)
-        result = TRecoveryResult::fnFrom(select.fnStep(exists));
-    if (!result)
+    if (TRecoveryResult result = fnTicketRowExists(frame, ticket, exists); !result)
         return result;
-    if (!exists)
-        return fnWriteTicket(frame, fnInsertTicketSql(), ticket);
-    // A use still waiting to be reported survives; any other row becomes an
-    // unused ticket again.
-    const QLatin1String keep("use_yn = 1 AND ifnull(proc_yn,0) = 0");
-    QString sql = QStringLiteral("UPDATE tbl_meal_ticket_info\r\nSET ord_id = :oi, ord_no = :on, "
-                                 "meal_tckt_use_vld_term = :vt, menu_amt = :ma, menu_id = :mi, menu_nm = :mn");
-    for (const char* flag : {"scandata_yn", "use_yn"})
-        sql += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE 0 END").arg(QLatin1String(flag), keep);
-    for (const char* text : {"use_dt", "use_tm"})
-        sql += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE '' END").arg(QLatin1String(text), keep);
-    sql += QStringLiteral(", proc_yn = CASE WHEN %1 THEN proc_yn ELSE 0 END").arg(keep);
-    for (const char* text : {"proc_dt", "proc_tm", "result_code", "result_message"})
-        sql += QStringLiteral(", %1 = CASE WHEN %2 THEN %1 ELSE '' END").arg(QLatin1String(text), keep);
-    sql += QStringLiteral("\r\nWHERE ") + cKeyCondition;
-    return fnWriteTicket(frame, sql, ticket);
+    return fnWriteTicket(frame, exists ? fnRefreshTicketSql() : fnInsertTicketSql(), ticket);
 }
 
 nlohmann::ordered_json fnPendingEntry(const TMealTicket& ticket)

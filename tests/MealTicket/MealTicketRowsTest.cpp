@@ -26,6 +26,43 @@ std::unique_ptr<TMealTicket> fnSelect(const TMealTicket& ticket)
     return found;
 }
 
+// Texts the send connection compiles while it stores the list.
+int64_t fnPreparesForList(const TMealTicketDictionary& download)
+{
+    const auto count = [] {
+        std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+        const TSqliteConnection* connection = GetIdleConnection(cConnSendMealTicket);
+        return connection != nullptr ? connection->fnPrepareCount() : int64_t{-1};
+    };
+    const int64_t before = count();
+    SetMealTicketList(download);
+    return count() - before;
+}
+
+// A downloaded list compiles its statements once, not once per ticket: a
+// list three times as long compiles no more texts.
+TEST_F(MealTicketRowsTest, ADownloadedListCompilesItsStatementsOncePerText)
+{
+    const auto list = [this](int first, int count) {
+        TMealTicketDictionary download;
+        for (int i = first; i < first + count; ++i) {
+            const TMealTicket ticket = fnDownloadedTicket(QStringLiteral("Q25F14A7K2N%1").arg(i, 4, 10, QLatin1Char('0')));
+            download.insert(ticket.MealTcktNo(), ticket);
+        }
+        return download;
+    };
+    // Every text compiled once: the insert of new rows, then the refresh of stored ones.
+    fnPreparesForList(list(0, 10));
+    fnPreparesForList(list(0, 10));
+    const int64_t shortList = fnPreparesForList(list(100, 10));
+    const int64_t longList = fnPreparesForList(list(200, 30));
+    EXPECT_GE(shortList, 0);
+    EXPECT_EQ(longList, shortList);
+    // Stored again, the rows are refreshed through the kept update.
+    EXPECT_EQ(fnPreparesForList(list(200, 30)), shortList);
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info")), QStringLiteral("50"));
+}
+
 TEST_F(MealTicketRowsTest, DownloadKeepsAnUnreportedUseAndResetsAReportedOne)
 {
     TMealTicket waiting = fnUsedTicket(QStringLiteral("Q25F14A7K2M0001"));

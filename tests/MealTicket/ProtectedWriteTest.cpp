@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "RecoveryTestSupport.h"
 
 namespace {
@@ -114,6 +117,54 @@ TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoHalvesFlushedOnceThenTheCommit)
                            QStringLiteral("phase before-db-commit"), QStringLiteral("phase after-db-commit")}));
     EXPECT_EQ(FRecovery->fnJournalCount(), 1);
     EXPECT_EQ(FRecovery->fnJournalSize(), fnRead(fnJournal()).size());
+}
+
+// On the agent's write-ahead-log connection a use flushes its journal line
+// once and the log once, and a batch of uses (a group commit) no more. The
+// SQLite file hook is process-wide, so the count runs in a child of its own.
+TEST_F(ProtectedWriteTest, AUseOrABatchOfUsesFlushesTheJournalOnceAndTheLogOnce)
+{
+    const auto count = [this] {
+        prInstallSqliteFaultVfs();
+        TSqliteConnection wal;
+        TSqliteOpenOptions options;
+        options.FWriteAheadLog = true;
+        if (!wal.fnOpen(fnDatabase(), options))
+            std::_Exit(2);
+        const auto use = [this, &wal](const QString& key) {
+            TSqliteStatement insert;
+            return wal.fnPrepare(QStringLiteral("INSERT INTO t(k,v) VALUES (?,1)"), insert) &&
+                   insert.fnBind(1, key) && FRecovery->Execute(insert);
+        };
+        if (!use(QStringLiteral("warm")))
+            std::_Exit(3);
+        const QStringList expected = {QStringLiteral("fsync QXMTChecker.db3_1.recovery.journal"),
+                                      QStringLiteral("fsync QXMTChecker.db3_1-wal")};
+        QStringList single;
+        {
+            TFaultTrace trace(FDir.fnPath());
+            if (!use(QStringLiteral("one")))
+                std::_Exit(4);
+            single = trace.fnSteps({QStringLiteral("fsync"), QStringLiteral("folder-fsync")});
+        }
+        QStringList batch;
+        {
+            TFaultTrace trace(FDir.fnPath());
+            if (!FRecovery->BeginBatch(&wal))
+                std::_Exit(5);
+            for (int i = 0; i < 5; ++i) {
+                if (!use(QStringLiteral("batch%1").arg(i)))
+                    std::_Exit(6);
+            }
+            if (!FRecovery->CommitBatch())
+                std::_Exit(7);
+            batch = trace.fnSteps({QStringLiteral("fsync"), QStringLiteral("folder-fsync")});
+        }
+        std::fprintf(stderr, "single: %s\nbatch: %s\n", qPrintable(single.join(QStringLiteral(", "))),
+                     qPrintable(batch.join(QStringLiteral(", "))));
+        std::_Exit(single == expected && batch == expected ? 0 : 1);
+    };
+    EXPECT_EXIT(count(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProtectedWriteTest, AFailedCommitLeavesTheObjectNotReadyAndTheLineForRollForward)
