@@ -27,14 +27,19 @@ double fnMillisecondsPerUse(TClock::time_point start)
     return std::chrono::duration<double, std::milli>(TClock::now() - start).count() / cUses;
 }
 
-// Milliseconds per use through Execute; negative when a step failed.
-double fnProtected(const QString& folder)
+// Milliseconds per use through Execute; negative when a step failed. The
+// agent writes on connections in write-ahead-log mode (writeAheadLog); the
+// recovery layer's own connections use SQLite's rollback journal.
+double fnProtected(const QString& folder, bool writeAheadLog)
 {
     TTicketStore store(folder);
     if (!store.fnPrepare())
         return -1;
     TSqliteConnection connection;
-    if (!TSQLiteRecovery::OpenDirect(store.fnDatabase(), false, connection))
+    TSqliteOpenOptions options;
+    options.FWriteAheadLog = writeAheadLog;
+    if (writeAheadLog ? !connection.fnOpen(store.fnDatabase(), options)
+                      : !TSQLiteRecovery::OpenDirect(store.fnDatabase(), false, connection))
         return -1;
     const TClock::time_point start = TClock::now();
     for (int i = 0; i < cUses; ++i) {
@@ -75,17 +80,22 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir protectedDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
+    QTemporaryDir agentDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir plainDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
-    if (!protectedDir.isValid() || !plainDir.isValid())
+    if (!protectedDir.isValid() || !agentDir.isValid() || !plainDir.isValid())
         return 1;
-    const double project = fnProtected(protectedDir.path());
+    const double project = fnProtected(protectedDir.path(), false);
+    const double agent = fnProtected(agentDir.path(), true);
     const double reference = fnPlain(plainDir.path());
-    if (project < 0 || reference <= 0) {
+    if (project < 0 || agent < 0 || reference <= 0) {
         std::fprintf(stderr, "meal-ticket use benchmark failed\n");
         return 1;
     }
     const double ratio = project / reference;
     prPrintBenchRow(QStringLiteral("meal-ticket use, protected write vs WAL insert (synchronous FULL)"),
                     fnTimeText(project * 1e6), fnTimeText(reference * 1e6), ratio, fnRatioTarget(ratio, 2));
+    const double agentRatio = agent / reference;
+    prPrintBenchRow(QStringLiteral("meal-ticket use on the agent's WAL connection vs WAL insert (synchronous FULL)"),
+                    fnTimeText(agent * 1e6), fnTimeText(reference * 1e6), agentRatio, fnRatioTarget(agentRatio, 2));
     return 0;
 }
