@@ -42,39 +42,39 @@ TRecoveryResult TTicketStore::fnPrepare()
     return FRecovery->Prepare();
 }
 
-TRecoveryResult TTicketStore::fnUse(const QString& ticket)
+TRecoveryResult TTicketStore::fnWriteTicket(const QString& sql, const QString& ticket, int64_t* changes)
 {
     TSqliteConnection connection;
     if (TRecoveryResult opened = TSQLiteRecovery::OpenDirect(fnDatabase(), false, connection); !opened)
         return opened;
-    TSqliteStatement insert;
-    TSqliteResult prepared = connection.fnPrepare(
+    TSqliteStatement statement;
+    TSqliteResult prepared = connection.fnPrepare(sql, statement);
+    if (prepared)
+        prepared = statement.fnBind(QStringLiteral(":n"), ticket);
+    if (!prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    if (TRecoveryResult written = FRecovery->Execute(statement); !written)
+        return written;
+    if (changes != nullptr)
+        *changes = statement.fnChanges();
+    return {};
+}
+
+TRecoveryResult TTicketStore::fnUse(const QString& ticket)
+{
+    return fnWriteTicket(
         QStringLiteral("INSERT INTO tbl_meal_ticket_info (biz_reg_no,patsto_no,meal_tckt_no,menu_amt,menu_id,"
                        "scandata_yn,use_yn,use_dt,use_tm,proc_yn) VALUES ('1234567890','0001',:n,6500,'M1',1,1,"
                        "'20261213','120000',0)"),
-        insert);
-    if (prepared)
-        prepared = insert.fnBind(QStringLiteral(":n"), ticket);
-    if (!prepared)
-        return TRecoveryResult::fnFrom(prepared);
-    return FRecovery->Execute(insert);
+        ticket);
 }
 
 TRecoveryResult TTicketStore::fnCancel(const QString& ticket)
 {
-    TSqliteConnection connection;
-    if (TRecoveryResult opened = TSQLiteRecovery::OpenDirect(fnDatabase(), false, connection); !opened)
-        return opened;
-    TSqliteStatement update;
-    TSqliteResult prepared = connection.fnPrepare(
+    return fnWriteTicket(
         QStringLiteral("UPDATE tbl_meal_ticket_info SET use_yn=0,scandata_yn=0,proc_yn=0,use_dt='',use_tm='' "
                        "WHERE biz_reg_no='1234567890' AND patsto_no='0001' AND meal_tckt_no=:n"),
-        update);
-    if (prepared)
-        prepared = update.fnBind(QStringLiteral(":n"), ticket);
-    if (!prepared)
-        return TRecoveryResult::fnFrom(prepared);
-    return FRecovery->Execute(update);
+        ticket);
 }
 
 TRecoveryResult TTicketStore::fnUseAgain(const QString& ticket, bool& taken)
@@ -85,23 +85,14 @@ TRecoveryResult TTicketStore::fnUseAgain(const QString& ticket, bool& taken)
         taken = static_cast<bool>(used);
         return used;
     }
-    TSqliteConnection connection;
-    if (TRecoveryResult opened = TSQLiteRecovery::OpenDirect(fnDatabase(), false, connection); !opened)
-        return opened;
-    TSqliteStatement update;
-    TSqliteResult prepared = connection.fnPrepare(
+    int64_t changes = 0;
+    const TRecoveryResult written = fnWriteTicket(
         QStringLiteral("UPDATE tbl_meal_ticket_info SET use_yn=1,scandata_yn=1,use_dt='20261214',use_tm='120000',"
                        "menu_id='M1' WHERE biz_reg_no='1234567890' AND patsto_no='0001' AND meal_tckt_no=:n AND "
                        "ifnull(use_yn,0)=0"),
-        update);
-    if (prepared)
-        prepared = update.fnBind(QStringLiteral(":n"), ticket);
-    if (!prepared)
-        return TRecoveryResult::fnFrom(prepared);
-    if (TRecoveryResult written = FRecovery->Execute(update); !written)
-        return written;
-    taken = update.fnChanges() == 1;
-    return {};
+        ticket, &changes);
+    taken = written && changes == 1;
+    return written;
 }
 
 TRecoveryResult TTicketStore::fnReport(const QStringList& tickets)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QString>
@@ -41,6 +42,10 @@ public:
     QString fnScalar(const QString& sql) const;
 
 private:
+    // A protected write of one statement whose ":n" is the ticket, on a
+    // connection of its own; changes, when asked for, gets the rows it changed.
+    TRecoveryResult fnWriteTicket(const QString& sql, const QString& ticket, int64_t* changes = nullptr);
+
     const QString FFolder;
     std::unique_ptr<TSQLiteRecovery> FRecovery;
 };
