@@ -32,15 +32,23 @@ void prSetDeliveryAgentSource(TDeliveryAgentListFunc source)
 
 bool fnHasAgent10001()
 {
-    const QList<TDeliveryAgent> agents = fnDeliveryAgents();
-    return std::any_of(agents.begin(), agents.end(),
+    return fnHasAgent10001(fnDeliveryAgents());
+}
+
+bool fnHasAgent10001(const QList<TDeliveryAgent>& AAgents)
+{
+    return std::any_of(AAgents.begin(), AAgents.end(),
                        [](const TDeliveryAgent& agent) { return agent.delvAgntCd == cRobotAgentCode; });
 }
 
 int32_t fnGetNonCallableAgentCount()
 {
-    const QList<TDeliveryAgent> agents = fnDeliveryAgents();
-    const auto count = std::count_if(agents.begin(), agents.end(),
+    return fnGetNonCallableAgentCount(fnDeliveryAgents());
+}
+
+int32_t fnGetNonCallableAgentCount(const QList<TDeliveryAgent>& AAgents)
+{
+    const auto count = std::count_if(AAgents.begin(), AAgents.end(),
                                      [](const TDeliveryAgent& agent) { return !fnIsCallable(agent); });
     return static_cast<int32_t>(std::min<qsizetype>(count, 2));
 }

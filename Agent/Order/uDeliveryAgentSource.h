@@ -17,10 +17,14 @@ void prSetDeliveryAgentSource(TDeliveryAgentListFunc source);
 // True when an agency with the code "10001" is registered: such a shop calls
 // its robot through that agency, so an order's own robot flag reads false.
 bool fnHasAgent10001();
+// The same of a list read before, for callers that need several answers of
+// one reading.
+bool fnHasAgent10001(const QList<TDeliveryAgent>& AAgents);
 
 // How many registered agencies this program may not call (channel "02",
 // any code but "10001"), at most 2.
 int32_t fnGetNonCallableAgentCount();
+int32_t fnGetNonCallableAgentCount(const QList<TDeliveryAgent>& AAgents);
 
 // The registered agencies in their order; empty without a settings store.
 QList<TDeliveryAgent> fnGetDeliveryAgentList();

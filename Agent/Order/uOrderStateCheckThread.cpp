@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -206,6 +207,35 @@ void prRiderNotCallAlerts(TPassBuilder& ABuilder, const TOrderStateInput& AInput
     }
 }
 
+// The settings of the beat under way: the checks of one beat share one
+// reading, taken by the first of them, so hundreds of orders in progress
+// read the settings store and the agencies once per beat.
+class TBeatSettings
+{
+public:
+    TOrderStateSettings fnFor(uint64_t ABeat)
+    {
+        std::lock_guard lock(FLock);
+        if (!FBeat || *FBeat != ABeat) {
+            FSettings = fnReadOrderStateSettings();
+            FBeat = ABeat;
+        }
+        return FSettings;
+    }
+
+private:
+    std::mutex FLock;
+    std::optional<uint64_t> FBeat;
+    TOrderStateSettings FSettings;
+};
+
+// Never freed, like the worker whose passes read it.
+TBeatSettings& fnBeatSettings()
+{
+    static TBeatSettings* const cSettings = new TBeatSettings;
+    return *cSettings;
+}
+
 } // namespace
 
 std::optional<QString> fnProgressStateWord(const QString& AOrdTpCd, const QString& AOrdProgStatCd,
@@ -263,8 +293,9 @@ TOrderStateSettings fnReadOrderStateSettings()
     settings.CookTime = times.FCookTime;
     if (gGlobalList)
         settings.DeliveryAgentCount = gGlobalList->DeliveryAgentCount();
-    settings.NonCallableAgentCount = fnGetNonCallableAgentCount();
-    settings.HasAgent10001 = fnHasAgent10001();
+    const QList<TDeliveryAgent> agents = fnGetDeliveryAgentList();
+    settings.NonCallableAgentCount = fnGetNonCallableAgentCount(agents);
+    settings.HasAgent10001 = fnHasAgent10001(agents);
     return settings;
 }
 
@@ -358,8 +389,8 @@ TOrderStatePass TOrderStateCheckThread::CheckProgressOrder(const TOrderStateInpu
 bool TOrderStateCheckThread::fnPass()
 {
     const TOrderStateInput input = FStateLink->Input.fnGet();
-    const TOrderStatePass pass =
-        fnCheck(input, FStateLink->Card.fnGet(), fnGetCurrentDateTime(), fnReadOrderStateSettings());
+    const TOrderStatePass pass = fnCheck(input, FStateLink->Card.fnGet(), fnGetCurrentDateTime(),
+                                         fnBeatSettings().fnFor(TOrderStatePacer::fnShared().fnBeatCount()));
     // The owner stops the passes before it writes the card, so no write
     // falls between the read above and this one.
     FStateLink->Card.prSet(pass.Card);

@@ -63,7 +63,8 @@ struct TOrderStateLink
     TGuarded<TOrderCardValues> Card;
 };
 
-// The settings a card pass reads, taken fresh for every pass.
+// The settings a card pass reads, taken fresh for every beat of the shared
+// worker (the passes of one beat share them).
 struct TOrderStateSettings
 {
     TSoundOption SoundOption;  // the rider-not-called switch and its offsets

@@ -8,6 +8,8 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMessages.h"
+#include "Agent/Order/uDeliveryAgentSource.h"
+#include "Agent/Order/uOrderStatePacer.h"
 #include "Agent/Order/uOrderStore.h"
 #include "OrderTestSupport.h"
 
@@ -180,6 +182,29 @@ TEST_F(OrderStateThreadTest, MergesWhileCardThreadsRun)
     reader.join();
     for (int i = 0; i < cOrders; ++i)
         EXPECT_FALSE(fnCard(QStringLiteral("M%1").arg(i)).State.isEmpty());
+}
+
+// The orders checked on one beat share one reading of the settings and of
+// the agencies: twenty orders in progress read them once per beat, not
+// twenty times.
+TEST_F(OrderStateThreadTest, TheChecksOfOneBeatReadTheAgenciesOnce)
+{
+    std::atomic<int> reads{0};
+    prSetDeliveryAgentSource([&reads] {
+        ++reads;
+        return gGlobalList->DeliveryAgentList();
+    });
+    TOrderStatePacer& pacer = TOrderStatePacer::fnShared();
+    const uint64_t beatsBefore = pacer.fnBeatCount();
+    for (int index = 1; index <= 20; ++index)
+        ASSERT_NO_FATAL_FAILURE(prAccepted(QStringLiteral("T%1").arg(index)));
+    ASSERT_TRUE(fnWaitUntil([&] { return pacer.fnBeatCount() >= beatsBefore + 10; }));
+    // Every check ends, and its pass with it, before the counts are taken.
+    FStore.reset();
+    const uint64_t beats = pacer.fnBeatCount() - beatsBefore;
+    prSetDeliveryAgentSource(nullptr);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_LE(static_cast<uint64_t>(reads.load()), beats);
 }
 
 } // namespace
