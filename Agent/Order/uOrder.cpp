@@ -245,91 +245,97 @@ QDateTime TOrder::IntegratedTime() const
     return FRsrvYN ? ReserveTime() : OrderTime();
 }
 
-void TOrder::prCopyServiceValues(const TOrder& ASource)
+template <typename TVisit>
+void TOrder::prVisitServiceValues(const TOrder& ASource, TVisit&& AVisit)
 {
-    FPatstoNo = ASource.FPatstoNo;
-    FPatstoNm = ASource.FPatstoNm;
-    FOrdNo = ASource.FOrdNo;
-    FOrdId = ASource.FOrdId;
-    FOrdDt = ASource.FOrdDt;
-    FOrdTm = ASource.FOrdTm;
-    SetSetlDt(ASource.FSetlDt);
-    SetSetlTm(ASource.FSetlTm);
-    FOrdTpCd = ASource.FOrdTpCd;
-    FOrdTpNm = ASource.FOrdTpNm;
-    FDelvTpCd = ASource.FDelvTpCd;
-    FDtRespDateTime = ASource.FDtRespDateTime;
-    FEtcReqPntCont = ASource.FEtcReqPntCont;
-    FOrdReqPntCd = ASource.FOrdReqPntCd;
-    FOrdReqPntCont = ASource.FOrdReqPntCont;
-    FDelvOrdReqPntCd = ASource.FDelvOrdReqPntCd;
-    FDelvOrdReqPntCont = ASource.FDelvOrdReqPntCont;
-    FDelvAddrRoadNm = ASource.FDelvAddrRoadNm;
-    FDelvAddrLotNoNm = ASource.FDelvAddrLotNoNm;
-    FDelvDetlAddr = ASource.FDelvDetlAddr;
-    FSafeTelNoUseYn = ASource.FSafeTelNoUseYn;
-    FOrdConadrNo = ASource.FOrdConadrNo;
-    FOrdAmt = ASource.FOrdAmt;
-    FDelvFee = ASource.FDelvFee;
-    FPointUseAmt = ASource.FPointUseAmt;
-    FFreqCoupon = ASource.FFreqCoupon;
-    FFirstOrder = ASource.FFirstOrder;
-    FDcAmt = ASource.FDcAmt;
-    FTotSetlAmt = ASource.FTotSetlAmt;
-    FAcptDt = ASource.FAcptDt;
-    FAcptTm = ASource.FAcptTm;
+    AVisit(FPatstoNo, ASource.FPatstoNo);
+    AVisit(FPatstoNm, ASource.FPatstoNm);
+    AVisit(FOrdNo, ASource.FOrdNo);
+    AVisit(FOrdId, ASource.FOrdId);
+    AVisit(FOrdDt, ASource.FOrdDt);
+    AVisit(FOrdTm, ASource.FOrdTm);
+    AVisit(FSetlDt, ASource.FSetlDt);
+    AVisit(FSetlTm, ASource.FSetlTm);
+    AVisit(FOrdTpCd, ASource.FOrdTpCd);
+    AVisit(FOrdTpNm, ASource.FOrdTpNm);
+    AVisit(FDelvTpCd, ASource.FDelvTpCd);
+    AVisit(FDtRespDateTime, ASource.FDtRespDateTime);
+    AVisit(FEtcReqPntCont, ASource.FEtcReqPntCont);
+    AVisit(FOrdReqPntCd, ASource.FOrdReqPntCd);
+    AVisit(FOrdReqPntCont, ASource.FOrdReqPntCont);
+    AVisit(FDelvOrdReqPntCd, ASource.FDelvOrdReqPntCd);
+    AVisit(FDelvOrdReqPntCont, ASource.FDelvOrdReqPntCont);
+    AVisit(FDelvAddrRoadNm, ASource.FDelvAddrRoadNm);
+    AVisit(FDelvAddrLotNoNm, ASource.FDelvAddrLotNoNm);
+    AVisit(FDelvDetlAddr, ASource.FDelvDetlAddr);
+    AVisit(FSafeTelNoUseYn, ASource.FSafeTelNoUseYn);
+    AVisit(FOrdConadrNo, ASource.FOrdConadrNo);
+    AVisit(FOrdAmt, ASource.FOrdAmt);
+    AVisit(FDelvFee, ASource.FDelvFee);
+    AVisit(FPointUseAmt, ASource.FPointUseAmt);
+    AVisit(FFreqCoupon, ASource.FFreqCoupon);
+    AVisit(FFirstOrder, ASource.FFirstOrder);
+    AVisit(FDcAmt, ASource.FDcAmt);
+    AVisit(FTotSetlAmt, ASource.FTotSetlAmt);
+    AVisit(FAcptDt, ASource.FAcptDt);
+    AVisit(FAcptTm, ASource.FAcptTm);
     // As stored: the reservation reading is a reading, never a value. The
     // field itself, so a merge does not mark the order as seen by staff.
-    FOrdProgStatCd = ASource.OrgOrdProgStatCd();
-    FOrdProgStatNm = ASource.FOrdProgStatNm;
-    FDelvProgStatCd = ASource.FDelvProgStatCd;
-    FDelvProgStatNm = ASource.FDelvProgStatNm;
-    FDelvAgentCd = ASource.FDelvAgentCd;
-    FDelvAgentNm = ASource.FDelvAgentNm;
-    FDeliveryId = ASource.FDeliveryId;
-    FDelvMinute = ASource.FDelvMinute;
-    FCookCmptExptTm = ASource.FCookCmptExptTm;
-    FCookCmptAddExptTm = ASource.FCookCmptAddExptTm;
-    FDelvCmptExptTm = ASource.FDelvCmptExptTm;
-    FOrdCnclRsnCd = ASource.FOrdCnclRsnCd;
-    FOrdCnclRsn = ASource.FOrdCnclRsn;
-    FCnclDttm = ASource.FCnclDttm;
-    FCmptDttm = ASource.FCmptDttm;
-    FPatStoCooCont = ASource.FPatStoCooCont;
-    FGiftUseAmt = ASource.FGiftUseAmt;
-    FCoupUseAmt = ASource.FCoupUseAmt;
-    FTotDcAmt = ASource.FTotDcAmt;
-    FMaskYn = ASource.FMaskYn;
-    FRiderAllotDt = ASource.FRiderAllotDt;
-    FRiderAllotTm = ASource.FRiderAllotTm;
-    FDelvPickupExptDt = ASource.FDelvPickupExptDt;
-    FDelvPickupExptTm = ASource.FDelvPickupExptTm;
-    FDelvStaDt = ASource.FDelvStaDt;
-    FDelvStaTm = ASource.FDelvStaTm;
-    FCookStaDt = ASource.FCookStaDt;
-    FCookStaTm = ASource.FCookStaTm;
-    FCookEndDt = ASource.FCookEndDt;
-    FCookEndTm = ASource.FCookEndTm;
-    FOdDelvCmptExptDt = ASource.FOdDelvCmptExptDt;
-    FOdDelvCmptExptTm = ASource.FOdDelvCmptExptTm;
-    FUseBowlDivCd = ASource.FUseBowlDivCd;
-    FAlcMenuYN = ASource.FAlcMenuYN;
-    FRbtDelvYN = ASource.RbtDelvYN();
-    FRsrvYN = ASource.FRsrvYN;
-    FRsrvDt = ASource.FRsrvDt;
-    FRsrvTm = ASource.FRsrvTm;
-    FRsrvCookSwitTm = ASource.FRsrvCookSwitTm;
-    FTcktNo = ASource.FTcktNo;
-    FTblNo = ASource.FTblNo;
-    FSviTpCd = ASource.FSviTpCd;
-    FSviTpNm = ASource.FSviTpNm;
-    FRsrvVisiPeplCnt = ASource.FRsrvVisiPeplCnt;
-    FCmptDivCd = ASource.FCmptDivCd;
-    FCmptDivNm = ASource.FCmptDivNm;
-    FTestOrderYN = ASource.FTestOrderYN;
-    FAcptChanDivCd = ASource.FAcptChanDivCd;
-    FDelvRobotNm = ASource.FDelvRobotNm;
-    FDelvRobotPOI = ASource.FDelvRobotPOI;
+    AVisit(FOrdProgStatCd, ASource.OrgOrdProgStatCd());
+    AVisit(FOrdProgStatNm, ASource.FOrdProgStatNm);
+    AVisit(FDelvProgStatCd, ASource.FDelvProgStatCd);
+    AVisit(FDelvProgStatNm, ASource.FDelvProgStatNm);
+    AVisit(FDelvAgentCd, ASource.FDelvAgentCd);
+    AVisit(FDelvAgentNm, ASource.FDelvAgentNm);
+    AVisit(FDeliveryId, ASource.FDeliveryId);
+    AVisit(FDelvMinute, ASource.FDelvMinute);
+    AVisit(FCookCmptExptTm, ASource.FCookCmptExptTm);
+    AVisit(FCookCmptAddExptTm, ASource.FCookCmptAddExptTm);
+    AVisit(FDelvCmptExptTm, ASource.FDelvCmptExptTm);
+    AVisit(FOrdCnclRsnCd, ASource.FOrdCnclRsnCd);
+    AVisit(FOrdCnclRsn, ASource.FOrdCnclRsn);
+    AVisit(FCnclDttm, ASource.FCnclDttm);
+    AVisit(FCmptDttm, ASource.FCmptDttm);
+    AVisit(FPatStoCooCont, ASource.FPatStoCooCont);
+    AVisit(FGiftUseAmt, ASource.FGiftUseAmt);
+    AVisit(FCoupUseAmt, ASource.FCoupUseAmt);
+    AVisit(FTotDcAmt, ASource.FTotDcAmt);
+    AVisit(FMaskYn, ASource.FMaskYn);
+    AVisit(FRiderAllotDt, ASource.FRiderAllotDt);
+    AVisit(FRiderAllotTm, ASource.FRiderAllotTm);
+    AVisit(FDelvPickupExptDt, ASource.FDelvPickupExptDt);
+    AVisit(FDelvPickupExptTm, ASource.FDelvPickupExptTm);
+    AVisit(FDelvStaDt, ASource.FDelvStaDt);
+    AVisit(FDelvStaTm, ASource.FDelvStaTm);
+    AVisit(FCookStaDt, ASource.FCookStaDt);
+    AVisit(FCookStaTm, ASource.FCookStaTm);
+    AVisit(FCookEndDt, ASource.FCookEndDt);
+    AVisit(FCookEndTm, ASource.FCookEndTm);
+    AVisit(FOdDelvCmptExptDt, ASource.FOdDelvCmptExptDt);
+    AVisit(FOdDelvCmptExptTm, ASource.FOdDelvCmptExptTm);
+    AVisit(FUseBowlDivCd, ASource.FUseBowlDivCd);
+    AVisit(FAlcMenuYN, ASource.FAlcMenuYN);
+    AVisit(FRbtDelvYN, ASource.RbtDelvYN());
+    AVisit(FRsrvYN, ASource.FRsrvYN);
+    AVisit(FRsrvDt, ASource.FRsrvDt);
+    AVisit(FRsrvTm, ASource.FRsrvTm);
+    AVisit(FRsrvCookSwitTm, ASource.FRsrvCookSwitTm);
+    AVisit(FTcktNo, ASource.FTcktNo);
+    AVisit(FTblNo, ASource.FTblNo);
+    AVisit(FSviTpCd, ASource.FSviTpCd);
+    AVisit(FSviTpNm, ASource.FSviTpNm);
+    AVisit(FRsrvVisiPeplCnt, ASource.FRsrvVisiPeplCnt);
+    AVisit(FCmptDivCd, ASource.FCmptDivCd);
+    AVisit(FCmptDivNm, ASource.FCmptDivNm);
+    AVisit(FTestOrderYN, ASource.FTestOrderYN);
+    AVisit(FAcptChanDivCd, ASource.FAcptChanDivCd);
+    AVisit(FDelvRobotNm, ASource.FDelvRobotNm);
+    AVisit(FDelvRobotPOI, ASource.FDelvRobotPOI);
+}
+
+void TOrder::prCopyServiceValues(const TOrder& ASource)
+{
+    prVisitServiceValues(ASource, [](auto& vField, const auto& AValue) { vField = AValue; });
 }
 
 void TOrder::prCopyDetailValues(const TOrder& ASource)
@@ -348,14 +354,22 @@ void TOrder::prCopyDetailValues(const TOrder& ASource)
     FCustCancelYN = ASource.FCustCancelYN;
 }
 
-void TOrder::CopyFromOrder(const TOrder& ASource)
+bool TOrder::CopyFromOrder(const TOrder& ASource)
 {
     if (&ASource == this)
-        return;
-    prCopyServiceValues(ASource);
+        return false;
+    bool changed = false;
+    const auto copy = [&changed](auto& vField, const auto& AValue) {
+        if (vField == AValue)
+            return;
+        vField = AValue;
+        changed = true;
+    };
+    prVisitServiceValues(ASource, copy);
     // A list without the pickup minutes does not clear those a detail gave.
     if (!ASource.FPickupReqTm.isEmpty())
-        FPickupReqTm = ASource.FPickupReqTm;
+        copy(FPickupReqTm, ASource.FPickupReqTm);
+    return changed;
 }
 
 void TOrder::CopyFromDetail(const TOrder& ASource)

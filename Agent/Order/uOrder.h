@@ -218,8 +218,9 @@ public:
     int64_t ReserveWating() const;  // whole seconds until the reservation, 0 when past or none
     QDateTime IntegratedTime() const;  // the reservation time of a reservation, else the order time
 
-    // Merges: list values only (local state, detail values and lists kept).
-    void CopyFromOrder(const TOrder& ASource);
+    // Merges: list values only (local state, detail values and lists kept);
+    // true when a value differed.
+    bool CopyFromOrder(const TOrder& ASource);
     // Detail values and lists too (local state kept).
     void CopyFromDetail(const TOrder& ASource);
     // Everything but menu groups, card handle and state thread.
@@ -231,6 +232,10 @@ public:
     bool fnHasStateThread() const { return FStateCheckThread != nullptr; }
 
 private:
+    // Hands each service value with the source's to the visitor: one list of
+    // the values for copying them and for telling whether they differ.
+    template <typename TVisit>
+    void prVisitServiceValues(const TOrder& ASource, TVisit&& AVisit);
     void prCopyServiceValues(const TOrder& ASource);
     QDateTime fnCookCmptExptTimeFrom(const QDateTime& AAcptTime) const;
     QDateTime fnDelvCmptExptTimeFrom(const QDateTime& AAcptTime) const;

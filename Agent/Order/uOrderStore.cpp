@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <set>
 #include <typeinfo>
 
 #include "Agent/Common/uGlobal.h"
@@ -386,6 +387,10 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
                                 .arg(cTag + QStringLiteral("SetOrderList"), QString::fromLatin1(typeid(e).name()),
                                      QString::fromLocal8Bit(e.what())));
     };
+    // Only the orders that came in or whose values differ count as changed:
+    // a poll that brings the orders as they are leaves every list as it was,
+    // and the lists copy and repaint nothing.
+    std::set<QString> changed;
     // Both dictionaries are ordered by order number, so one walk side by
     // side pairs them up: a search per order would grow faster than the list.
     try {
@@ -396,11 +401,13 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             if (!received)
                 continue;
             if (stored != FOrderList.end() && stored->first == number) {
-                if (CheckOrderState(number, received->OrdProgStatCd(), stored->second->OrdProgStatCd()))
-                    stored->second->CopyFromOrder(*received);
+                if (CheckOrderState(number, received->OrdProgStatCd(), stored->second->OrdProgStatCd())
+                    && stored->second->CopyFromOrder(*received))
+                    changed.insert(changed.end(), number);
                 received.reset();
             } else {
                 fnInsert(number, std::move(received));
+                changed.insert(changed.end(), number);
             }
         }
     } catch (const std::exception& e) {
@@ -435,7 +442,11 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
         FFinishOrderList.clear();
         for (auto& [number, order] : FOrderList) {
             const TOrderLocation location = fnLocationOf(order->OrdProgStatCd());
-            prTouch(order->OrderLocation());
+            // Whatever moves the order or changes its marks below changes it too.
+            const bool touched = changed.count(number) != 0 || location != order->OrderLocation()
+                                 || order->FReceiptsOwedYN || (location == olReceptWait && !order->FSoundYN);
+            if (touched)
+                prTouch(order->OrderLocation());
             // Filed in order-number order: each goes in at the end.
             TLocationList& list = fnList(location);
             list.emplace_hint(list.end(), number, order.get());
@@ -445,7 +456,8 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             else if (location == olProgress)
                 prOwnerDeliveryStopSound(*order);
             prSettleOwedReceipts(*order);
-            prPublish(*order);
+            if (touched)
+                prPublish(*order);
         }
         prPostWaitingNotice();
     } catch (const std::exception& e) {

@@ -1,4 +1,6 @@
+#include <array>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,49 @@ TEST_F(OrderStoreTest, FullListRemovesMissingOrdersAndKeepsAFinishedOrderFinishe
     EXPECT_EQ(FEnv.FWindow.fnLastLParam(WM_WIDGETNEWONOFF), 1);
     EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral("##### 이전 주문 갯수 : 2 / 신규 주문 갯수 : 2 #####")));
     EXPECT_TRUE(FEnv.fnLog().contains(QStringLiteral(" uDMCommon.SetOrderList | ##### 전역 데이터 동기화가 완료되었습니다. #####")));
+}
+
+// A full list that brings the orders as they are stored changes nothing:
+// no order's revision and no list's moves on, so the lists copy and repaint
+// nothing. An order whose values differ is the only one marked.
+TEST_F(OrderStoreTest, FullListMarksOnlyOrdersWhoseValuesDiffer)
+{
+    std::vector<std::unique_ptr<TOrder>> list;
+    list.push_back(fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20")));
+    list.push_back(fnMakeOrder(QStringLiteral("B"), QStringLiteral("02"), QStringLiteral("20")));
+    list.push_back(fnMakeOrder(QStringLiteral("C"), QStringLiteral("02"), QStringLiteral("10")));
+    list.push_back(fnMakeOrder(QStringLiteral("D"), QStringLiteral("01"), QStringLiteral("40")));
+    prPoll(list);
+    const auto revisions = [this](TOrderLocation ALocation) {
+        std::map<QString, uint64_t> result;
+        for (const TOrderListing& listing : FStore.GetOrderListing(ALocation, true, {otDelv, otPack}))
+            result[listing.OrdNo] = listing.Revision;
+        return result;
+    };
+    const std::array<TOrderLocation, 3> locations{olReceptWait, olProgress, olFinish};
+    std::array<uint64_t, 3> listsBefore{};
+    std::array<std::map<QString, uint64_t>, 3> ordersBefore;
+    for (size_t index = 0; index < locations.size(); ++index) {
+        listsBefore[index] = FStore.fnRevision(locations[index]);
+        ordersBefore[index] = revisions(locations[index]);
+    }
+
+    prPoll(list);
+    for (size_t index = 0; index < locations.size(); ++index) {
+        SCOPED_TRACE(qPrintable(fnOrderLocationName(locations[index])));
+        EXPECT_EQ(FStore.fnRevision(locations[index]), listsBefore[index]);
+        EXPECT_EQ(revisions(locations[index]), ordersBefore[index]);
+    }
+
+    list[1]->FTcktNo = QStringLiteral("T-7");
+    prPoll(list);
+    EXPECT_EQ(fnStored(QStringLiteral("B"))->FTcktNo, QStringLiteral("T-7"));
+    EXPECT_NE(FStore.fnRevision(olProgress), listsBefore[1]);
+    const std::map<QString, uint64_t> progress = revisions(olProgress);
+    EXPECT_NE(progress.at(QStringLiteral("B")), ordersBefore[1].at(QStringLiteral("B")));
+    EXPECT_EQ(progress.at(QStringLiteral("A")), ordersBefore[1].at(QStringLiteral("A")));
+    EXPECT_EQ(FStore.fnRevision(olReceptWait), listsBefore[0]);
+    EXPECT_EQ(FStore.fnRevision(olFinish), listsBefore[2]);
 }
 
 // The list is paired with the stored orders by number: orders before, between

@@ -199,9 +199,11 @@ TEST_F(OrderTest, CopyOperationsTakeTheirColumnsOfValues)
          [](const TOrder& o) { return o.GetSpclStoOrderDetailList().value(0).MenuGrpID; }, false, false, false},
         {"TargetHandle", [](TOrder& o, int v) { o.FTargetHandle = THandle(v + 10); }, [](const TOrder& o) { return QString::number(o.FTargetHandle); }, false, false, false},
     };
-    using TCopy = void (TOrder::*)(const TOrder&);
+    using TCopy = std::function<void(TOrder&, const TOrder&)>;
     const std::pair<const char*, TCopy> operations[] = {
-        {"CopyFromOrder", &TOrder::CopyFromOrder}, {"CopyFromDetail", &TOrder::CopyFromDetail}, {"CopyFull", &TOrder::CopyFull}};
+        {"CopyFromOrder", [](TOrder& ATarget, const TOrder& ASource) { ATarget.CopyFromOrder(ASource); }},
+        {"CopyFromDetail", [](TOrder& ATarget, const TOrder& ASource) { ATarget.CopyFromDetail(ASource); }},
+        {"CopyFull", [](TOrder& ATarget, const TOrder& ASource) { ATarget.CopyFull(ASource); }}};
     for (const TCopyRow& row : rows) {
         for (size_t op = 0; op < 3; ++op) {
             TOrder target;
@@ -209,10 +211,18 @@ TEST_F(OrderTest, CopyOperationsTakeTheirColumnsOfValues)
             row.set(target, 0);
             row.set(source, 1);
             const QString before = row.get(target);
-            (target.*operations[op].second)(source);
+            operations[op].second(target, source);
             const bool copied = op == 0 ? row.byOrder : op == 1 ? row.byDetail : row.byFull;
             EXPECT_EQ(row.get(target), copied ? row.get(source) : before) << row.name << " " << operations[op].first;
         }
+        // A list merge tells whether it changed the value, and a second one
+        // of the same list changes nothing.
+        TOrder target;
+        TOrder source;
+        row.set(target, 0);
+        row.set(source, 1);
+        EXPECT_EQ(target.CopyFromOrder(source), row.byOrder) << row.name;
+        EXPECT_FALSE(target.CopyFromOrder(source)) << row.name;
     }
 }
 

@@ -301,9 +301,11 @@ TEST_F(OrderListTest, CardMessagesRepaintOnlyCardsOnThePage)
         ASSERT_TRUE(fnWaitUntil([&] { return !FBoard.fnCopy(QString::fromLatin1(ordNo))->CardValues().State.isEmpty(); }))
             << ordNo;
     }
-    // Ten minutes on, the page shows the minutes of now; the state check's
-    // values stored at filing differ from them.
+    // Ten minutes on, the cards drawn again for a change show the minutes of
+    // now; the state check's values stored at filing differ from them.
     FClock.prAdvance(10 * 60 * 1000);
+    for (const char* ordNo : {"p01", "p15"})
+        FBoard.prChange(QString::fromLatin1(ordNo), [](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("T-1"); });
     prRefresh();
     TOrderPanel* onPage = FList.fnPanel(QStringLiteral("p01"));
     TOrderPanel* offPage = FList.fnPanel(QStringLiteral("p15"));
