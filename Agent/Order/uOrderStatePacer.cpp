@@ -63,11 +63,22 @@ TOrderStatePacer::TEntry* TOrderStatePacer::fnFind(const void* AKey)
     return found == FEntries.end() ? nullptr : &*found;
 }
 
-TOrderStatePacer::TEntry* TOrderStatePacer::fnDue(TClock::time_point ANow)
+size_t TOrderStatePacer::fnDue(TClock::time_point ANow, size_t AFrom) const
 {
+    for (size_t index = AFrom; index < FEntries.size(); ++index) {
+        if (FEntries[index].Due <= ANow)
+            return index;
+    }
+    return FEntries.size();
+}
+
+size_t TOrderStatePacer::fnIndexOf(const void* AKey, size_t AHint) const
+{
+    if (AHint < FEntries.size() && FEntries[AHint].Key == AKey)
+        return AHint;
     const auto found = std::find_if(FEntries.begin(), FEntries.end(),
-                                    [ANow](const TEntry& AEntry) { return AEntry.Due <= ANow; });
-    return found == FEntries.end() ? nullptr : &*found;
+                                    [AKey](const TEntry& AEntry) { return AEntry.Key == AKey; });
+    return static_cast<size_t>(found - FEntries.begin());
 }
 
 void TOrderStatePacer::prExecute()
@@ -90,20 +101,32 @@ void TOrderStatePacer::prExecute()
         ++FBeats;
         // Each pass runs outside the lock: the owners add and remove checks
         // meanwhile, and a removal waits only for the pass of its own key.
-        while (TEntry* entry = fnDue(now)) {
-            const void* key = entry->Key;
-            const std::shared_ptr<TPass> pass = entry->Pass;
+        // One walk through the entries per beat: the entries before the one
+        // that ran are no longer due (an addition goes to the end, a
+        // removal only moves later entries forward), so the search goes on
+        // from there instead of from the start, which would cost the square
+        // of the number of orders.
+        size_t index = 0;
+        while ((index = fnDue(now, index)) < FEntries.size()) {
+            const void* key = FEntries[index].Key;
+            const std::shared_ptr<TPass> pass = FEntries[index].Pass;
             FRunning = key;
             lock.unlock();
             const bool goOn = (*pass)();
             lock.lock();
             FRunning = nullptr;
             FPassDone.notify_all();
-            if (TEntry* ran = fnFind(key)) {
+            const size_t ran = fnIndexOf(key, index);
+            if (ran < FEntries.size()) {
+                TEntry& entry = FEntries[ran];
                 // The next beat at least half a pause away: a check that
                 // joins just before a beat waits for the one after it.
-                const auto beats = (now.time_since_epoch() + ran->Pause / 2) / ran->Pause + 1;
-                ran->Due = goOn ? TClock::time_point(beats * ran->Pause) : TClock::time_point::max();
+                const auto beats = (now.time_since_epoch() + entry.Pause / 2) / entry.Pause + 1;
+                entry.Due = goOn ? TClock::time_point(beats * entry.Pause) : TClock::time_point::max();
+                index = ran;
+            } else {
+                // Removed during its pass: whatever it shifted is searched again.
+                index = 0;
             }
         }
     }

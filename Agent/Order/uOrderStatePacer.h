@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +56,12 @@ private:
 
     void prExecute();
     TEntry* fnFind(const void* AKey);
-    // The first entry due at the moment; null when none is.
-    TEntry* fnDue(TClock::time_point ANow);
+    // The index of the first entry from AFrom on due at the moment; the
+    // number of entries when none is.
+    size_t fnDue(TClock::time_point ANow, size_t AFrom) const;
+    // The index of the key's entry, looked for at the hint first; the number
+    // of entries without one.
+    size_t fnIndexOf(const void* AKey, size_t AHint) const;
 
     std::mutex FLock;
     std::condition_variable FChanged;

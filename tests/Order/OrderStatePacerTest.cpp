@@ -42,6 +42,7 @@ protected:
     }
 
     std::array<std::atomic<int>, cChecks> FPasses{};
+    std::atomic<bool> FRemoved{false};
     // Last: its worker stops before the counters go.
     TOrderStatePacer FPacer;
 };
@@ -90,6 +91,45 @@ TEST_F(OrderStatePacerTest, CheckThatEndsItsPassesStaysQuiet)
     // Removing an ended check, and a second time, is harmless.
     FPacer.prRemove(&FPasses[0]);
     FPacer.prRemove(&FPasses[0]);
+}
+
+// Checks leaving and joining while a beat runs move the others in the list;
+// every other check still passes on each beat.
+TEST_F(OrderStatePacerTest, ChecksLeavingAndJoiningDuringABeatMissNoOther)
+{
+    constexpr size_t cLeaving = 5;
+    constexpr size_t cRemover = 10;
+    constexpr size_t cLeavingLater = 20;
+    constexpr size_t cJoining = cChecks - 1;
+    for (size_t index = 0; index < cJoining; ++index) {
+        if (index != cRemover) {
+            prAdd(index);
+            continue;
+        }
+        // Its second pass removes a check before it and one after it in the
+        // list and lets a new one join.
+        FPacer.prAdd(&FPasses[index], cPauseMs, [this] {
+            if (++FPasses[cRemover] == 2) {
+                FPacer.prRemove(&FPasses[cLeaving]);
+                FPacer.prRemove(&FPasses[cLeavingLater]);
+                prAdd(cJoining);
+                FRemoved = true;
+            }
+            return true;
+        });
+    }
+    ASSERT_TRUE(fnWaitUntil([&] { return FRemoved.load(); }));
+    std::array<int, cChecks> before{};
+    for (size_t index = 0; index < cChecks; ++index)
+        before[index] = fnPasses(index);
+    ASSERT_TRUE(fnWaitUntil([&] { return fnPasses(cRemover) >= before[cRemover] + 5; }));
+    for (size_t index = 0; index < cChecks; ++index) {
+        if (index == cLeaving || index == cLeavingLater)
+            EXPECT_EQ(fnPasses(index), before[index]) << index;
+        else
+            EXPECT_TRUE(fnWaitUntil([&] { return fnPasses(index) >= before[index] + 4; })) << index;
+    }
+    FPacer.prRemove(&FPasses[cRemover]);
 }
 
 } // namespace
