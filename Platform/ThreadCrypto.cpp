@@ -2,10 +2,7 @@
 
 #include <openssl/crypto.h>
 
-#include "Platform/Http.h"
-
 void prReleaseThreadCryptoState()
 {
-    prCloseThreadHttpConnections();
     OPENSSL_thread_stop();
 }
