@@ -107,6 +107,7 @@ TdmCommon::TdmCommon(TDataModuleContext context, QObject* parent)
     connect(&FStomp, &TStompClient::sigConnected, this, &TdmCommon::STOMPRabbitMQConnected);
     connect(&FStomp, &TStompClient::sigDisconnected, this, &TdmCommon::STOMPRabbitMQDisconnected);
     connect(&FStomp, &TStompClient::sigError, this, &TdmCommon::STOMPRabbitMQError);
+    connect(&FStomp, &TStompClient::sigReceipt, this, &TdmCommon::STOMPRabbitMQReceipt);
     connect(&FStomp, &TStompClient::sigMessage, this, &TdmCommon::STOMPRabbitMQMessage);
     connect(&FStomp, &TStompClient::sigSendFailed, this, &TdmCommon::WSClientException);
     connect(&FStomp, &TStompClient::sigDisconnectFailed, this, &TdmCommon::WSClientDisconnectFailed);
@@ -648,11 +649,17 @@ void TdmCommon::STOMPRabbitMQConnected()
     ++FQueueSeq;
     const QString identity = fnDeviceIdentity();
     const QString queueName = fnPushQueueName(identity, FQueueSeq);
+    // The broker binds the queue only when it has handled the SUBSCRIBE; a
+    // socket-test echo published before that is dropped and would read as a
+    // dead channel, so the test starts on the subscription's receipt.
+    const QString receipt = QStringLiteral("subscribe-%1").arg(FQueueSeq);
     TStompHeaders headers{{QStringLiteral("x-queue-name"), queueName}};
     headers += fnQueueFlags();
+    headers.append({QStringLiteral("receipt"), receipt});
     QString error;
     if (FStomp.fnSubscribe(identity, fnPushTopicDestination(identity), headers, error)) {
         FSubscriptionId = identity;
+        FSubscribeReceipt = receipt;
         prLog(llComplete, "STOMPRabbitMQConnected", QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
         gLastQueueName.prSet(queueName);
         prSaveSettingStr(cLastQueueName, queueName);
@@ -661,18 +668,31 @@ void TdmCommon::STOMPRabbitMQConnected()
     } else {
         prLog(llError, "STOMPRabbitMQConnected",
               QStringLiteral("%1, %2").arg(QStringLiteral("STOMPRabbitMQ의 구독 요청에 실패했습니다."), error));
+        // No receipt will come: the test finds the channel silent and polls.
+        prStartSocketTestThread();
     }
+}
 
-    if (!FSocketTestThread) {
-        TSocketTestLink link;
-        link.FOnPopResponseQueProc = [this](QString& vText) { PopSocketTestResponse(vText); };
-        link.FClearResponseQueProc = [this] { ClearSocketTestResponse(); };
-        link.FStartOrderListThreadProc = [this](THandle target, int32_t reason) { StartOrderListThread(target, reason); };
-        link.FStopOrderListThreadProc = [this] { StopOrderListThread(); };
-        FSocketTestThread = std::make_unique<TSocketTestThread>(std::move(link), FSocketTestStepMs, FSocketTestIntervalMs);
-        FSocketTestThread->prSetSocketTestUrl(gUrlRequestSocketTest.fnGet());
-        FSocketTestThread->prStart();
-    }
+void TdmCommon::STOMPRabbitMQReceipt(const QString& receiptId)
+{
+    if (FSubscribeReceipt.isEmpty() || receiptId != FSubscribeReceipt)
+        return;
+    FSubscribeReceipt.clear();
+    prStartSocketTestThread();
+}
+
+void TdmCommon::prStartSocketTestThread()
+{
+    if (FSocketTestThread)
+        return;
+    TSocketTestLink link;
+    link.FOnPopResponseQueProc = [this](QString& vText) { PopSocketTestResponse(vText); };
+    link.FClearResponseQueProc = [this] { ClearSocketTestResponse(); };
+    link.FStartOrderListThreadProc = [this](THandle target, int32_t reason) { StartOrderListThread(target, reason); };
+    link.FStopOrderListThreadProc = [this] { StopOrderListThread(); };
+    FSocketTestThread = std::make_unique<TSocketTestThread>(std::move(link), FSocketTestStepMs, FSocketTestIntervalMs);
+    FSocketTestThread->prSetSocketTestUrl(gUrlRequestSocketTest.fnGet());
+    FSocketTestThread->prStart();
 }
 
 void TdmCommon::STOMPRabbitMQDisconnected(int closeCode)
@@ -680,6 +700,7 @@ void TdmCommon::STOMPRabbitMQDisconnected(int closeCode)
     prLog(llWarning, "STOMPRabbitMQDisconnected",
           QStringLiteral("STOMPRabbitMQ가 연결 해제되었습니다. (%1)").arg(closeCode));
     FSubscriptionId.clear();
+    FSubscribeReceipt.clear();
     if (!FNormalDisconnect && fnMainWindowExists()) {
         StartOrderListThread(gMainWindowHandle.load(), cPushPollingReason);
         fnPostToMainWindow(WM_WEBSOCKETDISCONNECTED);

@@ -248,8 +248,10 @@ private:
     void STOMPRabbitMQConnected();
     void STOMPRabbitMQDisconnected(int closeCode);
     void STOMPRabbitMQError(const TStompFrame& frame);
+    void STOMPRabbitMQReceipt(const QString& receiptId);
     // Logs under the routine's tag.
     void prUnsubscribe(const char* routine, const QString& successText, uint8_t successLevel);
+    void prStartSocketTestThread();
     void prStopSocketTestThread();
     void prWriteTraffic(bool outgoing, const TStompFrame& frame);
     void prWriteTrafficText(bool outgoing, const QString& text);
@@ -298,6 +300,8 @@ private:
     int32_t FQueueSeq = 0;
     TConnectKind FConnectKind = ckConnect;
     QString FSubscriptionId;
+    // The receipt the current SUBSCRIBE asked for; empty once it came back.
+    QString FSubscribeReceipt;
     uint32_t FSocketTestStepMs;
     uint32_t FSocketTestIntervalMs;
     uint32_t FHeartBeatStepMs;

@@ -847,11 +847,39 @@ protected:
 
 } // namespace
 
+TEST_F(PushChannelFake, TheSocketTestStartsOnlyOnceTheBrokerHasTakenTheSubscription)
+{
+    // An echo published before the broker binds the queue is lost, and the
+    // first test would then switch a working channel to polling.
+    FBroker->FHoldReceipts = true;
+    ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
+    ASSERT_TRUE(fnSubscribedAs(1));
+    const QString receipt = FBroker->fnFrames("SUBSCRIBE").value(0).fnHeader("receipt");
+    EXPECT_FALSE(receipt.isEmpty());
+    EXPECT_FALSE(FModule->fnHasSocketTestThread());
+
+    // A receipt for something else does not count.
+    FBroker->prSend({"RECEIPT", {{"receipt-id", "ready"}}, {}});
+    EXPECT_FALSE(fnWaitUntil([&] { return FModule->fnHasSocketTestThread(); }, 300ms));
+
+    FBroker->prSendHeldReceipts();
+    EXPECT_TRUE(fnWaitUntil([&] { return FModule->fnHasSocketTestThread(); }, 10s));
+
+    // The next connection asks for its own receipt.
+    FBroker->FHoldReceipts = false;
+    gWebSocketUrl.prSet(QStringLiteral("localhost"));
+    gWebSocketPort.prSet(QString::number(FBroker->fnPort()));
+    ASSERT_TRUE(FModule->ForeceReconnectWebSocket());
+    ASSERT_TRUE(fnSubscribedAs(2));
+    EXPECT_NE(FBroker->fnFrames("SUBSCRIBE").value(1).fnHeader("receipt"), receipt);
+    EXPECT_TRUE(fnWaitUntil([&] { return FModule->fnHasSocketTestThread(); }, 10s));
+}
+
 TEST_F(PushChannelFake, EachConnectionSubscribesUnderAFreshQueueNameWithTheDevicesHeaders)
 {
     ASSERT_TRUE(FModule->ConnectWebSocket(QStringLiteral("localhost"), FBroker->fnPort()));
     ASSERT_TRUE(fnSubscribedAs(1));
-    EXPECT_TRUE(FModule->fnHasSocketTestThread());
+    EXPECT_TRUE(fnWaitUntil([&] { return FModule->fnHasSocketTestThread(); }, 10s));
     const TStompFrame connect = FBroker->fnFrames("CONNECT").value(0);
     EXPECT_EQ(connect.fnHeader("bizid"), cBizRegNo);
     EXPECT_EQ(connect.fnHeader("MacAddress"), cDevice);

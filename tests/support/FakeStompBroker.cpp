@@ -1,5 +1,7 @@
 #include "FakeStompBroker.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -100,7 +102,19 @@ void TFakeStompBroker::prAnswer(const TStompFrame& frame)
         FClient->close();
     } else if (frame.FCommand == QLatin1String("CONNECT") && !FConnectedHeartBeat.isEmpty()) {
         prSend({"CONNECTED", {{"version", "1.2"}, {"heart-beat", FConnectedHeartBeat}}, {}});
-    } else if (frame.FCommand == QLatin1String("DISCONNECT") && FAnswerDisconnect) {
-        prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
+    } else if (frame.FCommand == QLatin1String("DISCONNECT")) {
+        if (FAnswerDisconnect)
+            prSend({"RECEIPT", {{"receipt-id", frame.fnHeader("receipt")}}, {}});
+    } else if (const QString receipt = frame.fnHeader("receipt"); !receipt.isEmpty()) {
+        if (FHoldReceipts)
+            FHeldReceipts.append(receipt);
+        else
+            prSend({"RECEIPT", {{"receipt-id", receipt}}, {}});
     }
+}
+
+void TFakeStompBroker::prSendHeldReceipts()
+{
+    for (const QString& receipt : std::exchange(FHeldReceipts, {}))
+        prSend({"RECEIPT", {{"receipt-id", receipt}}, {}});
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -22,6 +23,8 @@ public:
     bool FRefuseLogin = false;
     // Sends the RECEIPT a DISCONNECT asks for.
     bool FAnswerDisconnect = true;
+    // Keeps back the RECEIPT any other frame asks for until prSendHeldReceipts.
+    bool FHoldReceipts = false;
 
     QList<TStompFrame> FFrames;
     int FHeartBeats = 0;
@@ -38,6 +41,7 @@ public:
     void prDropClient();
     // Goes away: no more connections, the current one cut.
     void prGoAway();
+    void prSendHeldReceipts();
 
     QList<TStompFrame> fnFrames(const QString& command) const;
 
@@ -48,5 +52,6 @@ private:
     QWebSocketServer FServer;
     QPointer<QWebSocket> FClient;
     TStompDecoder FDecoder;
+    QStringList FHeldReceipts;
     quint16 FPort = 0;
 };
