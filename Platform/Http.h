@@ -10,7 +10,9 @@
 // One HTTPS exchange (a POST, or a GET for downloads), made by whichever
 // thread calls it. The transport verifies
 // the peer's certificate and host name and speaks TLS 1.2 or later; a reply
-// with a status of 300 or more counts as a failed request.
+// with a status of 300 or more counts as a failed request. Each thread keeps
+// its connections open for its next request to the same host; a request is
+// sent at most once, also when a kept connection breaks under it.
 
 struct THttpRequest
 {
@@ -60,6 +62,11 @@ public:
 THttpResult fnHttpPost(const THttpRequest& request);
 // The same request as a GET, through the same transport.
 THttpResult fnHttpGet(THttpRequest request);
+
+// Closes the calling thread's kept connections. A thread does so by itself
+// as it ends; prReleaseThreadCryptoState calls it for threads that report
+// finished before that.
+void prCloseThreadHttpConnections();
 
 // Replaces the transport; nullptr restores libcurl. The caller keeps
 // ownership and restores the default before the transport dies.

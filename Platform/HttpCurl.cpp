@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
 
+#include "Platform/HttpTrust.h"
 #include "Platform/ReadSilence.h"
 
 namespace {
@@ -40,32 +42,58 @@ size_t fnCollectBody(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
-// Adds the configured CA file to the trust store curl has already filled
-// from the system store, so both are trusted.
-CURLcode fnAddCaFile(CURL*, void* sslContext, void* caFile)
+// Every new connection verifies its peer against the process's shared trust
+// store instead of reading the system bundle again.
+CURLcode fnUseTrust(CURL*, void* sslContext, void* trust)
 {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    const QByteArray& path = *static_cast<const QByteArray*>(caFile);
-    if (!store || X509_STORE_load_locations(store, path.constData(), nullptr) != 1)
+    x509_store_st* store = static_cast<const THttpTrust*>(trust)->fnStore();
+    if (!store)
         return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store);
     return CURLE_OK;
 }
 
-// Watches a running exchange from curl's progress calls, which come also
-// while nothing moves (about once a second then). The exchange ends when its
-// abort flag turns true, or by the read time-out. The time-out runs on the
-// steady clock, never on a clock that tests move.
+// A kept connection outlives the request that opened it: programs this one
+// starts must not inherit it.
+int fnCloseOnExec(void*, curl_socket_t socket, curlsocktype)
+{
+    const int flags = fcntl(socket, F_GETFD);
+    if (flags < 0 || fcntl(socket, F_SETFD, flags | FD_CLOEXEC) < 0)
+        return CURL_SOCKOPT_ERROR;
+    return CURL_SOCKOPT_OK;
+}
+
+// Watches a running exchange from curl's calls: once before the request goes
+// out on a connection that stands (new or kept), and the progress calls,
+// which come also while nothing moves (about once a second then). The
+// exchange ends when its abort flag turns true, or by the read time-out. The
+// time-out runs on the steady clock, never on a clock that tests move.
+// curl would send the request again on a fresh connection when a kept one
+// broke before any reply; the service may have acted on the first, so the
+// second send is refused and the exchange fails as on a fresh connection.
 struct TTransferWatch
 {
-    CURL* FCurl;
     int64_t FTimeoutMs;  // 0: no read time-out
     const std::atomic<bool>* FAbort;
     TReadSilence FSilence{FTimeoutMs};
+    bool FConnected = false;
+    bool FSentAgain = false;
     bool FTimedOut = false;
     bool FAborted = false;
 
     bool fnNeeded() const { return FTimeoutMs > 0 || FAbort != nullptr; }
 };
+
+int fnBeforeSend(void* data, char*, char*, int, int)
+{
+    auto& watch = *static_cast<TTransferWatch*>(data);
+    if (watch.FConnected) {
+        watch.FSentAgain = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    watch.FConnected = true;
+    return CURL_PREREQFUNC_OK;
+}
 
 int fnWatchTransfer(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
 {
@@ -76,11 +104,47 @@ int fnWatchTransfer(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl
     }
     if (watch.FTimeoutMs <= 0)
         return 0;
-    curl_off_t connected = 0;
-    curl_easy_getinfo(watch.FCurl, CURLINFO_APPCONNECT_TIME_T, &connected);
-    watch.FTimedOut = watch.FSilence.fnRanOut(connected != 0, downNow, upNow, std::chrono::steady_clock::now());
+    watch.FTimedOut = watch.FSilence.fnRanOut(watch.FConnected, downNow, upNow, std::chrono::steady_clock::now());
     return watch.FTimedOut ? 1 : 0;
 }
+
+// The calling thread's handle, kept from one request to the next with its
+// open connections, TLS sessions and resolved names. Its connections were
+// verified against one trust store: a request that trusts another gets a
+// new handle, so nothing verified under the old store is used for it.
+// Freed with its connections when the thread ends.
+class TThreadHandle
+{
+public:
+    ~TThreadHandle() { prRelease(); }
+
+    // The handle for a request with that trust, reset to curl's defaults;
+    // null when curl cannot make one.
+    CURL* fnFor(const std::shared_ptr<const THttpTrust>& trust)
+    {
+        if (FCurl && FTrust != trust)
+            prRelease();
+        if (!FCurl) {
+            FCurl = curl_easy_init();
+            FTrust = trust;
+        }
+        return FCurl;
+    }
+
+    void prRelease()
+    {
+        if (FCurl)
+            curl_easy_cleanup(FCurl);
+        FCurl = nullptr;
+        FTrust.reset();
+    }
+
+private:
+    CURL* FCurl = nullptr;
+    std::shared_ptr<const THttpTrust> FTrust;
+};
+
+thread_local TThreadHandle gThreadHandle;
 
 THttpErrorKind fnKindOf(CURLcode code)
 {
@@ -112,7 +176,8 @@ public:
     {
         prInitCurlOnce();
         THttpResult result;
-        CURL* curl = curl_easy_init();
+        const std::shared_ptr<const THttpTrust> trust = THttpTrust::fnFor(request.FCaFile);
+        CURL* curl = gThreadHandle.fnFor(trust);
         if (!curl) {
             result.FErrorKind = ekTransfer;
             result.FError = QStringLiteral("curl_easy_init failed");
@@ -125,7 +190,6 @@ public:
         headers = curl_slist_append(headers, "Expect:");
 
         const QByteArray url = request.FUrl.toUtf8();
-        const QByteArray caFile = request.FCaFile.toLocal8Bit();
         const int32_t connectTimeout =
             request.FConnectTimeoutMs > 0 ? request.FConnectTimeoutMs : cHttpDefaultConnectTimeoutMs;
         char errorText[CURL_ERROR_SIZE] = {};
@@ -153,7 +217,10 @@ public:
             curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.FTotalTimeoutMs));
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
-        TTransferWatch watch{curl, request.FReadTimeoutMs, request.FAbort};
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, fnCloseOnExec);
+        TTransferWatch watch{request.FReadTimeoutMs, request.FAbort};
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, fnBeforeSend);
+        curl_easy_setopt(curl, CURLOPT_PREREQDATA, &watch);
         if (watch.fnNeeded()) {
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, fnWatchTransfer);
@@ -162,10 +229,13 @@ public:
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        if (!caFile.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, fnAddCaFile);
-            curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &caFile);
-        }
+        // curl reads no authorities of its own; the shared store holds the
+        // system's and the request's extra file.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, fnUseTrust);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, trust.get());
 
         const CURLcode code = curl_easy_perform(curl);
         long status = 0;
@@ -174,6 +244,14 @@ public:
         if (code != CURLE_OK && watch.FAborted) {
             result.FErrorKind = ekAborted;
             result.FError = QStringLiteral("aborted while in flight");
+            result.FBody.clear();
+        } else if (code != CURLE_OK && watch.FSentAgain) {
+            result.FErrorKind = ekTransfer;
+            result.FError = QStringLiteral("connection lost before a reply; not sent again");
+            result.FBody.clear();
+        } else if (code == CURLE_SSL_CACERT_BADFILE && !trust->fnError().isEmpty()) {
+            result.FErrorKind = ekTls;
+            result.FError = trust->fnError();
             result.FBody.clear();
         } else if (code != CURLE_OK && (sink.FOverCap || code == CURLE_FILESIZE_EXCEEDED)) {
             result.FErrorKind = ekTransfer;
@@ -192,8 +270,10 @@ public:
         } else {
             result.FOk = true;
         }
+        // The handle keeps its connections but nothing of this request:
+        // its options point at data of this call.
+        curl_easy_reset(curl);
         curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
         return result;
     }
 };
@@ -212,6 +292,11 @@ THttpResult fnHttpGet(THttpRequest request)
 {
     request.FGet = true;
     return fnHttpPost(request);
+}
+
+void prCloseThreadHttpConnections()
+{
+    gThreadHandle.prRelease();
 }
 
 void prSetHttpTransport(THttpTransport* transport)

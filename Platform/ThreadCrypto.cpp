@@ -2,7 +2,10 @@
 
 #include <openssl/crypto.h>
 
+#include "Platform/Http.h"
+
 void prReleaseThreadCryptoState()
 {
+    prCloseThreadHttpConnections();
     OPENSSL_thread_stop();
 }

@@ -207,6 +207,8 @@ public:
     std::atomic<quint16> FHttpsPort = 0;
     std::atomic<quint16> FControlPort = 0;
     std::atomic<quint16> FSntpPort = 0;
+    std::atomic<int> FHttpsConnections = 0;
+    std::atomic<int> FOpenHttpsConnections = 0;
     QString FBrokerHost;
     quint16 FBrokerStompPort = 0;
     // Orders streamed so far, on the simulator's thread: the running part
@@ -683,6 +685,9 @@ private:
         const auto state = FState;
         QObject::connect(&https, &QTcpServer::pendingConnectionAvailable, &https, [&https, state] {
             while (QTcpSocket* socket = https.nextPendingConnection()) {
+                ++state->FHttpsConnections;
+                ++state->FOpenHttpsConnections;
+                QObject::connect(socket, &QObject::destroyed, [state] { --state->FOpenHttpsConnections; });
                 socket->setProperty(cKeepAliveProperty, true);
                 prServeRequests(socket, [state](QTcpSocket* client, const TSimRequest& request) {
                     prAnswerService(*state, client, request);
@@ -1133,6 +1138,8 @@ void TServiceSimulator::prStop()
 quint16 TServiceSimulator::fnHttpsPort() const { return FState->FHttpsPort; }
 quint16 TServiceSimulator::fnControlPort() const { return FState->FControlPort; }
 quint16 TServiceSimulator::fnSntpPort() const { return FState->FSntpPort; }
+int TServiceSimulator::fnHttpsConnections() const { return FState->FHttpsConnections; }
+int TServiceSimulator::fnOpenHttpsConnections() const { return FState->FOpenHttpsConnections; }
 
 QString TServiceSimulator::fnBaseUrl() const
 {

@@ -104,6 +104,11 @@ public:
     quint16 fnHttpsPort() const;
     quint16 fnControlPort() const;
     quint16 fnSntpPort() const;
+    // Connections the HTTPS port has accepted since the start, each opened
+    // with a TLS handshake; and those of them still open. The port keeps a
+    // connection open for the client's next request, as the service does.
+    int fnHttpsConnections() const;
+    int fnOpenHttpsConnections() const;
     // "https://localhost:<port>", the address the agent is pointed at.
     QString fnBaseUrl() const;
 
