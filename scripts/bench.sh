@@ -50,6 +50,7 @@ run codec "$BENCH/qxbench_codec"
 run orderstore "$BENCH/qxbench_orderstore"
 run orderlist "$BENCH/qxbench_orderlist"
 run slips "$BENCH/qxbench_slips"
+run https "$BENCH/qxbench_https"
 run road "$BENCH/qxbench_road"
 run start "$BENCH/qxbench_start"
 run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
@@ -59,6 +60,6 @@ run mealticket_start "$BENCH/qxbench_mealticket_start"
 echo
 echo "| figure | project | reference | ratio | target |"
 echo "|---|---|---|---|---|"
-for name in push road log codec orderstore orderlist slips start idle mealticket mealticket_start; do
+for name in push road log codec orderstore orderlist slips https start idle mealticket mealticket_start; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | | |"
 done
