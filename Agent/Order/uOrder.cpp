@@ -96,7 +96,19 @@ TOrder::TOrder()
 {
 }
 
+TOrder::TOrder(TNoDefaults)
+    : FStateLink(std::make_shared<TOrderStateLink>())
+{
+}
+
 TOrder::~TOrder() = default;
+
+std::unique_ptr<TOrder> TOrder::fnFullCopyOf(const TOrder& ASource)
+{
+    std::unique_ptr<TOrder> copy(new TOrder(TNoDefaults{}));
+    copy->CopyFull(ASource);
+    return copy;
+}
 
 void TOrder::SetSetlDt(const QString& AValue)
 {

@@ -225,6 +225,9 @@ public:
     void CopyFromDetail(const TOrder& ASource);
     // Everything but menu groups, card handle and state thread.
     void CopyFull(const TOrder& ASource);
+    // A new order filled by CopyFull, without first working out the
+    // defaults that the copy replaces.
+    static std::unique_ptr<TOrder> fnFullCopyOf(const TOrder& ASource);
 
     // Hands the state thread what it reads; the store calls it after every
     // change of a stored order.
@@ -232,6 +235,11 @@ public:
     bool fnHasStateThread() const { return FStateCheckThread != nullptr; }
 
 private:
+    struct TNoDefaults
+    {
+    };
+    explicit TOrder(TNoDefaults);
+
     // Hands each service value with the source's to the visitor: one list of
     // the values for copying them and for telling whether they differ.
     template <typename TVisit>

@@ -27,13 +27,14 @@ void TOrderStatePacer::prAdd(const void* AKey, uint32_t APauseMs, TPass APass)
 {
     {
         std::lock_guard lock(FLock);
-        if (fnFind(AKey))
+        if (FIndex.count(AKey) != 0)
             return;
         TEntry entry;
         entry.Key = AKey;
         entry.Pause = std::chrono::milliseconds(std::max<uint32_t>(APauseMs, 1));
         entry.Due = TClock::now();
         entry.Pass = std::make_shared<TPass>(std::move(APass));
+        FIndex.emplace(AKey, FEntries.size());
         FEntries.push_back(std::move(entry));
         if (!FThread.joinable())
             FThread = std::thread([this] { prExecute(); });
@@ -45,22 +46,35 @@ void TOrderStatePacer::prRemove(const void* AKey)
 {
     std::unique_lock lock(FLock);
     FPassDone.wait(lock, [this, AKey] { return FRunning != AKey; });
+    const auto found = FIndex.find(AKey);
+    if (found == FIndex.end())
+        return;
+    TEntry& entry = FEntries[found->second];
+    entry.Key = nullptr;
+    entry.Due = TClock::time_point::max();
+    entry.Pass.reset();
+    FIndex.erase(found);
+    ++FRemoved;
+    prCompact();
+}
+
+void TOrderStatePacer::prCompact()
+{
+    if (FRemoved * 2 < FEntries.size())
+        return;
+    // Keeps the order of the entries that stay: the worker's walk relies on it.
     FEntries.erase(std::remove_if(FEntries.begin(), FEntries.end(),
-                                  [AKey](const TEntry& AEntry) { return AEntry.Key == AKey; }),
+                                  [](const TEntry& AEntry) { return AEntry.Key == nullptr; }),
                    FEntries.end());
+    FRemoved = 0;
+    for (size_t index = 0; index < FEntries.size(); ++index)
+        FIndex[FEntries[index].Key] = index;
 }
 
 uint64_t TOrderStatePacer::fnBeatCount()
 {
     std::lock_guard lock(FLock);
     return FBeats;
-}
-
-TOrderStatePacer::TEntry* TOrderStatePacer::fnFind(const void* AKey)
-{
-    const auto found = std::find_if(FEntries.begin(), FEntries.end(),
-                                    [AKey](const TEntry& AEntry) { return AEntry.Key == AKey; });
-    return found == FEntries.end() ? nullptr : &*found;
 }
 
 size_t TOrderStatePacer::fnDue(TClock::time_point ANow, size_t AFrom) const
@@ -72,13 +86,10 @@ size_t TOrderStatePacer::fnDue(TClock::time_point ANow, size_t AFrom) const
     return FEntries.size();
 }
 
-size_t TOrderStatePacer::fnIndexOf(const void* AKey, size_t AHint) const
+size_t TOrderStatePacer::fnIndexOf(const void* AKey) const
 {
-    if (AHint < FEntries.size() && FEntries[AHint].Key == AKey)
-        return AHint;
-    const auto found = std::find_if(FEntries.begin(), FEntries.end(),
-                                    [AKey](const TEntry& AEntry) { return AEntry.Key == AKey; });
-    return static_cast<size_t>(found - FEntries.begin());
+    const auto found = FIndex.find(AKey);
+    return found == FIndex.end() ? FEntries.size() : found->second;
 }
 
 void TOrderStatePacer::prExecute()
@@ -116,7 +127,7 @@ void TOrderStatePacer::prExecute()
             lock.lock();
             FRunning = nullptr;
             FPassDone.notify_all();
-            const size_t ran = fnIndexOf(key, index);
+            const size_t ran = fnIndexOf(key);
             if (ran < FEntries.size()) {
                 TEntry& entry = FEntries[ran];
                 // The next beat at least half a pause away: a check that

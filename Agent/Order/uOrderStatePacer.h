@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // Runs the passes of every order's state check on one worker. A check's
@@ -55,18 +56,23 @@ private:
     };
 
     void prExecute();
-    TEntry* fnFind(const void* AKey);
     // The index of the first entry from AFrom on due at the moment; the
     // number of entries when none is.
     size_t fnDue(TClock::time_point ANow, size_t AFrom) const;
-    // The index of the key's entry, looked for at the hint first; the number
-    // of entries without one.
-    size_t fnIndexOf(const void* AKey, size_t AHint) const;
+    // The index of the key's entry; the number of entries without one.
+    size_t fnIndexOf(const void* AKey) const;
+    // Drops the entries of removed keys once they make up half of all.
+    void prCompact();
 
     std::mutex FLock;
     std::condition_variable FChanged;
     std::condition_variable FPassDone;
+    // A removed key leaves its entry behind, empty and never due, until the
+    // next compaction: removing hundreds of orders at once then costs what
+    // they are, not that many times every entry.
     std::vector<TEntry> FEntries;
+    std::unordered_map<const void*, size_t> FIndex;
+    size_t FRemoved = 0;
     const void* FRunning = nullptr;
     bool FStop = false;
     uint64_t FBeats = 0;

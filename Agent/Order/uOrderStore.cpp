@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <set>
 #include <typeinfo>
 
 #include "Agent/Common/uGlobal.h"
@@ -49,6 +48,16 @@ bool fnMatchesTypes(const TOrder& AOrder, const QList<TOrderType>& AOrderTypes)
     });
 }
 
+// The type whose code the order's is (codes differ by type); -1 when none is.
+int fnTypeOf(const TOrder& AOrder)
+{
+    for (size_t type = 0; type < cOrderTypeCodes.size(); ++type) {
+        if (AOrder.FOrdTpCd == cOrderTypeCodes[type])
+            return static_cast<int>(type);
+    }
+    return -1;
+}
+
 // The update a rider or robot call leaves: the order accepted ("20") with
 // the agency that took the call.
 bool fnIsRiderCall(const TOrder& AOrder)
@@ -58,14 +67,7 @@ bool fnIsRiderCall(const TOrder& AOrder)
 
 std::unique_ptr<TOrder> fnCopyOf(const TOrder& AOrder)
 {
-    auto copy = std::make_unique<TOrder>();
-    copy->CopyFull(AOrder);
-    return copy;
-}
-
-QString fnSortKey(const TOrder& AOrder)
-{
-    return AOrder.OrderTime().toString(QStringLiteral("yyyyMMddhhmmss")) + AOrder.FOrdNo;
+    return TOrder::fnFullCopyOf(AOrder);
 }
 
 void prLogSuccess(const QString& ARoutine, const QString& AMessage)
@@ -97,15 +99,62 @@ TOrderStore::~TOrderStore()
 TOrder* TOrderStore::fnFind(const QString& AOrdNo) const
 {
     const auto it = FOrderList.find(AOrdNo);
-    return it == FOrderList.end() ? nullptr : it->second.get();
+    return it == FOrderList.end() ? nullptr : it->second.Order.get();
 }
 
-TOrder& TOrderStore::fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder)
+TOrderStore::TStoredOrder* TOrderStore::fnStored(const QString& AOrdNo)
 {
-    TOrder& order = *AOrder;
-    FOrderList[AOrdNo] = std::move(AOrder);
-    FFiledAt[AOrdNo] = ++FGeneration;
-    return order;
+    const auto it = FOrderList.find(AOrdNo);
+    return it == FOrderList.end() ? nullptr : &it->second;
+}
+
+TOrderStore::TStoredOrder& TOrderStore::fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder)
+{
+    TStoredOrder& stored = FOrderList[AOrdNo];
+    prUnlist(stored);
+    stored.Order = std::move(AOrder);
+    stored.FiledAt = ++FGeneration;
+    stored.TimeKeySet = false;
+    return stored;
+}
+
+const QString& TOrderStore::fnTimeKey(TStoredOrder& AStored)
+{
+    const TOrder& order = *AStored.Order;
+    if (!AStored.TimeKeySet || AStored.TimeKeyDt != order.SetlDt() || AStored.TimeKeyTm != order.SetlTm()) {
+        AStored.TimeKey = order.OrderTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+        AStored.TimeKeyDt = order.SetlDt();
+        AStored.TimeKeyTm = order.SetlTm();
+        AStored.TimeKeySet = true;
+    }
+    return AStored.TimeKey;
+}
+
+void TOrderStore::prUnlist(TStoredOrder& AStored)
+{
+    if (AStored.ListedAt != olNone)
+        fnList(AStored.ListedAt).erase(AStored.ListKey);
+    AStored.ListedAt = olNone;
+}
+
+void TOrderStore::prList(TStoredOrder& AStored)
+{
+    const TOrder& order = *AStored.Order;
+    AStored.Type = fnTypeOf(order);
+    const TOrderLocation location = order.OrderLocation();
+    if (location == olNone) {
+        prUnlist(AStored);
+        return;
+    }
+    // Reservations keep the order of their numbers, whatever the sort flag.
+    TListKey key = location == olReservation ? TListKey(order.FOrdNo, order.FOrdNo)
+                                             : TListKey(fnTimeKey(AStored) + order.FOrdNo, order.FOrdNo);
+    if (AStored.ListedAt == location && AStored.ListKey == key)
+        return;
+    prUnlist(AStored);
+    fnList(location).emplace(key, &AStored);
+    AStored.ListKey = std::move(key);
+    AStored.ListedAt = location;
 }
 
 uint64_t TOrderStore::fnRevision(TOrderLocation ALocation)
@@ -119,22 +168,24 @@ void TOrderStore::prTouch(TOrderLocation ALocation)
     ++FRevisions[static_cast<size_t>(ALocation)];
 }
 
-void TOrderStore::prTouchOrder(const TOrder& AOrder)
-{
-    prTouch(AOrder.OrderLocation());
-    FOrderRevisions[AOrder.FOrdNo] = ++FChangeCount;
-}
-
 uint64_t TOrderStore::fnRevisionOf(const QString& AOrdNo) const
 {
-    const auto found = FOrderRevisions.find(AOrdNo);
-    return found == FOrderRevisions.end() ? 0 : found->second;
+    const auto found = FOrderList.find(AOrdNo);
+    return found == FOrderList.end() ? 0 : found->second.Revision;
 }
 
 void TOrderStore::prPublish(TOrder& AOrder)
 {
-    prTouchOrder(AOrder);
-    AOrder.prPublishStateInput();
+    if (TStoredOrder* stored = fnStored(AOrder.FOrdNo))
+        prPublish(*stored);
+}
+
+void TOrderStore::prPublish(TStoredOrder& AStored)
+{
+    prTouch(AStored.Order->OrderLocation());
+    AStored.Revision = ++FChangeCount;
+    prList(AStored);
+    AStored.Order->prPublishStateInput();
 }
 
 uint64_t TOrderStore::fnGeneration()
@@ -179,17 +230,14 @@ bool TOrderStore::fnFile(TOrder& AOrder, TOrderLocation ALocation, TOrderLocatio
     const TOrderLocation from = AOrder.OrderLocation();
     if (AFrom)
         *AFrom = from;
-    TLocationList& target = fnList(ALocation);
-    if (target.count(AOrder.FOrdNo) != 0)
+    // An order's location always names the list that holds it.
+    if (from == ALocation)
         return false;
-    target[AOrder.FOrdNo] = &AOrder;
     prTouch(from);
     prTouch(ALocation);
     AOrder.SetOrderLocation(ALocation, FSounds, FStateCheckPauseMs);
-    for (TOrderLocation other : {olReceptWait, olProgress, olReservation, olFinish}) {
-        if (other != ALocation)
-            fnList(other).erase(AOrder.FOrdNo);
-    }
+    if (TStoredOrder* stored = fnStored(AOrder.FOrdNo))
+        prList(*stored);
     return true;
 }
 
@@ -254,26 +302,26 @@ void TOrderStore::prLogLocations(const QString& AOrdNo, TOrderLocation AFrom, TO
 
 // Reads ----------------------------------------------------------------------
 
-std::vector<const TOrder*> TOrderStore::fnSortedOrders(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
-                                                       bool ADescending)
+std::vector<const TOrderStore::TStoredOrder*> TOrderStore::fnSortedOrders(TOrderLocation ALocation,
+                                                                           const QList<TOrderType>& AOrderTypes,
+                                                                           bool ADescending)
 {
-    // The reservation list keeps its own order (by order number), whatever
-    // the sort flag.
-    const bool byTime = ALocation != olReservation;
-    std::vector<std::pair<QString, const TOrder*>> working;
-    for (const auto& [number, order] : fnList(ALocation)) {
-        if (fnMatchesTypes(*order, AOrderTypes))
-            working.emplace_back(byTime ? fnSortKey(*order) : QString(), order);
+    // The lists are kept in order: a read walks its list, it sorts nothing.
+    // The reservation list keeps the order of its numbers, whatever the flag.
+    const TLocationList& list = fnList(ALocation);
+    std::vector<const TStoredOrder*> result;
+    result.reserve(list.size());
+    const auto take = [&](const TStoredOrder* AStored) {
+        if (AStored->Type >= 0 && AOrderTypes.contains(static_cast<TOrderType>(AStored->Type)))
+            result.push_back(AStored);
+    };
+    if (ADescending && ALocation != olReservation) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            take(it->second);
+    } else {
+        for (const auto& [key, stored] : list)
+            take(stored);
     }
-    if (byTime) {
-        std::stable_sort(working.begin(), working.end(), [ADescending](const auto& a, const auto& b) {
-            return ADescending ? b.first.compare(a.first) < 0 : a.first.compare(b.first) < 0;
-        });
-    }
-    std::vector<const TOrder*> result;
-    result.reserve(working.size());
-    for (const auto& [key, order] : working)
-        result.push_back(order);
     return result;
 }
 
@@ -282,8 +330,8 @@ TOrderCopyList TOrderStore::fnSortedCopies(TOrderLocation ALocation, const QList
 {
     TOrderCopyList result;
     TLock lock(FOrderListCS);
-    for (const TOrder* order : fnSortedOrders(ALocation, AOrderTypes, ADescending))
-        result.emplace_back(order->FOrdNo, fnCopyOf(*order));
+    for (const TStoredOrder* stored : fnSortedOrders(ALocation, AOrderTypes, ADescending))
+        result.emplace_back(stored->Order->FOrdNo, fnCopyOf(*stored->Order));
     return result;
 }
 
@@ -293,8 +341,8 @@ TOrderListingList TOrderStore::GetOrderListing(TOrderLocation ALocation, bool AS
     TOrderListingList result;
     TLock lock(FOrderListCS);
     // Waiting orders show the newest first, whatever the sort flag.
-    for (const TOrder* order : fnSortedOrders(ALocation, AOrderTypes, ALocation == olReceptWait || ASort))
-        result.push_back({order->FOrdNo, fnRevisionOf(order->FOrdNo)});
+    for (const TStoredOrder* stored : fnSortedOrders(ALocation, AOrderTypes, ALocation == olReceptWait || ASort))
+        result.push_back({stored->Order->FOrdNo, stored->Revision});
     return result;
 }
 
@@ -303,9 +351,11 @@ TOrderCopyList TOrderStore::GetOrderList()
     std::vector<std::pair<QString, std::unique_ptr<TOrder>>> working;
     {
         TLock lock(FOrderListCS);
-        for (const auto& [number, order] : FOrderList)
-            working.emplace_back(order->OrderTime().toString(QStringLiteral("yyyyMMddhhmmss")), fnCopyOf(*order));
+        working.reserve(FOrderList.size());
+        for (auto& [number, stored] : FOrderList)
+            working.emplace_back(fnTimeKey(stored), fnCopyOf(*stored.Order));
     }
+    // Taken in the order of their numbers: equal times keep it.
     std::stable_sort(working.begin(), working.end(),
                      [](const auto& a, const auto& b) { return b.first.compare(a.first) < 0; });
     TOrderCopyList result;
@@ -324,7 +374,7 @@ int32_t TOrderStore::GetReceptWaitOrderCount(const QList<TOrderType>& AOrderType
 {
     TLock lock(FOrderListCS);
     return static_cast<int32_t>(std::count_if(FReceptWaitOrderList.begin(), FReceptWaitOrderList.end(),
-                                              [&](const auto& entry) { return fnMatchesTypes(*entry.second, AOrderTypes); }));
+                                              [&](const auto& entry) { return fnMatchesTypes(*entry.second->Order, AOrderTypes); }));
 }
 
 TOrderCopyList TOrderStore::GetProgressOrderList(bool ASort, const QList<TOrderType>& AOrderTypes)
@@ -390,7 +440,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
     // Only the orders that came in or whose values differ count as changed:
     // a poll that brings the orders as they are leaves every list as it was,
     // and the lists copy and repaint nothing.
-    std::set<QString> changed;
+    std::vector<const TStoredOrder*> changed;
     // Both dictionaries are ordered by order number, so one walk side by
     // side pairs them up: a search per order would grow faster than the list.
     try {
@@ -401,13 +451,13 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             if (!received)
                 continue;
             if (stored != FOrderList.end() && stored->first == number) {
-                if (CheckOrderState(number, received->OrdProgStatCd(), stored->second->OrdProgStatCd())
-                    && stored->second->CopyFromOrder(*received))
-                    changed.insert(changed.end(), number);
+                TOrder& order = *stored->second.Order;
+                if (CheckOrderState(number, received->OrdProgStatCd(), order.OrdProgStatCd())
+                    && order.CopyFromOrder(*received))
+                    changed.push_back(&stored->second);
                 received.reset();
             } else {
-                fnInsert(number, std::move(received));
-                changed.insert(changed.end(), number);
+                changed.push_back(&fnInsert(number, std::move(received)));
             }
         }
     } catch (const std::exception& e) {
@@ -422,13 +472,10 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             while (received != AReceived.rend() && it->first < received->first)
                 ++received;
             const bool listed = received != AReceived.rend() && received->first == it->first;
-            const bool filedLater = ASentGeneration && FFiledAt[it->first] > *ASentGeneration;
+            const bool filedLater = ASentGeneration && it->second.FiledAt > *ASentGeneration;
             if (!listed && !filedLater) {
-                prTouch(it->second->OrderLocation());
-                FOrderRevisions.erase(it->first);
-                for (TOrderLocation location : {olReceptWait, olProgress, olReservation, olFinish})
-                    fnList(location).erase(it->first);
-                FFiledAt.erase(it->first);
+                prTouch(it->second.Order->OrderLocation());
+                prUnlist(it->second);
                 it = FOrderList.erase(it);
             }
         }
@@ -436,28 +483,29 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
         prLogException(e);
     }
     try {
-        FReceptWaitOrderList.clear();
-        FProgressOrderList.clear();
-        FReservationOrderList.clear();
-        FFinishOrderList.clear();
-        for (auto& [number, order] : FOrderList) {
-            const TOrderLocation location = fnLocationOf(order->OrdProgStatCd());
+        // Every order is filed anew by its code; only those that changed or
+        // move are touched, so that the cost of a poll follows what changed.
+        // The changed ones come in the order of their numbers, as the walk.
+        auto nextChanged = changed.begin();
+        for (auto& [number, stored] : FOrderList) {
+            TOrder& order = *stored.Order;
+            const bool isChanged = nextChanged != changed.end() && *nextChanged == &stored;
+            if (isChanged)
+                ++nextChanged;
+            const TOrderLocation location = fnLocationOf(order.OrdProgStatCd());
             // Whatever moves the order or changes its marks below changes it too.
-            const bool touched = changed.count(number) != 0 || location != order->OrderLocation()
-                                 || order->FReceiptsOwedYN || (location == olReceptWait && !order->FSoundYN);
+            const bool touched = isChanged || location != order.OrderLocation() || order.FReceiptsOwedYN
+                                 || (location == olReceptWait && !order.FSoundYN);
             if (touched)
-                prTouch(order->OrderLocation());
-            // Filed in order-number order: each goes in at the end.
-            TLocationList& list = fnList(location);
-            list.emplace_hint(list.end(), number, order.get());
-            order->SetOrderLocation(location, FSounds, FStateCheckPauseMs);
+                prTouch(order.OrderLocation());
+            order.SetOrderLocation(location, FSounds, FStateCheckPauseMs);
             if (location == olReceptWait)
-                prAnnounceNewOrder(*order);
+                prAnnounceNewOrder(order);
             else if (location == olProgress)
-                prOwnerDeliveryStopSound(*order);
-            prSettleOwedReceipts(*order);
+                prOwnerDeliveryStopSound(order);
+            prSettleOwedReceipts(order);
             if (touched)
-                prPublish(*order);
+                prPublish(stored);
         }
         prPostWaitingNotice();
     } catch (const std::exception& e) {
@@ -512,7 +560,7 @@ bool TOrderStore::SetOrderNew(std::unique_ptr<TOrder>& AOrder)
         prPostWaitingNotice();
         return false;
     }
-    TOrder& stored = fnInsert(number, std::move(AOrder));
+    TOrder& stored = *fnInsert(number, std::move(AOrder)).Order;
     fnFileByCode(stored);
     if (stored.OrderLocation() == olReceptWait)
         prAnnounceNewOrder(stored);
@@ -701,7 +749,7 @@ bool TOrderStore::SetOrderModify(std::unique_ptr<TOrder>& AOrder)
         prLogLocations(number, oldLocation, order.OrderLocation());
         prLogSuccess(QStringLiteral("SetOrderModify"), QStringLiteral("전역 데이터에서 주문 데이터 변경을 완료했습니다."));
     } else {
-        TOrder& order = fnInsert(number, std::move(AOrder));
+        TOrder& order = *fnInsert(number, std::move(AOrder)).Order;
         const QString code = order.OrdProgStatCd();
         fnFileByCode(order);
         switch (order.OrderLocation()) {

@@ -116,21 +116,55 @@ public:
     bool SetOrderStateByFinish(const TOrder& AOrder);
 
 private:
-    using TLocationList = std::map<QString, TOrder*>;
+    struct TStoredOrder;
+    // A location list holds its orders in the order its getters hand them
+    // out: by the sort text (order time and number; the number alone for
+    // reservations), then by number.
+    using TListKey = std::pair<QString, QString>;
+    using TLocationList = std::map<TListKey, TStoredOrder*>;
     using TLock = std::lock_guard<std::mutex>;
 
+    // A stored order with what the store notes about it.
+    struct TStoredOrder
+    {
+        std::unique_ptr<TOrder> Order;
+        // Moves on with each change of the order, numbered from one count.
+        uint64_t Revision = 0;
+        // The generation at which it was filed.
+        uint64_t FiledAt = 0;
+        // The order time as the lists sort it ("yyyyMMddhhmmss", empty when
+        // the order has none), worked out once for each settlement date and
+        // time rather than on every read.
+        QString TimeKey;
+        QString TimeKeyDt;
+        QString TimeKeyTm;
+        bool TimeKeySet = false;
+        // Where the location lists hold it, and under which key.
+        TOrderLocation ListedAt = olNone;
+        TListKey ListKey;
+        // The order type its code names as of its last change, for the
+        // lists' type filter; -1 for a code of no type.
+        int Type = -1;
+    };
+
     TOrder* fnFind(const QString& AOrdNo) const;
+    TStoredOrder* fnStored(const QString& AOrdNo);
     void prTouch(TOrderLocation ALocation);
     // After every change of a stored order: its own revision and its list's
-    // move on and its state thread gets the new snapshot.
+    // move on, its list holds it in its place and its state thread gets the
+    // new snapshot.
     void prPublish(TOrder& AOrder);
-    void prTouchOrder(const TOrder& AOrder);
+    void prPublish(TStoredOrder& AStored);
+    const QString& fnTimeKey(TStoredOrder& AStored);
+    // Puts the order into the list of its location, in its place.
+    void prList(TStoredOrder& AStored);
+    void prUnlist(TStoredOrder& AStored);
     uint64_t fnRevisionOf(const QString& AOrdNo) const;
     // The location's orders of the types, in the order of the copy getters.
-    std::vector<const TOrder*> fnSortedOrders(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
-                                              bool ADescending);
+    std::vector<const TStoredOrder*> fnSortedOrders(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
+                                                    bool ADescending);
     // Files a new order under its number and notes when it came.
-    TOrder& fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder);
+    TStoredOrder& fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder);
     TLocationList& fnList(TOrderLocation ALocation);
     static TOrderLocation fnLocationOf(const QString& ACode);
     // Files the order into the list of the location; false when that list
@@ -167,14 +201,10 @@ private:
     TOrderReceiptOutput* const FReceipts;
     const uint32_t FStateCheckPauseMs;
     std::mutex FOrderListCS;
-    std::map<QString, std::unique_ptr<TOrder>> FOrderList;
-    // The generation at which each stored order was filed.
-    std::map<QString, uint64_t> FFiledAt;
+    std::map<QString, TStoredOrder> FOrderList;
     uint64_t FGeneration = 0;
     // By location.
     std::array<uint64_t, olFinish + 1> FRevisions{};
-    // Each stored order's revision, numbered from one count.
-    std::map<QString, uint64_t> FOrderRevisions;
     uint64_t FChangeCount = 0;
     TLocationList FReceptWaitOrderList;
     TLocationList FProgressOrderList;

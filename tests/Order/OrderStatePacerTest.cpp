@@ -80,6 +80,36 @@ TEST_F(OrderStatePacerTest, RemovedCheckNeverPassesAgain)
     EXPECT_EQ(fnPasses(0), removedAt);
 }
 
+// Most checks leave at once, as when a poll finishes many orders: those
+// that stay keep passing, those that left never pass again, and a check
+// that left may join again.
+TEST_F(OrderStatePacerTest, ManyChecksLeavingAtOnceLeaveTheOthersRunning)
+{
+    for (size_t index = 0; index < cChecks; ++index)
+        prAdd(index);
+    ASSERT_TRUE(fnAllPassed(1));
+    for (size_t index = 0; index < cChecks; ++index) {
+        if (index % 4 != 0)
+            FPacer.prRemove(&FPasses[index]);
+    }
+    std::array<int, cChecks> before{};
+    for (size_t index = 0; index < cChecks; ++index)
+        before[index] = fnPasses(index);
+    prAdd(1);
+    for (size_t index = 0; index < cChecks; index += 4)
+        EXPECT_TRUE(fnWaitUntil([&] { return fnPasses(index) >= before[index] + 3; })) << index;
+    EXPECT_TRUE(fnWaitUntil([&] { return fnPasses(1) >= before[1] + 3; }));
+    for (size_t index = 2; index < cChecks; ++index) {
+        if (index % 4 != 0) {
+            EXPECT_EQ(fnPasses(index), before[index]) << index;
+        }
+    }
+    // Adding a key that is there already leaves it as it is.
+    prAdd(0, 1);
+    const int zeroAt = fnPasses(0);
+    EXPECT_TRUE(fnWaitUntil([&] { return fnPasses(0) >= zeroAt + 3; }));
+}
+
 TEST_F(OrderStatePacerTest, CheckThatEndsItsPassesStaysQuiet)
 {
     prAdd(0, 2);
