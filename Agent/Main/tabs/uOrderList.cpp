@@ -36,6 +36,10 @@ TfrmOrderList::TfrmOrderList(QWidget* AOwner, TOrderTabServices AServices)
     pnlOrderList->setObjectName(QStringLiteral("pnlOrderList"));
     prSetColor(pnlOrderList, QPalette::Window, fnCardColor(ccRest));
     pnlOrderList->setAutoFillBackground(true);
+    FOffPage = new QWidget(pnlOrderList);
+    FOffPage->setObjectName(QStringLiteral("pnlOffPage"));
+    FOffPage->hide();
+    FOffPage->setUpdatesEnabled(false);
 
     pnlReceptWait = fnHeader(QStringLiteral("pnlReceptWait"));
     lblReceptWaitCount = fnHeaderLabel(pnlReceptWait, QStringLiteral("lblReceptWaitCount"),
@@ -181,9 +185,10 @@ void TfrmOrderList::prAddToPage(const QString& AKey, bool AHeader)
     FPages.prAdd(AKey, AHeader, FPanelPerPage);
 }
 
-TOrderPanel* TfrmOrderList::fnTakeOrder(TOrderStore* AStore, const TOrderListing& AListing, bool ARegister)
+TOrderPanel* TfrmOrderList::fnTakeOrder(TOrderStore* AStore, const TOrderListing& AListing, bool ARegister,
+                                        TOrderPanel* AKnown)
 {
-    TOrderPanel* panel = fnPanel(AListing.OrdNo);
+    TOrderPanel* panel = AKnown && AKnown->OrdNo() == AListing.OrdNo ? AKnown : fnPanel(AListing.OrdNo);
     // A card whose copy is current keeps it, and its picture.
     if (panel && AListing.Revision != 0 && panel->fnRevision() == AListing.Revision)
         return panel;
@@ -197,7 +202,7 @@ TOrderPanel* TfrmOrderList::fnTakeOrder(TOrderStore* AStore, const TOrderListing
         panel->SetOrder(std::move(copy), revision);
         return panel;
     }
-    auto created = std::make_unique<TOrderPanel>(pnlOrderList, std::move(copy), FServices, revision);
+    auto created = std::make_unique<TOrderPanel>(FOffPage, std::move(copy), FServices, revision);
     prPutOffPage(created.get());
     connect(created.get(), &TOrderPanel::OnClick, this, &TfrmOrderList::OrderPanelClick);
     if (ARegister)
@@ -207,19 +212,50 @@ TOrderPanel* TfrmOrderList::fnTakeOrder(TOrderStore* AStore, const TOrderListing
     return panel;
 }
 
-void TfrmOrderList::prAddGroup(TOrderStore* AStore, const TOrderListingList& AOrders,
-                               std::vector<TOrderPanel*>& AGroup, bool ARegister, TOrderPanel*& vSelected)
+namespace {
+
+// The same order in the same revision; texts shared with the store compare
+// without reading them.
+bool fnSameListing(const TOrderListing& ALeft, const TOrderListing& ARight)
 {
+    if (ALeft.Revision == 0 || ALeft.Revision != ARight.Revision || ALeft.OrdNo.size() != ARight.OrdNo.size())
+        return false;
+    return ALeft.OrdNo.constData() == ARight.OrdNo.constData() || ALeft.OrdNo == ARight.OrdNo;
+}
+
+} // namespace
+
+void TfrmOrderList::prAddGroup(TOrderStore* AStore, const TOrderListingList& AOrders,
+                               std::vector<TOrderPanel*>& AGroup, TOrderListingList& AListed, bool ARegister,
+                               TOrderPanel*& vSelected)
+{
+    // The group as the last refresh left it: most cards keep their place
+    // and their copy, and are then taken without a search or a copy.
+    const std::vector<TOrderPanel*> before = std::move(AGroup);
+    const TOrderListingList listedBefore = FListedValid ? std::move(AListed) : TOrderListingList();
+    AGroup.clear();
+    AGroup.reserve(AOrders.size());
+    AListed.clear();
+    AListed.reserve(AOrders.size());
+    // Cards are kept by order number, so the selected order's card, if it
+    // has one, is found by its pointer.
+    TOrderPanel* selectedCard = FSelectOrdNo.isEmpty() ? nullptr : fnPanel(FSelectOrdNo);
     for (const TOrderListing& listing : AOrders) {
-        TOrderPanel* panel = fnTakeOrder(AStore, listing, ARegister);
+        const size_t place = AGroup.size();
+        TOrderPanel* known = place < before.size() ? before[place] : nullptr;
+        TOrderPanel* panel = known && place < listedBefore.size() && fnSameListing(listedBefore[place], listing)
+                                 ? known
+                                 : fnTakeOrder(AStore, listing, ARegister, known);
         if (!panel)
             continue;
-        const QString& ordNo = listing.OrdNo;
         AGroup.push_back(panel);
-        prAddToPage(ordNo, false);
-        if (!FSelectOrdNo.isEmpty() && ordNo == FSelectOrdNo) {
+        AListed.push_back(listing);
+        prAddToPage(listing.OrdNo, false);
+        const bool isSelected = selectedCard ? panel == selectedCard
+                                             : !FSelectOrdNo.isEmpty() && listing.OrdNo == FSelectOrdNo;
+        if (isSelected) {
             panel->SetSelected(true);
-            const TListSelection found = FPages.fnFind(ordNo);
+            const TListSelection found = FPages.fnLastEntry();
             FPage = found.Page;
             FSelectPageIndex = found.Slot;
             vSelected = panel;
@@ -229,6 +265,13 @@ void TfrmOrderList::prAddGroup(TOrderStore* AStore, const TOrderListingList& AOr
 
 void TfrmOrderList::prFreeUnlistedPanels()
 {
+    // Each card stands in one group at most: as many cards listed as exist
+    // leaves none to free.
+    size_t listedCount = 0;
+    for (const auto* group : {&FReceptWaitPanelList, &FProgressPanelList, &FReservationPanelList, &FFinishPanelList})
+        listedCount += group->size();
+    if (listedCount == FOrderPanelList.size())
+        return;
     std::unordered_set<const TOrderPanel*> listed;
     for (const auto* group : {&FReceptWaitPanelList, &FProgressPanelList, &FReservationPanelList, &FFinishPanelList})
         listed.insert(group->begin(), group->end());
@@ -288,23 +331,19 @@ void TfrmOrderList::RefreshOrder()
         lblReservationCount->setText(QStringLiteral("예약 %1건").arg(reservations.size()));
         lblReservationCount->adjustSize();
         FPages.prClear();
-        FReceptWaitPanelList.clear();
-        FProgressPanelList.clear();
-        FReservationPanelList.clear();
         pnlReceptWait->move(0, 0);
         pnlReceptWait->show();
         pnlProgress->hide();
         pnlReservation->hide();
         prAddToPage(pnlReceptWait->objectName(), true);
-        prAddGroup(store, waiting, FReceptWaitPanelList, true, selected);
-        if (!progress.empty()) {
+        prAddGroup(store, waiting, FReceptWaitPanelList, FReceptWaitListed, true, selected);
+        if (!progress.empty())
             prAddToPage(pnlProgress->objectName(), true);
-            prAddGroup(store, progress, FProgressPanelList, true, selected);
-        }
-        if (!reservations.empty()) {
+        prAddGroup(store, progress, FProgressPanelList, FProgressListed, true, selected);
+        if (!reservations.empty())
             prAddToPage(pnlReservation->objectName(), true);
-            prAddGroup(store, reservations, FReservationPanelList, true, selected);
-        }
+        prAddGroup(store, reservations, FReservationPanelList, FReservationListed, true, selected);
+        FListedValid = true;
         prFreeUnlistedPanels();
         if (!selected)
             selected = fnSelect(FPages.SelectFallbackOrder(FPage, FSelectPageIndex));
@@ -329,11 +368,11 @@ void TfrmOrderList::RefreshOrderFinish()
         FFinishCount = 0;
         FCancelCount = 0;
         FPages.prClear();
-        FFinishPanelList.clear();
         pnlFinish->move(0, 0);
         pnlFinish->show();
         prAddToPage(pnlFinish->objectName(), true);
-        prAddGroup(store, finished, FFinishPanelList, false, selected);
+        prAddGroup(store, finished, FFinishPanelList, FFinishListed, false, selected);
+        FListedValid = true;
         for (const TOrderPanel* panel : FFinishPanelList) {
             if (panel->Order().OrdProgStatCd() == QLatin1String("90"))
                 ++FCancelCount;
@@ -383,6 +422,8 @@ void TfrmOrderList::prPutOffPage(QWidget* AWidget)
     // the list switches its repaints off and on around a rebuild: the cost
     // of that switch follows the page, not the number of orders.
     AWidget->setUpdatesEnabled(false);
+    if (qobject_cast<TOrderPanel*>(AWidget) && AWidget->parentWidget() != FOffPage)
+        AWidget->setParent(FOffPage);
 }
 
 void TfrmOrderList::prHideAllBut(const std::vector<QWidget*>& AShown)
@@ -393,8 +434,12 @@ void TfrmOrderList::prHideAllBut(const std::vector<QWidget*>& AShown)
     };
     for (QWidget* header : FHeaders)
         hide(header);
-    for (auto& [ordNo, panel] : FOrderPanelList)
-        hide(panel.get());
+    // Cards show only through ShowPage, which notes them.
+    for (const QPointer<QWidget>& card : FShownCards) {
+        if (card)
+            hide(card.data());
+    }
+    FShownCards.clear();
 }
 
 void TfrmOrderList::ShowPage(int32_t APage)
@@ -408,12 +453,16 @@ void TfrmOrderList::ShowPage(int32_t APage)
     prHideAllBut(shown);
     int top = 0;
     for (QWidget* widget : shown) {
+        if (widget->parentWidget() != pnlOrderList)
+            widget->setParent(pnlOrderList);
         widget->move(0, top);
         widget->setUpdatesEnabled(true);
         widget->show();
         widget->raise();
-        if (auto* panel = qobject_cast<TOrderPanel*>(widget))
+        if (auto* panel = qobject_cast<TOrderPanel*>(widget)) {
             panel->prBringUpToDate();
+            FShownCards.emplace_back(panel);
+        }
         top += cEntryHeight;
     }
 }
@@ -487,6 +536,7 @@ void TfrmOrderList::prRebuildPages()
 void TfrmOrderList::SortProgressPanels()
 {
     if (FProgressPanelList.size() > 1) {
+        FListedValid = false;
         const auto key = [](const TOrderPanel* APanel) { return APanel->OrderTime() + APanel->OrdNo(); };
         std::stable_sort(FProgressPanelList.begin(), FProgressPanelList.end(),
                          [this, &key](const TOrderPanel* ALeft, const TOrderPanel* ARight) {
@@ -558,6 +608,7 @@ bool TfrmOrderList::SetOrderInPanel(std::unique_ptr<TOrder>& AOrder)
     if (!panel)
         return false;
     panel->SetOrder(std::move(AOrder));
+    FListedValid = false;
     if (panel->Selected())
         prShowDetail(panel, false);
     return true;

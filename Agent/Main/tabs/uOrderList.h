@@ -2,11 +2,12 @@
 
 #include <array>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -104,11 +105,16 @@ private:
     // The card of the listed order, made (hidden) or reused, with a fresh
     // copy when the order changed since the card took its copy; null when
     // the order left the store meanwhile.
-    TOrderPanel* fnTakeOrder(TOrderStore* AStore, const TOrderListing& AListing, bool ARegister);
+    // AKnown is the card that stood in the same place of the group at the
+    // last refresh, if any: most cards stay where they were, and are then
+    // found without a search.
+    TOrderPanel* fnTakeOrder(TOrderStore* AStore, const TOrderListing& AListing, bool ARegister, TOrderPanel* AKnown);
     // Adds the group's cards to the list and the pages; the selected one
     // when it is among them.
+    // AListed holds the listing each card of the group took, in step with
+    // the group: a card whose listing is the same again is kept as it is.
     void prAddGroup(TOrderStore* AStore, const TOrderListingList& AOrders, std::vector<TOrderPanel*>& AGroup,
-                    bool ARegister, TOrderPanel*& vSelected);
+                    TOrderListingList& AListed, bool ARegister, TOrderPanel*& vSelected);
     void prFreeUnlistedPanels();
     void prDeselectAll();
     // Deselects every card, selects the chosen one and notes it; null when
@@ -136,12 +142,22 @@ private:
     TOnShowDetailProc FOnShowDetailProc;
     TBooleanParameterProc FOnUnrecognizedOrderProc;
     std::function<bool()> FIsTabInFront;
-    std::map<QString, std::unique_ptr<TOrderPanel>> FOrderPanelList;
+    std::unordered_map<QString, std::unique_ptr<TOrderPanel>> FOrderPanelList;
     std::vector<TOrderPanel*> FReceptWaitPanelList;
     std::vector<TOrderPanel*> FProgressPanelList;
     std::vector<TOrderPanel*> FReservationPanelList;
     std::vector<TOrderPanel*> FFinishPanelList;
+    // The listings the cards of each group took at the last refresh; valid
+    // until a card takes a copy some other way or a group is re-sorted.
+    TOrderListingList FReceptWaitListed;
+    TOrderListingList FProgressListed;
+    TOrderListingList FReservationListed;
+    TOrderListingList FFinishListed;
+    bool FListedValid = false;
     TOrderListPages FPages;
+    // The cards the last page change showed: only they need hiding when
+    // another page shows.
+    std::vector<QPointer<QWidget>> FShownCards;
     int32_t FPage = 1;
     int32_t FFinishCount = 0;
     int32_t FCancelCount = 0;
@@ -151,6 +167,10 @@ private:
     std::vector<uint64_t> FSeenRevisions;
 
     QWidget* pnlOrderList = nullptr;
+    // Holds the cards off the page, out of sight and with repaints off: the
+    // list's repaint switch passes it over, so its cost follows the page,
+    // not the number of orders.
+    QWidget* FOffPage = nullptr;
     QFrame* pnlReceptWait = nullptr;
     QLabel* lblReceptWaitCount = nullptr;
     QFrame* pnlProgress = nullptr;

@@ -40,6 +40,13 @@ TListSelection TOrderListPages::fnFind(const QString& AKey) const
     return {0, -1, QString()};
 }
 
+TListSelection TOrderListPages::fnLastEntry() const
+{
+    if (FPages.empty() || FPages.back().empty())
+        return {0, -1, QString()};
+    return {fnPageCount(), static_cast<int32_t>(FPages.back().size()) - 1, FPages.back().back().Key};
+}
+
 TListSelection TOrderListPages::fnFirstCard() const
 {
     for (int32_t page = 1; page <= fnPageCount(); ++page) {

@@ -37,6 +37,8 @@ public:
     const std::vector<TListEntry>& fnPage(int32_t APage) const;
     // Page and slot of the entry; page 0 and slot -1 when no page holds it.
     TListSelection fnFind(const QString& AKey) const;
+    // Page and slot of the entry added last; page 0 and slot -1 when none.
+    TListSelection fnLastEntry() const;
     // The first card of the list, page by page.
     TListSelection fnFirstCard() const;
     // The card standing in the slot of the page: the page's last card when
