@@ -1,6 +1,7 @@
 #include "Clock.h"
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <shared_mutex>
 
@@ -11,7 +12,17 @@ class TSystemClock final : public TClockSource
 public:
     QDateTime fnNow() const override
     {
-        return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), fnLocalZone());
+        // Building a moment looks the zone's rules up again, and readers
+        // such as the log writer ask many times a millisecond: each thread
+        // hands out its last moment again while the millisecond lasts.
+        thread_local qint64 lastMSecs = std::numeric_limits<qint64>::min();
+        thread_local QDateTime last;
+        const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+        if (msecs != lastMSecs) {
+            last = QDateTime::fromMSecsSinceEpoch(msecs, fnLocalZone());
+            lastMSecs = msecs;
+        }
+        return last;
     }
 
     uint32_t fnTicks() const override
