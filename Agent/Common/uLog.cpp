@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
@@ -73,12 +75,8 @@ void prAppendDigits(QString& text, int value, int width)
 
 // "yyyy-MM-dd hh:mm:ss.zzz" written digit by digit: QDateTime's formatter
 // parses its pattern again for every line.
-void prAppendTimeStamp(QString& text, const QDateTime& time)
+void prAppendTimeStamp(QString& text, const QDate& date, const QTime& clock)
 {
-    if (!time.isValid())
-        return;
-    const QDate date = time.date();
-    const QTime clock = time.time();
     prAppendDigits(text, date.year(), 4);
     text += QLatin1Char('-');
     prAppendDigits(text, date.month(), 2);
@@ -92,6 +90,106 @@ void prAppendTimeStamp(QString& text, const QDateTime& time)
     prAppendDigits(text, clock.second(), 2);
     text += QLatin1Char('.');
     prAppendDigits(text, clock.msec(), 3);
+}
+
+void prAppendTimeStamp(QString& text, const QDateTime& time)
+{
+    if (time.isValid())
+        prAppendTimeStamp(text, time.date(), time.time());
+}
+
+// The line's UTF-8 bytes with CR LF, as fnFormatLogLine and a UTF-8
+// encoding of it give them. Lines come many to a second: the stamp up to the
+// seconds is kept from the line before and only the milliseconds are
+// written again, and the bytes are written straight into room kept from the
+// line before.
+class TLogLineBuilder
+{
+public:
+    const QByteArray& fnBuild(uint8_t level, const QDateTime& time, const QString& text);
+
+private:
+    void prSetSecond(const QDate& date, const QTime& clock);
+    char* fnAppendText(char* out, const QString& text);
+
+    qint64 FJulianDay = 0;
+    int FSecondOfDay = -1;
+    // "[yyyy-MM-dd hh:mm:ss."
+    QByteArray FSecondStamp;
+    QByteArray FLine;
+    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+};
+
+// The level part of a line in UTF-8, by level; empty for level 0.
+const QByteArray& fnLevelBytes(uint8_t level)
+{
+    static const std::array<QByteArray, llNotice + 2> cBytes = [] {
+        std::array<QByteArray, llNotice + 2> bytes;
+        for (size_t index = llError; index < bytes.size(); ++index)
+            bytes[index] = fnLevelPart(static_cast<uint8_t>(index)).toUtf8();
+        return bytes;
+    }();
+    return level <= llNotice ? cBytes[level] : cBytes[llNotice + 1];
+}
+
+char* fnCopyBytes(char* out, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return out;
+    std::memcpy(out, bytes.data(), static_cast<size_t>(bytes.size()));
+    return out + bytes.size();
+}
+
+void TLogLineBuilder::prSetSecond(const QDate& date, const QTime& clock)
+{
+    QString stamp;
+    stamp += QLatin1Char('[');
+    prAppendTimeStamp(stamp, date, clock);
+    stamp.chop(3);
+    FSecondStamp = stamp.toUtf8();
+    FJulianDay = date.toJulianDay();
+    FSecondOfDay = clock.msecsSinceStartOfDay() / 1000;
+}
+
+char* TLogLineBuilder::fnAppendText(char* out, const QString& text)
+{
+    FEncoder.resetState();
+    char* end = FEncoder.appendToBuffer(out, text);
+    // The encoder writes U+FFFD for a lone surrogate where the text's own
+    // UTF-8 form, the one the file has always had, writes "?".
+    if (FEncoder.hasError())
+        end = fnCopyBytes(out, text.toUtf8());
+    return end;
+}
+
+const QByteArray& TLogLineBuilder::fnBuild(uint8_t level, const QDateTime& time, const QString& text)
+{
+    if (!time.isValid()) {
+        FLine = fnFormatLogLine(level, time, text).toUtf8();
+        FLine += "\r\n";
+        return FLine;
+    }
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    if (date.toJulianDay() != FJulianDay || clock.msecsSinceStartOfDay() / 1000 != FSecondOfDay)
+        prSetSecond(date, clock);
+    const QByteArray& levelBytes = fnLevelBytes(level);
+    const int milliseconds = clock.msec();
+    const char middle[] = {static_cast<char>('0' + milliseconds / 100),
+                           static_cast<char>('0' + milliseconds / 10 % 10),
+                           static_cast<char>('0' + milliseconds % 10),
+                           ']', ' ', '-', ' '};
+    // Room for the longest form: three bytes for each UTF-16 unit of the text.
+    FLine.resize(FSecondStamp.size() + qsizetype(sizeof middle) + levelBytes.size() + 1 + 3 * text.size() + 3);
+    char* out = FLine.data();
+    out = fnCopyBytes(out, FSecondStamp);
+    out = fnCopyBytes(out, QByteArrayView(middle, sizeof middle));
+    out = fnCopyBytes(out, levelBytes);
+    *out++ = '"';
+    out = fnAppendText(out, text);
+    out = fnCopyBytes(out, "\"\r\n");
+    FLine.resize(out - FLine.constData());
+    return FLine;
 }
 
 QByteArray fnLineBytes(const QString& text)
@@ -203,7 +301,11 @@ bool TLog::Log(const QString& sText)
 
 bool TLog::Log(const QString& sDir, const QString& sFileName, const QString& sText)
 {
-    const QByteArray line = fnLineBytes(sText);
+    return fnLogLine(sDir, sFileName, fnLineBytes(sText));
+}
+
+bool TLog::fnLogLine(const QString& sDir, const QString& sFileName, const QByteArray& line)
+{
     std::lock_guard lock(FCriticalSection);
     if (!FFileStream.isOpen() || FFileName != sFileName || FDir != sDir)
         fnOpen(sDir, sFileName);
@@ -243,7 +345,12 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
 
 bool TLog::fnAppend(const QByteArray& line)
 {
-    FBuffer += line;
+    // The usual line, written at once, goes to the file from where it lies.
+    if (FBuffer.isEmpty() && line.size() > FBufferSize && FFileStream.isOpen())
+        return fnWriteLine(line);
+    // Copied into the buffer's own room: a buffer that shared the line's
+    // bytes would have to be copied again when either changes.
+    FBuffer.append(QByteArrayView(line));
     if (FBuffer.size() > cMaxPendingBytes) {
         // Never start the kept text inside a character.
         qsizetype cut = FBuffer.size() - cMaxPendingBytes;
@@ -252,6 +359,17 @@ bool TLog::fnAppend(const QByteArray& line)
         FBuffer.remove(0, cut);
     }
     return fnFlush();
+}
+
+bool TLog::fnWriteLine(const QByteArray& line)
+{
+    const qint64 written = FFileStream.write(line);
+    if (written == line.size() && FFileStream.flush())
+        return true;
+    // What reached the file stays there: only the rest waits for the next
+    // attempt, or a reopened file would get that part twice.
+    FBuffer.append(QByteArrayView(line).sliced(std::max<qint64>(written, 0)));
+    return fnWriteFailed();
 }
 
 bool TLog::fnFlush()
@@ -265,17 +383,20 @@ bool TLog::fnFlush()
     // next attempt, or a reopened file would get that part twice.
     if (written > 0)
         FBuffer.remove(0, static_cast<qsizetype>(written));
-    if (!FBuffer.isEmpty() || !FFileStream.flush()) {
-        if (!FFailureReported)
-            prReportOnStderr(QStringLiteral("cannot write %1: %2").arg(FFileStream.fileName(),
-                                                                       FFileStream.errorString()));
-        FFailureReported = true;
-        FFileStream.close();
-        return false;
-    }
+    if (!FBuffer.isEmpty() || !FFileStream.flush())
+        return fnWriteFailed();
     // Emptied, not freed: the next line reuses the room.
     FBuffer.resize(0);
     return true;
+}
+
+bool TLog::fnWriteFailed()
+{
+    if (!FFailureReported)
+        prReportOnStderr(QStringLiteral("cannot write %1: %2").arg(FFileStream.fileName(), FFileStream.errorString()));
+    FFailureReported = true;
+    FFileStream.close();
+    return false;
 }
 
 QString fnFormatLogLine(uint8_t level, const QDateTime& time, const QString& text)
@@ -299,7 +420,8 @@ void prWriteLog(uint8_t level, const QString& text)
     const QDateTime now = fnGetCurrentDateTime();
     const QDate today = now.date();
     // Formatted before the lock: threads queue only for the file.
-    const QString line = fnFormatLogLine(level, now, text);
+    thread_local TLogLineBuilder builder;
+    const QByteArray& line = builder.fnBuild(level, now, text);
 
     std::lock_guard lock(gWriteLogMutex);
     if (gLogFolder.FFolder.isEmpty() || gLogFolder.FAppDir != appDir || gLogFolder.FDate != today) {
@@ -317,7 +439,7 @@ void prWriteLog(uint8_t level, const QString& text)
     }
     if (!gLog)
         gLog = std::make_unique<TLog>(logDir, fileName, 0);
-    if (!gLog->Log(logDir, fileName, line))
+    if (!gLog->fnLogLine(logDir, fileName, line))
         gLogFolder.FExists = false;
 }
 

@@ -35,11 +35,17 @@ public:
     bool Log(const QString& sText);
     // The same, first switching to the file sDir/sFileName when another is open.
     bool Log(const QString& sDir, const QString& sFileName, const QString& sText);
+    // The same for a line already in UTF-8 and ended by CR LF.
+    bool fnLogLine(const QString& sDir, const QString& sFileName, const QByteArray& line);
 
 private:
     bool fnOpen(const QString& sDir, const QString& sFileName);
     bool fnAppend(const QByteArray& line);
+    // Writes a line while the buffer is empty; keeps what did not get out.
+    bool fnWriteLine(const QByteArray& line);
     bool fnFlush();
+    // Reports the first of a run of failures and closes the file.
+    bool fnWriteFailed();
 
     // UTF-8 lines not written yet.
     QByteArray FBuffer;
