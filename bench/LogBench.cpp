@@ -4,6 +4,8 @@
 // so that the clean-up runs and each day change deletes the five files of
 // the day that turned fifteen days old, as every midnight does.
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 
@@ -18,6 +20,7 @@
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
+#include "Platform/Clock.h"
 #include "bench/support/uBenchTable.h"
 
 namespace {
@@ -39,7 +42,10 @@ QString fnProgramDir(int kind)
 }
 
 // The local clock moved on a day after every `FDayLines` readings, as if
-// that many lines filled a day.
+// that many lines filled a day. Like the program's running server clock it
+// hands out a moment it holds, one for each day, worked out before the run:
+// the row measures the writer, not the C library reading the zone file
+// again for every local time Qt builds.
 class TSteppingClock final : public TRunningClock
 {
 public:
@@ -47,17 +53,22 @@ public:
     {
         FDayLines = dayLines;
         FReadings = 0;
+        const QDateTime now = fnLocalDateTime();
+        for (size_t day = 0; day < FDays.size(); ++day)
+            FDays[day] = now.addDays(static_cast<qint64>(day));
     }
     QDateTime fnCurrent() const override
     {
         const qint64 day = FReadings.fetch_add(1, std::memory_order_relaxed) / FDayLines;
-        return QDateTime::currentDateTime().addDays(day);
+        return FDays[std::min(static_cast<size_t>(day), FDays.size() - 1)];
     }
     void prSetCurrent(const QDateTime&) override {}
 
 private:
     qint64 FDayLines = 1;
     mutable std::atomic<qint64> FReadings{0};
+    // The run's days and one more for the clean-ups' own readings.
+    std::array<QDateTime, cDayChangesPerRun + 2> FDays;
 };
 
 TSteppingClock gSteppingClock;
