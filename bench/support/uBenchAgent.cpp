@@ -52,7 +52,12 @@ TOrderDictionary fnBenchOrders(int count)
         order->FPatstoNo = QStringLiteral("P1");
         order->FOrdTpCd = QStringLiteral("01");
         order->SetSetlDt(QStringLiteral("20240105"));
-        order->SetSetlTm(QStringLiteral("%1").arg(100000 + i % 5000, 6, 10, QLatin1Char('0')));
+        // One order a second from 10:00:00: every time a real clock could show.
+        const int seconds = 10 * 3600 + i % 5000;
+        order->SetSetlTm(QStringLiteral("%1%2%3")
+                             .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0')));
         order->SetOrdProgStatCd(QString::fromLatin1(cCodes[i % 5]));
         order->FAcptChanDivCd = QStringLiteral("03");
         orders[order->FOrdNo] = std::move(order);
