@@ -197,12 +197,13 @@ QByteArray TSqliteStatement::fnColumnBlob(int column) const
     return blob != nullptr ? QByteArray(static_cast<const char*>(blob), size) : QByteArray();
 }
 
-bool TSqliteStatement::fnRenderSql(const std::function<std::optional<QString>(int index)>& render, QString& sql) const
+void TSqliteStatement::prSplitSql() const
 {
-    sql.clear();
+    FPieces.clear();
     const QString& text = FSql;
     int largest = 0;
     qsizetype i = 0;
+    QString run;
     while (i < text.size()) {
         const QChar c = text[i];
         qsizetype end = i + 1;
@@ -227,10 +228,9 @@ bool TSqliteStatement::fnRenderSql(const std::function<std::optional<QString>(in
                 index = fnParameterIndex(name);
             if (index > 0) {
                 largest = std::max(largest, index);
-                const std::optional<QString> literal = render(index);
-                if (!literal)
-                    return false;
-                sql += *literal;
+                FPieces.push_back({run, 0});
+                FPieces.push_back({QString(), index});
+                run.clear();
                 i = end;
                 continue;
             }
@@ -239,8 +239,27 @@ bool TSqliteStatement::fnRenderSql(const std::function<std::optional<QString>(in
             while (end < text.size() && (fnIsNameChar(text[end]) || text[end] == QLatin1Char('$')))
                 ++end;
         }
-        sql += QStringView(text).mid(i, end - i);
+        run += QStringView(text).mid(i, end - i);
         i = end;
+    }
+    FPieces.push_back({run, 0});
+    FSplit = true;
+}
+
+bool TSqliteStatement::fnRenderSql(const std::function<std::optional<QString>(int index)>& render, QString& sql) const
+{
+    if (!FSplit)
+        prSplitSql();
+    sql.clear();
+    for (const TSqlPiece& piece : FPieces) {
+        if (piece.FIndex == 0) {
+            sql += piece.FText;
+            continue;
+        }
+        const std::optional<QString> literal = render(piece.FIndex);
+        if (!literal)
+            return false;
+        sql += *literal;
     }
     return true;
 }
@@ -284,7 +303,10 @@ TSqliteResult TSqliteConnection::fnOpen(const QString& path, const TSqliteOpenOp
     }
     sqlite3_extended_result_codes(database, 1);
     sqlite3_busy_timeout(database, options.FBusyTimeoutMs);
-    QStringList pragmas = {QStringLiteral("PRAGMA locking_mode=NORMAL"), QStringLiteral("PRAGMA synchronous=FULL")};
+    const bool flushEachCommit = !(options.FWriteAheadLog && options.FCommitWithoutFlush);
+    QStringList pragmas = {QStringLiteral("PRAGMA locking_mode=NORMAL"),
+                           flushEachCommit ? QStringLiteral("PRAGMA synchronous=FULL")
+                                           : QStringLiteral("PRAGMA synchronous=NORMAL")};
     if (options.FCacheSize != 0)
         pragmas.append(QStringLiteral("PRAGMA cache_size=%1").arg(options.FCacheSize));
     if (options.FWriteAheadLog)
@@ -383,6 +405,8 @@ TSqliteResult TSqliteConnection::fnPrepare(const QString& sql, TSqliteStatement&
     }
     statement.FConnection = this;
     statement.FSql = sql;
+    statement.FPieces.clear();
+    statement.FSplit = false;
     statement.FBound.assign(static_cast<size_t>(sqlite3_bind_parameter_count(prepared)), std::nullopt);
     return {};
 }

@@ -86,10 +86,20 @@ private:
     {
         void operator()(sqlite3_stmt* statement) const;
     };
+    // The text between placeholders (index 0) and the placeholders, in order.
+    struct TSqlPiece
+    {
+        QString FText;
+        int FIndex = 0;
+    };
+    // Splits the text once: a kept statement renders its values many times.
+    void prSplitSql() const;
     std::unique_ptr<sqlite3_stmt, TFinalizer> FStatement;
     TSqliteConnection* FConnection = nullptr;
     QString FSql;
     std::vector<std::optional<TSqliteValue>> FBound;
+    mutable std::vector<TSqlPiece> FPieces;
+    mutable bool FSplit = false;
     int64_t FChanges = 0;
     int64_t FTotalChangesBefore = 0;
 };
@@ -102,6 +112,11 @@ struct TSqliteOpenOptions
     // connection from several threads.
     bool FSerialized = false;
     bool FWriteAheadLog = false;
+    // In write-ahead-log mode, commits without a flush of the log each
+    // (SQLite's synchronous NORMAL): a power cut may undo the last commits,
+    // never a part of one. Only for a caller that keeps its own durable
+    // record of every commit and can run it again.
+    bool FCommitWithoutFlush = false;
     int FCacheSize = 0;  // pages; 0 keeps SQLite's default
     int FBusyTimeoutMs = 5000;
 };
