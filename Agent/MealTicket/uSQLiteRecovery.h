@@ -183,6 +183,10 @@ public:
     void RollbackBatch();
     TRecoveryResult JournalStatements(TSqliteConnection& connection, const TJournalStatements& statements);
     static bool RollbackBatchStatement(TSqliteConnection& connection);
+    // Folds the write-ahead log into the database file and cuts it back to
+    // nothing, as a batch commit of many statements does by itself; the end
+    // of a long run of smaller batches calls it.
+    void Checkpoint(TSqliteConnection& connection);
 
     // Pending uses: the uses recorded while the database cannot be used. An
     // entry is a JSON object of the 18 string members of a ticket row. Beside
@@ -297,6 +301,9 @@ private:
     // journal; its commit then publishes a backup instead of one huge line.
     bool fnBatchFillsJournal() const;
     TRecoveryResult fnSavePreviousGeneration(const QString& parent);
+    // Flushes the database and its log, so that every commit made so far,
+    // flushed or not, is on disk.
+    TRecoveryResult fnFlushDatabase();
     // The state row's head: format must read "1" and the sequence must not be exhausted.
     static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);
 

@@ -3,6 +3,7 @@
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
 #include <optional>
+#include <variant>
 
 #include "Agent/MealTicket/uRecoveryJson.h"
 
@@ -28,6 +29,44 @@ TRecoveryResult fnParametersRefused()
     return fnRecovery("Protected writes must not use SQL parameters");
 }
 
+// A text that a quoted literal carries unchanged through the journal: no
+// line break (the journal writes its own between lines), no NUL and no
+// half of a surrogate pair (neither survives the trip through UTF-8).
+bool fnIsPlainText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isNull())
+            return false;
+    }
+    return text.isValidUtf16();
+}
+
+// The literal of a bound value made here for every kind whose text needs no
+// rounding: an integer as its decimal digits, a plain text quoted (as short
+// as the value itself: a downloaded list journals thousands of them), any
+// other text as the hexadecimal of its UTF-8 bytes cast back to text, as the
+// dump writes it (a database in another encoding stores other bytes), a
+// blob as a blob literal, NULL as NULL. A real is left to SQLite's own
+// quote(), which alone knows its digits.
+std::optional<QString> fnPlainLiteral(const TSqliteValue& value, bool utf8)
+{
+    if (std::holds_alternative<std::nullptr_t>(value))
+        return QStringLiteral("NULL");
+    if (const int64_t* integer = std::get_if<int64_t>(&value))
+        return QString::number(*integer);
+    if (const QString* text = std::get_if<QString>(&value)) {
+        if (!utf8)
+            return std::nullopt;
+        if (fnIsPlainText(*text))
+            return QuoteSqlString(*text);
+        return QStringLiteral("CAST(X'") + QString::fromLatin1(text->toUtf8().toHex().toUpper()) +
+               QStringLiteral("' AS TEXT)");
+    }
+    if (const QByteArray* blob = std::get_if<QByteArray>(&value))
+        return QStringLiteral("X'") + QString::fromLatin1(blob->toHex().toUpper()) + QLatin1Char('\'');
+    return std::nullopt;
+}
+
 // The statement's text with each bound value written in place as the dump
 // writes it, so that a replay stores the very same bytes.
 TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
@@ -36,9 +75,20 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
         sql = query.fnSql();
         return {};
     }
+    TSqliteConnection& connection = *query.fnConnection();
     // Kept by the connection: every protected write with values renders them.
+    TSqliteStatement* encoding = nullptr;
+    bool utf8 = false;
+    if (TSqliteResult prepared = connection.fnPrepareCached(QStringLiteral("PRAGMA encoding"), encoding); !prepared)
+        return TRecoveryResult::fnFrom(prepared);
+    if (TSqliteResult stepped = encoding->fnStep(utf8); !stepped) {
+        encoding->prReset();
+        return TRecoveryResult::fnFrom(stepped);
+    }
+    utf8 = utf8 && encoding->fnColumnText(0) == QLatin1String("UTF-8");
+    encoding->prReset();
     TSqliteStatement* literal = nullptr;
-    if (TSqliteResult prepared = query.fnConnection()->fnPrepareCached(
+    if (TSqliteResult prepared = connection.fnPrepareCached(
             QStringLiteral("SELECT ") + fnDumpValueExpression(QStringLiteral("?1")), literal);
         !prepared)
         return TRecoveryResult::fnFrom(prepared);
@@ -48,6 +98,8 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
             const std::optional<TSqliteValue> value = query.fnBoundValue(index);
             if (!value)
                 return std::nullopt;
+            if (std::optional<QString> plain = fnPlainLiteral(*value, utf8))
+                return plain;
             literal->prReset();
             bool row = false;
             TSqliteResult result = literal->fnBind(1, *value);
@@ -242,12 +294,11 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
     TRecoveryResult result = CheckReady();
     if (result && FBatchFailed)
         result = fnRecovery("SQLite batch rolled back after a failed statement");
+    bool published = false;
     if (result && !FBatchStatements.empty()) {
         // An unknown size counts as below the limit; the append then refuses it.
-        if (!fnJournalFull() && !fnBatchFillsJournal())
-            result = JournalStatements(connection, FBatchStatements);
-        else
-            result = PublishBackup(connection);
+        published = fnJournalFull() || fnBatchFillsJournal();
+        result = published ? PublishBackup(connection) : JournalStatements(connection, FBatchStatements);
     }
     if (result)
         result = RecoveryPhase(QStringLiteral("before-db-commit"));
@@ -262,11 +313,23 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
             fnExecute(connection, QStringLiteral("ROLLBACK"));
         return result;
     }
+    // A new backup has an empty journal: nothing could run this commit again
+    // if a power cut took it, so it is flushed before the next write.
+    if (published) {
+        if (TRecoveryResult flushed = fnFlushDatabase(); !flushed)
+            return flushed;
+    }
     FReady = true;
-    // Committed either way; a checkpoint that cannot run now only leaves the log for a later one.
+    // Committed either way.
     if (FBatchStatements.size() >= cCheckpointStatements)
-        fnExecute(connection, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        Checkpoint(connection);
     return {};
+}
+
+void TSQLiteRecovery::Checkpoint(TSqliteConnection& connection)
+{
+    // One that cannot run now only leaves the log for a later one.
+    fnExecute(connection, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 void TSQLiteRecovery::RollbackBatch()

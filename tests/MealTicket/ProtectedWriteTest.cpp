@@ -67,13 +67,13 @@ TEST_F(ProtectedWriteTest, AHostileBoundValueIsJournaledAsALiteralAndReplaysIden
                   "' AS TEXT), '?:not a parameter' || /* ? */ X'00FF27') -- ?\r\n");
     const TJournalStatements& second = load.FEntries[1].FStatements;
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0].FSql, QStringLiteral("INSERT INTO t(k,v) VALUES (CAST(X'696E66' AS TEXT),9.0e999)\r\n"));
+    EXPECT_EQ(second[0].FSql, QStringLiteral("INSERT INTO t(k,v) VALUES ('inf',9.0e999)\r\n"));
     EXPECT_EQ(second[0].FRows, 1);
     EXPECT_EQ(second[1].FRows, 0);
     EXPECT_EQ(load.FEntries[2].FStatements.at(0).FSql,
               QStringLiteral("INSERT INTO t(k,v) VALUES (-9223372036854775808,0.1)\r\n"));
     EXPECT_EQ(load.FEntries[3].FStatements.at(0).FSql,
-              QStringLiteral("INSERT INTO t(k,v) VALUES (CAST(X'6E756C6C' AS TEXT),NULL)\r\n"));
+              QStringLiteral("INSERT INTO t(k,v) VALUES ('null',NULL)\r\n"));
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("4"));
     EXPECT_TRUE(fnMatches());
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT sequence FROM __pca_recovery_state")), QStringLiteral("4"));
