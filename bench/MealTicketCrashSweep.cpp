@@ -10,7 +10,7 @@
 
 #include "CrashHarness.h"
 
-// MealTicketCrashSweep <child program> [random kills] [seed] [workload: work, rows or cancel]
+// MealTicketCrashSweep <child program> [random kills] [seed] [workload: work, rows, cancel or download]
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);

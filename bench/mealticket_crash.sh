@@ -5,7 +5,8 @@
 #   kill points N (chosen C, random R), I/O faults F, lost L, doubled D, unusable U
 # Usage: bench/mealticket_crash.sh [build dir] [random kills] [seed] [workload]
 # The workload is the child's task: work (the recovery layer, the default),
-# rows (the agent's scan routines) or cancel (their same-day cancels).
+# rows (the agent's scan routines), cancel (their same-day cancels) or
+# download (a long downloaded list stored in parts).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${1:-$ROOT/build/bench}"

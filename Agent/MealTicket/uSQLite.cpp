@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <span>
+#include <thread>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -19,6 +20,28 @@ const QString cConnCancelMealTicket = QStringLiteral("CancelMealTicket");
 
 std::recursive_mutex gMealTicketDBLock;
 std::unique_ptr<TSQLiteRecovery> gMealTicketRecovery;
+
+namespace {
+
+std::atomic<int> gMealTicketDBWaiters{0};
+// The routines this thread is inside: one that holds the lock already
+// cannot give way, since nobody could get in.
+thread_local int gRoutineDepth = 0;
+
+}  // namespace
+
+int fnMealTicketDBWaiters()
+{
+    return gMealTicketDBWaiters.load();
+}
+
+void prGiveWayToWaitingRoutines()
+{
+    if (gRoutineDepth > 0)
+        return;
+    while (gMealTicketDBWaiters.load() > 0)
+        std::this_thread::yield();
+}
 
 namespace {
 
@@ -319,6 +342,10 @@ TSqliteConnection* GetIdleConnection(const QString& purpose)
     TSqliteOpenOptions options;
     options.FSerialized = true;
     options.FWriteAheadLog = true;
+    // Every write is a protected one whose journal line is flushed before
+    // the commit, and the start after a power cut runs again what the
+    // database lost; a flush of the log per commit would add nothing but time.
+    options.FCommitWithoutFlush = true;
     options.FCacheSize = cCacheSizePages;
     options.FBusyTimeoutMs = gBusyTimeoutMs;
     auto connection = std::make_unique<TSqliteConnection>();
@@ -480,9 +507,23 @@ void prFreeMealTicketDB()
     gMealTicketRecoveryRetryTick = 0;
 }
 
-TMealTicketRoutine::TMealTicketRoutine(const char* routine, const QString& purpose)
-    : FGuard(gMealTicketDBLock), FTag(fnRoutineTag(routine)), FConnection(GetIdleConnection(purpose))
+std::recursive_mutex& TMealTicketRoutine::fnTakeLock()
 {
+    ++gMealTicketDBWaiters;
+    gMealTicketDBLock.lock();
+    --gMealTicketDBWaiters;
+    ++gRoutineDepth;
+    return gMealTicketDBLock;
+}
+
+TMealTicketRoutine::TMealTicketRoutine(const char* routine, const QString& purpose)
+    : FGuard(fnTakeLock(), std::adopt_lock), FTag(fnRoutineTag(routine)), FConnection(GetIdleConnection(purpose))
+{
+}
+
+TMealTicketRoutine::~TMealTicketRoutine()
+{
+    --gRoutineDepth;
 }
 
 void TMealTicketRoutine::prLogNoConnection() const

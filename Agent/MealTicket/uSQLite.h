@@ -30,6 +30,12 @@ extern const QString cConnCancelMealTicket;
 // Serialises every database routine across all threads; re-entrant because
 // routines call each other while holding it.
 extern std::recursive_mutex gMealTicketDBLock;
+// How many routines wait for gMealTicketDBLock at this moment.
+int fnMealTicketDBWaiters();
+// A long routine calls it between two of its parts, holding no lock: every
+// routine that waits for the database at that moment runs first, so that a
+// scan is not held up until the whole of a long write is done.
+void prGiveWayToWaitingRoutines();
 // The recovery object of the database, none before the definition and while
 // another process owns the file. Used only under gMealTicketDBLock.
 extern std::unique_ptr<TSQLiteRecovery> gMealTicketRecovery;
@@ -79,6 +85,7 @@ class TMealTicketRoutine
 {
 public:
     TMealTicketRoutine(const char* routine, const QString& purpose);
+    ~TMealTicketRoutine();
     TMealTicketRoutine(const TMealTicketRoutine&) = delete;
     TMealTicketRoutine& operator=(const TMealTicketRoutine&) = delete;
 
@@ -95,6 +102,9 @@ public:
     bool fnFail(const QString& tag, const TRecoveryResult& error) const;
 
 private:
+    // Counts the routine among the waiting ones until it holds the lock.
+    static std::recursive_mutex& fnTakeLock();
+
     std::lock_guard<std::recursive_mutex> FGuard;
     QString FTag;
     TSqliteConnection* FConnection = nullptr;

@@ -26,14 +26,23 @@ const QLatin1String cAllColumns(
     "biz_reg_no, patsto_no, meal_tckt_no, ord_id, ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, "
     "qr_checksum, scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm");
 const QLatin1String cKeyCondition("biz_reg_no = :b AND patsto_no = :p AND meal_tckt_no = :n");
+// A downloaded list is stored in parts of this many tickets, each a batch of
+// its own with the database lock let go in between, so that a scan waits for
+// one part rather than for the whole list. A part stays below the batch size
+// whose commit folds the log into the database file by itself (256
+// statements): a long list does that once, after its last part.
+constexpr size_t cDownloadPart = 250;
 // Every line of a same-day cancel, its fall-back included, goes under this tag.
 const QLatin1String cCancelTag("uSQLite.UpdateTodayUseMealTicketCancel(1)");
 
-QString fnInsertTicketSql()
+// Without blanks: the journal keeps this text once per stored ticket, and a
+// downloaded list stores thousands.
+const QString& fnInsertTicketSql()
 {
-    return QStringLiteral("INSERT INTO tbl_meal_ticket_info (") + cAllColumns +
-           QStringLiteral(") VALUES (:b, :p, :n, :oi, :on, :vt, :ma, :mi, :mn, :qr, :sd, :uy, :ud, :ut, :py, :pd, "
-                          ":pt)");
+    static const QString sql = QStringLiteral("INSERT INTO tbl_meal_ticket_info(") +
+                               QString(cAllColumns).remove(QLatin1Char(' ')) +
+                               QStringLiteral(")VALUES(:b,:p,:n,:oi,:on,:vt,:ma,:mi,:mn,:qr,:sd,:uy,:ud,:ut,:py,:pd,:pt)");
+    return sql;
 }
 
 QString fnSelectByKeySql(const QString& columns, const QString& table)
@@ -161,14 +170,13 @@ using TBatchStep = std::function<TRecoveryResult()>;
 // Runs the steps as one batch on the frame's connection: a failed step is
 // logged under its tag and undone alone, and the next one runs unless the
 // failure made the database unusable. The commit's failure is logged under
-// the frame's tag + ".Recovery".
-void prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps)
+// the frame's tag + ".Recovery". False when a failure made the database
+// unusable.
+bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps)
 {
     TSQLiteRecovery& recovery = frame.fnRecovery();
-    if (TRecoveryResult begun = recovery.BeginBatch(frame.fnConnection()); !begun) {
-        frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), begun);
-        return;
-    }
+    if (TRecoveryResult begun = recovery.BeginBatch(frame.fnConnection()); !begun)
+        return !frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), begun);
     bool unusable = false;
     for (const auto& [tag, step] : steps) {
         if (TRecoveryResult result = step(); !result && frame.fnFail(tag, result)) {
@@ -178,9 +186,10 @@ void prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QSt
     }
     if (!unusable) {
         if (TRecoveryResult committed = recovery.CommitBatch(); !committed)
-            frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), committed);
+            unusable = frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), committed);
     }
     recovery.RollbackBatch();
+    return !unusable;
 }
 
 // Runs a prepared statement as one protected write, or as a step of the
@@ -357,15 +366,26 @@ QString fnMealTicketAmountText(double amount)
 
 void SetMealTicketList(const TMealTicketDictionary& tickets)
 {
-    TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
-    if (frame.fnConnection() == nullptr) {
-        frame.prLogNoConnection();
-        return;
-    }
-    std::vector<std::pair<QString, TBatchStep>> steps;
-    for (const TMealTicket& ticket : tickets)
-        steps.emplace_back(frame.fnTag(), [&frame, &ticket] { return fnStoreDownloadedTicket(frame, ticket); });
-    prRunBatch(frame, steps);
+    auto next = tickets.cbegin();
+    int parts = 0;
+    do {
+        if (next != tickets.cbegin())
+            prGiveWayToWaitingRoutines();
+        TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
+        if (frame.fnConnection() == nullptr) {
+            frame.prLogNoConnection();
+            return;
+        }
+        std::vector<std::pair<QString, TBatchStep>> steps;
+        for (; next != tickets.cend() && steps.size() < cDownloadPart; ++next) {
+            const TMealTicket& ticket = *next;
+            steps.emplace_back(frame.fnTag(), [&frame, &ticket] { return fnStoreDownloadedTicket(frame, ticket); });
+        }
+        if (!prRunBatch(frame, steps))
+            return;
+        if (++parts > 1 && next == tickets.cend())
+            frame.fnRecovery().Checkpoint(*frame.fnConnection());
+    } while (next != tickets.cend());
 }
 
 void GetMealTicketList(TMealTicketDictionary& tickets)

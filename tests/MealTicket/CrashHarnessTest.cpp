@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -134,29 +135,32 @@ TEST_P(CrashHarnessRowsTest, FailedWritesAndSyncsAreRecovered)
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessRowsTest, ::testing::Range(0, cRowsShards));
 
-// Same-day cancels while another connection holds the write lock, one once
-// the database works again, and the next start that applies them. The suite
-// kills the workload at a fixed few points of the cancels and of that start;
-// scripts/crash-sweep.sh kills it at every point.
-constexpr int cCancelKillsInSuite = 12;
+// The workloads below are killed in the suite at a fixed few points of the
+// regions that matter; scripts/crash-sweep.sh kills them at every point.
+constexpr int cRegionKillsInSuite = 12;
 
-QList<long> fnCancelKillPoints(const QStringList& points)
+// The points of the given regions, a fixed few of them in the suite.
+QList<long> fnRegionKillPoints(const QStringList& points, const QStringList& regions)
 {
     QList<long> chosen;
     for (long point = 1; point <= points.size(); ++point) {
         const QString& text = points[point - 1];
-        if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") ||
-            text.endsWith(QLatin1String(" @cancel")) || text.endsWith(QLatin1String(" @restart")))
+        const bool inRegion = std::any_of(regions.begin(), regions.end(), [&](const QString& region) {
+            return text.endsWith(QStringLiteral(" @") + region);
+        });
+        if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") || inRegion)
             chosen.append(point);
     }
-    if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") || chosen.size() <= cCancelKillsInSuite)
+    if (qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") || chosen.size() <= cRegionKillsInSuite)
         return chosen;
     QList<long> few;
-    for (int i = 0; i < cCancelKillsInSuite; ++i)
-        few.append(chosen[i * chosen.size() / cCancelKillsInSuite]);
+    for (int i = 0; i < cRegionKillsInSuite; ++i)
+        few.append(chosen[i * chosen.size() / cRegionKillsInSuite]);
     return few;
 }
 
+// Same-day cancels while another connection holds the write lock, one once
+// the database works again, and the next start that applies them.
 TEST(CrashHarnessCancelPointsTest, TheCancelsWriteBesideThePendingUsesAndTheStartAppliesThem)
 {
     TTestDir dir;
@@ -176,7 +180,34 @@ TEST(CrashHarnessCancelTest, EveryChosenKillPointKeepsTheCancelsAndTheUses)
     const QStringList points = harness.fnCountPoints();
     ASSERT_FALSE(points.isEmpty());
     TCrashTally tally;
-    for (const long point : fnCancelKillPoints(points))
+    for (const long point : fnRegionKillPoints(points, {QStringLiteral("cancel"), QStringLiteral("restart")}))
+        harness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+    for (const QString& report : tally.FReports)
+        ADD_FAILURE() << report.toStdString();
+    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft, 0);
+    EXPECT_GT(tally.FChosen, 0);
+    std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
+}
+
+// A long downloaded list stored in parts: the suite kills the workload at
+// a fixed few points inside the list; scripts/crash-sweep.sh at every point.
+TEST(CrashHarnessDownloadPointsTest, TheListIsStoredInSeveralCommits)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("download"));
+    const QStringList points = harness.fnCountPoints();
+    EXPECT_GE(points.filter(QStringLiteral(" phase after-db-commit @download")).size(), 3);
+    EXPECT_EQ(harness.fnCountPoints().size(), points.size());
+}
+
+TEST(CrashHarnessDownloadTest, EveryChosenKillPointKeepsTheUsesAroundTheList)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("download"));
+    const QStringList points = harness.fnCountPoints();
+    ASSERT_FALSE(points.isEmpty());
+    TCrashTally tally;
+    for (const long point : fnRegionKillPoints(points, {QStringLiteral("download")}))
         harness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
     for (const QString& report : tally.FReports)
         ADD_FAILURE() << report.toStdString();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,9 @@
 #include "Agent/MealTicket/uSQLite.h"
 #include "Agent/MealTicket/uSQLiteRows.h"
 #include "MealTicketDBSupport.h"
+#include "Platform/FaultPoint.h"
+#include "Platform/Sqlite.h"
+#include "RecoveryTestSupport.h"
 
 namespace {
 
@@ -61,6 +66,78 @@ TEST_F(MealTicketRowsTest, ADownloadedListCompilesItsStatementsOncePerText)
     // Stored again, the rows are refreshed through the kept update.
     EXPECT_EQ(fnPreparesForList(list(200, 30)), shortList);
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info")), QStringLiteral("50"));
+}
+
+// A scan's use flushes its journal line and nothing else: the database
+// commits without a flush of its log, since that line brings the use back
+// after a power cut. The SQLite file hook is process-wide, so the count runs
+// in a child of its own.
+TEST_F(MealTicketRowsTest, AUseFlushesItsJournalLineAlone)
+{
+    const auto count = [this] {
+        // The scan's connection, opened by its first use, asks the hook.
+        prInstallSqliteFaultVfs();
+        if (!InsertMealTicket(fnUsedTicket(QStringLiteral("Q25F14A7K2N0001"))))
+            std::_Exit(2);
+        QStringList flushes;
+        {
+            TFaultTrace trace(FDir.fnPath());
+            if (!InsertMealTicket(fnUsedTicket(QStringLiteral("Q25F14A7K2N0002"))))
+                std::_Exit(3);
+            flushes = trace.fnSteps({QStringLiteral("fsync"), QStringLiteral("folder-fsync")});
+        }
+        std::fprintf(stderr, "flushes: %s\n", qPrintable(flushes.join(QStringLiteral(", "))));
+        std::_Exit(flushes == QStringList{QStringLiteral("fsync QXMTChecker.db3_1.recovery.journal")} ? 0 : 1);
+    };
+    EXPECT_EXIT(count(), ::testing::ExitedWithCode(0), "");
+}
+
+// A scan made while a long list is being stored waits for a part of the
+// list, not for all of it: its use is committed while parts of the list are
+// still to come, and the list is stored whole all the same.
+TEST_F(MealTicketRowsTest, AScanDuringALongDownloadIsNotHeldUpUntilTheListIsStored)
+{
+    TMealTicketDictionary download;
+    for (int i = 0; i < 1000; ++i) {
+        const TMealTicket ticket = fnDownloadedTicket(QStringLiteral("Q25F14A7K2N%1").arg(i, 4, 10, QLatin1Char('0')));
+        download.insert(ticket.MealTcktNo(), ticket);
+    }
+    const std::thread::id downloader = std::this_thread::get_id();
+    std::mutex lock;
+    QStringList commits;
+    std::thread scan;
+    std::atomic<bool> scanned{false};
+    {
+        TScopedFaultHook hook([&](TFaultStep step, const QString& detail) -> TFaultDecision {
+            if (step != fsPhase || detail != QLatin1String("after-db-commit"))
+                return {};
+            const bool fromDownload = std::this_thread::get_id() == downloader;
+            bool first = false;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                commits.append(fromDownload ? QStringLiteral("list") : QStringLiteral("scan"));
+                first = fromDownload && commits.size() == 1;
+            }
+            if (first) {
+                // The scan comes while the list's first part still holds the database.
+                scan = std::thread([&] { scanned = InsertMealTicket(fnUsedTicket(QStringLiteral("S25F14A7K2N0001"))); });
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (fnMealTicketDBWaiters() == 0 && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+            }
+            return {};
+        });
+        SetMealTicketList(download);
+        ASSERT_TRUE(scan.joinable());
+        scan.join();
+    }
+    EXPECT_TRUE(scanned);
+    ASSERT_TRUE(commits.contains(QStringLiteral("scan")));
+    EXPECT_EQ(commits.last(), QStringLiteral("list")) << commits.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info WHERE use_yn = 0")),
+              QStringLiteral("1000"));
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info WHERE use_yn = 1")),
+              QStringLiteral("1"));
 }
 
 TEST_F(MealTicketRowsTest, DownloadKeepsAnUnreportedUseAndResetsAReportedOne)

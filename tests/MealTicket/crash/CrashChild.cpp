@@ -295,6 +295,29 @@ int fnCancelWorkload(const QString& folder)
     return 0;
 }
 
+// A long downloaded list, stored in parts, between scans: it names a ticket
+// whose use is still to be reported as unused again, and tickets of the
+// list are used once it is stored.
+int fnDownloadWorkload(const QString& folder)
+{
+    TRowsServices services;
+    prStartAgent(folder, services);
+    prScanUse(InsertMealTicket, QStringLiteral("T1"));
+    TMealTicketDictionary download;
+    for (int i = 0; i < 600; ++i) {
+        const QString number = QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0'));
+        download.insert(number, fnRowsTicket(number, false));
+    }
+    download.insert(QStringLiteral("T1"), fnRowsTicket(QStringLiteral("T1"), false));
+    {
+        const TRegion region("download");
+        SetMealTicketList(download);
+    }
+    prScanAgain(QStringLiteral("D000"));
+    prScanAgain(QStringLiteral("D599"));
+    return 0;
+}
+
 // Holds the database's write lock, as another program would, until its
 // input closes.
 int fnHoldWriteLock(const QString& folder)
@@ -312,7 +335,7 @@ int fnHoldWriteLock(const QString& folder)
 
 }  // namespace
 
-// mealticket_crash_child <folder> work|rows|cancel|recover|hold run|count|kill|fail [point] [errno]
+// mealticket_crash_child <folder> work|rows|cancel|download|recover|hold run|count|kill|fail [point] [errno]
 int main(int argc, char** argv)
 {
     if (argc < 4)
@@ -329,6 +352,8 @@ int main(int argc, char** argv)
         return fnRowsWorkload(folder);
     if (task == "cancel")
         return fnCancelWorkload(folder);
+    if (task == "download")
+        return fnDownloadWorkload(folder);
     if (task == "hold")
         return fnHoldWriteLock(folder);
     if (task == "recover") {

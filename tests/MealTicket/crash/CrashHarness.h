@@ -27,7 +27,7 @@ public:
     // The child program and a folder that receives one sub-folder per run;
     // the workload is the child's task: "work" drives the recovery layer,
     // "rows" the database routines of the agent, "cancel" their same-day
-    // cancels.
+    // cancels, "download" a long downloaded list stored in parts.
     TCrashHarness(const QString& childProgram, const QString& rootFolder,
                   const QString& workload = QStringLiteral("work"));
 
