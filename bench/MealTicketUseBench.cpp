@@ -1,14 +1,21 @@
 // Times one meal-ticket use through the protected write path against a plain
 // SQLite insert in WAL mode with full synchronous writes, on the same disk
-// in the same run. Prints one row of the benchmark table.
+// in the same run; then the storing of a downloaded list through the
+// agent's routine against a plain batch insert of the same rows, and the
+// files each leaves on disk. Prints rows of the benchmark table.
 #include <chrono>
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "Agent/Common/uGlobal.h"
+#include "Agent/MealTicket/uMealTicketDBServices.h"
+#include "Agent/MealTicket/uSQLite.h"
 #include "Agent/MealTicket/uSQLiteRecovery.h"
+#include "Agent/MealTicket/uSQLiteRows.h"
 #include "TicketStore.h"
 #include "bench/support/uBenchTable.h"
 
@@ -38,6 +45,8 @@ double fnProtected(const QString& folder, bool writeAheadLog)
     TSqliteConnection connection;
     TSqliteOpenOptions options;
     options.FWriteAheadLog = writeAheadLog;
+    // As the agent opens its connections.
+    options.FCommitWithoutFlush = writeAheadLog;
     if (writeAheadLog ? !connection.fnOpen(store.fnDatabase(), options)
                       : !TSQLiteRecovery::OpenDirect(store.fnDatabase(), false, connection))
         return -1;
@@ -72,6 +81,130 @@ double fnPlain(const QString& folder)
     return fnMillisecondsPerUse(start);
 }
 
+constexpr int cDownloadTickets = 10000;
+
+TMealTicketDictionary fnDownload()
+{
+    TMealTicketDictionary tickets;
+    for (int i = 0; i < cDownloadTickets; ++i) {
+        TMealTicket ticket;
+        ticket.SetBizRegNo(QStringLiteral("1234567890"));
+        ticket.SetPatstoNo(QStringLiteral("1000123"));
+        ticket.SetMealTcktNo(QStringLiteral("Q25F14A7K2N%1").arg(i, 5, 10, QLatin1Char('0')));
+        ticket.SetOrdId(QStringLiteral("O2512%1").arg(i, 6, 10, QLatin1Char('0')));
+        ticket.SetOrdNo(QStringLiteral("N-%1").arg(i));
+        ticket.SetMealTcktUseVldTerm(QStringLiteral("20261231"));
+        ticket.SetMenuAmt(6500);
+        ticket.SetMenuId(QStringLiteral("M0000012"));
+        ticket.SetMenuNm(QStringLiteral("한식 A"));
+        tickets.insert(ticket.MealTcktNo(), ticket);
+    }
+    return tickets;
+}
+
+// Bytes of the files whose names start with the database's: the database,
+// its log and every recovery file beside it.
+int64_t fnFilesBytes(const QString& folder, const QString& database)
+{
+    int64_t bytes = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (file.fileName().startsWith(database)) {
+            std::fprintf(stderr, "  %s %lld\n", file.fileName().toUtf8().constData(),
+                         static_cast<long long>(file.size()));
+            bytes += file.size();
+        }
+    }
+    return bytes;
+}
+
+class TBenchServices final : public TMealTicketDBServices
+{
+public:
+    void StartSendNotProcMealTicketThread(THandle) override {}
+};
+
+struct TDownloadFigures
+{
+    double FMilliseconds = -1;
+    int64_t FBytes = 0;
+};
+
+// The list stored by the agent's routine, as the sync thread stores it after
+// a login, in an empty database.
+TDownloadFigures fnAgentDownload(const QString& folder, const TMealTicketDictionary& tickets)
+{
+    TDownloadFigures figures;
+    gAppDir.prSet(folder + QLatin1Char('/'));
+    gBizRegNo.prSet(QStringLiteral("1234567890"));
+    gApplicationMode = amMTC;
+    double milliseconds = -1;
+    {
+        TBenchServices services;
+        services.CreateLocalDB();
+        if (!services.SQLite_Malformed()) {
+            const TClock::time_point start = TClock::now();
+            SetMealTicketList(tickets);
+            milliseconds = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+            std::fprintf(stderr, "files after the agent stored the list:\n");
+            figures.FBytes = fnFilesBytes(folder, cMealTicketDBFileName);
+        }
+    }
+    prFreeMealTicketDB();
+    if (TSqliteConnection check; check.fnOpen(folder + QLatin1Char('/') + cMealTicketDBFileName,
+                                              TSqliteConnection::omReadWrite)) {
+        QString rows;
+        if (QueryScalar(check, QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info"), rows) &&
+            rows.toInt() == tickets.size() && milliseconds >= 0)
+            figures.FMilliseconds = milliseconds;
+    }
+    return figures;
+}
+
+// The same rows in one transaction on a plain database with the agent's
+// schema, in WAL mode with full synchronous writes.
+TDownloadFigures fnPlainDownload(const QString& folder, const TMealTicketDictionary& tickets)
+{
+    TDownloadFigures figures;
+    const QString path = folder + QStringLiteral("/plain.db3");
+    {
+        TSqliteConnection connection;
+        TSqliteOpenOptions options;
+        options.FCreate = true;
+        options.FWriteAheadLog = true;
+        if (!connection.fnOpen(path, options))
+            return figures;
+        for (const QString& statement : fnMealTicketAgentSchema()) {
+            if (!connection.fnExecute(statement))
+                return figures;
+        }
+        const TClock::time_point start = TClock::now();
+        TSqliteStatement insert;
+        if (!connection.fnExecute(QStringLiteral("BEGIN")) ||
+            !connection.fnPrepare(
+                QStringLiteral("INSERT INTO tbl_meal_ticket_info (biz_reg_no, patsto_no, meal_tckt_no, ord_id, "
+                               "ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, qr_checksum, "
+                               "scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm) VALUES (?1, ?2, ?3, "
+                               "?4, ?5, ?6, ?7, ?8, ?9, '', 0, 0, '', '', 0, '', '')"),
+                insert))
+            return figures;
+        for (const TMealTicket& ticket : tickets) {
+            insert.prReset();
+            if (!insert.fnBind(1, ticket.BizRegNo()) || !insert.fnBind(2, ticket.PatstoNo()) ||
+                !insert.fnBind(3, ticket.MealTcktNo()) || !insert.fnBind(4, ticket.OrdId()) ||
+                !insert.fnBind(5, ticket.OrdNo()) || !insert.fnBind(6, ticket.MealTcktUseVldTerm()) ||
+                !insert.fnBind(7, ticket.MenuAmt()) || !insert.fnBind(8, ticket.MenuId()) ||
+                !insert.fnBind(9, ticket.MenuNm()) || !insert.fnRun())
+                return figures;
+        }
+        if (!connection.fnExecute(QStringLiteral("COMMIT")))
+            return figures;
+        figures.FMilliseconds = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+    }
+    std::fprintf(stderr, "files of the plain database:\n");
+    figures.FBytes = fnFilesBytes(folder, QStringLiteral("plain.db3"));
+    return figures;
+}
+
 }  // namespace
 
 // MealTicketUseBench [folder on the disk to measure]
@@ -82,7 +215,10 @@ int main(int argc, char** argv)
     QTemporaryDir protectedDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir agentDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir plainDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
-    if (!protectedDir.isValid() || !agentDir.isValid() || !plainDir.isValid())
+    QTemporaryDir downloadDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
+    QTemporaryDir plainDownloadDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
+    if (!protectedDir.isValid() || !agentDir.isValid() || !plainDir.isValid() || !downloadDir.isValid() ||
+        !plainDownloadDir.isValid())
         return 1;
     const double project = fnProtected(protectedDir.path(), false);
     const double agent = fnProtected(agentDir.path(), true);
@@ -97,5 +233,25 @@ int main(int argc, char** argv)
     const double agentRatio = agent / reference;
     prPrintBenchRow(QStringLiteral("meal-ticket use on the agent's WAL connection vs WAL insert (synchronous FULL)"),
                     fnTimeText(agent * 1e6), fnTimeText(reference * 1e6), agentRatio, fnRatioTarget(agentRatio, 2));
+
+    const TMealTicketDictionary tickets = fnDownload();
+    const TDownloadFigures stored = fnAgentDownload(downloadDir.path(), tickets);
+    const TDownloadFigures plainStored = fnPlainDownload(plainDownloadDir.path(), tickets);
+    if (stored.FMilliseconds < 0 || plainStored.FMilliseconds <= 0 || plainStored.FBytes <= 0) {
+        std::fprintf(stderr, "meal-ticket download benchmark failed\n");
+        return 1;
+    }
+    const double downloadRatio = stored.FMilliseconds / plainStored.FMilliseconds;
+    prPrintBenchRow(QStringLiteral("storing a downloaded list of %1 tickets vs one batch insert (WAL, synchronous "
+                                   "FULL)")
+                        .arg(cDownloadTickets),
+                    fnTimeText(stored.FMilliseconds * 1e6), fnTimeText(plainStored.FMilliseconds * 1e6),
+                    downloadRatio, fnRatioTarget(downloadRatio, 2));
+    const double bytesRatio = static_cast<double>(stored.FBytes) / static_cast<double>(plainStored.FBytes);
+    prPrintBenchRow(QStringLiteral("files on disk at %1 downloaded tickets (database, log, backup, journal) vs the "
+                                   "bare database")
+                        .arg(cDownloadTickets),
+                    fnBytesText(static_cast<double>(stored.FBytes)),
+                    fnBytesText(static_cast<double>(plainStored.FBytes)), bytesRatio, fnRatioTarget(bytesRatio, 3));
     return 0;
 }
