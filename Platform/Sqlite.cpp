@@ -303,10 +303,7 @@ TSqliteResult TSqliteConnection::fnOpen(const QString& path, const TSqliteOpenOp
     }
     sqlite3_extended_result_codes(database, 1);
     sqlite3_busy_timeout(database, options.FBusyTimeoutMs);
-    const bool flushEachCommit = !(options.FWriteAheadLog && options.FCommitWithoutFlush);
-    QStringList pragmas = {QStringLiteral("PRAGMA locking_mode=NORMAL"),
-                           flushEachCommit ? QStringLiteral("PRAGMA synchronous=FULL")
-                                           : QStringLiteral("PRAGMA synchronous=NORMAL")};
+    QStringList pragmas = {QStringLiteral("PRAGMA locking_mode=NORMAL"), QStringLiteral("PRAGMA synchronous=FULL")};
     if (options.FCacheSize != 0)
         pragmas.append(QStringLiteral("PRAGMA cache_size=%1").arg(options.FCacheSize));
     if (options.FWriteAheadLog)

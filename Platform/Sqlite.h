@@ -112,11 +112,6 @@ struct TSqliteOpenOptions
     // connection from several threads.
     bool FSerialized = false;
     bool FWriteAheadLog = false;
-    // In write-ahead-log mode, commits without a flush of the log each
-    // (SQLite's synchronous NORMAL): a power cut may undo the last commits,
-    // never a part of one. Only for a caller that keeps its own durable
-    // record of every commit and can run it again.
-    bool FCommitWithoutFlush = false;
     int FCacheSize = 0;  // pages; 0 keeps SQLite's default
     int FBusyTimeoutMs = 5000;
 };

@@ -43,11 +43,8 @@ double fnProtected(const QString& folder, bool writeAheadLog)
     if (!store.fnPrepare())
         return -1;
     TSqliteConnection connection;
-    TSqliteOpenOptions options;
-    options.FWriteAheadLog = writeAheadLog;
     // As the agent opens its connections.
-    options.FCommitWithoutFlush = writeAheadLog;
-    if (writeAheadLog ? !connection.fnOpen(store.fnDatabase(), options)
+    if (writeAheadLog ? !connection.fnOpen(store.fnDatabase(), fnMealTicketConnectionOptions())
                       : !TSQLiteRecovery::OpenDirect(store.fnDatabase(), false, connection))
         return -1;
     const TClock::time_point start = TClock::now();

@@ -314,6 +314,16 @@ bool EnsureMealTicketRecovery()
     return gMealTicketRecovery != nullptr;
 }
 
+TSqliteOpenOptions fnMealTicketConnectionOptions()
+{
+    TSqliteOpenOptions options;
+    options.FSerialized = true;
+    options.FWriteAheadLog = true;
+    options.FCacheSize = cCacheSizePages;
+    options.FBusyTimeoutMs = gBusyTimeoutMs;
+    return options;
+}
+
 TSqliteConnection* GetIdleConnection(const QString& purpose)
 {
     std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
@@ -339,17 +349,9 @@ TSqliteConnection* GetIdleConnection(const QString& purpose)
     const QString name = fnConnectionName(purpose);
     if (const auto found = gConnections.find(name); found != gConnections.end())
         return found->second.get();
-    TSqliteOpenOptions options;
-    options.FSerialized = true;
-    options.FWriteAheadLog = true;
-    // Every write is a protected one whose journal line is flushed before
-    // the commit, and the start after a power cut runs again what the
-    // database lost; a flush of the log per commit would add nothing but time.
-    options.FCommitWithoutFlush = true;
-    options.FCacheSize = cCacheSizePages;
-    options.FBusyTimeoutMs = gBusyTimeoutMs;
     auto connection = std::make_unique<TSqliteConnection>();
-    if (TSqliteResult opened = connection->fnOpen(gMealTicketRecovery->fnPath(), options); !opened) {
+    if (TSqliteResult opened = connection->fnOpen(gMealTicketRecovery->fnPath(), fnMealTicketConnectionOptions());
+        !opened) {
         const TRecoveryResult error = TRecoveryResult::fnFrom(opened);
         prWriteLog(llError, fnMealTicketErrorText(fnRoutineTag("GetIdleConnection"), error));
         HandleSQLiteError(error);

@@ -56,6 +56,9 @@ bool ConnectionDefSQLiteDB(bool& prepareFailed);
 // Raises nothing: a refusal comes back through result with no object.
 std::unique_ptr<TSQLiteRecovery> CreateMealTicketRecovery(TRecoveryResult& result);
 bool EnsureMealTicketRecovery();
+// How every connection of a purpose is opened: shared between threads, in
+// write-ahead-log mode with full synchronous writes.
+TSqliteOpenOptions fnMealTicketConnectionOptions();
 // The open connection of the purpose, or none. Call under gMealTicketDBLock
 // and use the connection only while holding it.
 TSqliteConnection* GetIdleConnection(const QString& purpose);

@@ -17,8 +17,6 @@
 #include "Agent/MealTicket/uSQLiteRows.h"
 #include "MealTicketDBSupport.h"
 #include "Platform/FaultPoint.h"
-#include "Platform/Sqlite.h"
-#include "RecoveryTestSupport.h"
 
 namespace {
 
@@ -66,30 +64,6 @@ TEST_F(MealTicketRowsTest, ADownloadedListCompilesItsStatementsOncePerText)
     // Stored again, the rows are refreshed through the kept update.
     EXPECT_EQ(fnPreparesForList(list(200, 30)), shortList);
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info")), QStringLiteral("50"));
-}
-
-// A scan's use flushes its journal line and nothing else: the database
-// commits without a flush of its log, since that line brings the use back
-// after a power cut. The SQLite file hook is process-wide, so the count runs
-// in a child of its own.
-TEST_F(MealTicketRowsTest, AUseFlushesItsJournalLineAlone)
-{
-    const auto count = [this] {
-        // The scan's connection, opened by its first use, asks the hook.
-        prInstallSqliteFaultVfs();
-        if (!InsertMealTicket(fnUsedTicket(QStringLiteral("Q25F14A7K2N0001"))))
-            std::_Exit(2);
-        QStringList flushes;
-        {
-            TFaultTrace trace(FDir.fnPath());
-            if (!InsertMealTicket(fnUsedTicket(QStringLiteral("Q25F14A7K2N0002"))))
-                std::_Exit(3);
-            flushes = trace.fnSteps({QStringLiteral("fsync"), QStringLiteral("folder-fsync")});
-        }
-        std::fprintf(stderr, "flushes: %s\n", qPrintable(flushes.join(QStringLiteral(", "))));
-        std::_Exit(flushes == QStringList{QStringLiteral("fsync QXMTChecker.db3_1.recovery.journal")} ? 0 : 1);
-    };
-    EXPECT_EXIT(count(), ::testing::ExitedWithCode(0), "");
 }
 
 // A scan made while a long list is being stored waits for a part of the

@@ -82,37 +82,6 @@ TEST_F(SqliteTest, SharedConnectionsOpenSerializedInWriteAheadLogMode)
     EXPECT_FALSE(QFile::exists(FDir.fnFile(QStringLiteral("missing.db"))));
 }
 
-// A connection commits without flushing its log only in write-ahead-log mode
-// and only when asked: the rollback journal keeps every flush whatever is asked.
-TEST_F(SqliteTest, OnlyALoggedConnectionAskedToCommitsWithoutAFlush)
-{
-    struct TCase
-    {
-        const char* FName;
-        bool FWriteAheadLog;
-        bool FCommitWithoutFlush;
-        const char* FSynchronous;  // 2: FULL, 1: NORMAL
-    };
-    const TCase cases[] = {{"logged, asked", true, true, "1"},
-                           {"logged, by default", true, false, "2"},
-                           {"rollback journal, asked", false, true, "2"},
-                           {"rollback journal, by default", false, false, "2"}};
-    for (const TCase& row : cases) {
-        TSqliteOpenOptions options;
-        options.FCreate = true;
-        options.FWriteAheadLog = row.FWriteAheadLog;
-        options.FCommitWithoutFlush = row.FCommitWithoutFlush;
-        TSqliteConnection connection;
-        ASSERT_TRUE(connection.fnOpen(FDir.fnFile(QString::fromLatin1(row.FName) + QStringLiteral(".db")), options))
-            << row.FName;
-        TSqliteStatement statement;
-        bool found = false;
-        ASSERT_TRUE(connection.fnPrepare(QStringLiteral("PRAGMA synchronous"), statement));
-        ASSERT_TRUE(statement.fnStep(found));
-        EXPECT_EQ(statement.fnColumnText(0), QLatin1String(row.FSynchronous)) << row.FName;
-    }
-}
-
 // The tickets in a database are vouchers: the file and the journals the
 // library makes beside it are their owner's only, also a file found wider.
 TEST_F(SqliteTest, TheDatabaseAndItsJournalsAreTheirOwnersOnly)
