@@ -301,9 +301,6 @@ private:
     // journal; its commit then publishes a backup instead of one huge line.
     bool fnBatchFillsJournal() const;
     TRecoveryResult fnSavePreviousGeneration(const QString& parent);
-    // Flushes the database and its log, so that every commit made so far,
-    // flushed or not, is on disk.
-    TRecoveryResult fnFlushDatabase();
     // The state row's head: format must read "1" and the sequence must not be exhausted.
     static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);
 

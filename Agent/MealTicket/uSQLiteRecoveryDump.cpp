@@ -359,23 +359,8 @@ TRecoveryResult TSQLiteRecovery::fnSavePreviousGeneration(const QString& parent)
     return WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.journal"), journalBytes);
 }
 
-TRecoveryResult TSQLiteRecovery::fnFlushDatabase()
-{
-    for (const QString& path : {FPath + QStringLiteral("-wal"), FPath}) {
-        if (!QFileInfo::exists(path))
-            continue;
-        if (TRecoveryResult flushed = FlushFile(path); !flushed)
-            return flushed;
-    }
-    return {};
-}
-
 TRecoveryResult TSQLiteRecovery::PublishBackup(TSqliteConnection& connection)
 {
-    // The journal this backup replaces is what would run again the commits a
-    // power cut took from the database; from here on nothing would.
-    if (TRecoveryResult flushed = fnFlushDatabase(); !flushed)
-        return flushed;
     QString parent;
     int64_t sequence = 0;
     bool exists = false;

@@ -3,7 +3,6 @@
 // carries it out. Every check runs on a copy of the database.
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QFile>
@@ -262,16 +261,7 @@ TRecoveryResult TSQLiteRecovery::fnProbeAndDecide(THistory& history, bool& rerun
             if (found.FMatches)
                 return {};
             if (stateTable) {
-                // Commits made without a flush of the log may be undone by a
-                // power cut while their journal lines stay: the database may
-                // stand at the backup or at any entry of the journal.
-                const bool atBackup = state.FDigest == history.FDigest && stateSequence == payload.FSequence;
-                const bool atEntry = std::any_of(journal.FEntries.begin(), journal.FEntries.end(),
-                                                 [&](const TJournalEntry& entry) {
-                                                     return entry.FDigest == state.FDigest &&
-                                                            entry.FSequence == stateSequence;
-                                                 });
-                if (!numeric || !(atBackup || atEntry))
+                if (!numeric || state.FDigest != journal.FLastParent || stateSequence + 1 != journal.FHeadSequence)
                     return fnRecovery("Recovery head has no matching parent");
                 return {};
             }

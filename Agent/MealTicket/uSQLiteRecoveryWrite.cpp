@@ -294,11 +294,12 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
     TRecoveryResult result = CheckReady();
     if (result && FBatchFailed)
         result = fnRecovery("SQLite batch rolled back after a failed statement");
-    bool published = false;
     if (result && !FBatchStatements.empty()) {
         // An unknown size counts as below the limit; the append then refuses it.
-        published = fnJournalFull() || fnBatchFillsJournal();
-        result = published ? PublishBackup(connection) : JournalStatements(connection, FBatchStatements);
+        if (!fnJournalFull() && !fnBatchFillsJournal())
+            result = JournalStatements(connection, FBatchStatements);
+        else
+            result = PublishBackup(connection);
     }
     if (result)
         result = RecoveryPhase(QStringLiteral("before-db-commit"));
@@ -312,12 +313,6 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
         if (connection.fnInTransaction())
             fnExecute(connection, QStringLiteral("ROLLBACK"));
         return result;
-    }
-    // A new backup has an empty journal: nothing could run this commit again
-    // if a power cut took it, so it is flushed before the next write.
-    if (published) {
-        if (TRecoveryResult flushed = fnFlushDatabase(); !flushed)
-            return flushed;
     }
     FReady = true;
     // Committed either way.

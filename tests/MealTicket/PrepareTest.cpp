@@ -243,32 +243,6 @@ TEST_P(PrepareOutcomeTest, EndsAsTheSituationRequires)
 INSTANTIATE_TEST_SUITE_P(Outcomes, PrepareOutcomeTest, ::testing::ValuesIn(cPrepareCases),
                          [](const ::testing::TestParamInfo<TPrepareCase>& info) { return info.param.FName; });
 
-// A power cut may take from the database commits it had not flushed while
-// their journal lines are on disk. A Prepare after one seen in use checks
-// everything, and it too finds the database some entries behind its journal
-// and brings every entry back.
-TEST(PrepareTest, ADatabaseEntriesBehindItsJournalGetsThemBackOnTheFullChecks)
-{
-    TTestDir dir;
-    TTicketStore store(dir.fnPath());
-    ASSERT_TRUE(store.fnPrepare());
-    ASSERT_TRUE(store.fnUse(QStringLiteral("T1")));
-    const QByteArray behind = fnReadFile(store.fnDatabase());
-    ASSERT_FALSE(behind.isEmpty());
-    ASSERT_TRUE(store.fnUse(QStringLiteral("T2")));
-    ASSERT_TRUE(store.fnUse(QStringLiteral("T3")));
-    store.fnRecovery().Stop();
-    prWriteFile(store.fnDatabase(), behind);
-    ASSERT_EQ(store.fnUseOf(QStringLiteral("T3")), QString());
-
-    const TRecoveryResult prepared = store.fnPrepare();
-    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
-    for (const QString& ticket : {QStringLiteral("T1"), QStringLiteral("T2"), QStringLiteral("T3")})
-        EXPECT_EQ(store.fnUseCount(ticket), 1) << ticket.toStdString();
-    EXPECT_EQ(store.fnRecovery().WarningText(), QString());
-    EXPECT_TRUE(store.fnUse(QStringLiteral("NEXT")));
-}
-
 TEST(PrepareTest, PromotingThePreviousGenerationHappensOnce)
 {
     TTestDir dir;
