@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <set>
 #include <span>
-#include <thread>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -23,7 +24,52 @@ std::unique_ptr<TSQLiteRecovery> gMealTicketRecovery;
 
 namespace {
 
-std::atomic<int> gMealTicketDBWaiters{0};
+// The routines waiting for gMealTicketDBLock, each under the number it drew
+// on coming, so that a long routine between two of its parts can let in
+// the ones that came before it and no later ones.
+class TLockQueue
+{
+public:
+    uint64_t fnArrive()
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        const uint64_t ticket = FNext++;
+        FWaiting.insert(ticket);
+        return ticket;
+    }
+
+    // The routine holds the lock now.
+    void prAdmit(uint64_t ticket)
+    {
+        {
+            std::lock_guard<std::mutex> guard(FLock);
+            FWaiting.erase(ticket);
+        }
+        FAdmitted.notify_all();
+    }
+
+    int fnWaiting() const
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return static_cast<int>(FWaiting.size());
+    }
+
+    // Returns once every routine waiting at the call has held the lock.
+    void prWaitForEarlier()
+    {
+        std::unique_lock<std::mutex> guard(FLock);
+        const uint64_t drawn = FNext;
+        FAdmitted.wait(guard, [&] { return FWaiting.empty() || *FWaiting.begin() >= drawn; });
+    }
+
+private:
+    mutable std::mutex FLock;
+    std::condition_variable FAdmitted;
+    uint64_t FNext = 0;
+    std::set<uint64_t> FWaiting;
+};
+
+TLockQueue gMealTicketDBQueue;
 // The routines this thread is inside: one that holds the lock already
 // cannot give way, since nobody could get in.
 thread_local int gRoutineDepth = 0;
@@ -32,15 +78,14 @@ thread_local int gRoutineDepth = 0;
 
 int fnMealTicketDBWaiters()
 {
-    return gMealTicketDBWaiters.load();
+    return gMealTicketDBQueue.fnWaiting();
 }
 
 void prGiveWayToWaitingRoutines()
 {
     if (gRoutineDepth > 0)
         return;
-    while (gMealTicketDBWaiters.load() > 0)
-        std::this_thread::yield();
+    gMealTicketDBQueue.prWaitForEarlier();
 }
 
 namespace {
@@ -511,9 +556,9 @@ void prFreeMealTicketDB()
 
 std::recursive_mutex& TMealTicketRoutine::fnTakeLock()
 {
-    ++gMealTicketDBWaiters;
+    const uint64_t ticket = gMealTicketDBQueue.fnArrive();
     gMealTicketDBLock.lock();
-    --gMealTicketDBWaiters;
+    gMealTicketDBQueue.prAdmit(ticket);
     ++gRoutineDepth;
     return gMealTicketDBLock;
 }

@@ -32,9 +32,10 @@ extern const QString cConnCancelMealTicket;
 extern std::recursive_mutex gMealTicketDBLock;
 // How many routines wait for gMealTicketDBLock at this moment.
 int fnMealTicketDBWaiters();
-// A long routine calls it between two of its parts, holding no lock: every
-// routine that waits for the database at that moment runs first, so that a
-// scan is not held up until the whole of a long write is done.
+// A long routine calls it between two of its parts, holding no lock: it
+// sleeps until every routine that waits for the database at that moment has
+// had it, so that a scan is not held up until the whole of a long write is
+// done.
 void prGiveWayToWaitingRoutines();
 // The recovery object of the database, none before the definition and while
 // another process owns the file. Used only under gMealTicketDBLock.
