@@ -1,6 +1,7 @@
 #include "Platform/Process.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -245,8 +246,28 @@ bool fnProgramNameMatches(const QString& executable, const QString& name)
     return candidate.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+std::atomic<uint64_t> gProcessListReads = 0;
+
+}  // namespace
+
+bool fnProcessMatches(qint64 pid, const QString& name, const QString& programFolder)
+{
+    if (pid <= 0 || pid == ::getpid())
+        return false;
+    const QString executable = fnExecutableOf(QString::number(pid));
+    return !executable.isEmpty() && fnProgramNameMatches(executable, name) && fnIsInside(executable, programFolder);
+}
+
+uint64_t fnProcessListReadCount()
+{
+    return gProcessListReads;
+}
+
 QList<TProcessEntry> fnFindProcesses(const QString& name, const QString& programFolder)
 {
+    ++gProcessListReads;
     QList<TProcessEntry> found;
     const qint64 ownPid = ::getpid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,6 +27,11 @@ bool fnProgramNameMatches(const QString& executable, const QString& name);
 // The calling user's processes, other than the caller, whose executable lies
 // inside the folder and matches the name. An empty list when /proc cannot be read.
 QList<TProcessEntry> fnFindProcesses(const QString& name, const QString& programFolder);
+// Whether the process with that id is one fnFindProcesses would list: a
+// look at one process instead of the whole process list.
+bool fnProcessMatches(qint64 pid, const QString& name, const QString& programFolder);
+// How often fnFindProcesses has read the whole process list.
+uint64_t fnProcessListReadCount();
 
 // Ends a process found above: SIGTERM, then SIGKILL when it has not ended
 // after the grace time. The process is first pinned and checked to still run

@@ -41,7 +41,16 @@ bool fnKillProcessExcept(const QString& exeName, qint64 processId)
 
 bool fnIsProcessRunning(const QString& exeName)
 {
-    return !fnFindProcesses(exeName, fnProgramFolder()).isEmpty();
+    return fnRunningProcessId(exeName) != 0;
+}
+
+qint64 fnRunningProcessId(const QString& exeName, qint64 knownPid)
+{
+    const QString folder = fnProgramFolder();
+    if (knownPid > 0 && fnProcessMatches(knownPid, exeName, folder))
+        return knownPid;
+    const QList<TProcessEntry> processes = fnFindProcesses(exeName, folder);
+    return processes.isEmpty() ? 0 : processes.first().FPid;
 }
 
 bool fnActivateRunningInstance()

@@ -19,6 +19,10 @@ bool fnKillProcess(const QString& exeName);
 // The same, leaving the process with the given id running.
 bool fnKillProcessExcept(const QString& exeName, qint64 processId);
 bool fnIsProcessRunning(const QString& exeName);
+// The id of a running process of that name in the program folder, 0 when
+// none runs. A known id that still names the program is taken without
+// reading the whole process list.
+qint64 fnRunningProcessId(const QString& exeName, qint64 knownPid = 0);
 
 // The copy-data code that asks a running agent to show its window.
 constexpr quint32 CD_RESTORE_WINDOW = 1285;

@@ -134,16 +134,21 @@ void TWidgetHandlingThread::prExecute()
         FFirstPass = false;
         fnKillProcess(exeName);
     }
-    if (fnIsProcessRunning(exeName))
-        return;
-    // Without the widget's file the agent runs alone; a failed start is
-    // tried again on the next pass, quietly.
+    // Without the widget's file the agent runs alone: no widget could be
+    // started, so the process list is not worth reading.
     const QString program = gAppDir.fnGet() + exeName;
     if (!QFileInfo(program).isFile())
         return;
+    // The widget seen last is looked at first; the whole process list is
+    // read only when it has gone.
+    FRunningPid = fnRunningProcessId(exeName, FRunningPid);
+    if (FRunningPid != 0)
+        return;
+    // A failed start is tried again on the next pass, quietly.
     const TStartResult started = fnStartDetached(program, {gAppName.fnGet(), FReceiveHandle});
     if (!started.fnStarted())
         return;
+    FRunningPid = started.FPid;
     std::lock_guard lock(FSection);
     FWaitProcess = started.FPid;
 }

@@ -69,6 +69,8 @@ private:
     qint64 FWaitProcess = 0;
     const QString FReceiveHandle;
     bool FFirstPass = true;
+    // The widget process seen running on the last pass; the thread's own.
+    qint64 FRunningPid = 0;
     TPeriodicThread FThread;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -316,6 +317,27 @@ TEST_F(WidgetLinkTest, WithoutTheWidgetFileTheAgentRunsQuietly)
     EXPECT_TRUE(FReceived.isEmpty());
     EXPECT_TRUE(gWidgetWindow.fnGet().isEmpty());
     EXPECT_TRUE(fnReadFolderText(FDir.fnFile(QStringLiteral("logs"))).isEmpty());
+}
+
+// The widget is checked on every pass; the whole process list is read only
+// where a look at one process cannot tell.
+TEST_F(WidgetLinkTest, RunningWidgetIsCheckedWithoutReadingTheProcessList)
+{
+    prStartAnnounced();
+    const uint64_t before = fnProcessListReadCount();
+    // Several passes go by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(cIntervalMs * 4));
+    EXPECT_LE(fnProcessListReadCount() - before, 1u);
+    EXPECT_EQ(fnStarts().size(), 1);
+}
+
+TEST_F(WidgetLinkTest, WithoutTheWidgetFileThePassesReadNoProcessList)
+{
+    const uint64_t before = fnProcessListReadCount();
+    prStart();
+    std::this_thread::sleep_for(std::chrono::milliseconds(cIntervalMs * 4));
+    // Only the first pass's end of stale widgets reads it.
+    EXPECT_LE(fnProcessListReadCount() - before, 1u);
 }
 
 } // namespace
