@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 #include <QWindow>
@@ -180,7 +181,6 @@ void TfrmQXAgentMain::prCreateControls()
     prInitFormImages();
     setFixedSize(cWindowWidth, cWindowHeight);
     setWindowTitle(QStringLiteral("Pokani 주문접수 POS"));
-    setStyleSheet(QStringLiteral("TfrmQXAgentMain { border: 1px solid #3A2F2D; }"));
     PanBackMain = new QWidget(this);
     PanBackMain->setObjectName(QStringLiteral("PanBackMain"));
     PanBackMain->setGeometry(1, 1, cWindowWidth - 2, cWindowHeight - 2);
@@ -761,6 +761,16 @@ void TfrmQXAgentMain::pnlOnProgressClick(TTabKind kind)
     setUpdatesEnabled(false);
     SelectTab(kind);
     setUpdatesEnabled(true);
+}
+
+// The window's one-pixel frame around its back panel, painted rather than
+// set as a style sheet: a style sheet here would style every widget below
+// it, each order card included, and keep style rules for each of them.
+void TfrmQXAgentMain::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setPen(cPanelColor);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TfrmQXAgentMain::moveEvent(QMoveEvent* event)

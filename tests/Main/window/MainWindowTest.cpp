@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTimer>
 #include <QtEndian>
 
@@ -216,6 +217,19 @@ TEST_F(MainWindow, InTheMealTicketModeTheTabsTakeTheLeftBarsRoom)
     gApplicationMode = amMTC;
     prCreate();
     EXPECT_EQ(tabArea(tkOnMealTicket), QRect(1, 47, 1022, 720));
+}
+
+// A style sheet over the tab forms would keep style rules for each of the
+// hundreds of order cards they hold: the forms take the plain style.
+TEST_F(MainWindow, TabFormsAreStyledWithoutAStyleSheet)
+{
+    ASSERT_TRUE(FWindow->fnTabForm(tkOnProgress));
+    for (int32_t kind = 0; kind < tkCount; ++kind) {
+        TTabForm* tab = FWindow->fnTabForm(TTabKind(kind));
+        if (!tab)
+            continue;
+        EXPECT_STRNE(tab->fnForm()->style()->metaObject()->className(), "QStyleSheetStyle") << kind;
+    }
 }
 
 // --- One-shot popups ----------------------------------------------------
