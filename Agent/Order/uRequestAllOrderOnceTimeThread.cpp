@@ -2,6 +2,7 @@
 
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
+#include "Platform/Memory.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ TRequestAllOrderOnceTimeThread::TRequestAllOrderOnceTimeThread(TOrderListSink si
             prWriteLog(llNotice, fnLogText(cTag + QStringLiteral("Execute"),
                                            QStringLiteral("사용자 요청에 의해 전체 주문 목록을 조회합니다.")));
             RequestOrderListProcess(static_cast<THandle>(request.fnWParam()), *item);
+            // The reply and its parse are freed by now.
+            prReleaseFreeMemory();
         }
         FBusy = false;
     })

@@ -4,6 +4,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Platform/Clock.h"
+#include "Platform/Memory.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ void TRequestAllOrderThread::prExecutePass()
     prWriteLog(llNotice, QStringLiteral("##### %1 (%2) #####")
                              .arg(QStringLiteral("폴링 주기가 되어 전체 주문 목록을 조회합니다."), item.OrdDt));
     RequestOrderListProcess(item);
+    // The reply and its parse are freed by now.
+    prReleaseFreeMemory();
     FSetTick = fnGetTickCount();
 }
 

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "Agent/Order/uRequestAllOrderOnceTimeThread.h"
 #include "Agent/Order/uRequestAllOrderThread.h"
 #include "Agent/Order/uRequestOrderDetailThread.h"
+#include "Platform/Memory.h"
 #include "OrderTestSupport.h"
 #include "tests/Server/SimulatorFixture.h"
 #include "tools/simulator/uSimOrderBook.h"
@@ -199,6 +201,22 @@ TEST_F(OrderListFixture, OneOffThreadDropsRequestsWhileBusyAndHandsTheDaysOrders
     EXPECT_EQ(count, 2u) << "both fixture orders of the day";
     const QJsonObject sent = FLink.FSimulator.fnRequests(cListPath).last().FJson.object().value(QStringLiteral("dataBody")).toObject();
     EXPECT_EQ(sent.value(QStringLiteral("hc_tp_cd")).toString(), QStringLiteral("L04"));
+}
+
+// A day's list is parsed in many small blocks that are freed once it is
+// handed over; the thread gives their pages back after each list.
+TEST_F(OrderListFixture, OneOffThreadGivesTheListsFreedMemoryBack)
+{
+    TOrderListSink sink;
+    sink.FSetOrderListProc = [](TOrderDictionary&, uint64_t) {};
+    TRequestAllOrderOnceTimeThread thread(sink, 1, 10);
+    thread.prStart();
+    const uint64_t before = fnFreeMemoryReleaseCount();
+    const TRequestOrder item{QStringLiteral("PU01"), QStringLiteral("20240105"), QStringLiteral("00"),
+                             QStringLiteral("1234567890"), gUrlRequestOrderList.fnGet(), QStringLiteral("L04")};
+    ASSERT_TRUE(thread.fnRequestOrderList(FEnv.FWindow.fnHandle(), item));
+    ASSERT_TRUE(fnWaitUntil([&] { return FEnv.FWindow.fnCount(WM_REFRESHALLORDER) == 1; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(fnWaitUntil([&] { return fnFreeMemoryReleaseCount() == before + 1; }));
 }
 
 TEST_F(OrderListFixture, PollingWaitsOneIntervalThenSendsItsCurrentReason)
