@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessRowsTest, ::testing::Range(0, cRows
 
 // The workloads below are killed in the suite at a fixed few points of the
 // regions that matter; scripts/crash-sweep.sh kills them at every point.
+// Either way the points are dealt out over a few shards, so that no one test
+// runs long.
 constexpr int cRegionKillsInSuite = 12;
+constexpr int cRegionShards = 4;
 
 // The points of the given regions, a fixed few of them in the suite.
 QList<long> fnRegionKillPoints(const QStringList& points, const QStringList& regions)
@@ -159,6 +162,27 @@ QList<long> fnRegionKillPoints(const QStringList& points, const QStringList& reg
     return few;
 }
 
+// Kills the workload at this shard's share of the chosen points of its regions.
+void prKillInRegions(const QString& workload, const QStringList& regions, int shard)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), workload);
+    const QStringList points = harness.fnCountPoints();
+    ASSERT_FALSE(points.isEmpty());
+    const QList<long> chosen = fnRegionKillPoints(points, regions);
+    ASSERT_GT(chosen.size(), shard);
+    TCrashTally tally;
+    for (qsizetype i = shard; i < chosen.size(); i += cRegionShards) {
+        const long point = chosen[i];
+        harness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
+    }
+    for (const QString& report : tally.FReports)
+        ADD_FAILURE() << report.toStdString();
+    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft, 0);
+    EXPECT_GT(tally.FChosen, 0);
+    std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
+}
+
 // Same-day cancels while another connection holds the write lock, one once
 // the database works again, and the next start that applies them.
 TEST(CrashHarnessCancelPointsTest, TheCancelsWriteBesideThePendingUsesAndTheStartAppliesThem)
@@ -173,21 +197,16 @@ TEST(CrashHarnessCancelPointsTest, TheCancelsWriteBesideThePendingUsesAndTheStar
     EXPECT_EQ(harness.fnCountPoints().size(), points.size());
 }
 
-TEST(CrashHarnessCancelTest, EveryChosenKillPointKeepsTheCancelsAndTheUses)
+class CrashHarnessCancelTest : public ::testing::TestWithParam<int>
 {
-    TTestDir dir;
-    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("cancel"));
-    const QStringList points = harness.fnCountPoints();
-    ASSERT_FALSE(points.isEmpty());
-    TCrashTally tally;
-    for (const long point : fnRegionKillPoints(points, {QStringLiteral("cancel"), QStringLiteral("restart")}))
-        harness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
-    for (const QString& report : tally.FReports)
-        ADD_FAILURE() << report.toStdString();
-    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft, 0);
-    EXPECT_GT(tally.FChosen, 0);
-    std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
+};
+
+TEST_P(CrashHarnessCancelTest, EveryChosenKillPointKeepsTheCancelsAndTheUses)
+{
+    prKillInRegions(QStringLiteral("cancel"), {QStringLiteral("cancel"), QStringLiteral("restart")}, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessCancelTest, ::testing::Range(0, cRegionShards));
 
 // A long downloaded list stored in parts: the suite kills the workload at
 // a fixed few points inside the list; scripts/crash-sweep.sh at every point.
@@ -200,20 +219,15 @@ TEST(CrashHarnessDownloadPointsTest, TheListIsStoredInSeveralCommits)
     EXPECT_EQ(harness.fnCountPoints().size(), points.size());
 }
 
-TEST(CrashHarnessDownloadTest, EveryChosenKillPointKeepsTheUsesAroundTheList)
+class CrashHarnessDownloadTest : public ::testing::TestWithParam<int>
 {
-    TTestDir dir;
-    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("download"));
-    const QStringList points = harness.fnCountPoints();
-    ASSERT_FALSE(points.isEmpty());
-    TCrashTally tally;
-    for (const long point : fnRegionKillPoints(points, {QStringLiteral("download")}))
-        harness.prRunKill(point, point % 4 == 0 ? 1 + (point * 7) % 60 : 0, tally);
-    for (const QString& report : tally.FReports)
-        ADD_FAILURE() << report.toStdString();
-    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft, 0);
-    EXPECT_GT(tally.FChosen, 0);
-    std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
+};
+
+TEST_P(CrashHarnessDownloadTest, EveryChosenKillPointKeepsTheUsesAroundTheList)
+{
+    prKillInRegions(QStringLiteral("download"), {QStringLiteral("download")}, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessDownloadTest, ::testing::Range(0, cRegionShards));
 
 }  // namespace
