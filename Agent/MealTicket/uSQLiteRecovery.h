@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -129,6 +130,10 @@ QString fnJournalSqlText(const QString& sql);
 class TSQLiteRecovery
 {
 public:
+    // A batch of this many statements (a downloaded list) is folded into the
+    // database file at once, and the write-ahead log cut back to nothing.
+    static constexpr size_t cCheckpointStatements = 256;
+
     // Locks the database's recovery files; null with the refusal when another
     // owner holds them or the folder cannot be used.
     static std::unique_ptr<TSQLiteRecovery> Create(const QString& database, const QStringList& agentSchema,

@@ -13,10 +13,6 @@ namespace {
 constexpr int32_t cJournalEntryLimit = 500;
 constexpr int64_t cJournalByteLimit = 8388608;
 
-// A batch of this many statements (a downloaded list) is folded into the
-// database file at once, and the write-ahead log cut back to nothing.
-constexpr size_t cCheckpointStatements = 256;
-
 const QLatin1String cBatchSavepoint("pca_batch_statement");
 
 TRecoveryResult fnRecovery(const char* message)

@@ -14,6 +14,7 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/MealTicket/uSQLite.h"
+#include "Agent/MealTicket/uSQLiteRecovery.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ const QLatin1String cKeyCondition("biz_reg_no = :b AND patsto_no = :p AND meal_t
 // A downloaded list is stored in parts of this many tickets, each a batch of
 // its own with the database lock let go in between, so that a scan waits for
 // one part rather than for the whole list. A part stays below the batch size
-// whose commit folds the log into the database file by itself (256
-// statements): a long list does that once, after its last part.
+// whose commit folds the log into the database file by itself: a long list
+// does that once, after its last part.
 constexpr size_t cDownloadPart = 250;
+static_assert(cDownloadPart < TSQLiteRecovery::cCheckpointStatements);
 // Every line of a same-day cancel, its fall-back included, goes under this tag.
 const QLatin1String cCancelTag("uSQLite.UpdateTodayUseMealTicketCancel(1)");
 
