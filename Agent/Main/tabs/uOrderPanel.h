@@ -2,50 +2,30 @@
 
 #include <memory>
 
-#include <QFrame>
 #include <QString>
+#include <QWidget>
 
+#include "Agent/Main/tabs/uOrderCardPicture.h"
 #include "Agent/Main/tabs/uOrderPanelState.h"
 #include "Agent/Main/tabs/uOrderTabServices.h"
 #include "Platform/Messages.h"
 
-class QLabel;
 class QMovie;
 class TOrder;
 class TMessageEvent;
 
-// The countdown gauge of a card: a circle in the area's colours with a
-// 3-pixel arc for the position between 0 and the maximum.
-class TGaugeCircle final : public QWidget
-{
-public:
-    explicit TGaugeCircle(QWidget* parent);
-    void prSetRange(int32_t AMaximum, int32_t APosition);
-    void prSetColors(const QColor& AFill, const QColor& ABack);
-    int32_t Maximum() const { return FMaximum; }
-    int32_t Position() const { return FPosition; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int32_t FMaximum = 0;
-    int32_t FPosition = 0;
-    QColor FFill;
-    QColor FBack;
-};
-
 // One order card of the order list: 262 x 68, the order's type, settle time
 // and ticket number on the left and its state on the right. It owns a copy
 // of its order and keeps current between refreshes through the card
-// messages of the order's state thread, addressed to its handle.
-class TOrderPanel final : public QFrame
+// messages of the order's state thread, addressed to its handle. The card
+// draws all its parts itself: a list holds hundreds of cards.
+class TOrderPanel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int cWidth = 262;
-    static constexpr int cHeight = 68;
+    static constexpr int cWidth = cCardWidth;
+    static constexpr int cHeight = cCardHeight;
 
     // Takes the order as the store handed it out, with the store's revision
     // of it (0: unknown), and paints it.
@@ -60,7 +40,7 @@ public:
     // a card message or a selection change its repaint. The list brings it
     // up to date when it shows it.
     void prBringUpToDate();
-    // How often the card repainted its widgets.
+    // How often the card laid out its picture anew.
     int fnRenderCount() const { return FRenderCount; }
 
     QString OrdNo() const;
@@ -85,6 +65,8 @@ public:
     // Picture resource the state image shows; empty for none.
     QString fnStateImageName() const { return FStateImageName; }
     bool fnStateImageAnimated() const;
+    // The parts the card draws, in paint order, as of its last picture.
+    const std::vector<TCardItem>& fnDrawnItems() const { return FPicture.Items; }
 
 Q_SIGNALS:
     // A click anywhere on the card, or a pickup-time change of the selected card.
@@ -95,14 +77,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void prBuild();
-    // Shows the view and the colours.
+    // Lays out the picture of the view and the colours.
     void prRender();
     // Repaints when the card is on the page and its picture changed; off the
     // page the repaint waits for the next showing.
     void prPaint();
+    // Runs the animation while the animated picture shows, and only then.
     void prRenderStateImage();
     // The stored copy of the message's order while it still stands where
     // the card painted it; null otherwise.
@@ -113,34 +96,20 @@ private:
 
     std::unique_ptr<TOrder> FOrder;
     const TOrderTabServices FServices;
-    QWidget* FNamePanel = nullptr;
-    QLabel* FNameLabel1 = nullptr;
-    QLabel* FNameLabel2 = nullptr;
-    QLabel* FTcktNoLabel = nullptr;
-    QWidget* FStatePanel = nullptr;
-    QLabel* FStateLabel1 = nullptr;
-    QLabel* FStateLabel2 = nullptr;
-    QWidget* FShape = nullptr;
-    QLabel* FStateImage = nullptr;
     bool FSelected = false;
-    TGaugeCircle* FCircleProgress = nullptr;
-    QLabel* FCircleLabel1 = nullptr;
-    QLabel* FCircleLabel1_1 = nullptr;
-    QLabel* FCircleLabel2 = nullptr;
-    QLabel* FReserveBadge = nullptr;
-    QLabel* FReserveTime = nullptr;
-    QLabel* FOwnerDelvBadge = nullptr;
+    TCardPicture FPicture;
+    // Only while the animated picture shows.
     QMovie* FMovie = nullptr;
     QString FStateImageName;
     uint64_t FRevision = 0;
     TOrderPanelView FView;
     bool FViewDue = false;
     bool FPaintDue = false;
-    // What the widgets show, to skip a repaint that would change nothing.
+    // What the picture shows, to skip a repaint that would change nothing.
     bool FPainted = false;
     TOrderPanelView FPaintedView;
     TCardColors FPaintedColors;
     int FRenderCount = 0;
-    // Last: it unregisters before the widgets go.
+    // Last: it unregisters before the rest goes.
     TMessageReceiver FReceiver{this};
 };

@@ -255,12 +255,14 @@ TEST_F(OrderListTest, UnseenWaitingOrderIsReported)
     EXPECT_EQ(reports.back(), true);
 }
 
-// The texts a card's widgets show.
+// The texts a card draws.
 QStringList fnCardTexts(const TOrderPanel* ACard)
 {
     QStringList texts;
-    for (const QLabel* label : ACard->findChildren<QLabel*>())
-        texts.append(label->text());
+    for (const TCardItem& item : ACard->fnDrawnItems()) {
+        if (item.Kind == ckText)
+            texts.append(item.Text);
+    }
     return texts;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 
 #include <QApplication>
-#include <QLabel>
+#include <QMovie>
 #include <QVBoxLayout>
 
 #include "Agent/Common/uMessages.h"
@@ -135,8 +137,10 @@ TEST_F(OrderPanelTest, ClickAnywhereOnTheCardIsTheCardsClick)
     EXPECT_EQ(clicks, 2);
 }
 
-// Cards in each of their states, one above the other.
-TEST_F(OrderPanelTest, ScreenshotOfTheCardStates)
+// Orders that put cards in each of their states.
+const char* const cStateOrders[] = {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "b1"};
+
+void prPutOrdersInEveryState(TOrderBoard& ABoard)
 {
     const auto reserve = [](int AMinutes) {
         return [AMinutes](TOrder& AOrder) {
@@ -153,35 +157,48 @@ TEST_F(OrderPanelTest, ScreenshotOfTheCardStates)
             AOrder.FTcktNo = QStringLiteral("0412");
         };
     };
-    FBoard.prPut(QStringLiteral("a1"), QStringLiteral("01"), QStringLiteral("10"), 1);
-    FBoard.prPut(QStringLiteral("a2"), QStringLiteral("02"), QStringLiteral("10"), 2,
+    ABoard.prPut(QStringLiteral("a1"), QStringLiteral("01"), QStringLiteral("10"), 1);
+    ABoard.prPut(QStringLiteral("a2"), QStringLiteral("02"), QStringLiteral("10"), 2,
                  [](TOrder& AOrder) { AOrder.FTcktNo = QStringLiteral("17"); });
-    FBoard.prPut(QStringLiteral("a3"), QStringLiteral("01"), QStringLiteral("20"), 12,
+    ABoard.prPut(QStringLiteral("a3"), QStringLiteral("01"), QStringLiteral("20"), 12,
                  [](TOrder& AOrder) { AOrder.FDelvProgStatCd = QStringLiteral("01"); });
-    FBoard.prPut(QStringLiteral("a4"), QStringLiteral("04"), QStringLiteral("20"), 45);
-    FBoard.prPut(QStringLiteral("a5"), QStringLiteral("02"), QStringLiteral("20"), 30, reserve(25));
-    FBoard.prPut(QStringLiteral("a6"), QStringLiteral("02"), QStringLiteral("22"), 30, [&](TOrder& AOrder) {
+    ABoard.prPut(QStringLiteral("a4"), QStringLiteral("04"), QStringLiteral("20"), 45);
+    ABoard.prPut(QStringLiteral("a5"), QStringLiteral("02"), QStringLiteral("20"), 30, reserve(25));
+    ABoard.prPut(QStringLiteral("a6"), QStringLiteral("02"), QStringLiteral("22"), 30, [&](TOrder& AOrder) {
         reserve(15)(AOrder);
         AOrder.FRsrvCookSwitStep = 1;
     });
-    FBoard.prPut(QStringLiteral("a7"), QStringLiteral("01"), QStringLiteral("20"), 3, ownFleet("00"));
-    FBoard.prPut(QStringLiteral("a8"), QStringLiteral("01"), QStringLiteral("30"), 3, ownFleet("10"));
-    FBoard.prPut(QStringLiteral("a9"), QStringLiteral("02"), QStringLiteral("40"), 50);
-    FBoard.prPut(QStringLiteral("b1"), QStringLiteral("01"), QStringLiteral("90"), 50);
-    FBoard.prPublish();
+    ABoard.prPut(QStringLiteral("a7"), QStringLiteral("01"), QStringLiteral("20"), 3, ownFleet("00"));
+    ABoard.prPut(QStringLiteral("a8"), QStringLiteral("01"), QStringLiteral("30"), 3, ownFleet("10"));
+    ABoard.prPut(QStringLiteral("a9"), QStringLiteral("02"), QStringLiteral("40"), 50);
+    ABoard.prPut(QStringLiteral("b1"), QStringLiteral("01"), QStringLiteral("90"), 50);
+    ABoard.prPublish();
+}
 
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
+// The cards of those orders, one above the other in a window, the second
+// one selected.
+std::vector<TOrderPanel*> fnCardsInEveryState(TOrderBoard& ABoard, QWidget& AWindow)
+{
+    auto* layout = new QVBoxLayout(&AWindow);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     std::vector<TOrderPanel*> cards;
-    for (const char* ordNo : {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "b1"}) {
-        auto* card = new TOrderPanel(&window, FBoard.fnCopy(QString::fromLatin1(ordNo)), FBoard.fnServices());
+    for (const char* ordNo : cStateOrders) {
+        auto* card = new TOrderPanel(&AWindow, ABoard.fnCopy(QString::fromLatin1(ordNo)), ABoard.fnServices());
         layout->addWidget(card);
         cards.push_back(card);
     }
     cards[1]->SetSelected(true);
-    window.show();
+    AWindow.show();
+    return cards;
+}
+
+// Cards in each of their states, one above the other.
+TEST_F(OrderPanelTest, ScreenshotOfTheCardStates)
+{
+    prPutOrdersInEveryState(FBoard);
+    QWidget window;
+    const std::vector<TOrderPanel*> cards = fnCardsInEveryState(FBoard, window);
     EXPECT_EQ(cards[3]->fnView().StateLine1, QStringLiteral("시간초과"));
     EXPECT_EQ(cards[4]->fnView().Circle2, QStringLiteral("대기중"));
     EXPECT_EQ(cards[5]->fnColors().Area, ccSwitched);
@@ -189,6 +206,98 @@ TEST_F(OrderPanelTest, ScreenshotOfTheCardStates)
     EXPECT_EQ(cards[9]->fnStateImageName(), QStringLiteral("IMG_IC_MAIN_ORDER_CANCEL"));
     EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("order_cards")));
 }
+
+// A list holds hundreds of cards: each is one widget with the shared
+// palette, and only a card whose picture moves keeps an animation.
+TEST_F(OrderPanelTest, EachCardIsOneWidgetWithTheSharedPalette)
+{
+    prPutOrdersInEveryState(FBoard);
+    QWidget window;
+    const std::vector<TOrderPanel*> cards = fnCardsInEveryState(FBoard, window);
+    for (const TOrderPanel* card : cards) {
+        const std::string ordNo = card->OrdNo().toStdString();
+        EXPECT_TRUE(card->findChildren<QWidget*>().isEmpty()) << ordNo;
+        EXPECT_FALSE(card->testAttribute(Qt::WA_SetPalette)) << ordNo;
+        const bool animated = card->fnStateImageName() == QStringLiteral("IMG_NEW_ORDER_GIF");
+        EXPECT_EQ(card->findChildren<QMovie*>().size(), animated ? 1 : 0) << ordNo;
+    }
+}
+
+// One part that a card in one of its states draws: where, in which colour,
+// with which text or picture. A zero size checks only the top left corner
+// of a part sized to its text; no text leaves a text that moves with the
+// clock unchecked.
+struct TDrawnPartCase
+{
+    const char* Name;
+    const char* OrdNo;
+    const char* Part;
+    const char* Text;
+    QRect Rect;
+    TCardColor Color;
+};
+
+void PrintTo(const TDrawnPartCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class DrawnPartsTest : public OrderPanelTest, public ::testing::WithParamInterface<TDrawnPartCase>
+{
+};
+
+TEST_P(DrawnPartsTest, CardDrawsThePartInPlace)
+{
+    const TDrawnPartCase& row = GetParam();
+    prPutOrdersInEveryState(FBoard);
+    QWidget window;
+    const std::vector<TOrderPanel*> cards = fnCardsInEveryState(FBoard, window);
+    const auto card = std::find_if(cards.begin(), cards.end(), [&row](const TOrderPanel* ACard) {
+        return ACard->OrdNo() == QLatin1String(row.OrdNo);
+    });
+    ASSERT_NE(card, cards.end());
+    const std::vector<TCardItem>& items = (*card)->fnDrawnItems();
+    const auto part = std::find_if(items.begin(), items.end(),
+                                   [&row](const TCardItem& AItem) { return AItem.Name == QLatin1String(row.Part); });
+    ASSERT_NE(part, items.end());
+    if (row.Text) {
+        EXPECT_EQ(part->Text, QString::fromUtf8(row.Text));
+    }
+    if (row.Rect.isEmpty()) {
+        EXPECT_EQ(part->Rect.topLeft(), row.Rect.topLeft());
+    } else {
+        EXPECT_EQ(part->Rect, row.Rect);
+    }
+    if (part->Kind != ckPicture) {
+        EXPECT_EQ(part->Color, fnCardColor(row.Color));
+    }
+}
+
+const TDrawnPartCase cDrawnPartCases[] = {
+    {"OverdueWord", "a4", "FStateLabel1", "시간초과", QRect(182, 4, 80, 27), ccOverdue},
+    {"OverdueSecondLine", "a4", "FStateLabel2", "조리중", QRect(182, 35, 80, 21), ccArc},
+    {"SettleTime", "a4", "FNameLabel2", nullptr, QRect(132, 11, 50, 18), ccWhite},
+    {"TypeName", "a3", "FNameLabel1", "배달", QRect(13, 4, 0, 0), ccWhite},
+    {"TicketOfAPackingOrder", "a2", "FTcktNoLabel", "17", QRect(59, 8, 0, 0), ccWhite},
+    {"TicketOfADeliveryOrder", "a3", "FTcktNoLabel", "130a3", QRect(13, 38, 0, 0), ccWhite},
+    {"GaugeAtRest", "a3", "FCircleProgress", "", QRect(191, 3, 62, 62), ccRest},
+    {"MinutesInTheGauge", "a3", "FCircleLabel1", nullptr, QRect(191, 13, 62, 24), ccWhite},
+    {"StateWordInTheGauge", "a3", "FCircleLabel2", "호출중", QRect(191, 34, 62, 17), ccStateWord},
+    {"ReservationWaitWord", "a5", "FCircleLabel2", "대기중", QRect(191, 34, 62, 17), ccStateWord},
+    {"ReservationBadge", "a5", "FReserveBadge", "IMG_BADGE_RESERVAITON", QRect(9, 36, 42, 22), ccWhite},
+    {"ReservationTime", "a5", "FReserveTime", nullptr, QRect(59, 38, 0, 0), ccReserveTime},
+    {"SwitchedReservationGauge", "a6", "FCircleProgress", "", QRect(191, 3, 62, 62), ccSwitched},
+    {"OwnFleetBadge", "a7", "FOwnerDelvBadge", "IMG_BADGE_OWNER_DELIVERY", QRect(13, 5, 60, 27), ccWhite},
+    {"OwnFleetCookWait", "a7", "FCircleLabel1_1", "대기", QRect(191, 29, 62, 24), ccWhite},
+    {"OwnFleetOnTheWay", "a8", "FCircleLabel1", "배달중", QRect(191, 3, 62, 62), ccWhite},
+    {"UnseenNewOrder", "a1", "FStateImage", "IMG_NEW_ORDER_GIF", QRect(195, 18, 54, 32), ccWhite},
+    {"Finished", "a9", "FStateImage", "IMG_ORDER_FINISH", QRect(195, 18, 54, 32), ccWhite},
+    {"Cancelled", "b1", "FStateImage", "IMG_IC_MAIN_ORDER_CANCEL", QRect(195, 18, 54, 32), ccWhite},
+};
+INSTANTIATE_TEST_SUITE_P(Cards, DrawnPartsTest, ::testing::ValuesIn(cDrawnPartCases),
+                         [](const ::testing::TestParamInfo<TDrawnPartCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 } // namespace
 
@@ -214,15 +323,16 @@ class CardLabelsTest : public OrderPanelTest, public ::testing::WithParamInterfa
 {
 };
 
-// What the left area shows: labels with text and pictures, by name.
-std::vector<QLabel*> fnShownLeftLabels(TOrderPanel* ACard)
+// What the left area shows: texts and pictures, by name.
+std::vector<TCardItem> fnShownLeftItems(const TOrderPanel* ACard)
 {
-    std::vector<QLabel*> shown;
-    auto* area = ACard->findChild<QWidget*>(QStringLiteral("FNamePanel"));
-    for (QLabel* label : area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const bool drawn = !label->text().isEmpty() || !label->pixmap().isNull();
-        if (label->isVisibleTo(ACard) && drawn)
-            shown.push_back(label);
+    static const QStringList leftParts{"FNameLabel1",   "FNameLabel2",  "FTcktNoLabel",
+                                       "FReserveBadge", "FReserveTime", "FOwnerDelvBadge"};
+    std::vector<TCardItem> shown;
+    for (const TCardItem& item : ACard->fnDrawnItems()) {
+        const bool drawn = item.Kind == ckText ? !item.Text.isEmpty() : !fnCardPixmap(item.Text).isNull();
+        if (leftParts.contains(item.Name) && drawn)
+            shown.push_back(item);
     }
     return shown;
 }
@@ -250,12 +360,12 @@ TEST_P(CardLabelsTest, NoTwoLabelsOfTheCardOverlap)
     auto* card = new TOrderPanel(&window, FBoard.fnCopy(QStringLiteral("c1")), FBoard.fnServices());
     window.resize(card->size());
     window.show();
-    const std::vector<QLabel*> shown = fnShownLeftLabels(card);
+    const std::vector<TCardItem> shown = fnShownLeftItems(card);
     EXPECT_GE(shown.size(), 2U);
     for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
-            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+            EXPECT_FALSE(shown[i].Rect.intersects(shown[j].Rect))
+                << shown[i].Name.toStdString() << " over " << shown[j].Name.toStdString();
         }
     }
     EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("order_card_labels_") + QLatin1String(row.Name)));
