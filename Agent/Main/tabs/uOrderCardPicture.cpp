@@ -51,8 +51,14 @@ const QFont& fnFont(TCardFont AFont)
 {
     static std::array<QFont, cfCount> fonts;
     static std::array<QString, cfCount> families;
+    static const std::array<QString, cfCount> asked = [] {
+        std::array<QString, cfCount> names;
+        for (size_t index = 0; index < names.size(); ++index)
+            names[index] = QString::fromLatin1(cFontSpecs[index].Family);
+        return names;
+    }();
     const auto index = static_cast<size_t>(AFont);
-    const QString family = fnBuiltInFontName(QString::fromLatin1(cFontSpecs[index].Family));
+    const QString family = fnBuiltInFontName(asked[index]);
     if (families[index] != family || fonts[index].pixelSize() != cFontSpecs[index].PixelSize) {
         QFont font(family);
         font.setPixelSize(cFontSpecs[index].PixelSize);
@@ -85,7 +91,7 @@ public:
             return;
         TCardItem item;
         item.Kind = ckText;
-        item.Name = QString::fromLatin1(AName);
+        item.Name = QLatin1StringView(AName);
         item.Rect = ARect;
         item.Clip = ARect.intersected(AArea);
         item.Color = AColor;
@@ -109,7 +115,7 @@ public:
     {
         TCardItem item;
         item.Kind = ckPicture;
-        item.Name = QString::fromLatin1(AName);
+        item.Name = QLatin1StringView(AName);
         item.Rect = ARect;
         item.Clip = ARect.intersected(AArea);
         item.Text = AResource;
@@ -121,7 +127,7 @@ public:
     {
         TCardItem item;
         item.Kind = ckGauge;
-        item.Name = QStringLiteral("FCircleProgress");
+        item.Name = QLatin1StringView("FCircleProgress");
         item.Rect = cGaugeArea;
         item.Clip = cGaugeArea;
         item.Color = fnCardColor(AColors.Fill);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QLatin1StringView>
 #include <QRect>
 #include <QString>
 
@@ -39,7 +40,7 @@ struct TCardItem
 {
     TCardItemKind Kind = ckText;
     // The part: "FNameLabel1", "FTcktNoLabel", "FReserveBadge", "FCircleProgress", ...
-    QString Name;
+    QLatin1StringView Name;
     QRect Rect;
     // Where the part's drawing stops: its rectangle within its area.
     QRect Clip;

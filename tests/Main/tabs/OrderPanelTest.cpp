@@ -365,7 +365,7 @@ TEST_P(CardLabelsTest, NoTwoLabelsOfTheCardOverlap)
     for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
             EXPECT_FALSE(shown[i].Rect.intersects(shown[j].Rect))
-                << shown[i].Name.toStdString() << " over " << shown[j].Name.toStdString();
+                << QString(shown[i].Name).toStdString() << " over " << QString(shown[j].Name).toStdString();
         }
     }
     EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("order_card_labels_") + QLatin1String(row.Name)));
