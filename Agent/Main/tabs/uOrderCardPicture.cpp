@@ -28,13 +28,13 @@ const QRect cGaugeArea(cNameWidth + (cStateWidth - cGaugeSize) / 2, (cCardHeight
                        cGaugeSize);
 const QRect cBottomLine(0, cCardHeight - 1, cCardWidth, 1);
 
-struct TFontSpec
+struct TFontFace
 {
     const char* Family;
     int PixelSize;
 };
 
-const std::array<TFontSpec, cfCount> cFontSpecs{{
+const std::array<TFontFace, cfCount> cFontFaces{{
     {"Noto Sans KR Medium", 19},  // cfTypeName
     {"Roboto Medium", 15},        // cfSettleTime
     {"Roboto Medium", 19},        // cfTicket
@@ -54,14 +54,14 @@ const QFont& fnFont(TCardFont AFont)
     static const std::array<QString, cfCount> asked = [] {
         std::array<QString, cfCount> names;
         for (size_t index = 0; index < names.size(); ++index)
-            names[index] = QString::fromLatin1(cFontSpecs[index].Family);
+            names[index] = QString::fromLatin1(cFontFaces[index].Family);
         return names;
     }();
     const auto index = static_cast<size_t>(AFont);
     const QString family = fnBuiltInFontName(asked[index]);
-    if (families[index] != family || fonts[index].pixelSize() != cFontSpecs[index].PixelSize) {
+    if (families[index] != family || fonts[index].pixelSize() != cFontFaces[index].PixelSize) {
         QFont font(family);
-        font.setPixelSize(cFontSpecs[index].PixelSize);
+        font.setPixelSize(cFontFaces[index].PixelSize);
         fonts[index] = font;
         families[index] = family;
     }
