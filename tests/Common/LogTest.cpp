@@ -418,3 +418,84 @@ INSTANTIATE_TEST_SUITE_P(
                     TSharedLogCase{"PatcherAlongsideItsWorker", 1, ppAlongsideTheChildren},
                     TSharedLogCase{"TwoWorkersAtOnce", 2, ppNone}),
     [](const testing::TestParamInfo<TSharedLogCase>& info) { return std::string(info.param.FName); });
+
+namespace {
+
+// One text written by prWriteLog and the bytes the file gets for it.
+struct TLogBytesCase
+{
+    const char* FName;
+    uint8_t FLevel;
+    QString FText;
+    QByteArray FExpected;
+};
+
+void PrintTo(const TLogBytesCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class LineBytes : public LogTest, public testing::WithParamInterface<TLogBytesCase>
+{
+};
+
+} // namespace
+
+TEST_P(LineBytes, TheFileGetsTheLineInUtf8WithCrLf)
+{
+    const TLogBytesCase& row = GetParam();
+    prWriteLog(llNone, QStringLiteral("first"));
+    prWriteLog(row.FLevel, row.FText);
+    const QByteArray first = "[2026-12-13 14:05:01.123] - \"first\"\r\n";
+    EXPECT_EQ(fnReadAll(fnLogFile(QStringLiteral("20261213.log"))), first + row.FExpected);
+    EXPECT_EQ(fnFormatLogLine(row.FLevel, FClock.fnNow(), row.FText).toUtf8() + "\r\n", row.FExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineBytes,
+    testing::Values(
+        TLogBytesCase{"Empty", llNone, QString(), "[2026-12-13 14:05:01.123] - \"\"\r\n"},
+        TLogBytesCase{"Ascii", llWarning, QStringLiteral("uTag.Routine | plain text, 0123456789"),
+                      "[2026-12-13 14:05:01.123] - [WARNING]    - \"uTag.Routine | plain text, 0123456789\"\r\n"},
+        TLogBytesCase{"TwoAndThreeByteCharacters", llFailure, QStringLiteral("é ß | 주문 접수"),
+                      "[2026-12-13 14:05:01.123] - [FAILURE]    - \"\xC3\xA9 \xC3\x9F | "
+                      "\xEC\xA3\xBC\xEB\xAC\xB8 \xEC\xA0\x91\xEC\x88\x98\"\r\n"},
+        TLogBytesCase{"SurrogatePair", llNone, QString::fromUtf8("a\xF0\x9F\x8D\x94z"),
+                      "[2026-12-13 14:05:01.123] - \"a\xF0\x9F\x8D\x94z\"\r\n"},
+        TLogBytesCase{"LoneHighSurrogateAtTheEnd", llNone, QStringLiteral("ab") + QChar(0xD83C),
+                      "[2026-12-13 14:05:01.123] - \"ab?\"\r\n"},
+        TLogBytesCase{"LoneHighSurrogateBeforeALetter", llNone, QChar(0xD83C) + QStringLiteral("x"),
+                      "[2026-12-13 14:05:01.123] - \"?x\"\r\n"},
+        TLogBytesCase{"LoneLowSurrogate", llNone, QStringLiteral("x") + QChar(0xDF54) + QStringLiteral("한"),
+                      "[2026-12-13 14:05:01.123] - \"x?\xED\x95\x9C\"\r\n"},
+        TLogBytesCase{"NulAndControlCharacters", llNone, QStringView(u"a\0b\tc\r\nd", 8).toString(),
+                      QByteArray("[2026-12-13 14:05:01.123] - \"a\0b\tc\r\nd\"\r\n", 40)},
+        TLogBytesCase{"LastCodePoints", llNone, QString::fromUtf8("\xEF\xBF\xBF\xF4\x8F\xBF\xBF"),
+                      "[2026-12-13 14:05:01.123] - \"\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"\r\n"}),
+    [](const testing::TestParamInfo<TLogBytesCase>& info) { return std::string(info.param.FName); });
+
+TEST_F(LogTest, ALineWithoutAValidTimeHasAnEmptyStamp)
+{
+    EXPECT_EQ(fnFormatLogLine(llError, QDateTime(), QStringLiteral("abc")),
+              QStringLiteral("[] - [ERROR]      - \"abc\""));
+    EXPECT_EQ(fnFormatLogLine(llNone, QDateTime(), QStringLiteral("주문")), QStringLiteral("[] - \"주문\""));
+}
+
+TEST_F(LogTest, LinesFollowTheProgramFolderAndAFileNameSetBetweenThem)
+{
+    prWriteLog(llNone, QStringLiteral("one"));
+    TTestDir other;
+    gAppDir.prSet(other.fnPath());
+    prWriteLog(llNone, QStringLiteral("two"));
+    gLogFileName.prSet(QString());
+    prWriteLog(llNone, QStringLiteral("three"));
+    gLogFileName.prSet(QStringLiteral("20261213_7.log"));
+    prWriteLog(llNone, QStringLiteral("four"));
+
+    const QString otherLogs = other.fnFile(QStringLiteral("logs/"));
+    EXPECT_EQ(fnReadAll(fnLogFile(QStringLiteral("20261213.log"))), "[2026-12-13 14:05:01.123] - \"one\"\r\n");
+    EXPECT_EQ(fnReadAll(otherLogs + QStringLiteral("20261213.log")), "[2026-12-13 14:05:01.123] - \"two\"\r\n");
+    EXPECT_EQ(fnReadAll(otherLogs + QStringLiteral("20261213_1.log")), "[2026-12-13 14:05:01.123] - \"three\"\r\n");
+    EXPECT_EQ(fnReadAll(otherLogs + QStringLiteral("20261213_7.log")), "[2026-12-13 14:05:01.123] - \"four\"\r\n");
+    EXPECT_EQ(gLogFileName.fnGet(), QStringLiteral("20261213_7.log"));
+}
