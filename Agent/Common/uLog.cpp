@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QStringEncoder>
+#include <QDate>
 
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
@@ -30,14 +31,20 @@ std::unique_ptr<TLog> gLog;
 // and only the cut-off date decides what the clean-up deletes: the folder is
 // cleaned when the day (or the program folder) changes, and created again
 // only after a line could not be written. The day's file-name prefix is kept
-// with it. Guarded by gWriteLogMutex.
+// with it, and so is the current file name: the program folder and the name
+// are read again only when their versions moved, so that a line takes no
+// lock of theirs. Guarded by gWriteLogMutex.
 struct TLogFolderState
 {
-    QString FAppDir;
+    uint64_t FAppDirVersion = 0;
+    // Empty until the first line after a start or a free of the writer.
     QString FFolder;
     QDate FDate;
     QString FDateText;
     bool FExists = false;
+    uint64_t FFileNameVersion = 0;
+    QString FFileName;
+    bool FFileNameRead = false;
 };
 TLogFolderState gLogFolder;
 
@@ -46,90 +53,32 @@ QDate fnCutOffDate(const QDateTime& now)
     return now.date().addDays(-cLogKeepDays);
 }
 
-// "[LEVEL]" padded to 12 and " - ", per level; the last one for any unknown
-// level.
-const QString& fnLevelPart(uint8_t level)
-{
-    static const std::array<QString, llNotice + 1> cParts = [] {
-        static const char* const cLevelWords[] = {"ERROR", "SUCCESS", "FAILURE", "COMPLETE", "WARNING", "NOTICE",
-                                                  "UNKNOWN"};
-        std::array<QString, llNotice + 1> parts;
-        for (size_t index = 0; index < parts.size(); ++index)
-            parts[index] = fnPadRight(QLatin1Char('[') + QString::fromLatin1(cLevelWords[index]) + QLatin1Char(']'), 12)
-                           + QStringLiteral(" - ");
-        return parts;
-    }();
-    return level >= llError && level <= llNotice ? cParts[level - 1] : cParts[llNotice];
-}
-
-// Writes the value in decimal, zero-padded to the width (at most 4).
-void prAppendDigits(QString& text, int value, int width)
-{
-    std::array<char16_t, 4> digits{};
-    for (int index = width - 1; index >= 0; --index) {
-        digits[static_cast<size_t>(index)] = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    }
-    text.append(QStringView(digits.data(), width));
-}
-
-// "yyyy-MM-dd hh:mm:ss.zzz" written digit by digit: QDateTime's formatter
-// parses its pattern again for every line.
-void prAppendTimeStamp(QString& text, const QDate& date, const QTime& clock)
-{
-    prAppendDigits(text, date.year(), 4);
-    text += QLatin1Char('-');
-    prAppendDigits(text, date.month(), 2);
-    text += QLatin1Char('-');
-    prAppendDigits(text, date.day(), 2);
-    text += QLatin1Char(' ');
-    prAppendDigits(text, clock.hour(), 2);
-    text += QLatin1Char(':');
-    prAppendDigits(text, clock.minute(), 2);
-    text += QLatin1Char(':');
-    prAppendDigits(text, clock.second(), 2);
-    text += QLatin1Char('.');
-    prAppendDigits(text, clock.msec(), 3);
-}
-
-void prAppendTimeStamp(QString& text, const QDateTime& time)
-{
-    if (time.isValid())
-        prAppendTimeStamp(text, time.date(), time.time());
-}
-
-// The line's UTF-8 bytes with CR LF, as fnFormatLogLine and a UTF-8
-// encoding of it give them. Lines come many to a second: the stamp up to the
-// seconds is kept from the line before and only the milliseconds are
-// written again, and the bytes are written straight into room kept from the
-// line before.
-class TLogLineBuilder
-{
-public:
-    const QByteArray& fnBuild(uint8_t level, const QDateTime& time, const QString& text);
-
-private:
-    void prSetSecond(const QDate& date, const QTime& clock);
-    char* fnAppendText(char* out, const QString& text);
-
-    qint64 FJulianDay = 0;
-    int FSecondOfDay = -1;
-    // "[yyyy-MM-dd hh:mm:ss."
-    QByteArray FSecondStamp;
-    QByteArray FLine;
-    QStringEncoder FEncoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-};
-
-// The level part of a line in UTF-8, by level; empty for level 0.
-const QByteArray& fnLevelBytes(uint8_t level)
+// "[LEVEL]" padded to 12 and " - " in UTF-8, per level; empty for level 0,
+// the last one for any unknown level.
+QByteArrayView fnLevelBytes(uint8_t level)
 {
     static const std::array<QByteArray, llNotice + 2> cBytes = [] {
+        static const char* const cLevelWords[] = {"ERROR", "SUCCESS", "FAILURE", "COMPLETE", "WARNING", "NOTICE",
+                                                  "UNKNOWN"};
         std::array<QByteArray, llNotice + 2> bytes;
         for (size_t index = llError; index < bytes.size(); ++index)
-            bytes[index] = fnLevelPart(static_cast<uint8_t>(index)).toUtf8();
+            bytes[index] = (fnPadRight(QLatin1Char('[') + QString::fromLatin1(cLevelWords[index - 1]) + QLatin1Char(']'),
+                                       12)
+                            + QStringLiteral(" - "))
+                               .toUtf8();
         return bytes;
     }();
     return level <= llNotice ? cBytes[level] : cBytes[llNotice + 1];
+}
+
+// Writes the value in decimal, zero-padded to the width.
+char* fnWriteDigits(char* out, int value, int width)
+{
+    for (int index = width - 1; index >= 0; --index) {
+        out[index] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
 }
 
 char* fnCopyBytes(char* out, QByteArrayView bytes)
@@ -140,56 +89,120 @@ char* fnCopyBytes(char* out, QByteArrayView bytes)
     return out + bytes.size();
 }
 
-void TLogLineBuilder::prSetSecond(const QDate& date, const QTime& clock)
+// Writes the text in UTF-8, at most three bytes for each UTF-16 unit. A
+// surrogate without its partner becomes "?", as the text's own UTF-8 form,
+// the one the file has always had, writes it. Runs of ASCII, most of most
+// lines, go four units at a time.
+char* fnWriteUtf8(char* out, QStringView text)
 {
-    QString stamp;
-    stamp += QLatin1Char('[');
-    prAppendTimeStamp(stamp, date, clock);
-    stamp.chop(3);
-    FSecondStamp = stamp.toUtf8();
-    FJulianDay = date.toJulianDay();
-    FSecondOfDay = clock.msecsSinceStartOfDay() / 1000;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    while (in < end) {
+        while (end - in >= 4) {
+            uint64_t units;
+            std::memcpy(&units, in, sizeof units);
+            if ((units & 0xFF80FF80FF80FF80ULL) != 0)
+                break;
+            for (int index = 0; index < 4; ++index)
+                out[index] = static_cast<char>(in[index]);
+            in += 4;
+            out += 4;
+        }
+        if (in == end)
+            break;
+        const char32_t unit = *in++;
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t codePoint = QChar::surrogateToUcs4(static_cast<char16_t>(unit), *in++);
+            *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
+            *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
 }
 
-char* TLogLineBuilder::fnAppendText(char* out, const QString& text)
+// Builds log lines as the file gets them: "[yyyy-mm-dd hh:nn:ss.zzz] - ",
+// the level part, the text in double quotes, all in UTF-8, and CR LF. Lines
+// come many to a second: the room is kept from one line to the next, and the
+// stamp up to the second stays at its start, so that a line of the same
+// second writes only its milliseconds and what follows.
+class TLogLineFormatter
 {
-    FEncoder.resetState();
-    char* end = FEncoder.appendToBuffer(out, text);
-    // The encoder writes U+FFFD for a lone surrogate where the text's own
-    // UTF-8 form, the one the file has always had, writes "?".
-    if (FEncoder.hasError())
-        end = fnCopyBytes(out, text.toUtf8());
-    return end;
-}
+public:
+    // The line; valid until the next call.
+    QByteArrayView fnFormat(uint8_t level, const QDateTime& time, QStringView text);
 
-const QByteArray& TLogLineBuilder::fnBuild(uint8_t level, const QDateTime& time, const QString& text)
+private:
+    // Writes the stamp and " - " into the room and hands back where the
+    // level part goes.
+    char* fnWriteStamp(const QDateTime& time);
+
+    // "[yyyy-mm-dd hh:nn:ss." and the room's length before the milliseconds.
+    static constexpr qsizetype cSecondStampSize = 21;
+    qint64 FJulianDay = 0;
+    // -1: no stamp is kept at the room's start.
+    int FSecondOfDay = -1;
+    QByteArray FRoom;
+};
+
+char* TLogLineFormatter::fnWriteStamp(const QDateTime& time)
 {
+    char* out = FRoom.data();
     if (!time.isValid()) {
-        FLine = fnFormatLogLine(level, time, text).toUtf8();
-        FLine += "\r\n";
-        return FLine;
+        FSecondOfDay = -1;
+        return fnCopyBytes(out, "[] - ");
     }
     const QDate date = time.date();
     const QTime clock = time.time();
-    if (date.toJulianDay() != FJulianDay || clock.msecsSinceStartOfDay() / 1000 != FSecondOfDay)
-        prSetSecond(date, clock);
-    const QByteArray& levelBytes = fnLevelBytes(level);
-    const int milliseconds = clock.msec();
-    const char middle[] = {static_cast<char>('0' + milliseconds / 100),
-                           static_cast<char>('0' + milliseconds / 10 % 10),
-                           static_cast<char>('0' + milliseconds % 10),
-                           ']', ' ', '-', ' '};
-    // Room for the longest form: three bytes for each UTF-16 unit of the text.
-    FLine.resize(FSecondStamp.size() + qsizetype(sizeof middle) + levelBytes.size() + 1 + 3 * text.size() + 3);
-    char* out = FLine.data();
-    out = fnCopyBytes(out, FSecondStamp);
-    out = fnCopyBytes(out, QByteArrayView(middle, sizeof middle));
+    const int secondOfDay = clock.msecsSinceStartOfDay() / 1000;
+    if (FSecondOfDay != secondOfDay || FJulianDay != date.toJulianDay()) {
+        *out = '[';
+        char* at = fnWriteDigits(out + 1, date.year(), 4);
+        *at++ = '-';
+        at = fnWriteDigits(at, date.month(), 2);
+        *at++ = '-';
+        at = fnWriteDigits(at, date.day(), 2);
+        *at++ = ' ';
+        at = fnWriteDigits(at, clock.hour(), 2);
+        *at++ = ':';
+        at = fnWriteDigits(at, clock.minute(), 2);
+        *at++ = ':';
+        at = fnWriteDigits(at, clock.second(), 2);
+        *at = '.';
+        FJulianDay = date.toJulianDay();
+        FSecondOfDay = secondOfDay;
+    }
+    char* at = fnWriteDigits(out + cSecondStampSize, clock.msec(), 3);
+    return fnCopyBytes(at, "] - ");
+}
+
+QByteArrayView TLogLineFormatter::fnFormat(uint8_t level, const QDateTime& time, QStringView text)
+{
+    const QByteArrayView levelBytes = fnLevelBytes(level);
+    // Room for the longest form: three bytes for each UTF-16 unit of the
+    // text. Grown only, and kept: a resize to the line's own length would
+    // cost as much as writing the stamp.
+    const qsizetype longest = cSecondStampSize + 7 + levelBytes.size() + 1 + 3 * text.size() + 3;
+    if (FRoom.size() < longest)
+        FRoom.resize(longest);
+    char* out = fnWriteStamp(time);
     out = fnCopyBytes(out, levelBytes);
     *out++ = '"';
-    out = fnAppendText(out, text);
+    out = fnWriteUtf8(out, text);
     out = fnCopyBytes(out, "\"\r\n");
-    FLine.resize(out - FLine.constData());
-    return FLine;
+    return QByteArrayView(FRoom.constData(), out - FRoom.constData());
 }
 
 QByteArray fnLineBytes(const QString& text)
@@ -304,7 +317,7 @@ bool TLog::Log(const QString& sDir, const QString& sFileName, const QString& sTe
     return fnLogLine(sDir, sFileName, fnLineBytes(sText));
 }
 
-bool TLog::fnLogLine(const QString& sDir, const QString& sFileName, const QByteArray& line)
+bool TLog::fnLogLine(const QString& sDir, const QString& sFileName, QByteArrayView line)
 {
     std::lock_guard lock(FCriticalSection);
     if (!FFileStream.isOpen() || FFileName != sFileName || FDir != sDir)
@@ -343,14 +356,14 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
     return true;
 }
 
-bool TLog::fnAppend(const QByteArray& line)
+bool TLog::fnAppend(QByteArrayView line)
 {
     // The usual line, written at once, goes to the file from where it lies.
     if (FBuffer.isEmpty() && line.size() > FBufferSize && FFileStream.isOpen())
         return fnWriteLine(line);
     // Copied into the buffer's own room: a buffer that shared the line's
     // bytes would have to be copied again when either changes.
-    FBuffer.append(QByteArrayView(line));
+    FBuffer.append(line);
     if (FBuffer.size() > cMaxPendingBytes) {
         // Never start the kept text inside a character.
         qsizetype cut = FBuffer.size() - cMaxPendingBytes;
@@ -361,14 +374,14 @@ bool TLog::fnAppend(const QByteArray& line)
     return fnFlush();
 }
 
-bool TLog::fnWriteLine(const QByteArray& line)
+bool TLog::fnWriteLine(QByteArrayView line)
 {
-    const qint64 written = FFileStream.write(line);
+    const qint64 written = FFileStream.write(line.data(), line.size());
     if (written == line.size() && FFileStream.flush())
         return true;
     // What reached the file stays there: only the rest waits for the next
     // attempt, or a reopened file would get that part twice.
-    FBuffer.append(QByteArrayView(line).sliced(std::max<qint64>(written, 0)));
+    FBuffer.append(line.sliced(std::max<qint64>(written, 0)));
     return fnWriteFailed();
 }
 
@@ -401,45 +414,59 @@ bool TLog::fnWriteFailed()
 
 QString fnFormatLogLine(uint8_t level, const QDateTime& time, const QString& text)
 {
-    QString line;
-    line.reserve(48 + text.size());
-    line += QLatin1Char('[');
-    prAppendTimeStamp(line, time);
-    line += QStringLiteral("] - ");
-    if (level != llNone)
-        line += fnLevelPart(level);
-    line += QLatin1Char('"');
-    line += text;
-    line += QLatin1Char('"');
-    return line;
+    TLogLineFormatter formatter;
+    return QString::fromUtf8(formatter.fnFormat(level, time, text).chopped(2));
 }
+
+namespace {
+
+// Cleans the logs folder of the program folder read now, and begins the day.
+void prBeginLogFolder(uint64_t appDirVersion, const QDate& today)
+{
+    const QString logDir = fnLogDir(gAppDir.fnGet());
+    prCleanOldLogs(logDir);
+    gLogFolder = {appDirVersion, logDir, today, today.toString(QStringLiteral("yyyyMMdd")), false, 0, {}, false};
+}
+
+// Takes the current file name, or the first free name of the day when the
+// current one is empty or of another day.
+void prChooseLogFile(uint64_t fileNameVersion)
+{
+    gLogFolder.FFileName = gLogFileName.fnGet();
+    gLogFolder.FFileNameRead = true;
+    if (!gLogFolder.FFileName.isEmpty() && QStringView(gLogFolder.FFileName).left(8) == gLogFolder.FDateText) {
+        gLogFolder.FFileNameVersion = fileNameVersion;
+        return;
+    }
+    gLogFolder.FFileName = fnFreeLogFileName(gLogFolder.FFolder, gLogFolder.FDateText);
+    // This set moves the version on; the version stays behind, so that the
+    // next line reads the name once more rather than trusting a version that
+    // another thread's set may have moved as well.
+    gLogFileName.prSet(gLogFolder.FFileName);
+}
+
+} // namespace
 
 void prWriteLog(uint8_t level, const QString& text)
 {
-    const QString appDir = gAppDir.fnGet();
     const QDateTime now = fnGetCurrentDateTime();
-    const QDate today = now.date();
     // Formatted before the lock: threads queue only for the file.
-    thread_local TLogLineBuilder builder;
-    const QByteArray& line = builder.fnBuild(level, now, text);
+    thread_local TLogLineFormatter formatter;
+    const QByteArrayView line = formatter.fnFormat(level, now, text);
+    const QDate today = now.date();
 
     std::lock_guard lock(gWriteLogMutex);
-    if (gLogFolder.FFolder.isEmpty() || gLogFolder.FAppDir != appDir || gLogFolder.FDate != today) {
-        const QString logDir = fnLogDir(appDir);
-        prCleanOldLogs(logDir);
-        gLogFolder = {appDir, logDir, today, today.toString(QStringLiteral("yyyyMMdd")), false};
-    }
-    const QString& logDir = gLogFolder.FFolder;
+    const uint64_t appDirVersion = gAppDir.fnVersion();
+    if (gLogFolder.FFolder.isEmpty() || gLogFolder.FAppDirVersion != appDirVersion || gLogFolder.FDate != today)
+        prBeginLogFolder(appDirVersion, today);
     if (!gLogFolder.FExists)
-        gLogFolder.FExists = QDir().mkpath(logDir);
-    QString fileName = gLogFileName.fnGet();
-    if (fileName.isEmpty() || QStringView(fileName).left(8) != gLogFolder.FDateText) {
-        fileName = fnFreeLogFileName(logDir, gLogFolder.FDateText);
-        gLogFileName.prSet(fileName);
-    }
+        gLogFolder.FExists = QDir().mkpath(gLogFolder.FFolder);
+    const uint64_t fileNameVersion = gLogFileName.fnVersion();
+    if (!gLogFolder.FFileNameRead || gLogFolder.FFileNameVersion != fileNameVersion)
+        prChooseLogFile(fileNameVersion);
     if (!gLog)
-        gLog = std::make_unique<TLog>(logDir, fileName, 0);
-    if (!gLog->fnLogLine(logDir, fileName, line))
+        gLog = std::make_unique<TLog>(gLogFolder.FFolder, gLogFolder.FFileName, 0);
+    if (!gLog->fnLogLine(gLogFolder.FFolder, gLogFolder.FFileName, line))
         gLogFolder.FExists = false;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -36,13 +37,13 @@ public:
     // The same, first switching to the file sDir/sFileName when another is open.
     bool Log(const QString& sDir, const QString& sFileName, const QString& sText);
     // The same for a line already in UTF-8 and ended by CR LF.
-    bool fnLogLine(const QString& sDir, const QString& sFileName, const QByteArray& line);
+    bool fnLogLine(const QString& sDir, const QString& sFileName, QByteArrayView line);
 
 private:
     bool fnOpen(const QString& sDir, const QString& sFileName);
-    bool fnAppend(const QByteArray& line);
+    bool fnAppend(QByteArrayView line);
     // Writes a line while the buffer is empty; keeps what did not get out.
-    bool fnWriteLine(const QByteArray& line);
+    bool fnWriteLine(QByteArrayView line);
     bool fnFlush();
     // Reports the first of a run of failures and closes the file.
     bool fnWriteFailed();
@@ -70,7 +71,8 @@ inline QString fnLogText(const QString& tag, const QString& message)
     return tag + QStringLiteral(" | ") + message;
 }
 
-// The line prWriteLog writes for a level, a time and a text (without CR LF).
+// The line prWriteLog writes for a level, a time and a text (without CR LF),
+// read back from the bytes the file gets.
 QString fnFormatLogLine(uint8_t level, const QDateTime& time, const QString& text);
 
 // Flushes and frees the process-wide writer; a later line creates a new one.
