@@ -98,34 +98,41 @@ char* fnWriteUtf8(char* out, QStringView text)
     const char16_t* in = text.utf16();
     const char16_t* const end = in + text.size();
     while (in < end) {
-        while (end - in >= 4) {
-            uint64_t units;
-            std::memcpy(&units, in, sizeof units);
-            if ((units & 0xFF80FF80FF80FF80ULL) != 0)
-                break;
-            for (int index = 0; index < 4; ++index)
-                out[index] = static_cast<char>(in[index]);
-            in += 4;
-            out += 4;
-        }
-        if (in == end)
-            break;
-        const char32_t unit = *in++;
+        const char32_t unit = *in;
         if (unit < 0x80) {
-            *out++ = static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (unit >> 6));
-            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            while (end - in >= 4) {
+                uint64_t units;
+                std::memcpy(&units, in, sizeof units);
+                if ((units & 0xFF80FF80FF80FF80ULL) != 0)
+                    break;
+                out[0] = static_cast<char>(in[0]);
+                out[1] = static_cast<char>(in[1]);
+                out[2] = static_cast<char>(in[2]);
+                out[3] = static_cast<char>(in[3]);
+                in += 4;
+                out += 4;
+            }
+            for (char16_t ascii; in < end && (ascii = *in) < 0x80; ++in)
+                *out++ = static_cast<char>(ascii);
+            continue;
+        }
+        ++in;
+        if (unit < 0x800) {
+            out[0] = static_cast<char>(0xC0 | (unit >> 6));
+            out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+            out += 2;
         } else if (!QChar::isSurrogate(unit)) {
-            *out++ = static_cast<char>(0xE0 | (unit >> 12));
-            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+            out[0] = static_cast<char>(0xE0 | (unit >> 12));
+            out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+            out += 3;
         } else if (QChar::isHighSurrogate(unit) && in < end && QChar::isLowSurrogate(*in)) {
             const char32_t codePoint = QChar::surrogateToUcs4(static_cast<char16_t>(unit), *in++);
-            *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-            *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+            out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+            out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            out += 4;
         } else {
             *out++ = '?';
         }
