@@ -1,14 +1,14 @@
 #include "uLog.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QDate>
 
 #include "Agent/Common/uCommon.h"
 #include "Agent/Common/uCurrentDateTime.h"
