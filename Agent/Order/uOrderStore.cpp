@@ -132,15 +132,19 @@ const QString& TOrderStore::fnTimeKey(TStoredOrder& AStored)
 
 void TOrderStore::prUnlist(TStoredOrder& AStored)
 {
-    if (AStored.ListedAt != olNone)
+    if (AStored.ListedAt != olNone) {
         fnList(AStored.ListedAt).erase(AStored.ListKey);
+        prReshape(AStored.ListedAt);
+    }
     AStored.ListedAt = olNone;
 }
 
 void TOrderStore::prList(TStoredOrder& AStored)
 {
     const TOrder& order = *AStored.Order;
-    AStored.Type = fnTypeOf(order);
+    const int type = fnTypeOf(order);
+    const bool typeChanged = type != AStored.Type;
+    AStored.Type = type;
     const TOrderLocation location = order.OrderLocation();
     if (location == olNone) {
         prUnlist(AStored);
@@ -149,12 +153,52 @@ void TOrderStore::prList(TStoredOrder& AStored)
     // Reservations keep the order of their numbers, whatever the sort flag.
     TListKey key = location == olReservation ? TListKey(order.FOrdNo, order.FOrdNo)
                                              : TListKey(fnTimeKey(AStored) + order.FOrdNo, order.FOrdNo);
-    if (AStored.ListedAt == location && AStored.ListKey == key)
+    if (AStored.ListedAt == location && AStored.ListKey == key) {
+        // The type filter of a list may take it in or leave it out now.
+        if (typeChanged)
+            prReshape(location);
         return;
+    }
     prUnlist(AStored);
     fnList(location).emplace(key, &AStored);
+    prReshape(location);
     AStored.ListKey = std::move(key);
     AStored.ListedAt = location;
+}
+
+void TOrderStore::prReshape(TOrderLocation ALocation)
+{
+    prTouch(ALocation);
+    TInPlaceChanges& changes = FInPlaceChanges[static_cast<size_t>(ALocation)];
+    changes.ReshapedAt = FRevisions[static_cast<size_t>(ALocation)];
+    changes.Numbers.clear();
+}
+
+void TOrderStore::prNoteInPlace(const TStoredOrder& AStored)
+{
+    const auto location = static_cast<size_t>(AStored.ListedAt);
+    TInPlaceChanges& changes = FInPlaceChanges[location];
+    if (changes.Numbers.size() == cInPlaceChangesKept) {
+        changes.ForgottenUpTo = changes.Numbers.front().first;
+        changes.Numbers.pop_front();
+    }
+    changes.Numbers.emplace_back(FRevisions[location], AStored.ListKey.second);
+}
+
+bool TOrderStore::fnChangesInPlace(TOrderLocation ALocation, uint64_t ASince, TOrderListingList& vChanged)
+{
+    TLock lock(FOrderListCS);
+    const TInPlaceChanges& changes = FInPlaceChanges[static_cast<size_t>(ALocation)];
+    if (changes.ReshapedAt > ASince || changes.ForgottenUpTo > ASince)
+        return false;
+    for (const auto& [revision, number] : changes.Numbers) {
+        if (revision <= ASince)
+            continue;
+        const auto found = FOrderList.find(number);
+        if (found != FOrderList.end() && found->second.ListedAt == ALocation)
+            vChanged.push_back({number, found->second.Revision});
+    }
+    return true;
 }
 
 uint64_t TOrderStore::fnRevision(TOrderLocation ALocation)
@@ -185,6 +229,8 @@ void TOrderStore::prPublish(TStoredOrder& AStored)
     prTouch(AStored.Order->OrderLocation());
     AStored.Revision = ++FChangeCount;
     prList(AStored);
+    if (AStored.ListedAt != olNone)
+        prNoteInPlace(AStored);
     AStored.Order->prPublishStateInput();
 }
 

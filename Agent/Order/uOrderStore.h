@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,13 @@ public:
     // Moves on whenever an order of the location changes, arrives or
     // leaves: a list that saw the same count has nothing new to show.
     uint64_t fnRevision(TOrderLocation ALocation);
+    // Adds the listings of the location's orders that changed since its
+    // revision ASince, while no order came, left, moved in the location's
+    // order or changed its type: a list then updates those cards and keeps
+    // its places and pages. False when the location's listing itself changed
+    // or its changes reach back further than the store keeps them; the
+    // listing must then be read whole. An order may be added more than once.
+    bool fnChangesInPlace(TOrderLocation ALocation, uint64_t ASince, TOrderListingList& vChanged);
 
     // True when the received progress code may replace the previous one;
     // both are codes as read. Logs a refusal. Callers hold the lock.
@@ -147,7 +155,23 @@ private:
         int Type = -1;
     };
 
+    // The changes of a location's orders that left its listing as it was,
+    // by the location's revision that each brought, since the listing last
+    // changed.
+    struct TInPlaceChanges
+    {
+        uint64_t ReshapedAt = 0;
+        uint64_t ForgottenUpTo = 0;
+        std::deque<std::pair<uint64_t, QString>> Numbers;
+    };
+    // Enough for the changes between two refreshes of a list; a burst beyond
+    // it costs a full listing.
+    static constexpr size_t cInPlaceChangesKept = 64;
+
     TOrder* fnFind(const QString& AOrdNo) const;
+    // An order came, left, moved or changed type in the location's list.
+    void prReshape(TOrderLocation ALocation);
+    void prNoteInPlace(const TStoredOrder& AStored);
     TStoredOrder* fnStored(const QString& AOrdNo);
     void prTouch(TOrderLocation ALocation);
     // After every change of a stored order: its own revision and its list's
@@ -205,6 +229,7 @@ private:
     uint64_t FGeneration = 0;
     // By location.
     std::array<uint64_t, olFinish + 1> FRevisions{};
+    std::array<TInPlaceChanges, olFinish + 1> FInPlaceChanges;
     uint64_t FChangeCount = 0;
     TLocationList FReceptWaitOrderList;
     TLocationList FProgressOrderList;

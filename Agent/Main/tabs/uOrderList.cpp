@@ -306,15 +306,65 @@ bool TfrmOrderList::fnStoreChanged() const
     return FSeenRevisions.empty() || fnRevisions(store) != FSeenRevisions;
 }
 
+bool TfrmOrderList::fnRefreshInPlace(TOrderStore* AStore)
+{
+    if (!AStore || !FListedValid || FSeenRevisions.empty() || fnOrderTypes() != FListedTypes)
+        return false;
+    // A full refresh brings the selected card's page back into view and
+    // falls back on another card without one: only with the selected card
+    // on the page shown is there nothing to move.
+    TOrderPanel* selected = fnSelectedOnPage();
+    if (!selected)
+        return false;
+    // Read before the changes: whatever changes meanwhile shows again at the
+    // next refresh.
+    std::vector<uint64_t> revisions = fnRevisions(AStore);
+    const std::vector<TOrderLocation> locations = fnLocations();
+    TOrderListingList changed;
+    for (size_t index = 0; index < locations.size(); ++index) {
+        if (!AStore->fnChangesInPlace(locations[index], FSeenRevisions[index], changed))
+            return false;
+    }
+    FSeenRevisions = std::move(revisions);
+    {
+        TUpdateLock lock(this);
+        // The places and pages stay; the listing a place noted goes stale,
+        // and the next full refresh finds the card current by its revision.
+        for (const TOrderListing& listing : changed) {
+            // No card: the type filter leaves the order out.
+            if (TOrderPanel* panel = fnPanel(listing.OrdNo))
+                fnTakeOrder(AStore, listing, true, panel);
+        }
+        ShowPage(FPage);
+    }
+    ShowUnrecognizedOrder();
+    prShowDetail(selected, true);
+    return true;
+}
+
+TOrderPanel* TfrmOrderList::fnSelectedOnPage() const
+{
+    if (FSelectOrdNo.isEmpty() || FSelectPageIndex < 0)
+        return nullptr;
+    const std::vector<TListEntry>& entries = FPages.fnPage(FPage);
+    if (static_cast<size_t>(FSelectPageIndex) >= entries.size() || entries[FSelectPageIndex].Key != FSelectOrdNo)
+        return nullptr;
+    return fnPanel(FSelectOrdNo);
+}
+
 void TfrmOrderList::RefreshOrder()
 {
     prSetUpView();
     if (FViewType != vtProgress)
         return;
     TOrderStore* store = FServices.Store ? FServices.Store() : nullptr;
+    // When no order came, left or moved, only the changed cards take copies.
+    if (fnRefreshInPlace(store))
+        return;
     FSeenRevisions = fnRevisions(store);
     // Only the orders that changed since the cards took them are copied.
     const QList<TOrderType> types = fnOrderTypes();
+    FListedTypes = types;
     const auto listing = [&](TOrderLocation ALocation) {
         return store ? store->GetOrderListing(ALocation, FSortOrder, types) : TOrderListingList();
     };

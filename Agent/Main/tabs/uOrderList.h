@@ -116,6 +116,13 @@ private:
     void prAddGroup(TOrderStore* AStore, const TOrderListingList& AOrders, std::vector<TOrderPanel*>& AGroup,
                     TOrderListingList& AListed, bool ARegister, TOrderPanel*& vSelected);
     void prFreeUnlistedPanels();
+    // The refresh of the in-progress view when the store's changes since
+    // the last one left every listing as it was; false when the listings
+    // must be read whole.
+    bool fnRefreshInPlace(TOrderStore* AStore);
+    // The selected card when it stands where the selection noted it, on the
+    // page shown; null otherwise.
+    TOrderPanel* fnSelectedOnPage() const;
     void prDeselectAll();
     // Deselects every card, selects the chosen one and notes it; null when
     // the choice names no card.
@@ -154,6 +161,8 @@ private:
     TOrderListingList FReservationListed;
     TOrderListingList FFinishListed;
     bool FListedValid = false;
+    // The order types of the in-progress view's last full listing.
+    QList<TOrderType> FListedTypes;
     TOrderListPages FPages;
     // The cards the last page change showed: only they need hiding when
     // another page shows.

@@ -82,6 +82,39 @@ TStep fnSort(bool ANewestFirst)
     return [=](TOrderBoard&, TfrmOrderList& AList) { AList.lblNewSortClick(ANewestFirst); };
 }
 
+TStep fnType(const char* AOrdNo, const char* AOrdTpCd)
+{
+    return [=](TOrderBoard& ABoard, TfrmOrderList&) {
+        ABoard.prChange(QString::fromLatin1(AOrdNo),
+                        [=](TOrder& AOrder) { AOrder.FOrdTpCd = QString::fromLatin1(AOrdTpCd); });
+    };
+}
+
+// The step taken with the living list back on its first page, its first
+// card selected, as staff leave it: the comparison leaves it on its last.
+TStep fnOnFirstPage(TStep AStep)
+{
+    return [=](TOrderBoard& ABoard, TfrmOrderList& AList) {
+        while (AList.Page() > 1)
+            AList.PageUp();
+        AStep(ABoard, AList);
+    };
+}
+
+// Between two refreshes of the living list: one order changes, then
+// another many times, each change merged on its own.
+TStep fnTicketBurst(const char* AFirst, const char* ABusy, int ACount)
+{
+    return [=](TOrderBoard& ABoard, TfrmOrderList& AList) {
+        fnTicket(AFirst, "42")(ABoard, AList);
+        ABoard.prPublish();
+        for (int ticket = 1; ticket <= ACount; ++ticket) {
+            fnTicket(ABusy, std::to_string(ticket).c_str())(ABoard, AList);
+            ABoard.prPublish();
+        }
+    };
+}
+
 // A row's title: its name with every sign but letters and digits made "_".
 std::string fnRowTitle(const ::testing::TestParamInfo<TRefreshRow>& AInfo)
 {
@@ -202,7 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {fnMinutesAgo("p9", 0), fnMinutesAgo("p1", 90), fnTicket("p9", "2")}},
         TRefreshRow{"the sort switch turns and cards change",
                     {fnSort(false), fnTicket("p2", "5"), fnArrive("n1", "20", 0), fnSort(true), fnCode("p4", "40")}},
-        TRefreshRow{"a card took a copy of its own", {fnCardTakesCopy("p1"), fnTicket("p1", "9")}}),
+        TRefreshRow{"a card took a copy of its own", {fnCardTakesCopy("p1"), fnTicket("p1", "9")}},
+        TRefreshRow{"cards change where they stand, on the page shown and off it",
+                    {fnOnFirstPage(fnTicket("p9", "7")), fnOnFirstPage(fnTicket("p1", "3")),
+                     fnOnFirstPage(fnTicket("w1", "4")), fnOnFirstPage(fnCode("p2", "22"))}},
+        TRefreshRow{"a change where it stands, then orders come and go",
+                    {fnOnFirstPage(fnTicket("p5", "1")), fnOnFirstPage(fnArrive("n1", "20", 0)),
+                     fnOnFirstPage(fnTicket("n1", "2")), fnOnFirstPage(fnLeave("p9")),
+                     fnOnFirstPage(fnCode("w2", "20")), fnOnFirstPage(fnMinutesAgo("p3", 0))}},
+        TRefreshRow{"an order takes a type that the list leaves out, and back",
+                    {fnOnFirstPage(fnType("p4", "99")), fnOnFirstPage(fnTicket("p4", "6")),
+                     fnOnFirstPage(fnType("p4", "02"))}},
+        TRefreshRow{"more changes between refreshes than the store keeps",
+                    {fnOnFirstPage(fnTicketBurst("p6", "p7", 70)), fnOnFirstPage(fnTicketBurst("p7", "p6", 3))}},
+        TRefreshRow{"a change while staff look at another page",
+                    {fnOnFirstPage([](TOrderBoard&, TfrmOrderList& AList) { AList.OrderDown(); }),
+                     fnTicket("p1", "5")}}),
     fnRowTitle);
 
 } // namespace
