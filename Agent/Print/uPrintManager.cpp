@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t cIdlePollMs = 100;
-
 const QString cReceiptTag = QStringLiteral("uPrintOutThread.Execute");
 const QString cLabelTag = QStringLiteral("uLabelPrintOutThread.Execute");
 
@@ -63,11 +61,17 @@ void TPrintOutThreadBase::prStop()
     wait();
 }
 
+void TPrintOutThreadBase::prJobQueued()
+{
+    FWaitForJobQueued.prSet();
+}
+
 void TPrintOutThreadBase::prTerminate()
 {
     FTerminated = true;
     FWaitForPrintOutJob.prSet();
     FWaitForTerminateEvent.prSet();
+    FWaitForJobQueued.prSet();
 }
 
 void TPrintOutThreadBase::run()
@@ -99,8 +103,10 @@ void TPrintOutThreadBase::run()
             if (FGetPrintOutJobCountFunc && FGetPrintOutJobCountFunc() > 0)
                 continue;
         }
-        if (FWaitForTerminateEvent.fnWaitFor(cIdlePollMs) == wrSignaled)
-            break;
+        // The queue is empty: sleep until a job is queued rather than look
+        // at it every few moments. A job queued since the last look has set
+        // the event already, so it is not missed.
+        FWaitForJobQueued.fnWaitFor();
     }
 }
 
@@ -323,11 +329,15 @@ void TPrintManager::PrintOutMealTicket(const TMealTicket& AMealTicket)
 void TPrintManager::AddPrintOutJob(std::unique_ptr<TPrintOutJob> AJob)
 {
     FPrintOutJobList.Add(std::move(AJob));
+    if (FPrintOutThread)
+        FPrintOutThread->prJobQueued();
 }
 
 void TPrintManager::AddLabelPrintOutJob(std::unique_ptr<TPrintOutJob> AJob)
 {
     FLabelPrintOutJobList.Add(std::move(AJob));
+    if (FLabelPrintOutThread)
+        FLabelPrintOutThread->prJobQueued();
 }
 
 void TPrintManager::PopPrintOutJob(std::unique_ptr<TPrintOutJob>& AJob)

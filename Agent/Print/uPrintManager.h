@@ -21,8 +21,8 @@
 class TMealTicket;
 
 // A print worker: takes the oldest job, runs it, and keeps the wait the job
-// asked for between the end of one job and the start of the next. An idle
-// queue is looked at every 100 ms; queueing never wakes the worker.
+// asked for between the end of one job and the start of the next. A worker
+// whose queue is empty sleeps until a job is queued.
 class TPrintOutThreadBase : public QThread
 {
 public:
@@ -33,6 +33,8 @@ public:
     TEvent& WaitForPrintOutJob() { return FWaitForPrintOutJob; }
     void SetOnPopPrintOutJobProc(TOnPopPrintOutJobProc AProc) { FOnPopPrintOutJobProc = std::move(AProc); }
     void SetGetPrintOutJobCountFunc(TNoParamterIntFunc AFunc) { FGetPrintOutJobCountFunc = std::move(AFunc); }
+    // Wakes an idle worker for a job just queued.
+    void prJobQueued();
     // Cuts every wait short and ends the loop.
     void prTerminate();
     // The same, then joins the thread.
@@ -56,6 +58,8 @@ private:
     // Set once, when the manager goes: it stays set so that every later wait
     // of the running job (between pages, between printers) ends at once.
     TEvent FWaitForPrintOutJob{TEvent::rmManual};
+    // Set by each queued job and by the end; the idle worker sleeps on it.
+    TEvent FWaitForJobQueued;
     TOnPopPrintOutJobProc FOnPopPrintOutJobProc;
     TNoParamterIntFunc FGetPrintOutJobCountFunc;
     std::atomic<bool> FTerminated = false;

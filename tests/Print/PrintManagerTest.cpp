@@ -1,4 +1,6 @@
+#include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -123,6 +125,43 @@ TEST_F(PrintManagerTest, RaisedWaitOfAJobPacesTheNext)
     ASSERT_TRUE(fnWaitUntil([&] { return FLists->fnCalls().size() == 2; }));
     const auto starts = FLists->fnStarts();
     EXPECT_GE(fnGapMs(starts[0], starts[1]), 900);
+}
+
+// An idle worker sleeps until a job is queued, instead of looking at its
+// empty queue again and again; the queued job wakes it.
+TEST_F(PrintManagerTest, IdleWorkerLooksAtItsQueueAgainOnlyWhenAJobIsQueued)
+{
+    std::mutex lock;
+    std::deque<std::unique_ptr<TPrintOutJob>> queue;
+    std::atomic<int> looks = 0;
+    TPrintOutThread worker(FOutputs);
+    worker.SetOnPopPrintOutJobProc([&](std::unique_ptr<TPrintOutJob>& AJob) {
+        std::lock_guard guard(lock);
+        ++looks;
+        if (!queue.empty()) {
+            AJob = std::move(queue.front());
+            queue.pop_front();
+        }
+    });
+    worker.SetGetPrintOutJobCountFunc([&] {
+        std::lock_guard guard(lock);
+        return static_cast<int32_t>(queue.size());
+    });
+    worker.start();
+    ASSERT_TRUE(fnWaitUntil([&] { return looks >= 1; }));
+    // Several idle polls would have come and gone by now.
+    EXPECT_FALSE(fnWaitUntil([&] { return looks >= 2; }, std::chrono::milliseconds(600)));
+
+    auto job = std::make_unique<TPrintOutJob>();
+    job->PrintAllCustShop = 5;
+    job->PrtList = {QByteArray("1")};
+    {
+        std::lock_guard guard(lock);
+        queue.push_back(std::move(job));
+    }
+    worker.prJobQueued();
+    EXPECT_TRUE(fnWaitUntil([&] { return FLists->fnCalls() == QStringList{QStringLiteral("lines 1")}; }));
+    worker.prStop();
 }
 
 TEST_F(PrintManagerTest, RaisingJobIsLoggedAndTheNextStillRuns)
