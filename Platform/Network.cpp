@@ -5,11 +5,18 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QObject>
+#include <QTimer>
 
 class TSystemNetworkProbe::TWatcher final : public QObject
 {
 public:
-    explicit TWatcher(std::atomic<bool>& internet)
+    TWatcher(std::atomic<bool>& internet, int backendDelayMs)
+    {
+        QTimer::singleShot(backendDelayMs, this, [this, &internet] { prLoadBackend(internet); });
+    }
+
+private:
+    void prLoadBackend(std::atomic<bool>& internet)
     {
         if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
             return;
@@ -22,8 +29,8 @@ public:
     }
 };
 
-TSystemNetworkProbe::TSystemNetworkProbe()
-    : FWatcher(std::make_unique<TWatcher>(FInternet))
+TSystemNetworkProbe::TSystemNetworkProbe(int backendDelayMs)
+    : FWatcher(std::make_unique<TWatcher>(FInternet, backendDelayMs))
 {
 }
 

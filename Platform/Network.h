@@ -21,11 +21,16 @@ public:
 // The system's answer: the reachability that QNetworkInformation reports
 // where a backend exists; when that is not "online", any running
 // non-loopback interface with an address counts (local network access).
-// Create it on the main thread: the backend reports there.
+// Create it on the main thread: the backend reports there. Loading the
+// backend opens plugins and the system bus, work that would hold up the
+// program's start: it waits for the event loop and backendDelayMs more, and
+// until then the interfaces alone answer.
 class TSystemNetworkProbe final : public TNetworkProbe
 {
 public:
-    TSystemNetworkProbe();
+    static constexpr int cBackendDelayMs = 1000;
+
+    explicit TSystemNetworkProbe(int backendDelayMs = cBackendDelayMs);
     ~TSystemNetworkProbe() override;
     bool fnIsOnline() override;
 

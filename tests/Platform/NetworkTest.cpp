@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QNetworkInformation>
 #include <QObject>
 
 #include "Platform/Network.h"
@@ -17,4 +18,17 @@ TEST(HostResolver, LocalhostResolvesLaterOnTheContextsThread)
     EXPECT_FALSE(resolved.has_value());
     ASSERT_TRUE(fnWaitUntil([&resolved] { return resolved.has_value(); }));
     EXPECT_TRUE(*resolved);
+}
+
+// The system backend opens plugins and the system bus: the start does not
+// wait for it, and the probe loads it from the event loop.
+TEST(SystemNetworkProbe, LoadsTheSystemBackendFromTheEventLoop)
+{
+    if (QNetworkInformation::instance())
+        GTEST_SKIP() << "a backend was loaded before this test";
+    TSystemNetworkProbe probe(0);
+    EXPECT_EQ(QNetworkInformation::instance(), nullptr);
+    if (QNetworkInformation::availableBackends().isEmpty())
+        GTEST_SKIP() << "no reachability backend on this machine";
+    EXPECT_TRUE(fnWaitUntil([] { return QNetworkInformation::instance() != nullptr; }));
 }
