@@ -1,12 +1,14 @@
 #include "Platform/Process.h"
 
 #include <array>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -74,7 +75,12 @@ QString fnExecutableOf(const QString& pidText)
     const QByteArray procPath = QByteArrayLiteral("/proc/") + pidText.toLatin1();
     if (::stat(procPath.constData(), &info) != 0 || info.st_uid != ::geteuid())
         return {};
-    QString target = QFile::symLinkTarget(QString::fromLatin1(procPath) + QStringLiteral("/exe"));
+    // The kernel's link text is already the absolute path.
+    std::array<char, PATH_MAX> buffer{};
+    const ssize_t length = ::readlink((procPath + QByteArrayLiteral("/exe")).constData(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
+        return {};
+    QString target = QFile::decodeName(QByteArray(buffer.data(), length));
     const QLatin1String deleted(" (deleted)");
     if (target.endsWith(deleted))
         target.chop(deleted.size());
@@ -270,8 +276,13 @@ QList<TProcessEntry> fnFindProcesses(const QString& name, const QString& program
     ++gProcessListReads;
     QList<TProcessEntry> found;
     const qint64 ownPid = ::getpid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
+    // Read straight from the directory: a sorted listing would stat every
+    // entry, and the list is read at each start.
+    DIR* folder = ::opendir("/proc");
+    if (!folder)
+        return found;
+    while (const dirent* item = ::readdir(folder)) {
+        const QString entry = QString::fromLatin1(item->d_name);
         bool isNumber = false;
         const qint64 pid = entry.toLongLong(&isNumber);
         if (!isNumber || pid == ownPid)
@@ -281,6 +292,7 @@ QList<TProcessEntry> fnFindProcesses(const QString& name, const QString& program
             continue;
         found.append(TProcessEntry{pid, executable});
     }
+    ::closedir(folder);
     return found;
 }
 
