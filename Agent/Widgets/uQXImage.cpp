@@ -1,8 +1,10 @@
 #include "uQXImage.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include "Agent/Widgets/uFormHelper.h"
 
@@ -88,6 +90,31 @@ void TImage::setDown(bool value)
     prApplyState();
 }
 
+namespace {
+
+// The picture resources have no file suffix, and a reader left to guess
+// their format would open every image format plugin first. They are PNG;
+// one that is not is read the general way.
+QPixmap fnResourcePicture(const QString& name)
+{
+    const QString path = QStringLiteral(":/images/") + name;
+    QPixmap picture;
+    if (QPixmapCache::find(path, &picture))
+        return picture;
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        picture.load(path);
+    else
+        picture = QPixmap::fromImage(image);
+    if (!picture.isNull())
+        QPixmapCache::insert(path, picture);
+    return picture;
+}
+
+} // namespace
+
 void TImage::prApplyState()
 {
     if (!isEnabled()) {
@@ -116,8 +143,8 @@ void TImage::prApplyState()
     FApplyResName = name;
     if (name.isEmpty())
         return;
-    QPixmap picture;
-    if (!picture.load(QStringLiteral(":/images/") + name))
+    const QPixmap picture = fnResourcePicture(name);
+    if (picture.isNull())
         return;  // the old picture stays
     FPicture = picture;
     updateGeometry();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 
+#include <QFile>
 #include <QWidget>
 
 #include "Agent/Widgets/uQXImage.h"
@@ -228,3 +230,29 @@ TEST(PictureSize, ScreenshotOfTallScrollButtons)
 }
 
 } // namespace
+
+namespace {
+
+bool fnImageFormatPluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+} // namespace
+
+// The pictures are PNG: showing one costs no look through every image
+// format plugin, which the start of the login window would pay for.
+TEST(ImageButtonDeathTest, APngPictureLoadsNoImageFormatPlugin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TImage button;
+            bool loaded = false;
+            QObject::connect(&button, &TImage::PictureLoaded, [&loaded] { loaded = true; });
+            button.setResName(cUp);
+            std::_Exit(loaded && !fnImageFormatPluginLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
