@@ -89,16 +89,11 @@ public:
     {
         if (AText.isEmpty())
             return;
-        TCardItem item;
-        item.Kind = ckText;
-        item.Name = QLatin1StringView(AName);
-        item.Rect = ARect;
-        item.Clip = ARect.intersected(AArea);
+        TCardItem& item = fnAdd(ckText, AName, ARect, AArea);
         item.Color = AColor;
         item.Text = AText;
         item.Font = AFont;
         item.Alignment = AAlignment;
-        FPicture.Items.push_back(std::move(item));
     }
 
     // A text as wide and high as it needs, from its top left corner.
@@ -113,28 +108,29 @@ public:
 
     void prPicture(const char* AName, const QRect& ARect, const QRect& AArea, const QString& AResource)
     {
-        TCardItem item;
-        item.Kind = ckPicture;
+        TCardItem& item = fnAdd(ckPicture, AName, ARect, AArea);
+        item.Text = AResource;
+        item.Alignment = Qt::AlignCenter;
+    }
+
+    // A part drawn within its rectangle and area, appended in paint order.
+    TCardItem& fnAdd(TCardItemKind AKind, const char* AName, const QRect& ARect, const QRect& AArea)
+    {
+        TCardItem& item = FPicture.Items.emplace_back();
+        item.Kind = AKind;
         item.Name = QLatin1StringView(AName);
         item.Rect = ARect;
         item.Clip = ARect.intersected(AArea);
-        item.Text = AResource;
-        item.Alignment = Qt::AlignCenter;
-        FPicture.Items.push_back(std::move(item));
+        return item;
     }
 
     void prGauge(const TOrderPanelView& AView, const TCardColors& AColors)
     {
-        TCardItem item;
-        item.Kind = ckGauge;
-        item.Name = QLatin1StringView("FCircleProgress");
-        item.Rect = cGaugeArea;
-        item.Clip = cGaugeArea;
+        TCardItem& item = fnAdd(ckGauge, "FCircleProgress", cGaugeArea, cGaugeArea);
         item.Color = fnCardColor(AColors.Fill);
         item.Back = fnCardColor(AColors.Back);
         item.Maximum = AView.GaugeMax;
         item.Position = AView.GaugePos;
-        FPicture.Items.push_back(std::move(item));
     }
 
 private:
