@@ -41,13 +41,6 @@ int fnStatePosition(const QString& ACode)
     return static_cast<int>(it - cOrderStateCodes.begin());
 }
 
-bool fnMatchesTypes(const TOrder& AOrder, const QList<TOrderType>& AOrderTypes)
-{
-    return std::any_of(AOrderTypes.begin(), AOrderTypes.end(), [&](TOrderType t) {
-        return AOrder.FOrdTpCd == cOrderTypeCodes[static_cast<size_t>(t)];
-    });
-}
-
 // The type whose code the order's is (codes differ by type); -1 when none is.
 int fnTypeOf(const TOrder& AOrder)
 {
@@ -212,10 +205,9 @@ void TOrderStore::prTouch(TOrderLocation ALocation)
     ++FRevisions[static_cast<size_t>(ALocation)];
 }
 
-uint64_t TOrderStore::fnRevisionOf(const QString& AOrdNo) const
+bool TOrderStore::fnIsOfTypes(const TStoredOrder& AStored, const QList<TOrderType>& AOrderTypes)
 {
-    const auto found = FOrderList.find(AOrdNo);
-    return found == FOrderList.end() ? 0 : found->second.Revision;
+    return AStored.Type >= 0 && AOrderTypes.contains(static_cast<TOrderType>(AStored.Type));
 }
 
 void TOrderStore::prPublish(TOrder& AOrder)
@@ -358,7 +350,7 @@ std::vector<const TOrderStore::TStoredOrder*> TOrderStore::fnSortedOrders(TOrder
     std::vector<const TStoredOrder*> result;
     result.reserve(list.size());
     const auto take = [&](const TStoredOrder* AStored) {
-        if (AStored->Type >= 0 && AOrderTypes.contains(static_cast<TOrderType>(AStored->Type)))
+        if (fnIsOfTypes(*AStored, AOrderTypes))
             result.push_back(AStored);
     };
     if (ADescending && ALocation != olReservation) {
@@ -420,7 +412,7 @@ int32_t TOrderStore::GetReceptWaitOrderCount(const QList<TOrderType>& AOrderType
 {
     TLock lock(FOrderListCS);
     return static_cast<int32_t>(std::count_if(FReceptWaitOrderList.begin(), FReceptWaitOrderList.end(),
-                                              [&](const auto& entry) { return fnMatchesTypes(*entry.second->Order, AOrderTypes); }));
+                                              [&](const auto& entry) { return fnIsOfTypes(*entry.second, AOrderTypes); }));
 }
 
 TOrderCopyList TOrderStore::GetProgressOrderList(bool ASort, const QList<TOrderType>& AOrderTypes)
@@ -448,9 +440,9 @@ std::unique_ptr<TOrder> TOrderStore::GetOrder(const QString& AOrdNo)
 std::unique_ptr<TOrder> TOrderStore::GetOrder(const QString& AOrdNo, uint64_t& vRevision)
 {
     TLock lock(FOrderListCS);
-    const TOrder* order = fnFind(AOrdNo);
-    vRevision = order ? fnRevisionOf(AOrdNo) : 0;
-    return order ? fnCopyOf(*order) : nullptr;
+    const TStoredOrder* stored = fnStored(AOrdNo);
+    vRevision = stored ? stored->Revision : 0;
+    return stored ? fnCopyOf(*stored->Order) : nullptr;
 }
 
 // Forward-only check --------------------------------------------------------

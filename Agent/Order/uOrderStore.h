@@ -183,7 +183,8 @@ private:
     // Puts the order into the list of its location, in its place.
     void prList(TStoredOrder& AStored);
     void prUnlist(TStoredOrder& AStored);
-    uint64_t fnRevisionOf(const QString& AOrdNo) const;
+    // Whether the order's type, as of its last change, is one of the types.
+    static bool fnIsOfTypes(const TStoredOrder& AStored, const QList<TOrderType>& AOrderTypes);
     // The location's orders of the types, in the order of the copy getters.
     std::vector<const TStoredOrder*> fnSortedOrders(TOrderLocation ALocation, const QList<TOrderType>& AOrderTypes,
                                                     bool ADescending);
