@@ -90,8 +90,6 @@ void TImage::setDown(bool value)
     prApplyState();
 }
 
-namespace {
-
 // The picture resources have no file suffix, and a reader left to guess
 // their format would open every image format plugin first. They are PNG;
 // one that is not is read the general way.
@@ -112,8 +110,6 @@ QPixmap fnResourcePicture(const QString& name)
         QPixmapCache::insert(path, picture);
     return picture;
 }
-
-} // namespace
 
 void TImage::prApplyState()
 {

@@ -6,10 +6,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyle>
 
 #include "Agent/Common/uWindowLayout.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Widgets/uScreenStyle.h"
 
 const QString cAnimatedNewOrder = QStringLiteral("IMG_NEW_ORDER_GIF");
@@ -195,17 +195,6 @@ QString fnCardResourcePath(const QString& AName)
     return QStringLiteral(":/images/") + AName;
 }
 
-QPixmap fnCardPixmap(const QString& AName)
-{
-    const QString path = fnCardResourcePath(AName);
-    QPixmap pixmap;
-    if (QPixmapCache::find(path, &pixmap))
-        return pixmap;
-    pixmap.load(path);
-    QPixmapCache::insert(path, pixmap);
-    return pixmap;
-}
-
 TCardPicture fnCardPicture(const TOrderPanelView& AView, const TCardColors& AColors)
 {
     TCardPicture picture;
@@ -260,7 +249,8 @@ void prPaintCardPicture(QPainter& APainter, const TCardPicture& APicture, const 
             prPaintText(APainter, item);
             break;
         case ckPicture:
-            prPaintPixmap(APainter, item, item.Text == cAnimatedNewOrder ? AAnimatedFrame : fnCardPixmap(item.Text));
+            prPaintPixmap(APainter, item,
+                          item.Text == cAnimatedNewOrder ? AAnimatedFrame : fnResourcePicture(item.Text));
             break;
         case ckGauge:
             prPaintGauge(APainter, item);

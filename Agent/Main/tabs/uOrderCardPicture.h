@@ -75,5 +75,3 @@ TCardPicture fnCardPicture(const TOrderPanelView& AView, const TCardColors& ACol
 void prPaintCardPicture(QPainter& APainter, const TCardPicture& APicture, const QPixmap& AAnimatedFrame);
 
 QString fnCardResourcePath(const QString& AName);
-// A still picture of the card's resources, loaded once into the pixmap cache.
-QPixmap fnCardPixmap(const QString& AName);

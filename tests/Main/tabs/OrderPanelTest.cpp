@@ -10,6 +10,7 @@
 
 #include "Agent/Common/uMessages.h"
 #include "Agent/Main/tabs/uOrderPanel.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "tests/Main/tabs/TabsTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
@@ -330,7 +331,7 @@ std::vector<TCardItem> fnShownLeftItems(const TOrderPanel* ACard)
                                        "FReserveBadge", "FReserveTime", "FOwnerDelvBadge"};
     std::vector<TCardItem> shown;
     for (const TCardItem& item : ACard->fnDrawnItems()) {
-        const bool drawn = item.Kind == ckText ? !item.Text.isEmpty() : !fnCardPixmap(item.Text).isNull();
+        const bool drawn = item.Kind == ckText ? !item.Text.isEmpty() : !fnResourcePicture(item.Text).isNull();
         if (leftParts.contains(item.Name) && drawn)
             shown.push_back(item);
     }
