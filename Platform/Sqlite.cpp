@@ -430,14 +430,14 @@ TSqliteTransaction::~TSqliteTransaction()
 
 TSqliteResult TSqliteTransaction::fnBegin()
 {
-    TSqliteResult result = FConnection.fnExecute(QStringLiteral("BEGIN"));
+    TSqliteResult result = FConnection.fnExecuteCached(QStringLiteral("BEGIN"));
     FOpen = static_cast<bool>(result);
     return result;
 }
 
 TSqliteResult TSqliteTransaction::fnCommit()
 {
-    TSqliteResult result = FConnection.fnExecute(QStringLiteral("COMMIT"));
+    TSqliteResult result = FConnection.fnExecuteCached(QStringLiteral("COMMIT"));
     if (result || !FConnection.fnInTransaction())
         FOpen = false;
     return result;
@@ -446,6 +446,6 @@ TSqliteResult TSqliteTransaction::fnCommit()
 void TSqliteTransaction::prRollback()
 {
     if (FOpen && FConnection.fnInTransaction())
-        FConnection.fnExecute(QStringLiteral("ROLLBACK"));
+        FConnection.fnExecuteCached(QStringLiteral("ROLLBACK"));
     FOpen = false;
 }

@@ -166,7 +166,9 @@ private:
     int64_t FPrepareCount = 0;
 };
 
-// BEGIN on start, ROLLBACK when it ends still open.
+// BEGIN on start, ROLLBACK when it ends still open. Its three statements
+// are kept by the connection: a write per scan would otherwise compile them
+// each time.
 class TSqliteTransaction
 {
 public:

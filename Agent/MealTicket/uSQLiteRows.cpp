@@ -92,13 +92,6 @@ TRecoveryResult fnBindTicket(TSqliteStatement& statement, const TMealTicket& tic
     return {};
 }
 
-TRecoveryResult fnPrepareTicket(TSqliteConnection& connection, const QString& sql, const TMealTicket& ticket,
-                                TSqliteStatement& statement)
-{
-    TRecoveryResult result = fnPrepareBound(connection, sql, {}, statement);
-    return result ? fnBindTicket(statement, ticket) : result;
-}
-
 QString fnText(const TSqliteStatement& statement, int column)
 {
     return statement.fnColumnText(column).trimmed();
@@ -232,6 +225,21 @@ TRecoveryResult fnWriteBound(const TMealTicketRoutine& frame, const QString& sql
         prepared = statement->fnBind(static_cast<int>(i + 1), values[i]);
     return statement != nullptr ? fnWrite(frame, *statement, TRecoveryResult::fnFrom(prepared), changes)
                                 : TRecoveryResult::fnFrom(prepared);
+}
+
+// The rows the connection's kept look-up of the ticket gives, which is reset
+// at once so that no read stays open.
+template <class T, class Read>
+TRecoveryResult fnReadKeptTicketRows(const TMealTicketRoutine& frame, const QString& sql, const TMealTicket& ticket,
+                                     std::vector<T>& rows, Read read)
+{
+    TSqliteStatement* query = nullptr;
+    TRecoveryResult result = fnKeptTicketStatement(frame, sql, ticket, query);
+    if (result)
+        result = fnReadRows(*query, rows, read);
+    if (query != nullptr)
+        query->prClearBindings();
+    return result;
 }
 
 // Whether the ticket's row exists, read by the connection's kept look-up,
@@ -495,13 +503,10 @@ bool SelectMealTicket(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& f
     TMealTicketRoutine frame("SelectMealTicket", cConnScanMealTicket);
     if (frame.fnConnection() == nullptr)
         return FindBackupMealTicketUse(ticket, found);
-    TSqliteStatement query;
     std::vector<TMealTicket> rows;
-    TRecoveryResult result = fnPrepareTicket(
-        *frame.fnConnection(), fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket,
-        query);
-    if (result)
-        result = fnReadRows(query, rows, [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
+    const TRecoveryResult result =
+        fnReadKeptTicketRows(frame, fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket,
+                             rows, [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
     if (!result) {
         frame.fnFail(result);
         return IsSQLiteUnavailableError(result) && FindBackupMealTicketUse(ticket, found);
@@ -546,15 +551,12 @@ bool SelectMealTicketESGScan(const TMealTicket& ticket, std::unique_ptr<TMealTic
         frame.prLogNoConnection();
         return false;
     }
-    TSqliteStatement query;
     std::vector<TMealTicket> rows;
-    TRecoveryResult result = fnPrepareTicket(
-        *frame.fnConnection(),
+    const TRecoveryResult result = fnReadKeptTicketRows(
+        frame,
         fnSelectByKeySql(QStringLiteral("biz_reg_no, patsto_no, meal_tckt_no, scan_dt, scan_tm"),
                          QStringLiteral("tbl_meal_ticket_esg_scan_info")),
-        ticket, query);
-    if (result)
-        result = fnReadRows(query, rows, [](const TSqliteStatement& row) {
+        ticket, rows, [](const TSqliteStatement& row) {
             TMealTicket scan;
             scan.SetBizRegNo(fnText(row, 0));
             scan.SetPatstoNo(fnText(row, 1));

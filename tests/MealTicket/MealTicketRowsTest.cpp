@@ -29,17 +29,23 @@ std::unique_ptr<TMealTicket> fnSelect(const TMealTicket& ticket)
     return found;
 }
 
-// Texts the send connection compiles while it stores the list.
-int64_t fnPreparesForList(const TMealTicketDictionary& download)
+// Texts the connection of the purpose compiles while the action runs.
+template <class Action>
+int64_t fnPreparesOn(const QString& purpose, Action action)
 {
-    const auto count = [] {
+    const auto count = [&purpose] {
         std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
-        const TSqliteConnection* connection = GetIdleConnection(cConnSendMealTicket);
+        const TSqliteConnection* connection = GetIdleConnection(purpose);
         return connection != nullptr ? connection->fnPrepareCount() : int64_t{-1};
     };
     const int64_t before = count();
-    SetMealTicketList(download);
+    action();
     return count() - before;
+}
+
+int64_t fnPreparesForList(const TMealTicketDictionary& download)
+{
+    return fnPreparesOn(cConnSendMealTicket, [&download] { SetMealTicketList(download); });
 }
 
 // A downloaded list compiles its statements once, not once per ticket: a
@@ -64,6 +70,34 @@ TEST_F(MealTicketRowsTest, ADownloadedListCompilesItsStatementsOncePerText)
     // Stored again, the rows are refreshed through the kept update.
     EXPECT_EQ(fnPreparesForList(list(200, 30)), shortList);
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info")), QStringLiteral("50"));
+}
+
+// A scan's look-ups and its write compile their texts once for the scan
+// connection, not once per scan: a counter keeps scanning all day.
+TEST_F(MealTicketRowsTest, ScansCompileTheirStatementsOncePerText)
+{
+    TMealTicketDictionary download;
+    for (int i = 0; i < 3; ++i) {
+        const TMealTicket ticket = fnDownloadedTicket(QStringLiteral("Q25F14A7K2P%1").arg(i, 4, 10, QLatin1Char('0')));
+        download.insert(ticket.MealTcktNo(), ticket);
+    }
+    SetMealTicketList(download);
+    const auto scan = [](const TMealTicket& ticket) {
+        std::unique_ptr<TMealTicket> found;
+        EXPECT_TRUE(SelectMealTicket(ticket, found));
+        EXPECT_TRUE(found && !found->UseYn());
+        EXPECT_TRUE(SelectMealTicket(ticket, found));
+        EXPECT_TRUE(UpdateMealTicket(ticket));
+        EXPECT_FALSE(SelectMealTicketESGScan(ticket, found));
+        EXPECT_TRUE(InsertMealTicketESGScan(ticket));
+        EXPECT_TRUE(SelectMealTicketESGScan(ticket, found));
+    };
+    scan(fnUsedTicket(QStringLiteral("Q25F14A7K2P0000")));
+    EXPECT_EQ(fnPreparesOn(cConnScanMealTicket, [&] { scan(fnUsedTicket(QStringLiteral("Q25F14A7K2P0001"))); }), 0);
+    EXPECT_EQ(fnPreparesOn(cConnScanMealTicket, [&] { scan(fnUsedTicket(QStringLiteral("Q25F14A7K2P0002"))); }), 0);
+    const std::unique_ptr<TMealTicket> used = fnSelect(fnUsedTicket(QStringLiteral("Q25F14A7K2P0002")));
+    ASSERT_TRUE(used);
+    EXPECT_TRUE(used->UseYn());
 }
 
 // A scan made while a long list is being stored waits for a part of the
