@@ -57,11 +57,13 @@ double fnProtected(const QString& folder, bool writeAheadLog)
     return fnMillisecondsPerUse(start);
 }
 
-double fnPlain(const QString& folder)
+// Milliseconds per plain insert with full synchronous writes, in
+// write-ahead-log mode or SQLite's rollback journal.
+double fnPlain(const QString& folder, bool writeAheadLog)
 {
     TSqliteConnection connection;
     if (!connection.fnOpen(folder + QStringLiteral("/plain.db3"), TSqliteConnection::omCreate) ||
-        !connection.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+        (writeAheadLog && !connection.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL"))) ||
         !connection.fnExecute(QStringLiteral("PRAGMA synchronous=FULL")))
         return -1;
     for (const QString& statement : fnTestAgentSchema()) {
@@ -124,7 +126,34 @@ struct TDownloadFigures
 {
     double FMilliseconds = -1;
     int64_t FBytes = 0;
+    double FScanUseMilliseconds = -1;
 };
+
+// Milliseconds per scan use of a downloaded ticket as the scan validation
+// thread makes it through the agent's routines: the rule's look-up, the
+// save's look-up again, then the use written over the row; negative when a
+// step failed or a ticket was not found.
+double fnScanUses(const TMealTicketDictionary& tickets)
+{
+    const TClock::time_point start = TClock::now();
+    auto next = tickets.cbegin();
+    for (int i = 0; i < cUses && next != tickets.cend(); ++i, ++next) {
+        TMealTicket ticket = *next;
+        ticket.SetQrCheckSum(QStringLiteral("C%1").arg(i));
+        ticket.SetScanDataYn(true);
+        ticket.SetUseYn(true);
+        ticket.SetUseDt(QStringLiteral("2026-12-15"));
+        ticket.SetUseTm(QStringLiteral("12:00:00"));
+        for (int lookUp = 0; lookUp < 2; ++lookUp) {
+            std::unique_ptr<TMealTicket> row;
+            if (!SelectMealTicket(ticket, row) || !row || row->UseYn())
+                return -1;
+        }
+        if (!UpdateMealTicket(ticket))
+            return -1;
+    }
+    return fnMillisecondsPerUse(start);
+}
 
 // The list stored by the agent's routine, as the sync thread stores it after
 // a login, in an empty database.
@@ -144,6 +173,7 @@ TDownloadFigures fnAgentDownload(const QString& folder, const TMealTicketDiction
             milliseconds = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
             std::fprintf(stderr, "files after the agent stored the list:\n");
             figures.FBytes = fnFilesBytes(folder, cMealTicketDBFileName);
+            figures.FScanUseMilliseconds = fnScanUses(tickets);
         }
     }
     prFreeMealTicketDB();
@@ -212,32 +242,47 @@ int main(int argc, char** argv)
     QTemporaryDir protectedDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir agentDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir plainDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
+    QTemporaryDir plainRollbackDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir downloadDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
     QTemporaryDir plainDownloadDir(base + QStringLiteral("/mealticket-bench-XXXXXX"));
-    if (!protectedDir.isValid() || !agentDir.isValid() || !plainDir.isValid() || !downloadDir.isValid() ||
-        !plainDownloadDir.isValid())
+    if (!protectedDir.isValid() || !agentDir.isValid() || !plainDir.isValid() || !plainRollbackDir.isValid() ||
+        !downloadDir.isValid() || !plainDownloadDir.isValid())
         return 1;
-    const double project = fnProtected(protectedDir.path(), false);
+    const double rollback = fnProtected(protectedDir.path(), false);
     const double agent = fnProtected(agentDir.path(), true);
-    const double reference = fnPlain(plainDir.path());
-    if (project < 0 || agent < 0 || reference <= 0) {
+    const double reference = fnPlain(plainDir.path(), true);
+    const double rollbackReference = fnPlain(plainRollbackDir.path(), false);
+    if (rollback < 0 || agent < 0 || reference <= 0 || rollbackReference <= 0) {
         std::fprintf(stderr, "meal-ticket use benchmark failed\n");
         return 1;
     }
-    const double ratio = project / reference;
-    prPrintBenchRow(QStringLiteral("meal-ticket use, protected write vs WAL insert (synchronous FULL)"),
-                    fnTimeText(project * 1e6), fnTimeText(reference * 1e6), ratio, fnRatioTarget(ratio, 2));
     const double agentRatio = agent / reference;
-    prPrintBenchRow(QStringLiteral("meal-ticket use on the agent's WAL connection vs WAL insert (synchronous FULL)"),
+    prPrintBenchRow(QStringLiteral("meal-ticket use, protected write on the agent's WAL connection vs WAL insert "
+                                   "(synchronous FULL)"),
                     fnTimeText(agent * 1e6), fnTimeText(reference * 1e6), agentRatio, fnRatioTarget(agentRatio, 2));
+    // The agent's database stays in write-ahead-log mode once its connections
+    // opened it; a rollback-journal database is met only by the recovery
+    // layer's candidates, so this row holds the layer's own cost against the
+    // same journal mode.
+    const double rollbackRatio = rollback / rollbackReference;
+    prPrintBenchRow(QStringLiteral("meal-ticket use, protected write on a rollback-journal connection vs "
+                                   "rollback-journal insert (synchronous FULL)"),
+                    fnTimeText(rollback * 1e6), fnTimeText(rollbackReference * 1e6), rollbackRatio,
+                    fnRatioTarget(rollbackRatio, 2));
 
     const TMealTicketDictionary tickets = fnDownload();
     const TDownloadFigures stored = fnAgentDownload(downloadDir.path(), tickets);
     const TDownloadFigures plainStored = fnPlainDownload(plainDownloadDir.path(), tickets);
-    if (stored.FMilliseconds < 0 || plainStored.FMilliseconds <= 0 || plainStored.FBytes <= 0) {
+    if (stored.FMilliseconds < 0 || stored.FScanUseMilliseconds < 0 || plainStored.FMilliseconds <= 0 ||
+        plainStored.FBytes <= 0) {
         std::fprintf(stderr, "meal-ticket download benchmark failed\n");
         return 1;
     }
+    const double scanRatio = stored.FScanUseMilliseconds / reference;
+    prPrintBenchRow(QStringLiteral("meal-ticket scan use of a downloaded ticket through the agent's routines (two "
+                                   "look-ups, then the use) vs WAL insert (synchronous FULL)"),
+                    fnTimeText(stored.FScanUseMilliseconds * 1e6), fnTimeText(reference * 1e6), scanRatio,
+                    fnRatioTarget(scanRatio, 2));
     const double downloadRatio = stored.FMilliseconds / plainStored.FMilliseconds;
     prPrintBenchRow(QStringLiteral("storing a downloaded list of %1 tickets vs one batch insert (WAL, synchronous "
                                    "FULL)")
