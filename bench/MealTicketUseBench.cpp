@@ -1,8 +1,9 @@
 // Times one meal-ticket use through the protected write path against a plain
-// SQLite insert in WAL mode with full synchronous writes, on the same disk
-// in the same run; then the storing of a downloaded list through the
-// agent's routine against a plain batch insert of the same rows, and the
-// files each leaves on disk. Prints rows of the benchmark table.
+// SQLite insert with full synchronous writes in the same journal mode, on the
+// same disk in the same run; then the storing of a downloaded list through
+// the agent's routine against a plain batch insert of the same rows, the
+// files each leaves on disk, and whole scan uses of downloaded tickets
+// through the agent's routines. Prints rows of the benchmark table.
 #include <chrono>
 #include <cstdio>
 
