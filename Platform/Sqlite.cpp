@@ -76,6 +76,12 @@ int TSqliteStatement::fnParameterIndex(const QString& name) const
     return sqlite3_bind_parameter_index(FStatement.get(), name.toUtf8().constData());
 }
 
+std::string_view TSqliteStatement::fnParameterName(int index) const
+{
+    const char* name = sqlite3_bind_parameter_name(FStatement.get(), index);
+    return name != nullptr ? std::string_view(name) : std::string_view();
+}
+
 TSqliteResult TSqliteStatement::fnBind(int index, const TSqliteValue& value)
 {
     if (index < 1 || index > fnParameterCount())

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     int fnParameterCount() const;
     // 1-based; 0 when the name is unknown.
     int fnParameterIndex(const QString& name) const;
+    // The name of the 1-based parameter with its prefix (":name"); empty for
+    // a nameless one ("?") or an index out of range.
+    std::string_view fnParameterName(int index) const;
     TSqliteResult fnBind(int index, const TSqliteValue& value);
     TSqliteResult fnBind(const QString& name, const TSqliteValue& value);
     // The value bound at the 1-based index, none when the parameter has none.

@@ -82,11 +82,15 @@ TRecoveryResult fnBindTicket(TSqliteStatement& statement, const TMealTicket& tic
         {":py", fnFlag(ticket.ProcYn())}, {":pd", ticket.ProcDt()},
         {":pt", ticket.ProcTm()},    {":rc", ticket.ResultCode()},
         {":rm", ticket.ResultMessage()}};
-    for (const auto& [name, value] : values) {
-        const QString parameter = QLatin1String(name);
-        if (statement.fnParameterIndex(parameter) == 0)
+    // By the statement's own parameters: a download binds thousands of
+    // statements that each name only some of the properties.
+    for (int index = 1; index <= statement.fnParameterCount(); ++index) {
+        const std::string_view name = statement.fnParameterName(index);
+        const auto value = std::find_if(std::begin(values), std::end(values),
+                                        [name](const auto& candidate) { return name == candidate.first; });
+        if (value == std::end(values))
             continue;
-        if (TSqliteResult bound = statement.fnBind(parameter, value); !bound)
+        if (TSqliteResult bound = statement.fnBind(index, value->second); !bound)
             return TRecoveryResult::fnFrom(bound);
     }
     return {};

@@ -156,6 +156,45 @@ TEST_F(SqliteTest, ATransactionEndingOpenIsRolledBack)
     EXPECT_EQ(fnCount(), 1);
 }
 
+// Transactions keep their statements: one compiled once runs again after a
+// commit that failed and was rolled back.
+TEST_F(SqliteTest, TransactionsCompileTheirStatementsOnceAndRecoverFromAFailedCommit)
+{
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("PRAGMA foreign_keys=ON")));
+    ASSERT_TRUE(FConnection.fnExecute(QStringLiteral(
+        "CREATE TABLE child(k INTEGER REFERENCES t(k) DEFERRABLE INITIALLY DEFERRED)")));
+    const auto insertAndCommit = [this](const char* sql) {
+        TSqliteTransaction transaction(FConnection);
+        EXPECT_TRUE(transaction.fnBegin());
+        EXPECT_TRUE(FConnection.fnExecute(QString::fromLatin1(sql)));
+        return static_cast<bool>(transaction.fnCommit());
+    };
+    ASSERT_TRUE(insertAndCommit("INSERT INTO t VALUES (1,1)"));
+    const int64_t compiled = FConnection.fnPrepareCount();
+    EXPECT_FALSE(insertAndCommit("INSERT INTO child VALUES (99)"));
+    EXPECT_FALSE(FConnection.fnInTransaction());
+    EXPECT_TRUE(insertAndCommit("INSERT INTO child VALUES (1)"));
+    // Only the two later inserts and the first ROLLBACK were compiled.
+    EXPECT_EQ(FConnection.fnPrepareCount(), compiled + 3);
+    TSqliteStatement count;
+    bool row = false;
+    ASSERT_TRUE(FConnection.fnPrepare(QStringLiteral("SELECT count(*) FROM child"), count));
+    ASSERT_TRUE(count.fnStep(row));
+    EXPECT_EQ(count.fnColumnInt64(0), 1);
+}
+
+TEST_F(SqliteTest, ParametersAreNamedByIndex)
+{
+    TSqliteStatement statement;
+    ASSERT_TRUE(FConnection.fnPrepare(QStringLiteral("SELECT :a, ?, @b, :a"), statement));
+    EXPECT_EQ(statement.fnParameterCount(), 3);
+    EXPECT_EQ(statement.fnParameterName(1), ":a");
+    EXPECT_EQ(statement.fnParameterName(2), "");
+    EXPECT_EQ(statement.fnParameterName(3), "@b");
+    EXPECT_EQ(statement.fnParameterName(0), "");
+    EXPECT_EQ(statement.fnParameterName(4), "");
+}
+
 TEST_F(SqliteTest, BoundValuesAreKeptAndTypedColumnsReadBack)
 {
     TSqliteStatement insert;
