@@ -14,13 +14,18 @@ void prAppendUnit(QString& out, char16_t unit)
 
 }  // namespace
 
-QString fnRecoveryJsonString(const QString& text)
+void prAppendRecoveryJsonString(QString& out, const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+    // Runs that need no escape are copied whole: journal texts are mostly
+    // plain SQL.
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\' && unit != u'/')
+            continue;
+        out += QStringView(text).mid(plain, i - plain);
+        plain = i + 1;
         switch (unit) {
         case u'"': out += QLatin1String("\\\""); break;
         case u'\\': out += QLatin1String("\\\\"); break;
@@ -30,14 +35,18 @@ QString fnRecoveryJsonString(const QString& text)
         case u'\n': out += QLatin1String("\\n"); break;
         case u'\f': out += QLatin1String("\\f"); break;
         case u'\r': out += QLatin1String("\\r"); break;
-        default:
-            if (unit < 0x20 || unit >= 0x80)
-                prAppendUnit(out, unit);
-            else
-                out += c;
+        default: prAppendUnit(out, unit);
         }
     }
+    out += QStringView(text).mid(plain);
     out += QLatin1Char('"');
+}
+
+QString fnRecoveryJsonString(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    prAppendRecoveryJsonString(out, text);
     return out;
 }
 
@@ -100,7 +109,7 @@ void TRecoveryJsonWriter::prEndArray()
 void TRecoveryJsonWriter::prKey(const QString& name)
 {
     prValueStart();
-    FText += fnRecoveryJsonString(name);
+    prAppendRecoveryJsonString(FText, name);
     FText += QLatin1Char(':');
     FAfterKey = true;
 }
@@ -108,7 +117,7 @@ void TRecoveryJsonWriter::prKey(const QString& name)
 void TRecoveryJsonWriter::prString(const QString& value)
 {
     prValueStart();
-    FText += fnRecoveryJsonString(value);
+    prAppendRecoveryJsonString(FText, value);
 }
 
 void TRecoveryJsonWriter::prNumber(int64_t value)

@@ -32,6 +32,8 @@ private:
 
 // A JSON string literal of the text, quotes included, under the rules above.
 QString fnRecoveryJsonString(const QString& text);
+// The same literal appended to out.
+void prAppendRecoveryJsonString(QString& out, const QString& text);
 
 // SHA-256 of the text's UTF-8 bytes, 64 lower-case hexadecimal digits.
 QString fnRecoveryDigest(const QString& payload);

@@ -143,9 +143,19 @@ QString QuoteIdentifier(const QString& name)
 
 QString QuoteSqlString(const QString& text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    // Built in one piece: a downloaded list quotes thousands of values.
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('\'');
+    qsizetype start = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('\'')); at >= 0; at = text.indexOf(QLatin1Char('\''), start)) {
+        quoted += QStringView(text).mid(start, at + 1 - start);
+        quoted += QLatin1Char('\'');
+        start = at + 1;
+    }
+    quoted += QStringView(text).mid(start);
+    quoted += QLatin1Char('\'');
+    return quoted;
 }
 
 TRecoveryResult RecoveryPhase(const QString& phase)

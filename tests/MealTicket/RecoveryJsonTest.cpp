@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Agent/MealTicket/uRecoveryJson.h"
+#include "Agent/MealTicket/uSQLiteRecovery.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         TEscapeCase{"OtherControlsAndNul", QString(QChar(0)) + QChar(0x1F) + QChar(0x01), "\"\\u0000\\u001F\\u0001\""},
         TEscapeCase{"DeleteStays", QString(QChar(0x7F)), "\"\x7F\""},
         TEscapeCase{"LatinAndHangulUpperHex", QStringLiteral("é식권"), "\"\\u00E9\\uC2DD\\uAD8C\""},
-        TEscapeCase{"EmojiAsSurrogatePair", QStringLiteral("😀"), "\"\\uD83D\\uDE00\""}),
+        TEscapeCase{"EmojiAsSurrogatePair", QStringLiteral("😀"), "\"\\uD83D\\uDE00\""},
+        TEscapeCase{"PlainRunsBetweenEscapes", QStringLiteral("SET a='식권' /x\r\n"),
+                    "\"SET a='\\uC2DD\\uAD8C' \\/x\\r\\n\""}),
     [](const ::testing::TestParamInfo<TEscapeCase>& info) { return std::string(info.param.FName); });
 
 TEST(RecoveryJsonTest, WriterIsCompactInTheOrderWritten)
@@ -72,4 +75,19 @@ TEST(RecoveryJsonTest, EnvelopeCarriesTheDigestOfThePayloadBytes)
     EXPECT_EQ(fnRecoveryDigest(QString()), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     EXPECT_EQ(fnRecoveryEnvelope(payload, digest),
               QStringLiteral(R"({"payload":"{\"format\":1}","sha256":")") + digest + QStringLiteral("\"}"));
+}
+
+// The journal's quoted literals: each quote doubled, wherever it stands.
+TEST(RecoveryJsonTest, SqlStringLiteralsDoubleEveryQuote)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral("abc"), QStringLiteral("'abc'")},
+        {QStringLiteral("'"), QStringLiteral("''''")},
+        {QStringLiteral("it's"), QStringLiteral("'it''s'")},
+        {QStringLiteral("''x'"), QStringLiteral("'''''x'''")},
+        {QStringLiteral("식'권"), QStringLiteral("'식''권'")},
+    };
+    for (const auto& [text, literal] : cases)
+        EXPECT_EQ(QuoteSqlString(text), literal) << text.toStdString();
 }
