@@ -257,6 +257,8 @@ bool TSqliteStatement::fnRenderSql(const std::function<std::optional<QString>(in
     if (!FSplit)
         prSplitSql();
     sql.clear();
+    // Room for short literals: a statement is rendered in one allocation.
+    sql.reserve(FSql.size() + 16 * static_cast<qsizetype>(FPieces.size()));
     for (const TSqlPiece& piece : FPieces) {
         if (piece.FIndex == 0) {
             sql += piece.FText;

@@ -73,9 +73,13 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
     }
     TSqliteConnection& connection = *query.fnConnection();
     // Kept by the connection: every protected write with values renders them.
+    // The table form of the pragma, since the plain one is compiled again at
+    // each run.
     TSqliteStatement* encoding = nullptr;
     bool utf8 = false;
-    if (TSqliteResult prepared = connection.fnPrepareCached(QStringLiteral("PRAGMA encoding"), encoding); !prepared)
+    if (TSqliteResult prepared =
+            connection.fnPrepareCached(QStringLiteral("SELECT encoding FROM pragma_encoding"), encoding);
+        !prepared)
         return TRecoveryResult::fnFrom(prepared);
     if (TSqliteResult stepped = encoding->fnStep(utf8); !stepped) {
         encoding->prReset();
@@ -83,10 +87,9 @@ TRecoveryResult fnRenderQuery(TSqliteStatement& query, QString& sql)
     }
     utf8 = utf8 && encoding->fnColumnText(0) == QLatin1String("UTF-8");
     encoding->prReset();
+    static const QString cLiteralSql = QStringLiteral("SELECT ") + fnDumpValueExpression(QStringLiteral("?1"));
     TSqliteStatement* literal = nullptr;
-    if (TSqliteResult prepared = connection.fnPrepareCached(
-            QStringLiteral("SELECT ") + fnDumpValueExpression(QStringLiteral("?1")), literal);
-        !prepared)
+    if (TSqliteResult prepared = connection.fnPrepareCached(cLiteralSql, literal); !prepared)
         return TRecoveryResult::fnFrom(prepared);
     TRecoveryResult failure = fnParametersRefused();
     const bool rendered = query.fnRenderSql(
