@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -361,4 +362,34 @@ TEST_F(ProtectedWriteTest, PublishingTwiceChainsTheGenerations)
     EXPECT_EQ(previousDigest, firstDigest);
     EXPECT_TRUE(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.journal")).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(fnDatabase() + QStringLiteral(".recovery.previous.journal")));
+}
+
+// A database kept in UTF-16 journals a bound text as the bytes it stores,
+// through SQLite's own literal, not as a quoted UTF-8 text.
+TEST(ProtectedWriteEncodingTest, AUtf16DatabaseJournalsTheStoredBytesOfAText)
+{
+    TTestDir dir;
+    const QString database = dir.fnFile(QStringLiteral("QXMTChecker.db3_1"));
+    {
+        TSqliteConnection creator;
+        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(database, true, creator));
+        ASSERT_TRUE(creator.fnExecute(QStringLiteral("PRAGMA encoding='UTF-16le'")));
+        ASSERT_TRUE(creator.fnExecute(QStringLiteral("CREATE TABLE t(k TEXT PRIMARY KEY, v)")));
+    }
+    TRecoveryUnderTest recovery(database);
+    ASSERT_TRUE(recovery.fnOwnLock());
+    ASSERT_TRUE(recovery.Prepare());
+    TSqliteConnection connection;
+    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(database, false, connection));
+    TSqliteStatement insert;
+    ASSERT_TRUE(connection.fnPrepare(QStringLiteral("INSERT INTO t(k,v) VALUES (?,?)"), insert));
+    ASSERT_TRUE(insert.fnBind(1, QStringLiteral("abc")));
+    ASSERT_TRUE(insert.fnBind(2, int64_t{7}));
+    ASSERT_TRUE(recovery.Execute(insert));
+
+    QFile journal(database + QStringLiteral(".recovery.journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray line = journal.readAll();
+    EXPECT_TRUE(line.contains("VALUES (CAST(X'610062006300' AS TEXT),7)")) << line.constData();
+    EXPECT_FALSE(line.contains("'abc'"));
 }
