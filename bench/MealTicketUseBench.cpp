@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int cUses = 200;
+constexpr int cUses = 1000;
 
 const QString cInsert = QStringLiteral(
     "INSERT INTO tbl_meal_ticket_info (biz_reg_no,patsto_no,meal_tckt_no,menu_amt,menu_id,scandata_yn,use_yn,"
