@@ -131,7 +131,7 @@ TRecoveryResult fnExecute(TSqliteConnection& connection, const QString& sql)
     return TRecoveryResult::fnFrom(connection.fnExecute(sql));
 }
 
-// The savepoint statements each batch step runs, kept by the connection.
+// The transaction and savepoint statements of writes and batches, kept by the connection.
 TRecoveryResult fnExecuteKept(TSqliteConnection& connection, const QString& sql)
 {
     return TRecoveryResult::fnFrom(connection.fnExecuteCached(sql));
@@ -264,7 +264,7 @@ TRecoveryResult TSQLiteRecovery::BeginBatch(TSqliteConnection* connection)
     if (result && (FBatchConnection != nullptr || connection == nullptr || connection->fnInTransaction()))
         result = fnRecovery("Invalid/nested SQLite batch");
     if (result)
-        result = fnExecute(*connection, QStringLiteral("BEGIN"));
+        result = fnExecuteKept(*connection, QStringLiteral("BEGIN"));
     if (!result) {
         Leave();
         return result;
@@ -303,14 +303,14 @@ TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
     if (result)
         result = RecoveryPhase(QStringLiteral("before-db-commit"));
     if (result)
-        result = fnExecute(connection, QStringLiteral("COMMIT"));
+        result = fnExecuteKept(connection, QStringLiteral("COMMIT"));
     if (result)
         result = RecoveryPhase(QStringLiteral("after-db-commit"));
     if (!result) {
         if (result.fnIsCorrupt())
             FReady = false;
         if (connection.fnInTransaction())
-            fnExecute(connection, QStringLiteral("ROLLBACK"));
+            fnExecuteKept(connection, QStringLiteral("ROLLBACK"));
         return result;
     }
     FReady = true;
@@ -332,7 +332,7 @@ void TSQLiteRecovery::RollbackBatch()
     if (FBatchConnection == nullptr)
         return;
     if (FBatchConnection->fnInTransaction())
-        fnExecute(*FBatchConnection, QStringLiteral("ROLLBACK"));
+        fnExecuteKept(*FBatchConnection, QStringLiteral("ROLLBACK"));
     FBatchConnection = nullptr;
     FBatchStatements.clear();
     Leave();
