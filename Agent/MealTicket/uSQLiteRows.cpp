@@ -53,6 +53,14 @@ QString fnSelectByKeySql(const QString& columns, const QString& table)
            cKeyCondition;
 }
 
+// The look-up of a ticket's row, which every scan and every downloaded
+// ticket runs: built once.
+const QString& fnSelectTicketSql()
+{
+    static const QString sql = fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info"));
+    return sql;
+}
+
 QString fnDateText(const QDateTime& moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd"));
@@ -252,8 +260,7 @@ TRecoveryResult fnTicketRowExists(const TMealTicketRoutine& frame, const TMealTi
 {
     exists = false;
     TSqliteStatement* select = nullptr;
-    TRecoveryResult result = fnKeptTicketStatement(
-        frame, fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket, select);
+    TRecoveryResult result = fnKeptTicketStatement(frame, fnSelectTicketSql(), ticket, select);
     if (result)
         result = TRecoveryResult::fnFrom(select->fnStep(exists));
     if (select != nullptr)
@@ -509,8 +516,8 @@ bool SelectMealTicket(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& f
         return FindBackupMealTicketUse(ticket, found);
     std::vector<TMealTicket> rows;
     const TRecoveryResult result =
-        fnReadKeptTicketRows(frame, fnSelectByKeySql(cSelectColumns, QStringLiteral("tbl_meal_ticket_info")), ticket,
-                             rows, [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
+        fnReadKeptTicketRows(frame, fnSelectTicketSql(), ticket, rows,
+                             [](const TSqliteStatement& row) { return fnReadTicket(row, false); });
     if (!result) {
         frame.fnFail(result);
         return IsSQLiteUnavailableError(result) && FindBackupMealTicketUse(ticket, found);
