@@ -90,12 +90,17 @@ void TImage::setDown(bool value)
     prApplyState();
 }
 
+QString fnResourcePath(const QString& name)
+{
+    return QStringLiteral(":/images/") + name;
+}
+
 // The picture resources have no file suffix, and a reader left to guess
 // their format would open every image format plugin first. They are PNG;
 // one that is not is read the general way.
 QPixmap fnResourcePicture(const QString& name)
 {
-    const QString path = QStringLiteral(":/images/") + name;
+    const QString path = fnResourcePath(name);
     QPixmap picture;
     if (QPixmapCache::find(path, &picture))
         return picture;

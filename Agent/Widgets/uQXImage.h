@@ -10,8 +10,10 @@
 // state, optional latching groups among the controls of one parent, and a
 // click raised only when the pointer is released over the control.
 
-// The picture resource of that name (":/images/<name>"), read once and then
-// taken from the pixmap cache; null when there is none.
+// The path of the picture resource of that name: ":/images/<name>".
+QString fnResourcePath(const QString& name);
+// The picture resource of that name, read once and then taken from the
+// pixmap cache; null when there is none.
 QPixmap fnResourcePicture(const QString& name);
 
 enum TQXImageState { sisUp = 0, sisDisable = 1, sisDown = 2, sisExclusive = 3 };

@@ -190,11 +190,6 @@ void prPaintGauge(QPainter& APainter, const TCardItem& AItem)
 
 } // namespace
 
-QString fnCardResourcePath(const QString& AName)
-{
-    return QStringLiteral(":/images/") + AName;
-}
-
 TCardPicture fnCardPicture(const TOrderPanelView& AView, const TCardColors& AColors)
 {
     TCardPicture picture;

@@ -73,5 +73,3 @@ TCardPicture fnCardPicture(const TOrderPanelView& AView, const TCardColors& ACol
 // Paints a picture over the whole card; the animated picture's current frame
 // is given by the caller, which owns the animation.
 void prPaintCardPicture(QPainter& APainter, const TCardPicture& APicture, const QPixmap& AAnimatedFrame);
-
-QString fnCardResourcePath(const QString& AName);

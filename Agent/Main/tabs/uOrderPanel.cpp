@@ -8,6 +8,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uQXImage.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderStore.h"
 #include "Agent/Server/uServiceReply.h"
@@ -99,7 +100,7 @@ void TOrderPanel::prRenderStateImage()
     FMovie = nullptr;
     if (FStateImageName != cAnimatedNewOrder)
         return;
-    FMovie = new QMovie(fnCardResourcePath(FStateImageName), QByteArray(), this);
+    FMovie = new QMovie(fnResourcePath(FStateImageName), QByteArray(), this);
     connect(FMovie, &QMovie::updated, this, [this] { update(cCardStateImageRect); });
     FMovie->start();
 }
