@@ -14,6 +14,7 @@
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/ui/uOrderCancelReason.h"
 #include "Platform/Messages.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {
@@ -89,8 +90,14 @@ protected:
         return dialog;
     }
 
-    // Lets the dialog's one-shot timer ask for the menu list.
-    void prSettle() { QCoreApplication::processEvents(); }
+    // Lets the dialog's one-shot timer ask for the menu list. The timer's
+    // millisecond may not have passed by the first look at the event queue,
+    // so wait for the request itself.
+    void prSettle()
+    {
+        const size_t posted = FPosted.size();
+        fnWaitUntil([this, posted] { return FPosted.size() > posted; });
+    }
 
     void prAnswerMenu(TfrmOrderCancelReason& ADialog, const QString& AReply)
     {
