@@ -19,10 +19,12 @@ namespace {
 
 // The shell stands in for the started program: it names the descriptor its
 // command line hands it, then waits to be looked at from outside (the
-// shell's own redirections would show in a listing it made itself).
+// shell's own redirections would show in a listing it made itself), and
+// not for ever, should the test stop half-way.
 const QString cShell = QStringLiteral("/bin/sh");
 const QString cNameAndWait = QStringLiteral(
-    "echo \"${1#fd:}\" > \"$2.part\"; mv \"$2.part\" \"$2\"; while [ ! -e \"$2.done\" ]; do sleep 0.05; done");
+    "echo \"${1#fd:}\" > \"$2.part\"; mv \"$2.part\" \"$2\"; i=0;"
+    " while [ ! -e \"$2.done\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done");
 
 QSet<int> fnOpenDescriptors(qint64 pid)
 {
