@@ -319,6 +319,7 @@ bool fnRunUpdateWorker(const QString& patcherPath)
     worker.setProgram(patcherPath);
     worker.setArguments({cPatcherWorkerWord, gAppDir.fnGet()});
     worker.setProcessChannelMode(QProcess::ForwardedChannels);
+    prStartWithOwnStreamsOnly(worker);
     worker.start();
     if (!worker.waitForStarted(-1)) {
         prWritePatcherLog(llError, QStringLiteral("worker: %1").arg(worker.errorString()));

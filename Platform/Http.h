@@ -11,8 +11,13 @@
 // thread calls it. The transport verifies
 // the peer's certificate and host name and speaks TLS 1.2 or later; a reply
 // with a status of 300 or more counts as a failed request. Each thread keeps
-// its connections open for its next request to the same host; a request is
-// sent at most once, also when a kept connection breaks under it.
+// its connections open for its next request to the same host, but uses one
+// again only while it has been idle for less than cHttpReuseIdleSeconds:
+// common servers close idle connections after 5 s, and a close that crosses
+// a request on its way breaks that request. A request is sent at most once,
+// also when a kept connection breaks under it, unless it only reads: a query
+// or a GET whose kept connection broke before any reply is sent once more,
+// on a new connection.
 
 struct THttpRequest
 {
@@ -29,6 +34,9 @@ struct THttpRequest
     const std::atomic<bool>* FAbort = nullptr;
     // A GET: the body is not sent. Redirects are never followed either way.
     bool FGet = false;
+    // The request only reads (a list, a detail): sending it twice does no
+    // harm, so a kept connection that broke before any reply is no failure.
+    bool FIsQuery = false;
 };
 
 enum THttpErrorKind {
@@ -77,3 +85,6 @@ QString fnHttpErrorKindName(THttpErrorKind kind);
 
 // The connect time-out used when a request leaves it at 0.
 constexpr int32_t cHttpDefaultConnectTimeoutMs = 5000;
+// A kept connection idle for this many whole seconds or more is closed
+// instead of used again.
+constexpr int32_t cHttpReuseIdleSeconds = 2;

@@ -68,16 +68,19 @@ int fnCloseOnExec(void*, curl_socket_t socket, curlsocktype)
 // which come also while nothing moves (about once a second then). The
 // exchange ends when its abort flag turns true, or by the read time-out. The
 // time-out runs on the steady clock, never on a clock that tests move.
-// curl would send the request again on a fresh connection when a kept one
-// broke before any reply; the service may have acted on the first, so the
-// second send is refused and the exchange fails as on a fresh connection.
+// curl sends the request again on a new connection when a kept one broke
+// before any reply. The service may have acted on the first of an action, so
+// that second send is refused and the exchange fails as on a fresh
+// connection; a request that only reads goes out once more, and no further.
 struct TTransferWatch
 {
     int64_t FTimeoutMs;  // 0: no read time-out
     const std::atomic<bool>* FAbort;
+    bool FMaySendAgain;
     TReadSilence FSilence{FTimeoutMs};
     bool FConnected = false;
     bool FSentAgain = false;
+    bool FRefusedAgain = false;
     bool FTimedOut = false;
     bool FAborted = false;
 
@@ -87,12 +90,16 @@ struct TTransferWatch
 int fnBeforeSend(void* data, char*, char*, int, int)
 {
     auto& watch = *static_cast<TTransferWatch*>(data);
-    if (watch.FConnected) {
-        watch.FSentAgain = true;
-        return CURL_PREREQFUNC_ABORT;
+    if (!watch.FConnected) {
+        watch.FConnected = true;
+        return CURL_PREREQFUNC_OK;
     }
-    watch.FConnected = true;
-    return CURL_PREREQFUNC_OK;
+    if (watch.FMaySendAgain && !watch.FSentAgain) {
+        watch.FSentAgain = true;
+        return CURL_PREREQFUNC_OK;
+    }
+    watch.FRefusedAgain = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 int fnWatchTransfer(void* data, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow)
@@ -218,7 +225,10 @@ public:
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
         curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, fnCloseOnExec);
-        TTransferWatch watch{request.FReadTimeoutMs, request.FAbort};
+        // Reused only well within the idle time that servers keep.
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, static_cast<long>(cHttpReuseIdleSeconds - 1));
+        // A GET never changes anything at the server.
+        TTransferWatch watch{request.FReadTimeoutMs, request.FAbort, request.FIsQuery || request.FGet};
         curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, fnBeforeSend);
         curl_easy_setopt(curl, CURLOPT_PREREQDATA, &watch);
         if (watch.fnNeeded()) {
@@ -245,7 +255,7 @@ public:
             result.FErrorKind = ekAborted;
             result.FError = QStringLiteral("aborted while in flight");
             result.FBody.clear();
-        } else if (code != CURLE_OK && watch.FSentAgain) {
+        } else if (code != CURLE_OK && watch.FRefusedAgain) {
             result.FErrorKind = ekTransfer;
             result.FError = QStringLiteral("connection lost before a reply; not sent again");
             result.FBody.clear();

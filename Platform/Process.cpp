@@ -10,7 +10,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -166,10 +169,34 @@ void prReport(int fd, TStartReport kind, int32_t value)
     fnWriteAll(fd, reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-[[noreturn]] void prRunGrandchild(char* const* argv, int secretFd, int statusFd)
+// How far a child walks the descriptor numbers where the kernel cannot mark
+// them all at once; read before the fork, since the child may not ask.
+int fnDescriptorLimit()
 {
-    if (secretFd >= 0)
-        ::fcntl(secretFd, F_SETFD, 0);
+    constexpr int cUnknownLimit = 65536;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > INT_MAX)
+        return cUnknownLimit;
+    return static_cast<int>(limit.rlim_cur);
+}
+
+// Runs in a forked child just before its exec, so async-signal-safe calls
+// only: every descriptor above the standard streams closes at the exec, but
+// the one handed on purpose (-1: none). Marked rather than closed, so that a
+// pipe reporting a failed exec (ours, or QProcess's own) works until then.
+void prCloseOnExecAllBut(int keptFd, int descriptorLimit)
+{
+    if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = STDERR_FILENO + 1; fd < descriptorLimit; ++fd)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    if (keptFd > STDERR_FILENO)
+        ::fcntl(keptFd, F_SETFD, 0);
+}
+
+[[noreturn]] void prRunGrandchild(char* const* argv, int secretFd, int statusFd, int descriptorLimit)
+{
+    prCloseOnExecAllBut(secretFd, descriptorLimit);
     // The new program starts with no blocked signals and the default
     // reaction to a broken pipe, whatever this process had set.
     sigset_t none;
@@ -185,12 +212,12 @@ void prReport(int fd, TStartReport kind, int32_t value)
 
 // The first child: a session of its own, then the program in a grandchild,
 // so that the program is never this process's child.
-[[noreturn]] void prRunChild(char* const* argv, int secretFd, int statusFd)
+[[noreturn]] void prRunChild(char* const* argv, int secretFd, int statusFd, int descriptorLimit)
 {
     ::setsid();
     const pid_t grandchild = ::fork();
     if (grandchild == 0)
-        prRunGrandchild(argv, secretFd, statusFd);
+        prRunGrandchild(argv, secretFd, statusFd, descriptorLimit);
     if (grandchild < 0)
         prReport(statusFd, srForkFailed, errno);
     else
@@ -366,6 +393,7 @@ TStartResult fnStartDetached(const QString& program, QStringList arguments, cons
     for (QByteArray& item : encoded)
         argv.push_back(item.data());
     argv.push_back(nullptr);
+    const int descriptorLimit = fnDescriptorLimit();
 
     const pid_t child = ::fork();
     if (child < 0) {
@@ -373,7 +401,7 @@ TStartResult fnStartDetached(const QString& program, QStringList arguments, cons
         return result;
     }
     if (child == 0)
-        prRunChild(argv.data(), secretRead.fnGet(), statusWrite.fnGet());
+        prRunChild(argv.data(), secretRead.fnGet(), statusWrite.fnGet(), descriptorLimit);
     statusWrite.prClose();
     secretRead.prClose();
     int status = 0;
@@ -419,4 +447,10 @@ bool fnReadHandedSecret(const QString& argument, QByteArray& secret, QString& er
             return false;
         }
     }
+}
+
+void prStartWithOwnStreamsOnly(QProcess& process)
+{
+    const int descriptorLimit = fnDescriptorLimit();
+    process.setChildProcessModifier([descriptorLimit] { prCloseOnExecAllBut(-1, descriptorLimit); });
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // Processes by program name, for finding and ending the installation's own
 // helper programs. Only processes of the calling user are seen, and only
 // those whose executable lies inside a given program folder (or below it):
@@ -49,6 +51,11 @@ QString fnProcessExecutable(qint64 pid);
 // number reused meanwhile does not keep the wait going.
 bool fnWaitProcessEnd(qint64 pid, int timeoutMs);
 
+// Every program this process starts gets the standard streams and what it is
+// handed on purpose, nothing else: descriptors that libraries open without
+// close-on-exec (the wake-up pair of a kept HTTPS handle, for one) would keep
+// their sockets alive in it, for as long as it runs.
+
 // Starting another program on its own: it runs in a session of its own and
 // is not the caller's child, so it outlives the caller and leaves no zombie.
 // A secret for it (the credentials of a restart) never goes on its command
@@ -76,3 +83,8 @@ TStartResult fnStartDetached(const QString& program, QStringList arguments, cons
 // names and closes it. False with a reason when the argument names no such
 // pipe, the secret is too long, or the writer does not finish in time.
 bool fnReadHandedSecret(const QString& argument, QByteArray& secret, QString& error, int timeoutMs = 5000);
+
+// A program started through the QProcess, which waits for it or talks to it
+// over its standard streams, gets no other descriptor of this process either.
+// Called before QProcess::start.
+void prStartWithOwnStreamsOnly(QProcess& process);

@@ -10,6 +10,7 @@
 
 #include "Platform/Autostart.h"
 #include "Platform/DurableFile.h"
+#include "Platform/Process.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ bool TWinTaskScheduler::fnFail(const QString& message)
 void TWinTaskScheduler::prReloadManager() const
 {
     QProcess systemctl;
+    prStartWithOwnStreamsOnly(systemctl);
     systemctl.start(QStringLiteral("systemctl"), { QStringLiteral("--user"), QStringLiteral("daemon-reload") });
     systemctl.waitForFinished(cSystemctlTimeoutMs);
 }

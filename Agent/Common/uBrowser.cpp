@@ -8,6 +8,7 @@
 #include "Agent/Common/uConst.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
+#include "Platform/Process.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr int cXdgSettingsTimeoutMs = 3000;
 QString fnXdgSettingsBrowser()
 {
     QProcess process;
+    prStartWithOwnStreamsOnly(process);
     process.start(QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")});
     if (!process.waitForFinished(cXdgSettingsTimeoutMs)) {
         process.kill();

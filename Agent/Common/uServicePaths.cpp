@@ -62,72 +62,79 @@ namespace {
 
 enum TBaseKind { bkService, bkCafeteria, bkBossSite };
 
+// What a request to the path does at the service. A query only reads (lists,
+// details, menus, notices, the update list): sending it twice does no harm.
+// Every other request acts (an acceptance, a cancel, a status or setting
+// change, a sign-in, a use of a ticket) and is never sent twice.
+enum TPathKind { pkAction, pkQuery };
+
 struct TServicePath
 {
     TGlobalText* FTarget;
     TBaseKind FBase;
     const char* FPath;
+    TPathKind FKind = pkAction;
     // The most its reply may bring. Replies that grow with the shop's trade
     // or its menu name the large cap; the rest are a few kB at most.
     qsizetype FReplyCap = cReplyCapBytes;
 };
 
 const TServicePath cServicePaths[] = {
-    {&gUrlRequestCheckLogin, bkService, "o2o/shop/lo/requestCheckLogin"},
-    {&gUrlLoginCert, bkService, "login/cert"},
-    {&gUrlRequestLogOut, bkService, "o2o/shop/lo/requestLogOut"},
-    {&gUrlRequestOrderList, bkService, "o2o/shop/pu/requestOrderList", cLargeReplyCapBytes},
-    {&gUrlRequestOrderCancel, bkService, "o2o/shop/pu/requestOrderCancel"},
-    {&gUrlRequestOrderDetail, bkService, "o2o/shop/pu/requestOrderDetail", cLargeReplyCapBytes},
-    {&gUrlRequestOrderDetailForSpclSto, bkService, "o2o/shop/pu/requestOrderDetailForSpclSto", cLargeReplyCapBytes},
-    {&gUrlRequestChgMenuSoldOut, bkService, "o2o/shop/me/requestChgMenuSoldOut", cLargeReplyCapBytes},
-    {&gUrlRequestChgMenuSoldOutUpdate, bkService, "o2o/shop/me/requestChgMenuSoldOutUpdate"},
-    {&gUrlRequestChgSoldOutOpt, bkService, "o2o/shop/me/requestChgSoldOutOpt", cLargeReplyCapBytes},
-    {&gUrlRequestChgSoldOutOptUpdate, bkService, "o2o/shop/me/requestChgSoldOutOptUpdate"},
-    {&gUrlRequestMenuIdList, bkService, "o2o/shop/me/requestMenuIdList", cLargeReplyCapBytes},
-    {&gUrlRequestDeliveryCompanyList, bkService, "o2o/shop/sh/requestDeliveryCompanyList"},
-    {&gUrlRequestDeliveryCompanySetting, bkService, "o2o/shop/sh/requestDeliveryCompanySetting"},
-    {&gUrlRequestDelvAgntMappableShopList, bkService, "o2o/shop/sh/requestDelvAgntMappableShopList"},
-    {&gUrlRequestDelvAgntOprStatCfrm, bkService, "o2o/shop/sh/requestDelvAgntOprStatCfrm"},
-    {&gUrlRequestOrderAccept, bkService, "o2o/shop/pu/requestOrderAccept"},
-    {&gUrlRequestPokaDelvOrderAccept, bkService, "o2o/shop/pu/requestPokaDelvOrderAccept"},
-    {&gUrlRequestAgentDeliveryCancel, bkService, "o2o/shop/pu/requestAgentDeliveryCancel"},
-    {&gUrlRequestDeliveryStatusNotice, bkService, "o2o/shop/pu/requestDeliveryStatusNotice"},
-    {&gUrlRequestAgentDeliveryCall, bkService, "o2o/shop/pu/requestAgentDeliveryCall"},
-    {&gUrlRequestQryShopOperTime, bkService, "o2o/shop/sh/requestQryShopOperTime"},
-    {&gUrlRequestOperationTimeInfo, bkService, "o2o/shop/sh/requestOperationTimeInfo"},
-    {&gUrlChgOperationTime, bkService, "o2o/shop/sh/ChgOperationTime"},
-    {&gUrlRequestDeliveryOrderFee, bkService, "o2o/shop/pu/requestDeliveryOrderFee"},
-    {&gUrlRequestQryBreakTimeInfo, bkService, "o2o/shop/sh/requestQryBreakTimeInfo"},
-    {&gUrlChgBreakeTm, bkService, "o2o/shop/sh/ChgBreakeTm"},
-    {&gUrlRequestQryHoliday, bkService, "o2o/shop/sh/requestQryHoliday"},
-    {&gUrlRequestChangeHoliday, bkService, "o2o/shop/sh/requestChangeHoliday"},
-    {&gUrlRequestQryRHolidayInfo, bkService, "o2o/shop/sh/requestQryRHolidayInfo"},
-    {&gUrlChgRHoliday, bkService, "o2o/shop/sh/ChgRHoliday"},
-    {&gUrlRequestNoticeList, bkService, "o2o/shop/sh/requestNoticeList"},
-    {&gUrlRequestNoticeDetail, bkService, "o2o/shop/sh/requestNoticeDetail"},
-    {&gUrlRequestTopNotice, bkService, "o2o/shop/sh/requestTopNotice"},
-    {&gUrlRequestOrderComplete, bkService, "o2o/shop/pu/requestOrderComplete"},
-    {&gUrlRequestVersionListNew, bkService, "o2o/shop/lo/requestVersionListNew"},
-    {&gUrlRequestQryBizStatListPca, bkService, "o2o/shop/sh/requestQryBizStatListPca"},
-    {&gUrlRequestChgBizStatListPca, bkService, "o2o/shop/sh/requestChgBizStatListPca"},
-    {&gUrlRequestReservedStandbyRelease, bkService, "o2o/shop/pu/requestReservedStandbyRelease"},
-    {&gUrlRequestSocketTest, bkService, "o2o/shop/lo/requestSocketTest"},
-    {&gUrlRequestQryShopInfo, bkService, "o2o/shop/sh/requestQryShopInfo"},
-    {&gUrlRequestOrderMenuDetail, bkService, "o2o/shop/pu/requestOrderMenuDetail", cLargeReplyCapBytes},
-    {&gUrlRequestDevicePrtInfo, bkService, "o2o/shop/sh/requestDevicePrtInfo"},
-    {&gUrlRequestOrderPrepareTimeInfo, bkService, "o2o/shop/lo/requestOrderPrepareTimeInfo"},
-    {&gUrlRequestOrderPrepareTimeSettings, bkService, "o2o/shop/lo/requestOrderPrepareTimeSettings"},
-    {&gUrlRequestDeliveryDistanceInfoForPca, bkService, "o2o/shop/pu/requestDeliveryDistanceInfoForPca"},
-    {&gUrlRequestDeliveryDistanceChangeForPca, bkService, "o2o/shop/pu/requestDeliveryDistanceChangeForPca"},
-    {&gUrlRequestCafeteriaTicketList, bkCafeteria, "api/cftra/requestCafeteriaTicketList", cLargeReplyCapBytes},
-    {&gUrlRequestCafeteriaTicketCertification, bkCafeteria, "api/cftra/requestCafeteriaTicketCertification"},
-    {&gUrlRequestCafeteriaQrUseTcktList, bkCafeteria, "api/cftra/requestCafeteriaQrUseTcktList"},
-    {&gUrlRequestCafeteriaQrUseTcktSetup, bkCafeteria, "api/cftra/requestCafeteriaQrUseTcktSetup"},
-    {&gUrlRequestCafeteriaMenuUseTmChange, bkCafeteria, "api/cftra/requestCafeteriaMenuUseTmChange"},
-    {&gUrlRequestCafeteriaTodayUseTcktCncl, bkCafeteria, "api/cftra/requestCafeteriaTodayUseTcktCncl"},
-    {&gUrlRequestCafeteriaTicketSalesSummary, bkCafeteria, "api/cftra/requestCafeteriaTicketSalesSummary"},
-    {&gUrlRequestCafeteriaEsgQrScan, bkCafeteria, "api/cftra/requestCafeteriaEsgQrScan"},
+    {&gUrlRequestCheckLogin, bkService, "o2o/shop/lo/requestCheckLogin", pkAction},
+    {&gUrlLoginCert, bkService, "login/cert", pkAction},
+    {&gUrlRequestLogOut, bkService, "o2o/shop/lo/requestLogOut", pkAction},
+    {&gUrlRequestOrderList, bkService, "o2o/shop/pu/requestOrderList", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestOrderCancel, bkService, "o2o/shop/pu/requestOrderCancel", pkAction},
+    {&gUrlRequestOrderDetail, bkService, "o2o/shop/pu/requestOrderDetail", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestOrderDetailForSpclSto, bkService, "o2o/shop/pu/requestOrderDetailForSpclSto", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestChgMenuSoldOut, bkService, "o2o/shop/me/requestChgMenuSoldOut", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestChgMenuSoldOutUpdate, bkService, "o2o/shop/me/requestChgMenuSoldOutUpdate", pkAction},
+    {&gUrlRequestChgSoldOutOpt, bkService, "o2o/shop/me/requestChgSoldOutOpt", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestChgSoldOutOptUpdate, bkService, "o2o/shop/me/requestChgSoldOutOptUpdate", pkAction},
+    {&gUrlRequestMenuIdList, bkService, "o2o/shop/me/requestMenuIdList", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestDeliveryCompanyList, bkService, "o2o/shop/sh/requestDeliveryCompanyList", pkQuery},
+    {&gUrlRequestDeliveryCompanySetting, bkService, "o2o/shop/sh/requestDeliveryCompanySetting", pkAction},
+    {&gUrlRequestDelvAgntMappableShopList, bkService, "o2o/shop/sh/requestDelvAgntMappableShopList", pkQuery},
+    {&gUrlRequestDelvAgntOprStatCfrm, bkService, "o2o/shop/sh/requestDelvAgntOprStatCfrm", pkQuery},
+    {&gUrlRequestOrderAccept, bkService, "o2o/shop/pu/requestOrderAccept", pkAction},
+    {&gUrlRequestPokaDelvOrderAccept, bkService, "o2o/shop/pu/requestPokaDelvOrderAccept", pkAction},
+    {&gUrlRequestAgentDeliveryCancel, bkService, "o2o/shop/pu/requestAgentDeliveryCancel", pkAction},
+    {&gUrlRequestDeliveryStatusNotice, bkService, "o2o/shop/pu/requestDeliveryStatusNotice", pkAction},
+    {&gUrlRequestAgentDeliveryCall, bkService, "o2o/shop/pu/requestAgentDeliveryCall", pkAction},
+    {&gUrlRequestQryShopOperTime, bkService, "o2o/shop/sh/requestQryShopOperTime", pkQuery},
+    {&gUrlRequestOperationTimeInfo, bkService, "o2o/shop/sh/requestOperationTimeInfo", pkQuery},
+    {&gUrlChgOperationTime, bkService, "o2o/shop/sh/ChgOperationTime", pkAction},
+    {&gUrlRequestDeliveryOrderFee, bkService, "o2o/shop/pu/requestDeliveryOrderFee", pkQuery},
+    {&gUrlRequestQryBreakTimeInfo, bkService, "o2o/shop/sh/requestQryBreakTimeInfo", pkQuery},
+    {&gUrlChgBreakeTm, bkService, "o2o/shop/sh/ChgBreakeTm", pkAction},
+    {&gUrlRequestQryHoliday, bkService, "o2o/shop/sh/requestQryHoliday", pkQuery},
+    {&gUrlRequestChangeHoliday, bkService, "o2o/shop/sh/requestChangeHoliday", pkAction},
+    {&gUrlRequestQryRHolidayInfo, bkService, "o2o/shop/sh/requestQryRHolidayInfo", pkQuery},
+    {&gUrlChgRHoliday, bkService, "o2o/shop/sh/ChgRHoliday", pkAction},
+    {&gUrlRequestNoticeList, bkService, "o2o/shop/sh/requestNoticeList", pkQuery},
+    {&gUrlRequestNoticeDetail, bkService, "o2o/shop/sh/requestNoticeDetail", pkQuery},
+    {&gUrlRequestTopNotice, bkService, "o2o/shop/sh/requestTopNotice", pkQuery},
+    {&gUrlRequestOrderComplete, bkService, "o2o/shop/pu/requestOrderComplete", pkAction},
+    {&gUrlRequestVersionListNew, bkService, "o2o/shop/lo/requestVersionListNew", pkQuery},
+    {&gUrlRequestQryBizStatListPca, bkService, "o2o/shop/sh/requestQryBizStatListPca", pkQuery},
+    {&gUrlRequestChgBizStatListPca, bkService, "o2o/shop/sh/requestChgBizStatListPca", pkAction},
+    {&gUrlRequestReservedStandbyRelease, bkService, "o2o/shop/pu/requestReservedStandbyRelease", pkAction},
+    {&gUrlRequestSocketTest, bkService, "o2o/shop/lo/requestSocketTest", pkAction},
+    {&gUrlRequestQryShopInfo, bkService, "o2o/shop/sh/requestQryShopInfo", pkQuery},
+    {&gUrlRequestOrderMenuDetail, bkService, "o2o/shop/pu/requestOrderMenuDetail", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestDevicePrtInfo, bkService, "o2o/shop/sh/requestDevicePrtInfo", pkAction},
+    {&gUrlRequestOrderPrepareTimeInfo, bkService, "o2o/shop/lo/requestOrderPrepareTimeInfo", pkQuery},
+    {&gUrlRequestOrderPrepareTimeSettings, bkService, "o2o/shop/lo/requestOrderPrepareTimeSettings", pkAction},
+    {&gUrlRequestDeliveryDistanceInfoForPca, bkService, "o2o/shop/pu/requestDeliveryDistanceInfoForPca", pkQuery},
+    {&gUrlRequestDeliveryDistanceChangeForPca, bkService, "o2o/shop/pu/requestDeliveryDistanceChangeForPca", pkAction},
+    {&gUrlRequestCafeteriaTicketList, bkCafeteria, "api/cftra/requestCafeteriaTicketList", pkQuery, cLargeReplyCapBytes},
+    {&gUrlRequestCafeteriaTicketCertification, bkCafeteria, "api/cftra/requestCafeteriaTicketCertification", pkAction},
+    {&gUrlRequestCafeteriaQrUseTcktList, bkCafeteria, "api/cftra/requestCafeteriaQrUseTcktList", pkQuery},
+    {&gUrlRequestCafeteriaQrUseTcktSetup, bkCafeteria, "api/cftra/requestCafeteriaQrUseTcktSetup", pkAction},
+    {&gUrlRequestCafeteriaMenuUseTmChange, bkCafeteria, "api/cftra/requestCafeteriaMenuUseTmChange", pkAction},
+    {&gUrlRequestCafeteriaTodayUseTcktCncl, bkCafeteria, "api/cftra/requestCafeteriaTodayUseTcktCncl", pkAction},
+    {&gUrlRequestCafeteriaTicketSalesSummary, bkCafeteria, "api/cftra/requestCafeteriaTicketSalesSummary", pkQuery},
+    {&gUrlRequestCafeteriaEsgQrScan, bkCafeteria, "api/cftra/requestCafeteriaEsgQrScan", pkAction},
     {&gBossSiteUrlHomeY, bkBossSite, "?w2xPath=/shop/co/SMWCO200000.xml&home=Y&otsAccessToken="},
     {&gBossSiteUrlHomeN, bkBossSite, "?w2xPath=/shop/co/SMWCO200000.xml&home=N&otsAccessToken="},
 };
@@ -162,16 +169,32 @@ void prBuildServicePaths()
     gHttpErrorCount = 0;
 }
 
-qsizetype fnReplyCap(const QString& url)
+namespace {
+
+// The table's entry of an address, told by the path alone: whichever base an
+// address was built on, the same request does the same; null when unknown.
+const TServicePath* fnFindServicePath(const QString& url)
 {
-    // Told by the path alone: whichever base an address was built on, the
-    // same request brings the same reply.
     const QString path = QUrl(url).path();
     for (const TServicePath& entry : cServicePaths) {
         const QLatin1String known(entry.FPath);
         if (entry.FBase != bkBossSite && path.endsWith(known) && path.size() > known.size()
             && path.at(path.size() - known.size() - 1) == QLatin1Char('/'))
-            return entry.FReplyCap;
+            return &entry;
     }
-    return cReplyCapBytes;
+    return nullptr;
+}
+
+} // namespace
+
+qsizetype fnReplyCap(const QString& url)
+{
+    const TServicePath* entry = fnFindServicePath(url);
+    return entry ? entry->FReplyCap : cReplyCapBytes;
+}
+
+bool fnIsQueryAddress(const QString& url)
+{
+    const TServicePath* entry = fnFindServicePath(url);
+    return entry && entry->FKind == pkQuery;
 }

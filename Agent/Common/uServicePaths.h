@@ -68,6 +68,11 @@ constexpr qsizetype cReplyCapBytes = 1024 * 1024;
 constexpr qsizetype cLargeReplyCapBytes = 16 * 1024 * 1024;
 qsizetype fnReplyCap(const QString& url);
 
+// Whether a request to the address only reads (a list, a detail, a menu, a
+// notice, the update list), so that sending it once more does no harm. False
+// for every request that acts, and for an address not listed above.
+bool fnIsQueryAddress(const QString& url);
+
 // From the connection file's values (gDomainUrl, gDomainPort,
 // gSecondaryDomainUrl, gSecondaryDomainPort, gBossSiteUrl) builds gBaseUrl,
 // gCafeteriaBaseUrl, every address above and the owner-site links, and

@@ -23,6 +23,9 @@ THttpRequest fnMakeRequest(const QString& url, const QString& request, int32_t r
     httpRequest.FReadTimeoutMs = readTimeoutMs > 0 ? readTimeoutMs : cDefaultHttpReadTimeoutMs;
     // Whatever answers at the service's address cannot make us hold more.
     httpRequest.FMaxBodyBytes = fnReplyCap(url);
+    // Only a request that reads may go out once more when the server closed
+    // the kept connection under it; an action is never sent twice.
+    httpRequest.FIsQuery = fnIsQueryAddress(url);
     httpRequest.FCaFile = gHttpsCaFile.fnGet();
     return httpRequest;
 }

@@ -6,9 +6,12 @@
 #include <QString>
 
 // The synchronous JSON POSTs to the service; any thread may call them, each
-// call with a connection of its own. The reply is handed back exactly as it
-// arrived (not trimmed) whenever one arrived, also when the result is false;
-// `reply` is left alone when nothing arrived. A reply past its address's cap
+// over the calling thread's kept connection (Platform/Http). A query
+// (fnIsQueryAddress) whose kept connection the server closed under it goes
+// out once more and is no failure; an action is never sent twice, and such a
+// break fails it like any lost connection. The reply is handed back exactly
+// as it arrived (not trimmed) whenever one arrived, also when the result is
+// false; `reply` is left alone when nothing arrived. A reply past its address's cap
 // (fnReplyCap) is a failed exchange, and nothing of it is handed back.
 
 // The ordinary request with the bearer token and the read time-out

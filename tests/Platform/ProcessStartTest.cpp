@@ -3,11 +3,14 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSet>
 
 #include "Platform/Process.h"
 #include "tests/support/TestSupport.h"
@@ -189,4 +192,25 @@ TEST(HandedSecret, AWriterThatNeverFinishesOrSendsTooMuchFails)
         EXPECT_FALSE(fnReadHandedSecret(large.fnName(), secret, error));
         EXPECT_TRUE(secret.isEmpty());
     }
+}
+
+// A program that this process waits for or talks to over its standard
+// streams gets those and nothing else, not a descriptor that a library left
+// without close-on-exec (as curl leaves its wake-up pair).
+TEST(ProcessStart, AWaitedProgramGetsOnlyItsStandardStreams)
+{
+    int leaky[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, leaky), 0);
+    QProcess process;
+    prStartWithOwnStreamsOnly(process);
+    process.start(cShell, {QStringLiteral("-c"), QStringLiteral("ls /proc/$$/fd")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+
+    QSet<int> seen;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            seen.insert(line.trimmed().toInt());
+    EXPECT_EQ(seen, QSet<int>({0, 1, 2}));
+    ::close(leaky[0]);
+    ::close(leaky[1]);
 }

@@ -346,3 +346,86 @@ INSTANTIATE_TEST_SUITE_P(Threads, HttpConnectionThreadTest,
                          ::testing::Values(TThreadCase{"MessageThread", tkMessageThread},
                                            TThreadCase{"PlainThread", tkPlainThread}),
                          [](const auto& info) { return std::string(info.param.FName); });
+
+// A request that only reads (a query, any GET) whose kept connection broke
+// before any reply goes out once more, on a new connection, and gets its
+// reply; an action stays sent once (above).
+namespace {
+
+struct TReadOnlyCase
+{
+    const char* FName;
+    bool FGet;
+    bool FIsQuery;
+};
+
+void PrintTo(const TReadOnlyCase& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class HttpConnectionReadOnlyTest : public HttpConnectionTest, public ::testing::WithParamInterface<TReadOnlyCase>
+{
+protected:
+    THttpRequest fnReadOnlyRequest(const QString& path) const
+    {
+        THttpRequest request = fnRequest(path);
+        request.FGet = GetParam().FGet;
+        request.FIsQuery = GetParam().FIsQuery;
+        return request;
+    }
+};
+
+} // namespace
+
+TEST_P(HttpConnectionReadOnlyTest, AReadWhoseKeptConnectionBreaksIsSentOnceMore)
+{
+    ASSERT_TRUE(fnHttpPost(fnRequest(cFirstPath)).FOk);
+    FServer.FSimulator.prScript(cSecondPath, TSimReply::fnReset());
+
+    const THttpResult result = fnHttpPost(fnReadOnlyRequest(cSecondPath));
+
+    EXPECT_TRUE(result.FOk) << result.FError.toStdString();
+    EXPECT_EQ(FServer.FSimulator.fnRequests(cSecondPath).size(), 2);
+    EXPECT_EQ(fnConnections(), 2);
+}
+
+// The second send is the only one: when it breaks too, the read fails.
+TEST_P(HttpConnectionReadOnlyTest, AReadIsSentOnceMoreAndNoFurther)
+{
+    ASSERT_TRUE(fnHttpPost(fnRequest(cFirstPath)).FOk);
+    for (int i = 0; i < 3; ++i)
+        FServer.FSimulator.prScript(cSecondPath, TSimReply::fnReset());
+
+    const THttpResult result = fnHttpPost(fnReadOnlyRequest(cSecondPath));
+
+    EXPECT_FALSE(result.FOk);
+    EXPECT_EQ(result.FErrorKind, ekTransfer) << result.FError.toStdString();
+    EXPECT_EQ(FServer.FSimulator.fnRequests(cSecondPath).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, HttpConnectionReadOnlyTest,
+                         ::testing::Values(TReadOnlyCase{"QueryPost", false, true},
+                                           TReadOnlyCase{"Get", true, false}),
+                         [](const auto& info) { return std::string(info.param.FName); });
+
+// A connection idle for the reuse limit is not used again: a server that
+// keeps idle connections just that long closes it as the request comes,
+// which would break an action that may not go out twice.
+TEST_F(HttpConnectionTest, AConnectionIdleForTheReuseLimitIsNotUsedAgain)
+{
+    constexpr int cLimitMs = cHttpReuseIdleSeconds * 1000;
+    FServer.FSimulator.prSetKeepIdleLimit(cLimitMs);
+    ASSERT_TRUE(fnHttpPost(fnRequest(cFirstPath)).FOk);
+    const auto idleSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fnWaitForCondition(
+        [&] { return std::chrono::steady_clock::now() - idleSince >= std::chrono::milliseconds(cLimitMs); }));
+
+    const THttpResult result = fnHttpPost(fnRequest(cSecondPath));
+
+    EXPECT_TRUE(result.FOk) << result.FError.toStdString();
+    EXPECT_EQ(fnConnections(), 2);
+    const QList<TSimRequest> seen = FServer.FSimulator.fnRequests(cSecondPath);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_FALSE(seen.first().FUnanswered);
+}

@@ -82,3 +82,52 @@ TEST(ServicePaths, EachAddressHasTheReplyCapItsRepliesNeed)
         EXPECT_EQ(fnReplyCap(row.FUrl), row.FCap);
     }
 }
+
+// Only a request that reads may go out a second time; every request that
+// acts at the service, and any address the table does not know, may not.
+TEST(ServicePaths, OnlyTheAddressesThatReadAreQueries)
+{
+    gDomainUrl.prSet(QStringLiteral("https://s.example"));
+    gDomainPort.prSet(QStringLiteral("443"));
+    gSecondaryDomainUrl.prSet(QStringLiteral("https://m.example"));
+    gSecondaryDomainPort.prSet(QStringLiteral("8443"));
+    gBossSiteUrl.prSet(QStringLiteral("https://boss.example/"));
+    prBuildServicePaths();
+    struct TCase
+    {
+        const char* FName;
+        QString FUrl;
+        bool FQuery;
+    };
+    const TCase cases[] = {
+        {"order list", gUrlRequestOrderList.fnGet(), true},
+        {"order detail", gUrlRequestOrderDetail.fnGet(), true},
+        {"menus of a shop", gUrlRequestChgMenuSoldOut.fnGet(), true},
+        {"notice list", gUrlRequestNoticeList.fnGet(), true},
+        {"business status list", gUrlRequestQryBizStatListPca.fnGet(), true},
+        {"version list", gUrlRequestVersionListNew.fnGet(), true},
+        {"meal tickets", gUrlRequestCafeteriaTicketList.fnGet(), true},
+        {"order accept", gUrlRequestOrderAccept.fnGet(), false},
+        {"own-fleet order accept", gUrlRequestPokaDelvOrderAccept.fnGet(), false},
+        {"order cancel", gUrlRequestOrderCancel.fnGet(), false},
+        {"order complete", gUrlRequestOrderComplete.fnGet(), false},
+        {"delivery call", gUrlRequestAgentDeliveryCall.fnGet(), false},
+        {"business status change", gUrlRequestChgBizStatListPca.fnGet(), false},
+        {"menu sold-out change", gUrlRequestChgMenuSoldOutUpdate.fnGet(), false},
+        {"agency link", gUrlRequestDeliveryCompanySetting.fnGet(), false},
+        {"socket test, answered by a push", gUrlRequestSocketTest.fnGet(), false},
+        {"login", gUrlRequestCheckLogin.fnGet(), false},
+        {"logout", gUrlRequestLogOut.fnGet(), false},
+        {"meal-ticket use", gUrlRequestCafeteriaTicketCertification.fnGet(), false},
+        {"meal-ticket use cancel", gUrlRequestCafeteriaTodayUseTcktCncl.fnGet(), false},
+        {"order list on another base", QStringLiteral("https://other.example:1/o2o/shop/pu/requestOrderList"), true},
+        {"a name that only ends like the order list", QStringLiteral("https://s.example:443/o2o/shop/pu/xrequestOrderList"),
+         false},
+        {"an address of no request", QStringLiteral("https://s.example:443/elsewhere"), false},
+        {"owner site", gBossSiteUrlHomeY.fnGet(), false},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.FName);
+        EXPECT_EQ(fnIsQueryAddress(row.FUrl), row.FQuery);
+    }
+}

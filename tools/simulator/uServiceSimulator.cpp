@@ -1,6 +1,7 @@
 #include "uServiceSimulator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <map>
@@ -209,6 +210,7 @@ public:
     std::atomic<quint16> FSntpPort = 0;
     std::atomic<int> FHttpsConnections = 0;
     std::atomic<int> FOpenHttpsConnections = 0;
+    std::atomic<int> FKeepIdleLimitMs = -1;
     QString FBrokerHost;
     quint16 FBrokerStompPort = 0;
     // Orders streamed so far, on the simulator's thread: the running part
@@ -287,9 +289,20 @@ QByteArray fnReasonPhrase(int status)
     }
 }
 
+// When a connection last answered, on the steady clock: from then on it is
+// idle, for the keep limit of the HTTPS port.
+const char* const cAnsweredProperty = "qxAnsweredMs";
+
+qint64 fnSteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Half the body after a head that promises all of it; the connection stays.
 void prWriteStalled(QTcpSocket* socket, const QByteArray& body)
 {
+    socket->setProperty(cAnsweredProperty, fnSteadyMs());
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
 }
@@ -309,6 +322,7 @@ void prWriteReply(QTcpSocket* socket, int status, const QByteArray& body,
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!keepAlive)
         head += "Connection: close\r\n";
+    socket->setProperty(cAnsweredProperty, fnSteadyMs());
     socket->write(head + "\r\n" + body);
     if (!keepAlive)
         socket->disconnectFromHost();
@@ -690,6 +704,13 @@ private:
                 QObject::connect(socket, &QObject::destroyed, [state] { --state->FOpenHttpsConnections; });
                 socket->setProperty(cKeepAliveProperty, true);
                 prServeRequests(socket, [state](QTcpSocket* client, const TSimRequest& request) {
+                    if (fnMeetsClose(*state, client)) {
+                        TSimRequest unanswered = request;
+                        unanswered.FUnanswered = true;
+                        state->prRecord(unanswered);
+                        client->abort();
+                        return;
+                    }
                     prAnswerService(*state, client, request);
                 });
             }
@@ -702,6 +723,16 @@ private:
         });
         QObject::connect(&sntp, &QUdpSocket::readyRead, &sntp, [&sntp, state] { prAnswerSntp(*state, sntp); });
         return QString();
+    }
+
+    // Whether the request on the socket comes when the port has given up
+    // keeping the connection: a connection that answered before and has been
+    // idle since for the keep limit or longer.
+    static bool fnMeetsClose(const TState& state, const QTcpSocket* socket)
+    {
+        const int limitMs = state.FKeepIdleLimitMs;
+        const QVariant answered = socket->property(cAnsweredProperty);
+        return limitMs >= 0 && answered.isValid() && fnSteadyMs() - answered.toLongLong() >= limitMs;
     }
 
     static void prAnswerService(TState& state, QTcpSocket* socket, const TSimRequest& request)
@@ -1140,6 +1171,7 @@ quint16 TServiceSimulator::fnControlPort() const { return FState->FControlPort; 
 quint16 TServiceSimulator::fnSntpPort() const { return FState->FSntpPort; }
 int TServiceSimulator::fnHttpsConnections() const { return FState->FHttpsConnections; }
 int TServiceSimulator::fnOpenHttpsConnections() const { return FState->FOpenHttpsConnections; }
+void TServiceSimulator::prSetKeepIdleLimit(int idleLimitMs) { FState->FKeepIdleLimitMs = idleLimitMs; }
 
 QString TServiceSimulator::fnBaseUrl() const
 {

@@ -55,6 +55,9 @@ struct TSimRequest
     // When its last byte came, in milliseconds since the epoch: a mark of
     // the client's steps that the client's own clock does not blur.
     qint64 FReceivedMs = 0;
+    // Met by the closing of its kept connection (prSetKeepIdleLimit): the
+    // service never acted on it and nothing was answered.
+    bool FUnanswered = false;
 
     // The first header of that name (case ignored), trimmed; empty when absent.
     QByteArray fnHeader(const QByteArray& name) const;
@@ -109,6 +112,14 @@ public:
     // connection open for the client's next request, as the service does.
     int fnHttpsConnections() const;
     int fnOpenHttpsConnections() const;
+    // How long the HTTPS port keeps an answered connection for a next request,
+    // in ms; -1 (the default): as long as the client does. A server closes
+    // an idle connection without telling, and its close may cross the next
+    // request on the way: here every request that comes on a connection idle
+    // for the limit or longer meets that close, the worst moment, so that
+    // it happens on every run. 0 stands for a server that closes after each
+    // reply: every request after a connection's first meets the close.
+    void prSetKeepIdleLimit(int idleLimitMs);
     // "https://localhost:<port>", the address the agent is pointed at.
     QString fnBaseUrl() const;
 
