@@ -142,6 +142,11 @@ TEST_F(OrderSimulatorTest, AcceptOrderSendsMinutesAndMarksTheOrder)
             EXPECT_EQ(order.FAcptDt + order.FAcptTm, QStringLiteral("20240105123456")) << "the server clock";
             const QJsonObject booked = fnBook().fnOrder(ordNo)->value(QStringLiteral("baseInfo")).toObject();
             EXPECT_EQ(booked.value(QStringLiteral("ord_prog_stat_cd")).toString(), QStringLiteral("20"));
+            // The order's later details agree with the acceptance: a rider
+            // called, or none.
+            EXPECT_EQ(booked.value(QStringLiteral("delv_prog_stat_cd")).toString(), row.FDelvProgress);
+            EXPECT_EQ(booked.value(QStringLiteral("delv_agnt_cd")).toString(),
+                      row.FDelvProgress == QLatin1String("01") ? order.FDelvAgentCd : QString());
         } else {
             EXPECT_TRUE(order.FAcptDt.isEmpty());
         }

@@ -25,6 +25,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "tools/simulator/uServiceSimulator.h"
+#include "tools/simulator/uSimNoticeBook.h"
 
 namespace {
 
@@ -320,3 +321,21 @@ TEST_F(NoticeScreens, ALongTitleIsCutWithAndWithoutTheMark)
 }
 
 } // namespace
+
+// The important notice the demo's script sets through the control port
+// opens as a notice of the service, with its mark, title and text.
+TEST_F(NoticeScreens, TheTopNoticeSetForTheDemoOpensWithItsText)
+{
+    const QString title = QStringLiteral("포카니 주문접수 프로그램 점검 안내");
+    FSimulator.fnNoticeBook().prSet(QJsonObject{
+        {QStringLiteral("topNotice"), QJsonObject{{QStringLiteral("ntce_ser_no"), 1},
+                                                  {QStringLiteral("ntce_ttle"), title},
+                                                  {QStringLiteral("top_ntce_yn"), QStringLiteral("1")}}}});
+    const auto screen = fnShowNotice(1);
+    EXPECT_FALSE(fnSpinnerOpen());
+    EXPECT_EQ(screen->Lb_TopNotice->text(), title);
+    EXPECT_FALSE(screen->Lb_Important->isHidden());
+    EXPECT_TRUE(screen->SB_Notice->St_Notice->text().startsWith(title)) << screen->SB_Notice->St_Notice->text().toStdString();
+    EXPECT_TRUE(screen->SB_Notice->Img_Notice32->isHidden());
+    EXPECT_TRUE(fnSaveScreenshot(screen.get(), QStringLiteral("notice_top_notice_of_the_demo")));
+}

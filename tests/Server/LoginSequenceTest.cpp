@@ -366,6 +366,27 @@ TEST_F(TLoginFixture, AgencyIsKeptUnlessItsChannelIsNeverCalled)
     }
 }
 
+// The service says a login is the day's first only once a day: the guide
+// of the first login does not come back with each restart's login.
+TEST_F(TLoginFixture, OnlyTheDaysFirstLoginIsSaidToBeTheFirst)
+{
+    const QDate day(2026, 12, 15);
+    const auto login = [this](const QDateTime& AtTime) {
+        FLink.FSimulator.prSetNow(AtTime);
+        // The reply must say it either way: what was there before is turned.
+        gFirstLoginToday = !gFirstLoginToday;
+        FView.prType(bfBizNo, QStringLiteral("1234567890"), QStringLiteral("123456"));
+        TLoginSequence sequence(FView, fnContext());
+        EXPECT_TRUE(sequence.LoginProcess(false)) << fnPopupTexts().toStdString();
+        return gFirstLoginToday.load();
+    };
+    EXPECT_TRUE(login(QDateTime(day, QTime(9, 0))));
+    EXPECT_FALSE(login(QDateTime(day, QTime(9, 5))));
+    EXPECT_FALSE(login(QDateTime(day, QTime(23, 59))));
+    EXPECT_TRUE(login(QDateTime(day.addDays(1), QTime(0, 1))));
+    EXPECT_FALSE(login(QDateTime(day.addDays(1), QTime(8, 0))));
+}
+
 TEST_F(TLoginFixture, SavedCredentialsFollowTheAutomaticLoginSwitch)
 {
     for (const bool autoLogin : {true, false}) {

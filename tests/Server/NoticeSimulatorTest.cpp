@@ -96,4 +96,44 @@ TEST_F(NoticeSimulatorTest, ListAndDetailsCarryEveryKindOfPicture)
               nrsRefused);
 }
 
+// The important notice set through the control port, as the demo's script
+// sets it, is one of the service's notices: listed, and its detail says
+// what it announces. Without one, its number stays unknown.
+TEST_F(NoticeSimulatorTest, TheTopNoticeOpensTheNoticeItAnnounces)
+{
+    TNoticeDetail unknown;
+    ASSERT_EQ(fnReadNoticeDetail(cTag, fnPost(gUrlRequestNoticeDetail.fnGet(), fnNoticeDetailRequest(1)), unknown),
+              nrsRefused);
+    const QString title = QStringLiteral("포카니 주문접수 프로그램 점검 안내");
+    ASSERT_TRUE(FServer.fnControl("POST", "/notices",
+                                  QStringLiteral(R"({"topNotice":{"ntce_ser_no":1,"ntce_ttle":"%1","top_ntce_yn":"1"}})")
+                                      .arg(title)
+                                      .toUtf8())
+                    .startsWith("HTTP/1.1 200"));
+
+    TNoticeDetail detail;
+    ASSERT_EQ(fnReadNoticeDetail(cTag, fnPost(gUrlRequestNoticeDetail.fnGet(), fnNoticeDetailRequest(1)), detail),
+              nrsRead);
+    EXPECT_EQ(detail.FTitle, title);
+    EXPECT_TRUE(detail.FImportant);
+    EXPECT_TRUE(detail.FCont.startsWith(title)) << detail.FCont.toStdString();
+    EXPECT_TRUE(detail.FFilePathNm.isEmpty());
+    QList<TNoticeRow> rows;
+    ASSERT_EQ(fnReadNoticeList(cTag, fnPost(gUrlRequestNoticeList.fnGet(), fnNoticeListRequest()), rows), nrsRead);
+    ASSERT_EQ(rows.size(), 9);
+    EXPECT_EQ(rows[0].FSerNo, 1);
+    EXPECT_EQ(rows[0].FTitle, title);
+    EXPECT_TRUE(rows[0].FImportant);
+
+    // A top notice that names one of the notices adds none.
+    ASSERT_TRUE(FServer.fnControl("POST", "/notices",
+                                  R"({"topNotice":{"ntce_ser_no":104,"ntce_ttle":"x","top_ntce_yn":"1"}})")
+                    .startsWith("HTTP/1.1 200"));
+    ASSERT_EQ(fnReadNoticeList(cTag, fnPost(gUrlRequestNoticeList.fnGet(), fnNoticeListRequest()), rows), nrsRead);
+    EXPECT_EQ(rows.size(), 8);
+    ASSERT_EQ(fnReadNoticeDetail(cTag, fnPost(gUrlRequestNoticeDetail.fnGet(), fnNoticeDetailRequest(104)), detail),
+              nrsRead);
+    EXPECT_EQ(detail.FTitle, QStringLiteral("서비스 이용약관 개정 안내"));
+}
+
 } // namespace

@@ -61,7 +61,6 @@ QJsonObject fnDemoReplyBody()
                      {QStringLiteral("meal_tckt_sell_yn"), QStringLiteral("0")},
                      {QStringLiteral("esg_meal_tckt_yn"), QStringLiteral("0")},
                      {QStringLiteral("sto_meal_spcl_sto_yn"), QStringLiteral("0")},
-                     {QStringLiteral("is_fst_login_today"), QStringLiteral("Y")},
                      {QStringLiteral("pca_ots_auto_login_yn"), QStringLiteral("0")},
                      {QStringLiteral("pca_rider_call_noti_yn"), QStringLiteral("1")}};
     body.insert(QStringLiteral("list02"),
@@ -166,6 +165,12 @@ TSimReply TSimAccount::fnCheckLogin(const QJsonObject& header, const QJsonObject
     // The linked agencies come from the agency book unless set by hand.
     if (!reply.contains(QStringLiteral("list04")) && FList04)
         reply.insert(QStringLiteral("list04"), FList04());
+    // The day's first login only once a day (unless the account sets it):
+    // a restart's login is no first one.
+    if (!reply.contains(QStringLiteral("is_fst_login_today")))
+        reply.insert(QStringLiteral("is_fst_login_today"),
+                     FLastLoginDay == now.date() ? QStringLiteral("N") : QStringLiteral("Y"));
+    FLastLoginDay = now.date();
     reply.insert(QStringLiteral("cert_no"), certNo);
     reply.insert(QStringLiteral("present_time"), now.toString(QStringLiteral("yyyyMMddHHmmss")));
     return fnHeadReply(QStringLiteral("0000"), QStringLiteral("정상 처리되었습니다."), reply);

@@ -13,9 +13,10 @@
 
 // The business that signs in at the simulator, seen from the service's side:
 // the login check ("LO01") of its number and access number, with a lock
-// after five wrong access numbers in a row, and the bearer tokens that
-// "login/cert" issues. Thread-safe: the control port and the API are served
-// on one thread, tests read from another.
+// after five wrong access numbers in a row, the day's first login said
+// once a day, and the bearer tokens that "login/cert" issues. Thread-safe:
+// the control port and the API are served on one thread, tests read from
+// another.
 class TSimAccount
 {
 public:
@@ -55,6 +56,8 @@ private:
     // The login reply's body as it is sent, without its time and certificate.
     QJsonObject FReplyBody;
     int FFailures = 0;
+    // The day of the last login that succeeded, on the simulator's clock.
+    QDate FLastLoginDay;
     QJsonArray FCerts;
     QJsonArray FTokens;
     std::function<QJsonArray()> FList04;

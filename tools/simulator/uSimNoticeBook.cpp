@@ -1,11 +1,10 @@
 #include "uSimNoticeBook.h"
 
 #include <QJsonArray>
+#include <QList>
 
 #include "tools/simulator/uSimNoticePictures.h"
 #include "tools/simulator/uSimReplies.h"
-
-namespace {
 
 struct TSimNotice
 {
@@ -14,6 +13,8 @@ struct TSimNotice
     QString FTitle;
     const char* FPicture;  // empty: none
 };
+
+namespace {
 
 // Reply order mixes the kinds: the agent puts the important ones first.
 QList<TSimNotice> fnNotices()
@@ -28,7 +29,31 @@ QList<TSimNotice> fnNotices()
             {108, false, QStringLiteral("<b>그림 없는</b> 공지"), ""}};
 }
 
+// The top notice as a notice of the book, when it names a number the book
+// does not have: the notice it opens is the one it announces.
+std::optional<TSimNotice> fnTopNoticeOf(const QJsonValue& topNotice)
+{
+    const QJsonObject notice = topNotice.toObject();
+    const int serNo = notice.value(QStringLiteral("ntce_ser_no")).toInt();
+    if (serNo == 0)
+        return std::nullopt;
+    for (const TSimNotice& known : fnNotices())
+        if (known.FSerNo == serNo)
+            return std::nullopt;
+    return TSimNotice{serNo, notice.value(QStringLiteral("top_ntce_yn")).toString() == QLatin1String("1"),
+                      notice.value(QStringLiteral("ntce_ttle")).toString(), ""};
+}
+
 } // namespace
+
+QList<TSimNotice> TSimNoticeBook::fnAllNotices() const
+{
+    QList<TSimNotice> notices = fnNotices();
+    std::lock_guard lock(FMutex);
+    if (const std::optional<TSimNotice> top = fnTopNoticeOf(FTopNotice))
+        notices.prepend(*top);
+    return notices;
+}
 
 void TSimNoticeBook::prSet(const QJsonObject& book)
 {
@@ -69,10 +94,11 @@ std::optional<TSimReply> TSimNoticeBook::fnAnswer(const TSimRequest& request) co
 TSimReply TSimNoticeBook::fnList() const
 {
     QJsonArray list;
-    for (const TSimNotice& notice : fnNotices())
+    for (const TSimNotice& notice : fnAllNotices())
         list.append(QJsonObject{{QStringLiteral("top_ntce_yn"), notice.FImportant ? QStringLiteral("1") : QStringLiteral("0")},
                                 {QStringLiteral("ntce_ttle"), notice.FTitle},
-                                {QStringLiteral("reg_dttm"), QStringLiteral("2026-12-%1").arg(notice.FSerNo - 90)},
+                                {QStringLiteral("reg_dttm"),
+                                 QStringLiteral("2026-12-%1").arg(qBound(1, notice.FSerNo - 90, 31), 2, 10, QLatin1Char('0'))},
                                 {QStringLiteral("ntce_ser_no"), notice.FSerNo}});
     return fnHeadReply(QStringLiteral("0000"), QStringLiteral("OK"), QJsonObject{{QStringLiteral("list01"), list}});
 }
@@ -84,7 +110,7 @@ TSimReply TSimNoticeBook::fnDetail(const QJsonObject& body) const
         std::lock_guard lock(FMutex);
         return FPictureBase;
     }();
-    for (const TSimNotice& notice : fnNotices()) {
+    for (const TSimNotice& notice : fnAllNotices()) {
         if (notice.FSerNo != serNo)
             continue;
         const QString picture = QLatin1String(notice.FPicture);

@@ -8,11 +8,14 @@
 
 #include "tools/simulator/uServiceSimulator.h"
 
+struct TSimNotice;
+
 // The service's notices, seen from the service's side: the current
 // important notice that "requestTopNotice" answers (none until one is set),
 // and the notice list and details: important and plain notices, titles of 47
 // and 48 characters, pictures of every kind on the simulator itself
-// ("/notice/..."); a number it does not know answers "NONE".
+// ("/notice/..."); a number it does not know answers "NONE". A top notice
+// set with a number of its own is one of the notices too, first in the list.
 class TSimNoticeBook {
 public:
     // {"topNotice": {"ntce_ser_no","ntce_ttle","top_ntce_yn"} or null}.
@@ -30,6 +33,8 @@ public:
     static inline const QString cNoticeDetailPath = QStringLiteral("/o2o/shop/sh/requestNoticeDetail");
 
 private:
+    // The built-in notices with the top notice among them.
+    QList<TSimNotice> fnAllNotices() const;
     TSimReply fnList() const;
     TSimReply fnDetail(const QJsonObject& body) const;
 

@@ -570,7 +570,12 @@ TSimReply TSimOrderBook::fnAccept(const QString& path, const QJsonObject& header
     baseInfo.insert(QStringLiteral("acpt_dt"), now.toString(QStringLiteral("yyyyMMdd")));
     baseInfo.insert(QStringLiteral("acpt_tm"), now.toString(QStringLiteral("HHmmss")));
     baseInfo.insert(QStringLiteral("delivery_id"), deliveryId);
-    baseInfo.insert(QStringLiteral("delv_agnt_cd"), body.value(QStringLiteral("delv_agnt_cd")));
+    // An acceptance that names an agency calls a rider with it; "9986" says
+    // the call failed, which leaves the order waiting for a call by hand.
+    const QString agency = body.value(QStringLiteral("delv_agnt_cd")).toString();
+    const bool called = code == cOk && !agency.isEmpty();
+    baseInfo.insert(QStringLiteral("delv_agnt_cd"), called ? agency : QString());
+    baseInfo.insert(QStringLiteral("delv_prog_stat_cd"), called ? QStringLiteral("01") : QStringLiteral("00"));
     baseInfo.insert(QStringLiteral("cook_cmpt_expt_tm"), body.value(QStringLiteral("cook_cmpt_expt_tm")));
     baseInfo.insert(QStringLiteral("delv_cmpt_expt_tm"), delvMinutes);
     found->second.insert(QStringLiteral("baseInfo"), baseInfo);

@@ -197,7 +197,11 @@ void TMatrix::prDeliveryAfterAccept()
     const bool agent = FIn.HasDelvAgentCd;
     const bool onTheWay = delv.compare(QLatin1String("10")) >= 0 && delv.compare(QLatin1String("20")) < 0;
     const bool notCalled = fnIsOneOf(delv, {"", "00", "30"});
-    if (fnProgress("20")) {
+    // A rider called after cooking finished: the order stays cooked ("30")
+    // while the call runs, and the call gets what the accepted row gives a
+    // called order (its cancel, the order's cancel, the allocation).
+    const bool calledAfterCooking = fnProgress("30") && agent && fnIsOneOf(delv, {"01", "02"});
+    if (fnProgress("20") || calledAfterCooking) {
         if (notCalled && !agent) {
             prCancelAfter();
             prEnableUnlessTest("btnDelivery", "IMG_DELIVERY_OFF", "IMG_DELIVERY_DISABLE");

@@ -115,12 +115,6 @@ bool TfrmQXDownload::event(QEvent* event)
 void TfrmQXDownload::DoTerminate(TVersionUpdateThread& thread)
 {
     prWriteLog(llNone, QStringLiteral("uQXDownload.DoTerminate"));
-    hide();
-    pgbProgress->setRange(0, 1);
-    prWriteLog(llNone, QStringLiteral("UpdateFailed = %1").arg(thread.UpdateFailed()));
-    prWriteLog(llNone, QStringLiteral("NeedRerun = ") + fnBoolText(thread.NeedRerun()));
-    if (gVersionUpdateThread == &thread)
-        gVersionUpdateThread = nullptr;
     int result = cResultNothing;
     if (thread.UpdateFailed() > 0) {
         FErrorMsg = QStringLiteral("%1^%2").arg(thread.UpdateFailed()).arg(thread.ErrorMsg());
@@ -128,7 +122,17 @@ void TfrmQXDownload::DoTerminate(TVersionUpdateThread& thread)
     } else if (thread.NeedRerun()) {
         result = cResultReady;
     }
-    // Closed once this handler has returned: closing frees the update.
+    // Hiding ends a modal loop with the result the window holds then: it
+    // must be this update's, or the caller reads a result that says nothing.
+    setResult(result);
+    hide();
+    pgbProgress->setRange(0, 1);
+    prWriteLog(llNone, QStringLiteral("UpdateFailed = %1").arg(thread.UpdateFailed()));
+    prWriteLog(llNone, QStringLiteral("NeedRerun = ") + fnBoolText(thread.NeedRerun()));
+    if (gVersionUpdateThread == &thread)
+        gVersionUpdateThread = nullptr;
+    // Closed once this handler has returned: closing frees the update and
+    // tells a caller that did not wait in a modal loop.
     QTimer::singleShot(0, this, [this, result] { done(result); });
 }
 

@@ -170,6 +170,25 @@ const TMatrixRow cMatrixRows[] = {
      "btnDelivery:shown,on,IMG_DELIVERY_OFF; btnFinish:shown,on"},
     {"DeliveryReadyDelivered", fnIn("30", "01", fnDelv("20", true)), bpAfterAccept,
      "btnOrderCancelAfter:hidden; btnFinish:hidden; btnDeliveryAlloc:hidden"},
+    // A rider called after cooking finished: the order stays cooked, and
+    // the call gets what the accepted row gives a called order.
+    {"DeliveryReadyCalling", fnIn("30", "01", fnDelv("01", true)), bpAfterAccept,
+     "btnOrderCancelAfter:shown,on,IMG_ORDER_CANCEL126_OFF; btnDeliveryCallCancel:shown,on,IMG_DELIVERY_CALL_CANCEL_OFF; "
+     "btnDeliveryCallRobotCancel:hidden; btnFinish:shown,on,IMG_DELIVERY_COMPLETION_OFF; btnDelivery:hidden; "
+     "btnDeliveryAlloc:hidden"},
+    {"RobotReadyCalling", fnIn("30", "01", fnDelv("01", true, true)), bpAfterAccept,
+     "btnDeliveryCallRobotCancel:shown,on,IMG_DELIVERY_CALL_ROBOT_CANCEL_OFF; btnDeliveryCallCancel:hidden; "
+     "btnOrderCancelAfter:shown,on; btnFinish:shown,off,IMG_DELIVERY_COMPLETION_DISABLE"},
+    {"TestDeliveryReadyCalling", fnIn("30", "01", fnDelv("01", true, false, true)), bpAfterAccept,
+     "btnDeliveryCallCancel:shown,off,IMG_DELIVERY_CALL_CANCEL_DISABLE; "
+     "btnOrderCancelAfter:hidden,off,IMG_ORDER_CANCEL126_DISABLE"},
+    {"DeliveryReadyAllocated", fnIn("30", "01", fnDelv("02", true)), bpAfterAccept,
+     "btnOrderCancelAfter:shown,on,IMG_ORDER_CANCEL126_OFF; btnDeliveryAlloc:shown,off,IMG_DELIVERY_ALLOC_DISABLE; "
+     "btnFinish:shown,on; btnDeliveryCallCancel:hidden; btnDelivery:hidden"},
+    {"RobotReadyAllocated", fnIn("30", "01", fnDelv("02", true, true)), bpAfterAccept,
+     "btnDeliveryAlloc:shown,off,IMG_ROBOT_DELIVERY_ALLOC_DISABLE; btnOrderCancelAfter:shown,on"},
+    {"DeliveryReadyCallingWithoutAgencyCode", fnIn("30", "01", fnDelv("01", false)), bpAfterAccept,
+     "btnOrderCancelAfter:hidden; btnDeliveryCallCancel:hidden; btnFinish:hidden"},
     {"DeliveryCookStarted", fnIn("22", "01", fnDelv("00", false)), bpAfterAccept,
      "btnOrderCancelAfter:hidden; btnDelivery:hidden; btnFinish:hidden"},
     {"OwnFleetAccepted", fnIn("20", "01", fnOwn("00")), bpOdAfterAccept,

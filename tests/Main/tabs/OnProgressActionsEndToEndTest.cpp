@@ -117,3 +117,97 @@ TEST_F(TOnProgressActionsFixture, CallingARiderAfterCookingShowsTheCallOnTheCard
 }
 
 } // namespace
+
+namespace {
+
+const QString cCallCancelPath = QStringLiteral("/o2o/shop/pu/requestAgentDeliveryCancel");
+const QString cCancelPath = QStringLiteral("/o2o/shop/pu/requestOrderCancel");
+
+// A button of the tab's button area that staff can press.
+bool fnUsable(TfrmOnProgress* ATab, const char* AName)
+{
+    const TImage* button = ATab->fnButtons()->fnButton(QString::fromLatin1(AName));
+    return button->isVisible() && button->isEnabled();
+}
+
+QString fnBooked(TSimulatorLink& ALink, const QString& AOrdNo, const char* AKey)
+{
+    const std::optional<QJsonObject> book = ALink.FSimulator.fnOrderBook().fnOrder(AOrdNo);
+    return book ? book->value(QStringLiteral("baseInfo")).toObject().value(QLatin1String(AKey)).toString() : QString();
+}
+
+} // namespace
+
+// A rider called for a delivery order whose cooking is finished can be
+// called off again, and the order can be cancelled, as when the call was
+// made while it cooked: staff call, call off, then cancel the order.
+TEST_F(TOnProgressActionsFixture, ARiderCalledAfterCookingIsCalledOffAndTheOrderCancelled)
+{
+    prSetAgents({fnAgent("30001", "바로고", "01")});
+    prPutOrder(QStringLiteral("C2"), QStringLiteral("01"), QStringLiteral("30"),
+               [](TOrder& AOrder) { AOrder.FDelvProgStatCd = QStringLiteral("00"); });
+    TOrderTabServices services;
+    services.Store = [this] { return FStore.get(); };
+    QWidget window;
+    window.resize(940, 951);
+    auto* tab = new TfrmOnProgress(&window, services);
+    tab->setGeometry(0, 0, 940, 951);
+    TOnProgressLinks& links = tab->fnActions().fnLinks();
+    links.MessagePopUp = [this](const QString& ATitle, const QString& AMessage) { FPopUps << ATitle + u'|' + AMessage; };
+    links.Dialogs.SelectDeliveryMultiManual = [](const TOrder&) {
+        return TRiderCallChoice{mrOk, 1, QStringLiteral("30001"), QStringLiteral("5")};
+    };
+    links.Dialogs.CallCancelPopup = [this](const QString& AMessage) {
+        FConfirmTexts << AMessage;
+        return int(mrOk);
+    };
+    links.Dialogs.OrderCancelReason = [this](const TOrder&) {
+        FDialogs.push_back("OrderCancelReason");
+        return FCancelReason;
+    };
+    window.show();
+    tab->RefreshOrder();
+    ASSERT_EQ(tab->fnOrder().FOrdNo, QStringLiteral("C2"));
+    ASSERT_TRUE(fnUsable(tab, "btnDelivery"));
+
+    // The call: the order stays cooked, the call runs.
+    prMouseClick(tab->fnButtons()->fnButton(QStringLiteral("btnDelivery")));
+    ASSERT_EQ(fnBodies(cCallPath).size(), 1);
+    tab->RefreshOrder();
+    ASSERT_EQ(tab->fnOrder().FDelvProgStatCd, QStringLiteral("01"));
+    ASSERT_EQ(tab->fnOrder().OrdProgStatCd(), QStringLiteral("30"));
+    EXPECT_EQ(tab->fnButtons()->fnPage(), bpAfterAccept);
+    EXPECT_TRUE(fnUsable(tab, "btnDeliveryCallCancel"));
+    EXPECT_TRUE(fnUsable(tab, "btnOrderCancelAfter"));
+    EXPECT_TRUE(fnUsable(tab, "btnFinish"));
+    EXPECT_FALSE(tab->fnButtons()->fnButton(QStringLiteral("btnDelivery"))->isVisible());
+    EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("on_progress_rider_called_after_cooking_can_be_called_off")));
+
+    // The call called off: the service and the store forget the agency, and
+    // the tab offers a new call.
+    if (fnUsable(tab, "btnDeliveryCallCancel"))
+        prMouseClick(tab->fnButtons()->fnButton(QStringLiteral("btnDeliveryCallCancel")));
+    ASSERT_EQ(fnBodies(cCallCancelPath).size(), 1);
+    EXPECT_EQ(FConfirmTexts, QStringList{QStringLiteral("배달기사 호출을 취소하시겠습니까?")});
+    std::unique_ptr<TOrder> stored = fnStored(QStringLiteral("C2"));
+    EXPECT_EQ(stored->OrdProgStatCd(), QStringLiteral("30"));
+    EXPECT_EQ(stored->FDelvProgStatCd, QStringLiteral("30"));
+    EXPECT_TRUE(stored->FDelvAgentCd.isEmpty());
+    EXPECT_EQ(fnBooked(FLink, QStringLiteral("C2"), "delv_prog_stat_cd"), QStringLiteral("30"));
+    tab->RefreshOrder();
+    EXPECT_TRUE(fnUsable(tab, "btnDelivery"));
+    EXPECT_TRUE(fnUsable(tab, "btnOrderCancelAfter"));
+    EXPECT_FALSE(tab->fnButtons()->fnButton(QStringLiteral("btnDeliveryCallCancel"))->isVisible());
+    EXPECT_TRUE(fnSaveSettled(&window, QStringLiteral("on_progress_rider_call_called_off_after_cooking")));
+
+    // The order cancelled: it leaves the tab.
+    if (fnUsable(tab, "btnOrderCancelAfter"))
+        prMouseClick(tab->fnButtons()->fnButton(QStringLiteral("btnOrderCancelAfter")));
+    EXPECT_EQ(FDialogs, std::vector<std::string>{"OrderCancelReason"});
+    ASSERT_EQ(fnBodies(cCancelPath).size(), 1);
+    EXPECT_EQ(fnStored(QStringLiteral("C2"))->OrgOrdProgStatCd(), QStringLiteral("90"));
+    EXPECT_EQ(fnBooked(FLink, QStringLiteral("C2"), "ord_prog_stat_cd"), QStringLiteral("90"));
+    EXPECT_TRUE(FPopUps.isEmpty()) << FPopUps.join(u'\n').toStdString();
+    tab->RefreshOrder();
+    EXPECT_EQ(tab->fnOrderList()->ProgressCount(), 0);
+}
