@@ -36,8 +36,6 @@ constexpr int cOwnFleetAddressHeight = 43;
 // The packing row keeps its caption at the left, its pictures from 84 on.
 constexpr int cBowlLeft = 84;
 constexpr int cBowlRowHeight = 30;
-constexpr int cFreqTextWidth = 265;
-const std::array<int, 3> cMenuColumnWidths{152, 58, 85};
 const QString cImagePrefix = QStringLiteral(":/images/");
 
 // The rows of the information panel: name, caption and the value label.
@@ -210,7 +208,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
     // The three columns whole, inside the grid's frame.
-    grdMenuList->setFixedWidth(cMenuColumnWidths[0] + cMenuColumnWidths[1] + cMenuColumnWidths[2] + 4);
+    const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
+    grdMenuList->setFixedWidth(widths[0] + widths[1] + widths[2] + 4);
     connect(grdMenuList, &QTableWidget::itemSelectionChanged, this, &TOrderDetailPane::prSetScrollImages);
     gridRow->addWidget(grdMenuList, 1);
     auto* panScroll = new QWidget(column);
@@ -229,6 +228,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
         connect(button, &TImage::MouseDown, this, [this, button] { prScrollMenu(button == btnMenuDown); });
         connect(button, &TImage::MouseUp, this, &TOrderDetailPane::prSetScrollImages);
     }
+    // The pictures keep their width when the columns beside them want room.
+    panScroll->setFixedWidth(btnMenuUp->sizeHint().width());
     gridRow->addWidget(panScroll);
     layout->addLayout(gridRow, 1);
     layout->addWidget(fnAmountRow(QStringLiteral("pnlOrderAmt"), fnText("주문금액"), QStringLiteral("lblOrderAmt")));
@@ -361,8 +362,10 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     scroll->setWidget(column);
     FInfoScroll = scroll;
     FInfoPanels = {pnlRequest, pnlOrderInfo, column};
-    // The own fleet's address line whole, with room for the scroll bar.
-    scroll->setMinimumWidth(cOwnFleetAddressWidth + scroll->verticalScrollBar()->sizeHint().width());
+    // The own fleet's address line and the widest regular-customer text
+    // whole, with room for the scroll bar.
+    scroll->setMinimumWidth(std::max(cOwnFleetAddressWidth, FOptions.FreqTextWidth) +
+                            scroll->verticalScrollBar()->sizeHint().width());
     return scroll;
 }
 
@@ -427,7 +430,7 @@ void TOrderDetailPane::InitMenuGrid()
     grdMenuList->setRowCount(1);
     grdMenuList->setHorizontalHeaderLabels({fnText("메뉴명"), fnText("수량"), fnText("금액"), QString()});
     for (int column = 0; column < 3; ++column)
-        grdMenuList->setColumnWidth(column, cMenuColumnWidths[static_cast<size_t>(column)]);
+        grdMenuList->setColumnWidth(column, FOptions.MenuColumnWidths[static_cast<size_t>(column)]);
     grdMenuList->setColumnHidden(3, true);
     grdMenuList->verticalScrollBar()->setValue(0);
 }
@@ -524,9 +527,9 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
         prPlaceMemberBadge();
     }
     lblFreqReason->setText(AView.FreqReason);
-    lblFreqReason->setMaximumWidth(cFreqTextWidth);
+    lblFreqReason->setMaximumWidth(FOptions.FreqTextWidth);
     lblFreqString->setText(AView.FreqString);
-    lblFreqString->setMaximumWidth(cFreqTextWidth);
+    lblFreqString->setMaximumWidth(FOptions.FreqTextWidth);
 
     QStringList panels;
     for (const TDetailRow& row : AView.Rows) {
