@@ -362,6 +362,11 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     scroll->setWidget(column);
     FInfoScroll = scroll;
     FInfoPanels = {pnlRequest, pnlOrderInfo, column};
+    // The badge follows the column's shown width: the title's own width
+    // lags behind while the column settles, and the scroll bar takes room
+    // when it comes.
+    pnlOrderInfoTitle->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
     // The own fleet's address line and the widest regular-customer text
     // whole, with room for the scroll bar.
     scroll->setMinimumWidth(std::max(cOwnFleetAddressWidth, FOptions.FreqTextWidth) +
@@ -626,7 +631,11 @@ void TOrderDetailPane::prLayoutTitle()
 
 void TOrderDetailPane::prPlaceMemberBadge()
 {
-    shpMemberOrderCnt->move(pnlOrderInfoTitle->width() - shpMemberOrderCnt->width() - cBadgeMargin, 4);
+    // Right-aligned in what the column shows of the title, never under the
+    // scroll bar or past the pane's edge.
+    const int titleLeft = pnlOrderInfoTitle->mapTo(FInfoScroll->viewport(), QPoint(0, 0)).x();
+    const int shownRight = std::min(pnlOrderInfoTitle->width(), FInfoScroll->viewport()->width() - titleLeft);
+    shpMemberOrderCnt->move(shownRight - shpMemberOrderCnt->width() - cBadgeMargin, 4);
     lblMemberOrderCnt->move(shpMemberOrderCnt->x() + 6, shpMemberOrderCnt->y() + 3);
     lblMemberOrderCnt->raise();
 }
@@ -688,6 +697,13 @@ void TOrderDetailPane::prSetScrollImages()
                             grdMenuList->rowCount(), grdMenuList->verticalScrollBar()->value());
     btnMenuUp->setEnabled(state.FUpEnabled);
     btnMenuDown->setEnabled(state.FDownEnabled);
+}
+
+bool TOrderDetailPane::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::Resize && (AWatched == pnlOrderInfoTitle || AWatched == FInfoScroll->viewport()))
+        prPlaceMemberBadge();
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TOrderDetailPane::resizeEvent(QResizeEvent* event)

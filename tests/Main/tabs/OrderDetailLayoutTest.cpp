@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Main/tabs/uOnFinish.h"
@@ -148,5 +149,91 @@ INSTANTIATE_TEST_SUITE_P(Tabs, OrderDetailLayoutTest, ::testing::ValuesIn(cPaneC
                          [](const ::testing::TestParamInfo<TPaneCase>& AInfo) {
                              return std::string(AInfo.param.Name);
                          });
+
+
+// The member badge of own-fleet orders stands right-aligned in the column's
+// shown width, 6 pixels from its edge, whether or not the column needs its
+// scroll bar, and follows when the bar comes and goes.
+class MemberBadgeTest : public ::testing::Test
+{
+protected:
+    MemberBadgeTest()
+    {
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FWindow.resize(cTabWidth, cTabHeight);
+    }
+    ~MemberBadgeTest() override { gMainWindowHandle = cNoHandle; }
+
+    void prPut(const QString& AOrdNo, bool ALongRequests)
+    {
+        FBoard.prPut(AOrdNo, QStringLiteral("01"), QStringLiteral("20"), 30, [ALongRequests](TOrder& AOrder) {
+            AOrder.FDelvTpCd = QStringLiteral("02");
+            AOrder.FDelvProgStatCd = QStringLiteral("00");
+            AOrder.FDelvAddrRoadNm = cRoadAddress;
+            AOrder.FOrdConadrNo = QStringLiteral("050-1234-5678");
+            AOrder.FAgrmYN = true;
+            AOrder.FMemberOrderCnt = 3;
+            if (ALongRequests) {
+                AOrder.FEtcReqPntCont = cShopRequest.repeated(3);
+                AOrder.FDelvOrdReqPntCont = cDeliveryRequest.repeated(3);
+            }
+        });
+    }
+
+    // The badge's right edge in the column's shown area: 6 inside its width.
+    void prExpectBadgeAtTheShownEdge(const char* AStep)
+    {
+        SCOPED_TRACE(AStep);
+        QCoreApplication::processEvents();
+        auto* scroll = FPane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"));
+        auto* shape = FPane->fnControl<QWidget>(QStringLiteral("shpMemberOrderCnt"));
+        auto* label = FPane->fnControl<QLabel>(QStringLiteral("lblMemberOrderCnt"));
+        ASSERT_TRUE(shape->isVisible());
+        EXPECT_EQ(label->text(), QStringLiteral("3번째 주문 고객"));
+        const QRect shown = fnRectIn(shape, scroll->viewport());
+        EXPECT_EQ(shown.right() + 1, scroll->viewport()->width() - 6);
+        EXPECT_EQ(shape->width(), label->width() + 12);
+        EXPECT_EQ(label->x(), shape->x() + 6);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    }
+
+    TFakeClock FClock{fnTabsNow()};
+    TMessageSink FMainWindow;
+    TOrderBoard FBoard;
+    QWidget FWindow;
+    TOrderDetailPane* FPane = nullptr;
+};
+
+TEST_F(MemberBadgeTest, StandsInTheShownWidthWithAndWithoutTheScrollBar)
+{
+    prPut(QStringLiteral("S1"), false);
+    prPut(QStringLiteral("L1"), true);
+    FBoard.prPublish();
+    auto* tab = new TfrmOnProgress(&FWindow, FBoard.fnServices());
+    tab->setGeometry(0, 0, cTabWidth, cTabHeight);
+    FWindow.show();
+    tab->RefreshOrder();
+    FPane = tab->fnDetailPane();
+    auto* bar = FPane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"))->verticalScrollBar();
+
+    tab->SetFocusOrder(QStringLiteral("S1"));
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("member_badge_short")));
+    ASSERT_FALSE(bar->isVisible());
+    prExpectBadgeAtTheShownEdge("without the scroll bar");
+
+    tab->SetFocusOrder(QStringLiteral("L1"));
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("member_badge_scroll_bar")));
+    ASSERT_TRUE(bar->isVisible());
+    prExpectBadgeAtTheShownEdge("with the scroll bar");
+
+    tab->SetFocusOrder(QStringLiteral("S1"));
+    ASSERT_FALSE(bar->isVisible());
+    prExpectBadgeAtTheShownEdge("the scroll bar gone again");
+
+    tab->SetFocusOrder(QStringLiteral("L1"));
+    FWindow.resize(cTabWidth, cTabHeight - 120);
+    tab->setGeometry(0, 0, cTabWidth, cTabHeight - 120);
+    prExpectBadgeAtTheShownEdge("a lower tab");
+}
 
 } // namespace
