@@ -349,10 +349,18 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     fnCopyButton(phone, QStringLiteral("btnCustTel"), phone->findChild<QLabel*>(QStringLiteral("lblCustTel")));
     QWidget* frequent = FRows.value(QStringLiteral("pnlFreqGroup"));
     lblFreqReason = frequent->findChild<QLabel*>(QStringLiteral("lblFreqReason"));
-    lblFreqReason->setObjectName(QStringLiteral("lblFreqReason"));
+    // The group on its shape, as wide as its text and 6 pixels each side;
+    // the service text on the line below, each on one line at its width.
+    lblFreqReason->setWordWrap(false);
+    // Its text starts at the padding, with no indent of its own.
+    lblFreqReason->setIndent(0);
     lblFreqReason->setStyleSheet(QStringLiteral("background:#FFF2E9; padding:0 6px;"));
+    QBoxLayout* reasonLine = fnValueLine(frequent);
+    reasonLine->removeWidget(lblFreqReason);
+    reasonLine->addWidget(lblFreqReason);
+    reasonLine->addStretch(1);
     lblFreqString = fnLabel(frequent, QStringLiteral("lblFreqString"));
-    fnValueLine(frequent)->insertWidget(1, lblFreqString);
+    static_cast<QBoxLayout*>(frequent->layout())->addWidget(lblFreqString, 0, Qt::AlignLeft);
     QWidget* pickup = FRows.value(QStringLiteral("pnlPickUpExptTm"));
     lbllPickUpTimeOut = fnLabel(pickup, QStringLiteral("lbllPickUpTimeOut"), QString(), true);
     QPalette overdue = lbllPickUpTimeOut->palette();
@@ -531,10 +539,14 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
         shpMemberOrderCnt->show();
         prPlaceMemberBadge();
     }
-    lblFreqReason->setText(AView.FreqReason);
-    lblFreqReason->setMaximumWidth(FOptions.FreqTextWidth);
-    lblFreqString->setText(AView.FreqString);
-    lblFreqString->setMaximumWidth(FOptions.FreqTextWidth);
+    // Each sized to its text, a wider one cut at the widest.
+    const auto fnFreqWidth = [this](QLabel* ALabel, const QString& AText) {
+        ALabel->setText(AText);
+        const auto width = static_cast<int>(std::ceil(QFontMetricsF(ALabel->font()).horizontalAdvance(AText)));
+        return std::min(width, FOptions.FreqTextWidth);
+    };
+    lblFreqReason->setFixedWidth(fnFreqWidth(lblFreqReason, AView.FreqReason) + 2 * cBadgeMargin);
+    lblFreqString->setFixedWidth(fnFreqWidth(lblFreqString, AView.FreqString));
 
     QStringList panels;
     for (const TDetailRow& row : AView.Rows) {

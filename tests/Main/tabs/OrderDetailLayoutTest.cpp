@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -235,5 +237,80 @@ TEST_F(MemberBadgeTest, StandsInTheShownWidthWithAndWithoutTheScrollBar)
     tab->setGeometry(0, 0, cTabWidth, cTabHeight - 120);
     prExpectBadgeAtTheShownEdge("a lower tab");
 }
+
+
+struct TFreqCase
+{
+    const char* Name;
+    const char* Reason;
+    const char* Service;
+};
+
+void PrintTo(const TFreqCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class RegularCustomerTest : public ::testing::TestWithParam<TFreqCase>
+{
+protected:
+    RegularCustomerTest()
+    {
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FWindow.resize(cTabWidth, cTabHeight);
+    }
+    ~RegularCustomerTest() override { gMainWindowHandle = cNoHandle; }
+
+    TFakeClock FClock{fnTabsNow()};
+    TMessageSink FMainWindow;
+    TOrderBoard FBoard;
+    QWidget FWindow;
+};
+
+// The group's shape is its text and 6 pixels each side; the service text
+// as wide as it needs, both in the column's shown width.
+TEST_P(RegularCustomerTest, TheReasonShapeHugsItsText)
+{
+    const TFreqCase& row = GetParam();
+    FBoard.prPut(QStringLiteral("R1"), QStringLiteral("02"), QStringLiteral("20"), 30, [&row](TOrder& AOrder) {
+        AOrder.FReglCustYN = true;
+        AOrder.FReglCustGrpNm = QString::fromUtf8(row.Reason);
+        AOrder.FReglCustService = QString::fromUtf8(row.Service);
+    });
+    FBoard.prPublish();
+    auto* tab = new TfrmOnProgress(&FWindow, FBoard.fnServices());
+    tab->setGeometry(0, 0, cTabWidth, cTabHeight);
+    FWindow.show();
+    tab->RefreshOrder();
+    tab->SetFocusOrder(QStringLiteral("R1"));
+    TOrderDetailPane* pane = tab->fnDetailPane();
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("regular_customer_%1").arg(QLatin1String(row.Name))));
+    auto* reason = pane->fnControl<QLabel>(QStringLiteral("lblFreqReason"));
+    auto* service = pane->fnControl<QLabel>(QStringLiteral("lblFreqString"));
+    ASSERT_TRUE(reason->isVisible());
+    // The texts' widths with their fractions, whole pixels up.
+    const auto textWidth = [](const QLabel* ALabel) {
+        return static_cast<int>(std::ceil(QFontMetricsF(ALabel->font()).horizontalAdvance(ALabel->text())));
+    };
+    const int reasonText = textWidth(reason);
+    EXPECT_EQ(reason->text(), QString::fromUtf8(row.Reason));
+    EXPECT_EQ(reason->width(), std::min(reasonText, 265) + 12) << "the shape";
+    const int serviceText = textWidth(service);
+    EXPECT_EQ(service->width(), std::min(serviceText, 265));
+    const QWidget* shown = pane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"))->viewport();
+    for (const QLabel* label : {reason, service}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_TRUE(shown->rect().contains(fnRectIn(label, shown)));
+        EXPECT_EQ(label->height(), label->sizeHint().height()) << "one line";
+    }
+}
+
+const TFreqCase cFreqCases[] = {
+    {"ShortService", "단골", "음료 서비스"},
+    {"LongService", "단골 고객", "음료 서비스와 단무지 추가, 다음 주문 때 쓰는 천 원 할인 쿠폰 한 장"},
+    {"NoService", "VIP", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Tabs, RegularCustomerTest, ::testing::ValuesIn(cFreqCases),
+                         [](const ::testing::TestParamInfo<TFreqCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace
