@@ -211,6 +211,9 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
     grdMenuList->setFixedWidth(widths[0] + widths[1] + widths[2] + 4);
     connect(grdMenuList, &QTableWidget::itemSelectionChanged, this, &TOrderDetailPane::prSetScrollImages);
+    // The scroll pictures follow the rows the grid shows once it is laid
+    // out, also for an order without menu lines.
+    grdMenuList->viewport()->installEventFilter(this);
     gridRow->addWidget(grdMenuList, 1);
     auto* panScroll = new QWidget(column);
     panScroll->setObjectName(QStringLiteral("Pan_Scroll"));
@@ -645,6 +648,8 @@ void TOrderDetailPane::prPlaceMemberBadge()
 {
     // Right-aligned in what the column shows of the title, never under the
     // scroll bar or past the pane's edge.
+    if (!FInfoScroll)
+        return;
     const int titleLeft = pnlOrderInfoTitle->mapTo(FInfoScroll->viewport(), QPoint(0, 0)).x();
     const int shownRight = std::min(pnlOrderInfoTitle->width(), FInfoScroll->viewport()->width() - titleLeft);
     shpMemberOrderCnt->move(shownRight - shpMemberOrderCnt->width() - cBadgeMargin, 4);
@@ -713,8 +718,12 @@ void TOrderDetailPane::prSetScrollImages()
 
 bool TOrderDetailPane::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::Resize && (AWatched == pnlOrderInfoTitle || AWatched == FInfoScroll->viewport()))
-        prPlaceMemberBadge();
+    if (AEvent->type() == QEvent::Resize) {
+        if (AWatched == grdMenuList->viewport())
+            prSetScrollImages();
+        else if (AWatched == pnlOrderInfoTitle || (FInfoScroll && AWatched == FInfoScroll->viewport()))
+            prPlaceMemberBadge();
+    }
     return QWidget::eventFilter(AWatched, AEvent);
 }
 

@@ -356,6 +356,7 @@ struct TSearchDetailCase
 {
     const char* Name;
     bool OwnFleet;
+    int MenuLines;  // 14 are more than the grid shows
     const char* Screenshot;
 };
 
@@ -401,7 +402,7 @@ TEST_P(OnSearchDetailLayout, TheGridAmountsAndScrollButtonsShowWholeBesideTheInf
         }
         order.FOrdAmt = 118000;
         order.FDelvFee = 6000;
-        for (int line = 1; line <= 14; ++line) {
+        for (int line = 1; line <= row.MenuLines; ++line) {
             TOrderDetail menu;
             menu.MenuID = QStringLiteral("M%1").arg(line);
             menu.MenuNm = QStringLiteral("로제 떡볶이 %1").arg(line);
@@ -432,8 +433,10 @@ TEST_P(OnSearchDetailLayout, TheGridAmountsAndScrollButtonsShowWholeBesideTheInf
         EXPECT_TRUE(pane->rect().contains(place));
         EXPECT_FALSE(place.intersects(info));
     }
-    EXPECT_TRUE(pane->fnControl<TImage>(QStringLiteral("btnMenuDown"))->isEnabled()) << "more lines than the grid shows";
-    for (int line = 0; line < grid->rowCount(); ++line) {
+    // Down only while lines lie below the grid's shown rows, as laid out.
+    EXPECT_EQ(pane->fnControl<TImage>(QStringLiteral("btnMenuDown"))->isEnabled(), row.MenuLines > 10);
+    EXPECT_FALSE(pane->fnControl<TImage>(QStringLiteral("btnMenuUp"))->isEnabled());
+    for (int line = 0; line < row.MenuLines; ++line) {
         const QTableWidgetItem* amount = grid->item(line, 2);
         ASSERT_NE(amount, nullptr);
         EXPECT_LE(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) + 4, grid->columnWidth(2))
@@ -451,8 +454,10 @@ TEST_P(OnSearchDetailLayout, TheGridAmountsAndScrollButtonsShowWholeBesideTheInf
 }
 
 const TSearchDetailCase cSearchDetailCases[] = {
-    {"Delivery", false, "OnSearch_Detail_delivery"},
-    {"OwnFleet", true, "OnSearch_Detail_own_fleet"},
+    {"Delivery", false, 14, "OnSearch_Detail_delivery"},
+    {"OwnFleet", true, 14, "OnSearch_Detail_own_fleet"},
+    {"FewLines", false, 3, "OnSearch_Detail_few_lines"},
+    {"NoLines", false, 0, "OnSearch_Detail_no_lines"},
 };
 INSTANTIATE_TEST_SUITE_P(OnSearchDetail, OnSearchDetailLayout, ::testing::ValuesIn(cSearchDetailCases),
                          [](const ::testing::TestParamInfo<TSearchDetailCase>& AInfo) {
