@@ -1,6 +1,7 @@
 #include "uNotice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -111,12 +112,18 @@ void TfrmNotice::NoticeImageLoad(const QString& address)
 
 void TfrmNotice::prPlaceTitle(bool important, const QString& title)
 {
-    const QFontMetrics metrics(Lb_TopNotice->font());
+    // Measured with its fractions: a title a fraction of a pixel under the
+    // limit would otherwise lose its last word to an ellipsis it does not
+    // need, and one a fraction over it would run past the limit.
+    const QFont font = Lb_TopNotice->font();
     const int32_t markWidth = Lb_Important->width();
-    const TNoticeTitlePlace place =
-        fnNoticeTitlePlace(important, markWidth, metrics.horizontalAdvance(title), pnlClient->width());
-    Lb_TopNotice->setText(metrics.elidedText(title, Qt::ElideRight, place.FTitleWidth));
-    Lb_TopNotice->adjustSize();
-    Lb_TopNotice->move(place.FTitleLeft, cTitleTop);
+    const int32_t limit = fnNoticeTitleLimit(important, markWidth);
+    const QString shown = QFontMetricsF(font).horizontalAdvance(title) > limit
+                              ? QFontMetrics(font).elidedText(title, Qt::ElideRight, limit)
+                              : title;
+    const auto shownWidth = static_cast<int32_t>(std::ceil(QFontMetricsF(font).horizontalAdvance(shown)));
+    const TNoticeTitlePlace place = fnNoticeTitlePlace(important, markWidth, shownWidth, pnlClient->width());
+    Lb_TopNotice->setText(shown);
+    Lb_TopNotice->setGeometry(place.FTitleLeft, cTitleTop, place.FTitleWidth, Lb_TopNotice->sizeHint().height());
     Lb_Important->move(place.FMarkLeft, cTitleTop);
 }

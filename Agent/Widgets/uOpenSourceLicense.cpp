@@ -125,10 +125,13 @@ TfrmOpenSourceLicense::TfrmOpenSourceLicense(QWidget* owner)
     font.setPixelSize(12);
     St_Text->setFont(font);
 
-    Img_ScrollUp = fnStemImage(client, QStringLiteral("Img_ScrollUp"), QStringLiteral("IMG_SOLDOUT_SCROLL_UP"),
-                               QRect(cScrollLeft, cTop, 40, 40));
-    Img_ScrollDown = fnStemImage(client, QStringLiteral("Img_ScrollDown"), QStringLiteral("IMG_SOLDOUT_SCROLL_DOWN"),
-                                 QRect(cScrollLeft, cHeight - 20 - 40, 40, 40));
+    // The arrows at their pictures' own size: shrunk whole into a square
+    // they shrink to a speck.
+    Img_ScrollUp = fnStemImage(client, QStringLiteral("Img_ScrollUp"), QStringLiteral("IMG_SOLDOUT_SCROLL_UP"), QRect());
+    Img_ScrollUp->setGeometry(QRect(QPoint(cScrollLeft, cTop), Img_ScrollUp->sizeHint()));
+    Img_ScrollDown = fnStemImage(client, QStringLiteral("Img_ScrollDown"), QStringLiteral("IMG_SOLDOUT_SCROLL_DOWN"), QRect());
+    const QSize downSize = Img_ScrollDown->sizeHint();
+    Img_ScrollDown->setGeometry(QRect(QPoint(cScrollLeft, cHeight - 20 - downSize.height()), downSize));
     connect(Img_ScrollUp, &TImage::Click, this, [this] { prScrollBy(-cScrollStep); });
     connect(Img_ScrollDown, &TImage::Click, this, [this] { prScrollBy(cScrollStep); });
     prSetFormStyle(this);

@@ -59,11 +59,17 @@ QWidget* TPrinterConnectionArea::fnBuildPortPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TS_PrintDiv_PORT"));
     fnTextLabel(page, QStringLiteral("연결포트"), QRect(0, 10, 120, 34));
-    LB_PPortValue = fnTextLabel(page, QString(), QRect(130, 10, 200, 34));
+    // The port is the short field of its underline's picture, from where
+    // the speed field starts; the search button follows it.
+    Img_Comport_Line = fnFixedImage(page, QStringLiteral("Img_Comport_Line"), fnLine(cShortLine, false), QRect());
+    const QSize portLine = Img_Comport_Line->sizeHint();
+    Img_Comport_Line->setGeometry(QRect(QPoint(130, 44), portLine));
+    const int portRight = 130 + portLine.width();
+    LB_PPortValue = fnTextLabel(page, QString(), QRect(130, 10, portLine.width() - 30, 34));
     LB_PPortValue->setObjectName(QStringLiteral("LB_PPortValue"));
-    Img_ComPortSelect = fnFixedImage(page, QStringLiteral("Img_ComPortSelect"), cPickerClosed, QRect(330, 10, 30, 30));
-    Img_Comport_Line = fnFixedImage(page, QStringLiteral("Img_Comport_Line"), fnLine(cShortLine, false), QRect(130, 44, 240, 2));
-    Img_ComPrintSearch = fnStemImage(page, QStringLiteral("Img_ComPrintSearch"), QStringLiteral("IMG_PRINT_SEARCH"), QRect(390, 10, 70, 34));
+    Img_ComPortSelect = fnFixedImage(page, QStringLiteral("Img_ComPortSelect"), cPickerClosed, QRect(portRight - 30, 10, 30, 30));
+    Img_ComPrintSearch = fnStemImage(page, QStringLiteral("Img_ComPrintSearch"), QStringLiteral("IMG_PRINT_SEARCH"),
+                                     QRect(portRight + 10, 10, 70, 34));
     fnTextLabel(page, QStringLiteral("연결속도"), QRect(0, 70, 120, 34));
     LB_BaudRateValue = fnTextLabel(page, QString(), QRect(130, 70, 200, 34));
     LB_BaudRateValue->setObjectName(QStringLiteral("LB_BaudRateValue"));

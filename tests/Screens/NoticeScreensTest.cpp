@@ -320,6 +320,106 @@ TEST_F(NoticeScreens, ALongTitleIsCutWithAndWithoutTheMark)
     }
 }
 
+
+// The detail screen fed its reply as the request thread hands it over.
+class TNoticeProbe : public TfrmNotice
+{
+public:
+    using TfrmNotice::TfrmNotice;
+    using TfrmNotice::DoLoadData;
+};
+
+QString fnDetailText(const QString& title, bool important)
+{
+    const QJsonObject detail{{QStringLiteral("top_ntce_yn"), important ? QStringLiteral("1") : QStringLiteral("0")},
+                             {QStringLiteral("ntce_ttle"), title},
+                             {QStringLiteral("ntce_cont"), QStringLiteral("공지 본문입니다.")},
+                             {QStringLiteral("file_path_nm"), QString()}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("head"), fnHead("SUCCESS")},
+                                                       {QStringLiteral("body"), QJsonObject{{QStringLiteral("noticeDetail"), detail}}}})
+                                 .toJson());
+}
+
+// A title whose drawn width, fractions included, lies in (low, high]:
+// wide letters up to the band, then narrow ones of two slightly different
+// widths, swapped one for the other in steps smaller than the band.
+QString fnTitleOfWidth(const QFont& font, qreal low, qreal high)
+{
+    const QFontMetricsF metrics(font);
+    const QString head = QStringLiteral("픽셀 그림 공지 ");
+    for (int wides = 0; wides < 60; ++wides) {
+        // From 16 narrow letters on, their widths leave no gap wider than
+        // a step; four counts span more than one wide letter.
+        for (int narrows = 16; narrows < 20; ++narrows) {
+            for (int dots = 0; dots <= narrows; ++dots) {
+                const QString title = head + QStringLiteral("공").repeated(wides) + QStringLiteral("i").repeated(narrows - dots) +
+                                      QStringLiteral(".").repeated(dots) + QStringLiteral(" 끝");
+                const qreal width = metrics.horizontalAdvance(title);
+                if (width > low && width <= high)
+                    return title;
+            }
+        }
+    }
+    return {};
+}
+
+struct TTitleCase
+{
+    const char* Name;
+    bool Important;
+    // The title's width against the limit, in pixels.
+    qreal Low;
+    qreal High;
+    bool Cut;
+};
+
+void PrintTo(const TTitleCase& row, std::ostream* stream)
+{
+    *stream << row.Name;
+}
+
+class NoticeTitleWidth : public ::testing::TestWithParam<TTitleCase>
+{
+};
+
+// A title is cut only when it is wider than its limit, its fractions
+// counted: one that fits shows whole with its last word.
+TEST_P(NoticeTitleWidth, IsCutOnlyAboveTheLimit)
+{
+    const TTitleCase& row = GetParam();
+    QWidget owner;
+    owner.resize(1024, 768);
+    owner.show();
+    auto screen = TfrmModalBase::fnCreate<TNoticeProbe>(&owner);
+    const QFont font = screen->Lb_TopNotice->font();
+    const int32_t limit = fnNoticeTitleLimit(row.Important, screen->Lb_Important->width());
+    const QString title = fnTitleOfWidth(font, limit + row.Low, limit + row.High);
+    ASSERT_FALSE(title.isEmpty()) << "no title of that width";
+    screen->DoLoadData(fnDetailText(title, row.Important));
+    fnSaveScreenshot(screen.get(), QStringLiteral("notice_title_%1").arg(QLatin1String(row.Name)));
+    const QString shown = screen->Lb_TopNotice->text();
+    if (row.Cut) {
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(shown), limit);
+    } else {
+        EXPECT_EQ(shown, title);
+    }
+    EXPECT_GE(screen->Lb_TopNotice->width(), QFontMetricsF(font).horizontalAdvance(shown)) << "drawn whole";
+    EXPECT_LE(screen->Lb_TopNotice->x() + screen->Lb_TopNotice->width(), 852 - 20);
+}
+
+const TTitleCase cTitleCases[] = {
+    {"Short", false, -44, -43.5, false},
+    {"OnePixelBelow", false, -1, -0.5, false},
+    {"AtTheLimit", false, -0.5, 0, false},
+    {"OnePixelAbove", false, 0, 1, true},
+    {"MarkedOnePixelBelow", true, -1, -0.5, false},
+    {"MarkedAtTheLimit", true, -0.5, 0, false},
+    {"MarkedOnePixelAbove", true, 0, 1, true},
+};
+INSTANTIATE_TEST_SUITE_P(Detail, NoticeTitleWidth, ::testing::ValuesIn(cTitleCases),
+                         [](const ::testing::TestParamInfo<TTitleCase>& info) { return std::string(info.param.Name); });
+
 } // namespace
 
 // The important notice the demo's script sets through the control port

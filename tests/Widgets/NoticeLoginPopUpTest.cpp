@@ -329,4 +329,31 @@ TEST(OpenSourceLicense, ShowsTheFirstTextAtOnceAndOneButtonIsPressed)
     EXPECT_EQ(screen.St_Text->verticalScrollBar()->value(), 0);
 }
 
+
+// The scroll arrows show their pictures at their own size, one above the
+// other beside the text.
+TEST(OpenSourceLicense, TheScrollButtonsShowTheirPicturesWhole)
+{
+    QWidget owner;
+    owner.resize(1024, 768);
+    owner.show();
+    TfrmOpenSourceLicense screen(&owner);
+    screen.show();
+    fnSaveScreenshot(&screen, QStringLiteral("open_source_license_scroll_buttons"));
+    const QRect text(screen.St_Text->mapTo(&screen, QPoint(0, 0)), screen.St_Text->size());
+    QRect up;
+    QRect down;
+    for (TImage* button : {screen.Img_ScrollUp, screen.Img_ScrollDown}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QSize picture = fnResourcePicture(button->ResName()).deviceIndependentSize().toSize();
+        ASSERT_FALSE(picture.isEmpty());
+        EXPECT_EQ(button->fnPictureRect().size(), picture);
+        const QRect place(button->mapTo(&screen, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(screen.rect().contains(place));
+        EXPECT_FALSE(place.intersects(text));
+        (button == screen.Img_ScrollUp ? up : down) = place;
+    }
+    EXPECT_LT(up.bottom(), down.top());
+}
+
 } // namespace

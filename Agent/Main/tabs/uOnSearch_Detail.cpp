@@ -17,16 +17,21 @@ QPointer<TfrmOnSearch_Detail> gfrmOnSearch_Detail;
 
 namespace {
 
-constexpr int cDetailWidth = 600;
+// Room for the grid's three columns and its scroll buttons beside the
+// information column at its widest texts.
+constexpr int cDetailWidth = 820;
 constexpr int cDetailHeight = 674;
 constexpr int cTitleHeight = 50;
 
-// The finished tab's view: finish or cancel dates and the cancel reason.
+// The finished tab's view: finish or cancel dates and the cancel reason;
+// a wider grid and regular-customer texts than the tabs' pane.
 TOrderDetailOptions fnSearchDetailOptions()
 {
     TOrderDetailOptions options;
     options.FinishDates = true;
     options.CancelReason = true;
+    options.MenuColumnWidths = {211, 60, 91};
+    options.FreqTextWidth = 372;
     return options;
 }
 

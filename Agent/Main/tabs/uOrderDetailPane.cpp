@@ -36,8 +36,6 @@ constexpr int cOwnFleetAddressHeight = 43;
 // The packing row keeps its caption at the left, its pictures from 84 on.
 constexpr int cBowlLeft = 84;
 constexpr int cBowlRowHeight = 30;
-constexpr int cFreqTextWidth = 265;
-const std::array<int, 3> cMenuColumnWidths{152, 58, 85};
 const QString cImagePrefix = QStringLiteral(":/images/");
 
 // The rows of the information panel: name, caption and the value label.
@@ -210,8 +208,12 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
     // The three columns whole, inside the grid's frame.
-    grdMenuList->setFixedWidth(cMenuColumnWidths[0] + cMenuColumnWidths[1] + cMenuColumnWidths[2] + 4);
+    const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
+    grdMenuList->setFixedWidth(widths[0] + widths[1] + widths[2] + 4);
     connect(grdMenuList, &QTableWidget::itemSelectionChanged, this, &TOrderDetailPane::prSetScrollImages);
+    // The scroll pictures follow the rows the grid shows once it is laid
+    // out, also for an order without menu lines.
+    grdMenuList->viewport()->installEventFilter(this);
     gridRow->addWidget(grdMenuList, 1);
     auto* panScroll = new QWidget(column);
     panScroll->setObjectName(QStringLiteral("Pan_Scroll"));
@@ -229,6 +231,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
         connect(button, &TImage::MouseDown, this, [this, button] { prScrollMenu(button == btnMenuDown); });
         connect(button, &TImage::MouseUp, this, &TOrderDetailPane::prSetScrollImages);
     }
+    // The pictures keep their width when the columns beside them want room.
+    panScroll->setFixedWidth(btnMenuUp->sizeHint().width());
     gridRow->addWidget(panScroll);
     layout->addLayout(gridRow, 1);
     layout->addWidget(fnAmountRow(QStringLiteral("pnlOrderAmt"), fnText("주문금액"), QStringLiteral("lblOrderAmt")));
@@ -348,10 +352,18 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     fnCopyButton(phone, QStringLiteral("btnCustTel"), phone->findChild<QLabel*>(QStringLiteral("lblCustTel")));
     QWidget* frequent = FRows.value(QStringLiteral("pnlFreqGroup"));
     lblFreqReason = frequent->findChild<QLabel*>(QStringLiteral("lblFreqReason"));
-    lblFreqReason->setObjectName(QStringLiteral("lblFreqReason"));
+    // The group on its shape, as wide as its text and 6 pixels each side;
+    // the service text on the line below, each on one line at its width.
+    lblFreqReason->setWordWrap(false);
+    // Its text starts at the padding, with no indent of its own.
+    lblFreqReason->setIndent(0);
     lblFreqReason->setStyleSheet(QStringLiteral("background:#FFF2E9; padding:0 6px;"));
+    QBoxLayout* reasonLine = fnValueLine(frequent);
+    reasonLine->removeWidget(lblFreqReason);
+    reasonLine->addWidget(lblFreqReason);
+    reasonLine->addStretch(1);
     lblFreqString = fnLabel(frequent, QStringLiteral("lblFreqString"));
-    fnValueLine(frequent)->insertWidget(1, lblFreqString);
+    static_cast<QBoxLayout*>(frequent->layout())->addWidget(lblFreqString, 0, Qt::AlignLeft);
     QWidget* pickup = FRows.value(QStringLiteral("pnlPickUpExptTm"));
     lbllPickUpTimeOut = fnLabel(pickup, QStringLiteral("lbllPickUpTimeOut"), QString(), true);
     QPalette overdue = lbllPickUpTimeOut->palette();
@@ -361,8 +373,15 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     scroll->setWidget(column);
     FInfoScroll = scroll;
     FInfoPanels = {pnlRequest, pnlOrderInfo, column};
-    // The own fleet's address line whole, with room for the scroll bar.
-    scroll->setMinimumWidth(cOwnFleetAddressWidth + scroll->verticalScrollBar()->sizeHint().width());
+    // The badge follows the column's shown width: the title's own width
+    // lags behind while the column settles, and the scroll bar takes room
+    // when it comes.
+    pnlOrderInfoTitle->installEventFilter(this);
+    scroll->viewport()->installEventFilter(this);
+    // The own fleet's address line and the widest regular-customer text
+    // whole, with room for the scroll bar.
+    scroll->setMinimumWidth(std::max(cOwnFleetAddressWidth, FOptions.FreqTextWidth) +
+                            scroll->verticalScrollBar()->sizeHint().width());
     return scroll;
 }
 
@@ -427,7 +446,7 @@ void TOrderDetailPane::InitMenuGrid()
     grdMenuList->setRowCount(1);
     grdMenuList->setHorizontalHeaderLabels({fnText("메뉴명"), fnText("수량"), fnText("금액"), QString()});
     for (int column = 0; column < 3; ++column)
-        grdMenuList->setColumnWidth(column, cMenuColumnWidths[static_cast<size_t>(column)]);
+        grdMenuList->setColumnWidth(column, FOptions.MenuColumnWidths[static_cast<size_t>(column)]);
     grdMenuList->setColumnHidden(3, true);
     grdMenuList->verticalScrollBar()->setValue(0);
 }
@@ -523,10 +542,14 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
         shpMemberOrderCnt->show();
         prPlaceMemberBadge();
     }
-    lblFreqReason->setText(AView.FreqReason);
-    lblFreqReason->setMaximumWidth(cFreqTextWidth);
-    lblFreqString->setText(AView.FreqString);
-    lblFreqString->setMaximumWidth(cFreqTextWidth);
+    // Each sized to its text, a wider one cut at the widest.
+    const auto fnFreqWidth = [this](QLabel* ALabel, const QString& AText) {
+        ALabel->setText(AText);
+        const auto width = static_cast<int>(std::ceil(QFontMetricsF(ALabel->font()).horizontalAdvance(AText)));
+        return std::min(width, FOptions.FreqTextWidth);
+    };
+    lblFreqReason->setFixedWidth(fnFreqWidth(lblFreqReason, AView.FreqReason) + 2 * cBadgeMargin);
+    lblFreqString->setFixedWidth(fnFreqWidth(lblFreqString, AView.FreqString));
 
     QStringList panels;
     for (const TDetailRow& row : AView.Rows) {
@@ -623,7 +646,13 @@ void TOrderDetailPane::prLayoutTitle()
 
 void TOrderDetailPane::prPlaceMemberBadge()
 {
-    shpMemberOrderCnt->move(pnlOrderInfoTitle->width() - shpMemberOrderCnt->width() - cBadgeMargin, 4);
+    // Right-aligned in what the column shows of the title, never under the
+    // scroll bar or past the pane's edge.
+    if (!FInfoScroll)
+        return;
+    const int titleLeft = pnlOrderInfoTitle->mapTo(FInfoScroll->viewport(), QPoint(0, 0)).x();
+    const int shownRight = std::min(pnlOrderInfoTitle->width(), FInfoScroll->viewport()->width() - titleLeft);
+    shpMemberOrderCnt->move(shownRight - shpMemberOrderCnt->width() - cBadgeMargin, 4);
     lblMemberOrderCnt->move(shpMemberOrderCnt->x() + 6, shpMemberOrderCnt->y() + 3);
     lblMemberOrderCnt->raise();
 }
@@ -685,6 +714,17 @@ void TOrderDetailPane::prSetScrollImages()
                             grdMenuList->rowCount(), grdMenuList->verticalScrollBar()->value());
     btnMenuUp->setEnabled(state.FUpEnabled);
     btnMenuDown->setEnabled(state.FDownEnabled);
+}
+
+bool TOrderDetailPane::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::Resize) {
+        if (AWatched == grdMenuList->viewport())
+            prSetScrollImages();
+        else if (AWatched == pnlOrderInfoTitle || (FInfoScroll && AWatched == FInfoScroll->viewport()))
+            prPlaceMemberBadge();
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TOrderDetailPane::resizeEvent(QResizeEvent* event)

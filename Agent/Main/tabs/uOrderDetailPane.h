@@ -52,6 +52,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void prBuildTitle(QBoxLayout* ALayout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct TOrderDetailOptions
     int32_t ScrollStep = 8;
     // Menu names measured and drawn in the bold face.
     bool BoldMenuNames = false;
+    // Widths of the menu grid's name, quantity and amount columns, and the
+    // widest regular-customer text: the tabs' pane is narrower than the
+    // search tab's detail window.
+    std::array<int32_t, 3> MenuColumnWidths{152, 58, 85};
+    int32_t FreqTextWidth = 265;
 };
 
 // One row of the information panel: the panel's name and its value.

@@ -14,6 +14,8 @@ namespace {
 constexpr int cToggleWidth = 52;
 constexpr int cToggleHeight = 30;
 constexpr int cBalloonLine = 8;
+// Three lines in the 55-pixel row.
+constexpr int cExposureLineHeight = 18;
 
 TImage* fnToggle(QWidget* parent, int32_t group, int x)
 {
@@ -29,10 +31,14 @@ TImage* fnToggle(QWidget* parent, int32_t group, int x)
     return toggle;
 }
 
+// The lines are set closer than the face's own spacing: the exposure and
+// a reason wrapped to two lines beneath it fit the row's height together.
 QString fnParagraph(const QString& text, const QString& colour)
 {
-    return QStringLiteral("<p align=\"center\" style=\"margin:0\"><font face=\"%1\" color=\"%2\" style=\"font-size:11pt\">%3</font></p>")
-        .arg(fnBuiltInFontName(QStringLiteral("Noto Sans KR")).toHtmlEscaped(), colour, text.toHtmlEscaped());
+    return QStringLiteral("<p align=\"center\" style=\"margin:0; -qt-line-height-type:fixed; line-height:%3px\">"
+                          "<font face=\"%1\" color=\"%2\" style=\"font-size:11pt\">%4</font></p>")
+        .arg(fnBuiltInFontName(QStringLiteral("Noto Sans KR")).toHtmlEscaped(), colour,
+             QString::number(cExposureLineHeight), text.toHtmlEscaped());
 }
 
 } // namespace

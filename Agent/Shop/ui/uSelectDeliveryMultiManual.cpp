@@ -32,7 +32,9 @@ const QString cTimeStyle = QStringLiteral(
     "QPushButton { background: white; border: 1px solid #C8C8C8; border-radius: 6px; font-size: 18px; color: #181818; }"
     "QPushButton:checked { border: 2px solid #FB521C; color: #FB521C; }"
     "QPushButton:disabled { color: #C8C8C8; }");
-const QString cCallStyle = QStringLiteral("QPushButton { background: #FB521C; color: white; border: none; font-size: 20px; }"
+// Bold like the direct-delivery picture's caption beneath it.
+const QString cCallStyle = QStringLiteral("QPushButton { background: #FB521C; color: white; border: none; font-size: 20px;"
+                                          " font-weight: bold; }"
                                           "QPushButton:disabled { background: #C8C8C8; }");
 
 void prSetLabelColour(QLabel* ALabel, const QColor& AColour)

@@ -351,4 +351,117 @@ TEST(OnSearchDetail, ShowsTheFinishedOrderOrStaysBlankWhenItCannotBeFetched)
     gAppDir.prSet(QString());
 }
 
+
+struct TSearchDetailCase
+{
+    const char* Name;
+    bool OwnFleet;
+    int MenuLines;  // 14 are more than the grid shows
+    const char* Screenshot;
+};
+
+void PrintTo(const TSearchDetailCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class OnSearchDetailLayout : public ::testing::TestWithParam<TSearchDetailCase>
+{
+};
+
+QRect fnRectIn(const QWidget* AWidget, const QWidget* AAncestor)
+{
+    return QRect(AWidget->mapTo(AAncestor, QPoint(0, 0)), AWidget->size());
+}
+
+// The window's grid keeps its own three columns whole beside the order's
+// information, with its scroll buttons, and every amount shows whole.
+TEST_P(OnSearchDetailLayout, TheGridAmountsAndScrollButtonsShowWholeBesideTheInformation)
+{
+    const TSearchDetailCase& row = GetParam();
+    QWidget owner;
+    owner.resize(1024, 768);
+    owner.show();
+    TfrmOnSearch_Detail detail(&owner, [&row](TOrder& order) {
+        order.FPatstoNm = QStringLiteral("포카니 본점");
+        order.FOrdTpCd = QStringLiteral("01");
+        order.FOrdId = QStringLiteral("B2612141L1");
+        order.SetOrdProgStatCd(QStringLiteral("40"));
+        order.FCmptDttm = QStringLiteral("20261214123000");
+        order.SetSetlTm(QStringLiteral("114500"));
+        order.FDelvAddrRoadNm = QStringLiteral("서울특별시 종로구 세종대로 175 세종문화회관 별관 2층 사무실");
+        order.FDelvAddrLotNoNm = QStringLiteral("세종로 81-3");
+        order.FOrdConadrNo = QStringLiteral("050-1234-5678");
+        order.FReglCustYN = true;
+        order.FReglCustGrpNm = QStringLiteral("단골 고객");
+        order.FReglCustService = QStringLiteral("음료 서비스와 단무지 추가, 다음 주문 때 쓰는 천 원 할인 쿠폰 한 장");
+        if (row.OwnFleet) {
+            order.FDelvTpCd = QStringLiteral("02");
+            order.FDelvAgentNm = QStringLiteral("포카니 배달");
+            order.FDelvStaTm = QStringLiteral("121000");
+        }
+        order.FOrdAmt = 118000;
+        order.FDelvFee = 6000;
+        for (int line = 1; line <= row.MenuLines; ++line) {
+            TOrderDetail menu;
+            menu.MenuID = QStringLiteral("M%1").arg(line);
+            menu.MenuNm = QStringLiteral("로제 떡볶이 %1").arg(line);
+            menu.OrdQty = 10 + line;
+            menu.OrdAmt = 18000;
+            order.AddOrderDetail(menu);
+        }
+        return true;
+    });
+    detail.show();
+    ASSERT_TRUE(fnSaveSettled(&detail, QString::fromLatin1(row.Screenshot)));
+    TOrderDetailPane* pane = detail.fnDetailPane();
+    QTableWidget* grid = pane->fnMenuGrid();
+    EXPECT_EQ(grid->columnWidth(0), 211);
+    EXPECT_EQ(grid->columnWidth(1), 60);
+    EXPECT_EQ(grid->columnWidth(2), 91);
+    EXPECT_GE(grid->viewport()->width(), 211 + 60 + 91) << "the three columns whole";
+    const QRect info = fnRectIn(pane->fnControl<QWidget>(QStringLiteral("sbOrderInfo")), pane);
+    EXPECT_TRUE(pane->rect().contains(info));
+    EXPECT_FALSE(fnRectIn(grid, pane).intersects(info));
+    for (const char* name : {"btnMenuUp", "btnMenuDown"}) {
+        SCOPED_TRACE(name);
+        auto* button = pane->fnControl<TImage>(QString::fromLatin1(name));
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->fnPictureRect().size(), QPixmap(QStringLiteral(":/images/IMG_SCROLL_UP_OFF")).size())
+            << "the picture at its own size";
+        const QRect place = fnRectIn(button, pane);
+        EXPECT_TRUE(pane->rect().contains(place));
+        EXPECT_FALSE(place.intersects(info));
+    }
+    // Down only while lines lie below the grid's shown rows, as laid out.
+    EXPECT_EQ(pane->fnControl<TImage>(QStringLiteral("btnMenuDown"))->isEnabled(), row.MenuLines > 10);
+    EXPECT_FALSE(pane->fnControl<TImage>(QStringLiteral("btnMenuUp"))->isEnabled());
+    for (int line = 0; line < row.MenuLines; ++line) {
+        const QTableWidgetItem* amount = grid->item(line, 2);
+        ASSERT_NE(amount, nullptr);
+        EXPECT_LE(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) + 4, grid->columnWidth(2))
+            << amount->text().toStdString();
+    }
+    for (const char* name : {"lblOrderAmt", "lblOrderDeliAmt", "lblTotalAmt"}) {
+        SCOPED_TRACE(name);
+        auto* amount = pane->fnControl<QLabel>(QString::fromLatin1(name));
+        ASSERT_TRUE(amount->isVisible());
+        EXPECT_GE(amount->width(), QFontMetrics(amount->font()).horizontalAdvance(amount->text()));
+        const QRect place = fnRectIn(amount, pane);
+        EXPECT_TRUE(pane->rect().contains(place));
+        EXPECT_FALSE(place.intersects(info));
+    }
+}
+
+const TSearchDetailCase cSearchDetailCases[] = {
+    {"Delivery", false, 14, "OnSearch_Detail_delivery"},
+    {"OwnFleet", true, 14, "OnSearch_Detail_own_fleet"},
+    {"FewLines", false, 3, "OnSearch_Detail_few_lines"},
+    {"NoLines", false, 0, "OnSearch_Detail_no_lines"},
+};
+INSTANTIATE_TEST_SUITE_P(OnSearchDetail, OnSearchDetailLayout, ::testing::ValuesIn(cSearchDetailCases),
+                         [](const ::testing::TestParamInfo<TSearchDetailCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
 } // namespace

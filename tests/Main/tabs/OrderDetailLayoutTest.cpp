@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Main/tabs/uOnFinish.h"
@@ -148,5 +151,166 @@ INSTANTIATE_TEST_SUITE_P(Tabs, OrderDetailLayoutTest, ::testing::ValuesIn(cPaneC
                          [](const ::testing::TestParamInfo<TPaneCase>& AInfo) {
                              return std::string(AInfo.param.Name);
                          });
+
+
+// The member badge of own-fleet orders stands right-aligned in the column's
+// shown width, 6 pixels from its edge, whether or not the column needs its
+// scroll bar, and follows when the bar comes and goes.
+class MemberBadgeTest : public ::testing::Test
+{
+protected:
+    MemberBadgeTest()
+    {
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FWindow.resize(cTabWidth, cTabHeight);
+    }
+    ~MemberBadgeTest() override { gMainWindowHandle = cNoHandle; }
+
+    void prPut(const QString& AOrdNo, bool ALongRequests)
+    {
+        FBoard.prPut(AOrdNo, QStringLiteral("01"), QStringLiteral("20"), 30, [ALongRequests](TOrder& AOrder) {
+            AOrder.FDelvTpCd = QStringLiteral("02");
+            AOrder.FDelvProgStatCd = QStringLiteral("00");
+            AOrder.FDelvAddrRoadNm = cRoadAddress;
+            AOrder.FOrdConadrNo = QStringLiteral("050-1234-5678");
+            AOrder.FAgrmYN = true;
+            AOrder.FMemberOrderCnt = 3;
+            if (ALongRequests) {
+                AOrder.FEtcReqPntCont = cShopRequest.repeated(3);
+                AOrder.FDelvOrdReqPntCont = cDeliveryRequest.repeated(3);
+            }
+        });
+    }
+
+    // The badge's right edge in the column's shown area: 6 inside its width.
+    void prExpectBadgeAtTheShownEdge(const char* AStep)
+    {
+        SCOPED_TRACE(AStep);
+        QCoreApplication::processEvents();
+        auto* scroll = FPane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"));
+        auto* shape = FPane->fnControl<QWidget>(QStringLiteral("shpMemberOrderCnt"));
+        auto* label = FPane->fnControl<QLabel>(QStringLiteral("lblMemberOrderCnt"));
+        ASSERT_TRUE(shape->isVisible());
+        EXPECT_EQ(label->text(), QStringLiteral("3번째 주문 고객"));
+        const QRect shown = fnRectIn(shape, scroll->viewport());
+        EXPECT_EQ(shown.right() + 1, scroll->viewport()->width() - 6);
+        EXPECT_EQ(shape->width(), label->width() + 12);
+        EXPECT_EQ(label->x(), shape->x() + 6);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    }
+
+    TFakeClock FClock{fnTabsNow()};
+    TMessageSink FMainWindow;
+    TOrderBoard FBoard;
+    QWidget FWindow;
+    TOrderDetailPane* FPane = nullptr;
+};
+
+TEST_F(MemberBadgeTest, StandsInTheShownWidthWithAndWithoutTheScrollBar)
+{
+    prPut(QStringLiteral("S1"), false);
+    prPut(QStringLiteral("L1"), true);
+    FBoard.prPublish();
+    auto* tab = new TfrmOnProgress(&FWindow, FBoard.fnServices());
+    tab->setGeometry(0, 0, cTabWidth, cTabHeight);
+    FWindow.show();
+    tab->RefreshOrder();
+    FPane = tab->fnDetailPane();
+    auto* bar = FPane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"))->verticalScrollBar();
+
+    tab->SetFocusOrder(QStringLiteral("S1"));
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("member_badge_short")));
+    ASSERT_FALSE(bar->isVisible());
+    prExpectBadgeAtTheShownEdge("without the scroll bar");
+
+    tab->SetFocusOrder(QStringLiteral("L1"));
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("member_badge_scroll_bar")));
+    ASSERT_TRUE(bar->isVisible());
+    prExpectBadgeAtTheShownEdge("with the scroll bar");
+
+    tab->SetFocusOrder(QStringLiteral("S1"));
+    ASSERT_FALSE(bar->isVisible());
+    prExpectBadgeAtTheShownEdge("the scroll bar gone again");
+
+    tab->SetFocusOrder(QStringLiteral("L1"));
+    FWindow.resize(cTabWidth, cTabHeight - 120);
+    tab->setGeometry(0, 0, cTabWidth, cTabHeight - 120);
+    prExpectBadgeAtTheShownEdge("a lower tab");
+}
+
+
+struct TFreqCase
+{
+    const char* Name;
+    const char* Reason;
+    const char* Service;
+};
+
+void PrintTo(const TFreqCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+class RegularCustomerTest : public ::testing::TestWithParam<TFreqCase>
+{
+protected:
+    RegularCustomerTest()
+    {
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FWindow.resize(cTabWidth, cTabHeight);
+    }
+    ~RegularCustomerTest() override { gMainWindowHandle = cNoHandle; }
+
+    TFakeClock FClock{fnTabsNow()};
+    TMessageSink FMainWindow;
+    TOrderBoard FBoard;
+    QWidget FWindow;
+};
+
+// The group's shape is its text and 6 pixels each side; the service text
+// as wide as it needs, both in the column's shown width.
+TEST_P(RegularCustomerTest, TheReasonShapeHugsItsText)
+{
+    const TFreqCase& row = GetParam();
+    FBoard.prPut(QStringLiteral("R1"), QStringLiteral("02"), QStringLiteral("20"), 30, [&row](TOrder& AOrder) {
+        AOrder.FReglCustYN = true;
+        AOrder.FReglCustGrpNm = QString::fromUtf8(row.Reason);
+        AOrder.FReglCustService = QString::fromUtf8(row.Service);
+    });
+    FBoard.prPublish();
+    auto* tab = new TfrmOnProgress(&FWindow, FBoard.fnServices());
+    tab->setGeometry(0, 0, cTabWidth, cTabHeight);
+    FWindow.show();
+    tab->RefreshOrder();
+    tab->SetFocusOrder(QStringLiteral("R1"));
+    TOrderDetailPane* pane = tab->fnDetailPane();
+    ASSERT_TRUE(fnSaveSettled(&FWindow, QStringLiteral("regular_customer_%1").arg(QLatin1String(row.Name))));
+    auto* reason = pane->fnControl<QLabel>(QStringLiteral("lblFreqReason"));
+    auto* service = pane->fnControl<QLabel>(QStringLiteral("lblFreqString"));
+    ASSERT_TRUE(reason->isVisible());
+    // The texts' widths with their fractions, whole pixels up.
+    const auto textWidth = [](const QLabel* ALabel) {
+        return static_cast<int>(std::ceil(QFontMetricsF(ALabel->font()).horizontalAdvance(ALabel->text())));
+    };
+    const int reasonText = textWidth(reason);
+    EXPECT_EQ(reason->text(), QString::fromUtf8(row.Reason));
+    EXPECT_EQ(reason->width(), std::min(reasonText, 265) + 12) << "the shape";
+    const int serviceText = textWidth(service);
+    EXPECT_EQ(service->width(), std::min(serviceText, 265));
+    const QWidget* shown = pane->fnControl<QScrollArea>(QStringLiteral("sbOrderInfo"))->viewport();
+    for (const QLabel* label : {reason, service}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_TRUE(shown->rect().contains(fnRectIn(label, shown)));
+        EXPECT_EQ(label->height(), label->sizeHint().height()) << "one line";
+    }
+}
+
+const TFreqCase cFreqCases[] = {
+    {"ShortService", "단골", "음료 서비스"},
+    {"LongService", "단골 고객", "음료 서비스와 단무지 추가, 다음 주문 때 쓰는 천 원 할인 쿠폰 한 장"},
+    {"NoService", "VIP", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Tabs, RegularCustomerTest, ::testing::ValuesIn(cFreqCases),
+                         [](const ::testing::TestParamInfo<TFreqCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

@@ -29,6 +29,30 @@ protected:
     TSettingsScreenEnv FScreen;
 };
 
+// The port picker is the short field of its underline's picture, starting
+// where the speed picker below it starts: its value and arrow over the line,
+// the search button after it.
+TEST_F(PrinterSetScreenTest, ThePortPickerLinesUpWithTheSpeedPicker)
+{
+    FScreen.prSetSlots({ fnUsedSlot(QStringLiteral("COM"), QStringLiteral("COM3")) });
+    TfrmPrinterSet screen(nullptr);
+    screen.show();
+    const TPrinterConnectionArea* area = screen.FConnection;
+    EXPECT_TRUE(fnSaveScreenshot(&screen, QStringLiteral("PrinterSet_Serial_Lines")));
+    // Where a picture is drawn, in the page's terms.
+    const auto drawn = [](const TImage* AImage) { return AImage->fnPictureRect().translated(AImage->pos()); };
+    const QRect portLine = drawn(area->Img_Comport_Line);
+    const QRect speedLine = drawn(area->Img_BaudRate_Line);
+    EXPECT_EQ(portLine.left(), speedLine.left());
+    EXPECT_EQ(portLine.size(), fnResourcePicture(area->Img_Comport_Line->ResName()).deviceIndependentSize().toSize())
+        << "the short line at its own size";
+    EXPECT_EQ(area->LB_PPortValue->x(), portLine.left());
+    EXPECT_LE(area->LB_PPortValue->geometry().right(), area->Img_ComPortSelect->x());
+    EXPECT_EQ(area->Img_ComPortSelect->geometry().right(), portLine.right());
+    EXPECT_GT(area->Img_ComPrintSearch->x(), portLine.right());
+    EXPECT_LT(area->Img_ComPrintSearch->x(), area->Img_BaudRateSelect->x()) << "beside the field";
+}
+
 TEST_F(PrinterSetScreenTest, Pages)
 {
     TPrinterSetting serial = fnUsedSlot(QStringLiteral("COM"), QStringLiteral("COM3"));

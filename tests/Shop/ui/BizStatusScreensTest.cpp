@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTextDocument>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
@@ -282,5 +283,64 @@ TEST(BizStatusRow, BalloonCutsTheNameIntoLinesOfEight)
 {
     EXPECT_EQ(fnBalloonText(QStringLiteral("포카니본점서울역앞이층")), QStringLiteral("포카니본점서울역\n앞이층"));
 }
+
+
+struct TExposureCase
+{
+    const char* Name;
+    const char* StopYn;
+    const char* Reason;
+};
+
+void PrintTo(const TExposureCase& row, std::ostream* stream)
+{
+    *stream << row.Name;
+}
+
+class BizStatusRowExposure : public ::testing::TestWithParam<TExposureCase>
+{
+};
+
+// The exposure and its reason show whole inside the row: every line of
+// them, the reason's wrapped ones too.
+TEST_P(BizStatusRowExposure, ShowsEveryLineInsideTheRow)
+{
+    const TExposureCase& row = GetParam();
+    prInitFormImages();
+    QWidget owner;
+    owner.resize(TfrmBizStatusSettingPanel::cRowWidth, TfrmBizStatusSettingPanel::cRowHeight);
+    TfrmBizStatusSettingPanel panel(&owner);
+    TShopSaleInfo shop = fnShop(QStringLiteral("P0009"), QStringLiteral("01"), QStringLiteral("00"), QString());
+    shop.PatstoExpsStopYn = QString::fromLatin1(row.StopYn);
+    shop.DisableYn = shop.PatstoExpsStopYn;
+    shop.PatstoExpsStopRsnNm = QString::fromUtf8(row.Reason);
+    panel.SetShopSaleInfo(shop);
+    panel.ApplyData();
+    owner.show();
+    fnSaveScreenshot(&owner, QStringLiteral("BizStatusRow_%1").arg(QLatin1String(row.Name)));
+    QLabel* exposure = panel.lblPatstoExps;
+    EXPECT_TRUE(panel.rect().contains(exposure->geometry()));
+    EXPECT_LE(exposure->heightForWidth(exposure->width()), exposure->height()) << "no line clipped";
+    // Nor a line's letters: the label's top and bottom pixel rows are blank.
+    const QImage drawn = exposure->grab().toImage();
+    const QRgb blank = drawn.pixel(0, 0);
+    for (int y : {0, drawn.height() - 1})
+        for (int x = 0; x < drawn.width(); ++x)
+            ASSERT_EQ(drawn.pixel(x, y), blank) << "letters at row " << y << ", column " << x;
+    QTextDocument shown;
+    shown.setHtml(exposure->text());
+    EXPECT_TRUE(shown.toPlainText().contains(QString::fromUtf8(row.Reason)));
+}
+
+const TExposureCase cExposureCases[] = {
+    {"Shown", "0", ""},
+    {"StoppedWithoutReason", "1", ""},
+    {"StoppedShortReason", "1", "심사중"},
+    {"StoppedTwoLineReason", "1", "영업신고증 확인 중"},
+    {"ShownWithReason", "0", "영업신고증 확인 중"},
+    {"ReasonWithPlaceholders", "1", "심사 %1 %3 %4"},
+};
+INSTANTIATE_TEST_SUITE_P(BizStatusRow, BizStatusRowExposure, ::testing::ValuesIn(cExposureCases),
+                         [](const ::testing::TestParamInfo<TExposureCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -539,6 +539,18 @@ TEST_F(RiderCallDialog, TimesFollowTheAgencyAndThePressedButtonIsKept)
     EXPECT_EQ(FDialog->SelectTime(), QStringLiteral("30"));
 }
 
+// The call button's caption is set bold, as the direct-delivery picture's
+// caption below it is drawn.
+TEST_F(RiderCallDialog, TheCallCaptionHasTheDirectDeliveryCaptionsWeight)
+{
+    FRequests.FReplies << fnTimes(QStringLiteral("10/20/30"));
+    FDialog->show();
+    ASSERT_TRUE(fnAnswered(1));
+    EXPECT_EQ(FDialog->btnCall->text(), QStringLiteral("기사 호출"));
+    EXPECT_GE(FDialog->btnCall->font().weight(), QFont::Bold);
+    EXPECT_EQ(FDialog->btnCall->font().pixelSize(), 20);
+}
+
 // The list changes while the dialog shows: each image keeps its agency, and
 // an agency no longer linked is asked nothing.
 TEST_F(RiderCallDialog, AListChangedMidDialogNeverSwapsTheAgency)

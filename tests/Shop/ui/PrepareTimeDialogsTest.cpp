@@ -251,6 +251,42 @@ TEST_P(PrepareTimeDialogs, WithoutTheOrdersShopOrAReplyPauseStaysOff)
     EXPECT_EQ(dialog->result(), mrOk) << "NORMAL unchanged needs no request";
 }
 
+QLabel* fnLabelOfText(const QWidget* parent, const QString& text)
+{
+    for (QLabel* label : parent->findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+
+// The daily reset note reads as one sentence: its three parts one after the
+// other on one line, the first followed by a space, each shown whole.
+TEST_P(PrepareTimeDialogs, TheDailyResetNoteReadsAsOneLine)
+{
+    const TDialogCase& kind = GetParam();
+    const std::unique_ptr<TPrepareTimeDialog> dialog = fnOpen(kind, {fnOrderShop(QStringLiteral("01"))});
+    QLabel* parts[] = {fnLabelOfText(dialog.get(), QStringLiteral("※ 매일 오전 05시 이후 첫 로그인시")),
+                       fnLabelOfText(dialog.get(), QStringLiteral("“보통”")),
+                       fnLabelOfText(dialog.get(), QStringLiteral("으로 변경됩니다."))};
+    for (QLabel* part : parts) {
+        ASSERT_NE(part, nullptr);
+        SCOPED_TRACE(part->text().toStdString());
+        EXPECT_GE(part->width(), QFontMetrics(part->font()).horizontalAdvance(part->text()));
+        EXPECT_EQ(part->y(), parts[0]->y());
+        EXPECT_TRUE(dialog->rect().contains(part->geometry()));
+    }
+    // Where each part's text ends: the labels draw from their left edge.
+    const auto textEnd = [](const QLabel* part) {
+        EXPECT_TRUE(part->alignment() & Qt::AlignLeft);
+        return part->x() + QFontMetrics(part->font()).horizontalAdvance(part->text());
+    };
+    const int space = QFontMetrics(parts[0]->font()).horizontalAdvance(QLatin1Char(' '));
+    EXPECT_EQ(parts[1]->x() - textEnd(parts[0]), space);
+    EXPECT_EQ(parts[2]->x(), textEnd(parts[1]));
+    EXPECT_GE(parts[1]->x(), parts[0]->x() + parts[0]->width()) << "no part over another";
+    EXPECT_GE(parts[2]->x(), parts[1]->x() + parts[1]->width());
+}
+
 INSTANTIATE_TEST_SUITE_P(PrepareTime, PrepareTimeDialogs, ::testing::ValuesIn(cDialogs),
                          [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.FName); });
 
