@@ -359,7 +359,8 @@ bool TLog::fnOpen(const QString& sDir, const QString& sFileName)
         return false;
     }
     fnRestrictToOwner(FFileStream.fileName());
-    FFailureReported = false;
+    // A file that opens is not yet one that takes lines: on a full disk the
+    // open succeeds and every write fails, so only a write ends the report.
     return true;
 }
 
@@ -385,7 +386,7 @@ bool TLog::fnWriteLine(QByteArrayView line)
 {
     const qint64 written = FFileStream.write(line.data(), line.size());
     if (written == line.size() && FFileStream.flush())
-        return true;
+        return fnWriteSucceeded();
     // What reached the file stays there: only the rest waits for the next
     // attempt, or a reopened file would get that part twice.
     FBuffer.append(line.sliced(std::max<qint64>(written, 0)));
@@ -407,6 +408,14 @@ bool TLog::fnFlush()
         return fnWriteFailed();
     // Emptied, not freed: the next line reuses the room.
     FBuffer.resize(0);
+    return fnWriteSucceeded();
+}
+
+bool TLog::fnWriteSucceeded()
+{
+    if (FFailureReported)
+        prReportOnStderr(QStringLiteral("can write %1 again").arg(FFileStream.fileName()));
+    FFailureReported = false;
     return true;
 }
 

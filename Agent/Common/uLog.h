@@ -22,8 +22,9 @@ enum TLogLevel : uint8_t {
 // Appends UTF-8 lines to one log file, switching files on request. Other
 // processes may read the file while it is open, and may write to it through
 // a TLog of their own: every write lands at the end the file has then. Never
-// throws: a file that cannot be opened keeps the lines in the buffer until a
-// later line gets through, and is reported once on stderr.
+// throws: a file that cannot be opened or written keeps the lines in the
+// buffer until a later line gets through; stderr hears of it once when it
+// begins and once when lines get through again.
 class TLog
 {
 public:
@@ -47,6 +48,8 @@ private:
     bool fnFlush();
     // Reports the first of a run of failures and closes the file.
     bool fnWriteFailed();
+    // Ends a run of failures, reporting that lines get through again.
+    bool fnWriteSucceeded();
 
     // UTF-8 lines not written yet.
     QByteArray FBuffer;

@@ -326,11 +326,17 @@ struct TOrderLocationChange
     TOrderLocation ToLocation = olNone;
 };
 
+// The state whose once-only slips a receipt job of every slip was queued
+// for, each with its mark on the stored order (acceptance, completion,
+// cancel); none for staff reprints and for jobs of no order.
+enum TReceiptState : uint8_t { rsNone, rsAccepted, rsFinished, rsCancelled };
+
 struct TPrintOutJob
 {
     QString OrdNo;
     QString PatstoNo;
     bool Reissue = false;
+    TReceiptState ReceiptState = rsNone;
     QList<QByteArray> PrtList;   // ready ESC/POS lines, code page 949
     QStringList PrtAmtList;
     int32_t PrintAllCustShop = 0;

@@ -29,6 +29,8 @@ class TOrderReceiptOutput
 public:
     virtual ~TOrderReceiptOutput() = default;
     // Queues the order's receipts of the kind (0 every slip) and its labels.
+    // A job of every slip carries the state whose slips it was queued for,
+    // so that a job that gives up hands back that state alone.
     virtual void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                                 bool AReIssue) = 0;
+                                 bool AReIssue, TReceiptState AState) = 0;
 };

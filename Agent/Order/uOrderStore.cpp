@@ -641,7 +641,7 @@ void TOrderStore::prPrintReceipts(const TOrder& AOrder, const QString& AFormat)
 {
     prWriteLog(llNone, AFormat.arg(QStringLiteral("프린터 출력 처리 대기열에 삽입합니다."), AOrder.FOrdNo));
     if (FReceipts)
-        FReceipts->PrintOutReceipt(0, AOrder.FPatstoNo, AOrder.FOrdNo, false);
+        FReceipts->PrintOutReceipt(0, AOrder.FPatstoNo, AOrder.FOrdNo, false, fnReceiptState(AOrder));
 }
 
 void TOrderStore::prPrintByAppChannel(TOrder& AOrder, bool& vMark)
@@ -672,14 +672,28 @@ void TOrderStore::prCancelEffects(TOrder& AOrder)
     }
 }
 
-bool* TOrderStore::fnReceiptMark(TOrder& AOrder)
+TReceiptState TOrderStore::fnReceiptState(const TOrder& AOrder)
 {
     switch (AOrder.OrderLocation()) {
     case olProgress:
     case olReservation:
-        return &AOrder.FPrintYN;
+        return rsAccepted;
     case olFinish:
-        return AOrder.OrdProgStatCd() == QStringLiteral("90") ? &AOrder.FCancelPrintYN : &AOrder.FFinishPrintYN;
+        return AOrder.OrdProgStatCd() == QStringLiteral("90") ? rsCancelled : rsFinished;
+    default:
+        return rsNone;
+    }
+}
+
+bool* TOrderStore::fnReceiptMark(TOrder& AOrder, TReceiptState AState)
+{
+    switch (AState) {
+    case rsAccepted:
+        return &AOrder.FPrintYN;
+    case rsFinished:
+        return &AOrder.FFinishPrintYN;
+    case rsCancelled:
+        return &AOrder.FCancelPrintYN;
     default:
         return nullptr;
     }
@@ -689,7 +703,7 @@ void TOrderStore::prSettleOwedReceipts(TOrder& AOrder)
 {
     if (!AOrder.FReceiptsOwedYN)
         return;
-    bool* mark = fnReceiptMark(AOrder);
+    bool* mark = fnReceiptMark(AOrder, fnReceiptState(AOrder));
     if (!mark)
         return;
     if (!*mark) {
@@ -699,13 +713,22 @@ void TOrderStore::prSettleOwedReceipts(TOrder& AOrder)
     AOrder.FReceiptsOwedYN = false;
 }
 
-void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo)
+void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState)
 {
     TLock lock(FOrderListCS);
     TOrder* stored = fnFind(AOrdNo);
-    bool* mark = stored ? fnReceiptMark(*stored) : nullptr;
+    if (!stored)
+        return;
+    const TReceiptState present = fnReceiptState(*stored);
+    bool* mark = fnReceiptMark(*stored, present);
     if (!mark)
         return;
+    if (present != AState) {
+        prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
+                                 .arg(cTag + QStringLiteral("SetReceiptsNotPrinted"),
+                                      QStringLiteral("주문상태가 변경되어 출력하지 못한 영수증을 다시 출력하지 않습니다."), AOrdNo));
+        return;
+    }
     *mark = false;
     stored->FReceiptsOwedYN = true;
     prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
@@ -982,7 +1005,7 @@ void TOrderStoreRelay::prSetStore(const std::shared_ptr<TOrderStore>& AStore)
     FStore = AStore;
 }
 
-void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo)
+void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState)
 {
     std::shared_ptr<TOrderStore> store;
     {
@@ -990,5 +1013,5 @@ void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo)
         store = FStore.lock();
     }
     if (store)
-        store->SetReceiptsNotPrinted(AOrdNo);
+        store->SetReceiptsNotPrinted(AOrdNo, AState);
 }

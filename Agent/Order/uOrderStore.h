@@ -105,10 +105,12 @@ public:
     // gets its acceptance slips here at the latest, also when the store
     // refuses the merge.
     bool SetOrderModify(std::unique_ptr<TOrder>& AOrder);
-    // A print of the order gave up for want of its detail: the mark of its
-    // present state is cleared and the order owes its slips until its next
-    // merge (of any kind) prints them.
-    void SetReceiptsNotPrinted(const QString& AOrdNo);
+    // A print of the order, queued for the state's slips, gave up for want
+    // of its detail: while the order is still in that state, its mark is
+    // cleared and the order owes the slips until its next merge (of any
+    // kind) prints them. An order that has moved on since owes nothing: its
+    // new state's own job prints what this one would print now.
+    void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
 
     // Local state and staff actions (the argument is the caller's copy) ------
     void SetOrderTarget(const QString& AOrdNo, THandle ACard);
@@ -201,16 +203,18 @@ private:
     void prPostOrderNotice(int AMsg, const QString& AOrdNo);
     void prStopSound(const QString& AOrdNo);
     void prPlaySound(TOrder& AOrder, TSoundType ASoundType);
-    // The receipts of every slip; AFormat is the log line's "%1 (%2)" form.
+    // The receipts of every slip, for the order's present state (it is
+    // filed there first); AFormat is the log line's "%1 (%2)" form.
     void prPrintReceipts(const TOrder& AOrder, const QString& AFormat = QStringLiteral("%1 (%2)"));
     // Acceptance and completion receipts of an order accepted in an
     // order-reception app print only while the setting allows; the mark is
     // set either way.
     void prPrintByAppChannel(TOrder& AOrder, bool& vMark);
     void prCancelEffects(TOrder& AOrder);
-    // The once-only mark of the receipts due in the order's present state;
-    // null while it waits for acceptance.
-    static bool* fnReceiptMark(TOrder& AOrder);
+    // The state whose receipts are due in the order's present location, and
+    // that state's once-only mark; none (null) while it waits for acceptance.
+    static TReceiptState fnReceiptState(const TOrder& AOrder);
+    static bool* fnReceiptMark(TOrder& AOrder, TReceiptState AState);
     // Prints the slips that the order owes, unless its mark says that they
     // were printed; the debt is settled either way once it has a mark.
     void prSettleOwedReceipts(TOrder& AOrder);
@@ -244,7 +248,7 @@ class TOrderStoreRelay
 {
 public:
     void prSetStore(const std::shared_ptr<TOrderStore>& AStore);
-    void SetReceiptsNotPrinted(const QString& AOrdNo);
+    void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
 
 private:
     std::mutex FLock;

@@ -163,7 +163,7 @@ int32_t TPrintOutThread::DoPrintOutJob(TPrintOutJob& AJob)
         break;
     default:
         Receipt_Printer_Output(FOutputs, AJob.PrintAllCustShop, AJob.PatstoNo, AJob.OrdNo, waitingTime,
-                               WaitForPrintOutJob(), AJob.Reissue);
+                               WaitForPrintOutJob(), AJob.Reissue, AJob.ReceiptState);
         break;
     }
     return waitingTime;
@@ -266,13 +266,14 @@ void TPrintManager::prStopSide(std::unique_ptr<TPrintOutThreadBase>& AThread, TP
 }
 
 void TPrintManager::PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                                    bool AReIssue)
+                                    bool AReIssue, TReceiptState AState)
 {
     if (FPrintOutThread) {
         auto job = fnNewJob(APrintAllCustShop);
         job->PatstoNo = APatstoNo;
         job->OrdNo = AOrdNo;
         job->Reissue = AReIssue;
+        job->ReceiptState = AState;
         AddPrintOutJob(std::move(job));
     }
     PrintOutLabel(APrintAllCustShop, APatstoNo, AOrdNo);
@@ -391,9 +392,9 @@ bool fnWithPrintManager(const std::function<void(TPrintManager&)>& ACall)
 }
 
 void TGlobalReceiptOutput::PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo,
-                                           const QString& AOrdNo, bool AReIssue)
+                                           const QString& AOrdNo, bool AReIssue, TReceiptState AState)
 {
     fnWithPrintManager([&](TPrintManager& manager) {
-        manager.PrintOutReceipt(APrintAllCustShop, APatstoNo, AOrdNo, AReIssue);
+        manager.PrintOutReceipt(APrintAllCustShop, APatstoNo, AOrdNo, AReIssue, AState);
     });
 }

@@ -82,8 +82,9 @@ struct TPrintOutputs
     std::shared_ptr<TListOutput> FLists;
     TDetailRetry FDetailRetry;
     // Told of an order whose receipts (every slip, not a reprint) gave up
-    // for want of its detail, so that they are printed again later.
-    std::function<void(const QString& AOrdNo)> FOnReceiptsNotPrinted;
+    // for want of its detail, with the state the job was queued for, so
+    // that they are printed again later while the order is still in it.
+    std::function<void(const QString& AOrdNo, TReceiptState AState)> FOnReceiptsNotPrinted;
 };
 
 // Logs that the routine has nothing to run with; false for its caller.

@@ -254,7 +254,8 @@ bool Make_Receipt_Pages(const TPrintOutputs& AOutputs, const TPrinterSetting& AS
 }
 
 bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCustShop, const QString& APatstoNo,
-                            const QString& AOrdNo, int32_t& AWaitingTime, TEvent& AStopEvent, bool AReissue)
+                            const QString& AOrdNo, int32_t& AWaitingTime, TEvent& AStopEvent, bool AReissue,
+                            TReceiptState AQueuedFor)
 {
     TOrder order;
     order.FPatstoNo = APatstoNo;
@@ -264,9 +265,11 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
         break;
     case drFailed:
         // The order's mark was set when this job was queued; without this
-        // report nothing would queue it again.
-        if (APrintAllCustShop == 0 && !AReissue && AOutputs.FOnReceiptsNotPrinted)
-            AOutputs.FOnReceiptsNotPrinted(AOrdNo);
+        // report nothing would queue it again. The state goes with it: the
+        // order may have moved on meanwhile, and its new state's job prints
+        // the slips that this one would print now.
+        if (APrintAllCustShop == 0 && !AReissue && AQueuedFor != rsNone && AOutputs.FOnReceiptsNotPrinted)
+            AOutputs.FOnReceiptsNotPrinted(AOrdNo, AQueuedFor);
         return false;
     case drStopped:
         return false;

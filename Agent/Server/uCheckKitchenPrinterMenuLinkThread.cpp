@@ -15,7 +15,6 @@
 namespace {
 
 const QString cGetMenuListTag = QStringLiteral("uCheckKitchenPrinterMenuLinkThread.GetMenuList");
-const QString cExecuteTag = QStringLiteral("uCheckKitchenPrinterMenuLinkThread.Execute");
 const QString cBodyText = QStringLiteral("응답 본문 정보를 구문 분석하는 동안 오류가 발생했습니다.");
 
 // A member's text trimmed, "null" read as empty; nullopt when it is missing.
@@ -113,7 +112,7 @@ void TCheckKitchenPrinterMenuLinkThread::Execute()
         // The send gives up when the window goes or this check is stopped,
         // so a shut-down never waits on it.
         fnSendMessage(fnTarget(), WM_REFRESHMENULINK, 0, 0, nullptr, &FAbort);
-        prWriteLog(llNotice, fnLogText(cExecuteTag, QStringLiteral("주방 프린터에 연결된 메뉴 중 삭제된 메뉴가 있습니다.")));
+        prWriteLog(llNotice, QStringLiteral("주방 프린터에 연결된 메뉴 중 삭제된 메뉴가 있습니다."));
     }
 
     QList<TPrinterSetting> linked = gGlobalList->PrinterList();
@@ -143,8 +142,9 @@ bool TCheckKitchenPrinterMenuLinkThread::fnPruneLinks(QList<TPrinterSetting>& AL
 void TCheckKitchenPrinterMenuLinkThread::prPostBanner(bool AShow, const QString& AText) const
 {
     // The line is written before the window hears of it, so whoever reacts
-    // to the banner finds the reason already in the log.
-    prWriteLog(llNotice, fnLogText(cExecuteTag, AText));
+    // to the banner finds the reason already in the log. The check's own
+    // lines carry no routine tag, unlike those of its request.
+    prWriteLog(llNotice, AText);
     fnPostMessage(fnTarget(), AShow ? WM_SHOWMENULINKBANNER : WM_HIDEMENULINKBANNER);
 }
 

@@ -10,7 +10,7 @@
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uSystem.h"
 #include "Agent/Server/uVersionUpdateThread.h"
-#include "Platform/OwnerOnly.h"
+#include "Platform/DurableFile.h"
 #include "Platform/Process.h"
 
 namespace {
@@ -29,11 +29,14 @@ bool fnWriteParamFile(const QString& fileName, const QString& window, bool inter
                             interactive ? QStringLiteral("True") : QStringLiteral("False"),
                             gUrlRequestVersionListNew.fnGet(), sealed};
     const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    // The credentials are for the downloader alone: the file is created
-    // readable by its owner only.
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, cOwnerOnlyFile) && file.write(text) == text.size() &&
-           file.flush();
+    // The credentials are for the downloader alone: the file is readable by
+    // its owner only. Written whole or not at all: a downloader started on a
+    // file cut short by a full disk would read wrong credentials.
+    const TFileResult written = fnWriteWholeFile(fileName, text, 0600);
+    if (!written)
+        prWriteLog(llFailure, fnLogText(cCreateTag, QStringLiteral("%1 파일을 쓰지 못했습니다. (%2)")
+                                                        .arg(cDownloaderParamFileName, written.FMessage)));
+    return static_cast<bool>(written);
 }
 
 void prWaitForDownloader(qint64 pid, bool interactive)
@@ -67,7 +70,9 @@ bool prCreateUpdaterProcess(const QString& window, bool interactive, bool wait)
         return false;
     }
     const QString paramFile = gAppDir.fnGet() + cDownloaderParamFileName;
-    if (!fnWriteParamFile(paramFile, window, interactive) || !QFileInfo::exists(paramFile)) {
+    if (!fnWriteParamFile(paramFile, window, interactive))
+        return false;
+    if (!QFileInfo::exists(paramFile)) {
         prWriteLog(llFailure, QStringLiteral("qxdownloader.param 파일이 없습니다."));
         return false;
     }

@@ -206,6 +206,34 @@ TEST_F(LogTest, AWriteCutShortByAFullDiskIsFinishedOnceAfterwards)
     EXPECT_EQ(fnReadAll(fnLogFile(name)), ("first\r\n" + longLine + "\r\nlast\r\n").toUtf8());
 }
 
+// A full disk fails every line for as long as it lasts: the error output
+// hears of it once, and once more when lines get through again, and no line
+// is lost.
+TEST_F(LogTest, AFullDiskIsReportedOnceAndItsEndOnce)
+{
+    // A first line as long as the room the captured error output needs: the
+    // limit that fills the disk for the log file leaves that room.
+    prWriteLog(llNone, QString(4096, QLatin1Char('x')));
+    const QString file = fnLogFile(gLogFileName.fnGet());
+    testing::internal::CaptureStderr();
+    {
+        TFullDisk full(static_cast<uint64_t>(QFileInfo(file).size()));
+        for (int number = 0; number < 50; ++number)
+            prWriteLog(llNone, QStringLiteral("blocked %1").arg(number));
+    }
+    prWriteLog(llNone, QStringLiteral("after"));
+    prWriteLog(llNone, QStringLiteral("after again"));
+    const QString reported = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(reported.count(QStringLiteral("cannot write ") + file), 1) << reported.toStdString();
+    EXPECT_EQ(reported.count(QStringLiteral("can write ") + file + QStringLiteral(" again")), 1)
+        << reported.toStdString();
+    EXPECT_EQ(reported.count(QLatin1Char('\n')), 2) << reported.toStdString();
+    const QByteArray written = fnReadAll(file);
+    EXPECT_EQ(written.count("] - \"blocked "), 50);
+    EXPECT_LT(written.indexOf("\"blocked 49\""), written.indexOf("\"after\""));
+    EXPECT_TRUE(written.endsWith("\"after again\"\r\n"));
+}
+
 TEST_F(LogTest, SilentDeletesStayInsideOurFolders)
 {
     TTestDir outside;

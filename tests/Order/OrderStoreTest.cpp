@@ -1,7 +1,9 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <ostream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -363,7 +365,7 @@ TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
 
     // A print that gave up: the next full list prints it, nothing after that.
-    FStore.SetReceiptsNotPrinted(QStringLiteral("A"));
+    FStore.SetReceiptsNotPrinted(QStringLiteral("A"), rsAccepted);
     EXPECT_FALSE(fnStored(QStringLiteral("A"))->FPrintYN);
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
     prPoll(list);
@@ -373,14 +375,14 @@ TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 2);
 
     // The same after a detail merge, and for a finished order's slips.
-    FStore.SetReceiptsNotPrinted(QStringLiteral("A"));
+    FStore.SetReceiptsNotPrinted(QStringLiteral("A"), rsAccepted);
     auto detail = fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20"));
     TOrderLocationChange change;
     ASSERT_TRUE(FStore.SetOrderDetail(detail, change));
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 3);
     ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 4);
-    FStore.SetReceiptsNotPrinted(QStringLiteral("A"));
+    FStore.SetReceiptsNotPrinted(QStringLiteral("A"), rsFinished);
     EXPECT_FALSE(fnStored(QStringLiteral("A"))->FFinishPrintYN);
     ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
     ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
@@ -400,8 +402,8 @@ TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
     // Nothing is owed by an order still waiting, nor by one the store lacks.
     list.push_back(fnMakeOrder(QStringLiteral("C"), QStringLiteral("01"), QStringLiteral("10")));
     prPoll(list);
-    FStore.SetReceiptsNotPrinted(QStringLiteral("C"));
-    FStore.SetReceiptsNotPrinted(QStringLiteral("Z"));
+    FStore.SetReceiptsNotPrinted(QStringLiteral("C"), rsAccepted);
+    FStore.SetReceiptsNotPrinted(QStringLiteral("Z"), rsAccepted);
     EXPECT_FALSE(fnStored(QStringLiteral("C"))->FReceiptsOwedYN);
     EXPECT_EQ(FReceipts.fnTotal(), 6);
 }
@@ -526,6 +528,79 @@ INSTANTIATE_TEST_SUITE_P(
         TDeliveryUpdateRow{"call_on_a_cancelled_order", "90", "00", "20", "01", "30001", false, "90", "00", ""},
         TDeliveryUpdateRow{"direct_delivery_on_a_finished_order", "40", "20", "30", "10", "", false, "40", "20", ""}),
     [](const ::testing::TestParamInfo<TDeliveryUpdateRow>& AInfo) { return std::string(AInfo.param.Name); });
+
+// A print that gives up hands back the state it was queued for. Each row
+// brings an order to a state (its slips queued), moves it on or not, lets that
+// job give up, and then lets the full list of a reconnection, a second one and
+// a repeated notice come. A job prints the order as it is when it runs, so
+// the slips of a state the order has left can no longer be printed: only the
+// state it is still in may be owed again, and that state's own job prints it.
+struct TGiveUpRow
+{
+    const char* Name;
+    std::vector<const char*> Codes;  // pushed in order; the last push queues the job that gives up
+    const char* MovedTo;             // pushed after that job was queued, or null
+    TReceiptState QueuedFor;
+    std::array<int, 3> Printed;      // jobs that printed: accepted, finished, cancelled
+};
+
+void PrintTo(const TGiveUpRow& ARow, std::ostream* AOut)
+{
+    *AOut << ARow.Name;
+}
+
+class ReceiptGiveUp : public OrderStoreTest, public ::testing::WithParamInterface<TGiveUpRow>
+{
+};
+
+TEST_P(ReceiptGiveUp, OnlyTheStateTheJobWasQueuedForIsOwedAgain)
+{
+    const TGiveUpRow& row = GetParam();
+    const QString number = QStringLiteral("G");
+    QString code;
+    for (const char* pushed : row.Codes) {
+        code = QString::fromLatin1(pushed);
+        ASSERT_TRUE(fnPush(number, QStringLiteral("01"), code));
+    }
+    const std::vector<TReceiptState> queued = FReceipts.fnStates(number);
+    ASSERT_FALSE(queued.empty());
+    const TReceiptState givingUp = queued.back();
+    EXPECT_EQ(givingUp, row.QueuedFor);
+    if (row.MovedTo) {
+        code = QString::fromLatin1(row.MovedTo);
+        ASSERT_TRUE(fnPush(number, QStringLiteral("01"), code));
+    }
+
+    FStore.SetReceiptsNotPrinted(number, givingUp);
+    std::vector<std::unique_ptr<TOrder>> list;
+    list.push_back(fnMakeOrder(number, QStringLiteral("01"), code));
+    prPoll(list);
+    prPoll(list);
+    fnPush(number, QStringLiteral("01"), code);
+
+    std::array<int, 3> printed{};
+    for (const TReceiptState state : FReceipts.fnStates(number))
+        ++printed.at(state - rsAccepted);
+    --printed.at(givingUp - rsAccepted);
+    EXPECT_EQ(printed, row.Printed);
+    EXPECT_FALSE(fnStored(number)->FReceiptsOwedYN);
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral(
+                  "uDMCommon.SetReceiptsNotPrinted | 주문상태가 변경되어 출력하지 못한 영수증을 다시 출력하지 않습니다. (G)")),
+              row.MovedTo ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReceiptGiveUp,
+    ::testing::Values(
+        TGiveUpRow{"accepted_same", {"10", "20"}, nullptr, rsAccepted, {1, 0, 0}},
+        TGiveUpRow{"accepted_then_cancelled", {"10", "20"}, "90", rsAccepted, {0, 0, 1}},
+        TGiveUpRow{"accepted_then_finished", {"10", "20"}, "40", rsAccepted, {0, 1, 0}},
+        TGiveUpRow{"finished_same", {"10", "20", "40"}, nullptr, rsFinished, {1, 1, 0}},
+        TGiveUpRow{"finished_then_cancelled", {"10", "20", "40"}, "90", rsFinished, {1, 0, 1}},
+        TGiveUpRow{"cancelled_same", {"10", "20", "90"}, nullptr, rsCancelled, {1, 0, 1}},
+        TGiveUpRow{"cancelled_while_waiting_same", {"10", "90"}, nullptr, rsCancelled, {0, 0, 1}},
+        TGiveUpRow{"cancelled_then_cooking_again", {"10", "20", "90"}, "22", rsCancelled, {1, 0, 0}}),
+    fnRowName<TGiveUpRow>);
 
 TEST_F(OrderStoreTest, CardHandleAndSeenMark)
 {

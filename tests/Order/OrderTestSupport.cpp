@@ -69,24 +69,35 @@ int TRecordingSounds::fnStopCount(const QString& AOrdNo) const
 }
 
 void TRecordingReceipts::PrintOutReceipt(int32_t APrintAllCustShop, const QString&, const QString& AOrdNo,
-                                         bool AReIssue)
+                                         bool AReIssue, TReceiptState AState)
 {
     EXPECT_EQ(APrintAllCustShop, 0);
     EXPECT_FALSE(AReIssue);
+    EXPECT_NE(AState, rsNone) << qPrintable(AOrdNo);
     std::lock_guard lock(FMutex);
-    FOrders.push_back(AOrdNo);
+    FJobs.emplace_back(AOrdNo, AState);
 }
 
 int TRecordingReceipts::fnCount(const QString& AOrdNo) const
 {
-    std::lock_guard lock(FMutex);
-    return static_cast<int>(std::count(FOrders.begin(), FOrders.end(), AOrdNo));
+    return static_cast<int>(fnStates(AOrdNo).size());
 }
 
 int TRecordingReceipts::fnTotal() const
 {
     std::lock_guard lock(FMutex);
-    return static_cast<int>(FOrders.size());
+    return static_cast<int>(FJobs.size());
+}
+
+std::vector<TReceiptState> TRecordingReceipts::fnStates(const QString& AOrdNo) const
+{
+    std::lock_guard lock(FMutex);
+    std::vector<TReceiptState> states;
+    for (const auto& [number, state] : FJobs) {
+        if (number == AOrdNo)
+            states.push_back(state);
+    }
+    return states;
 }
 
 TRecordingWindow::TRecordingWindow() = default;

@@ -46,18 +46,21 @@ private:
     std::vector<QString> FStops;
 };
 
-// Records the receipts the order store queues.
+// Records the receipts the order store queues, with the state each was
+// queued for.
 class TRecordingReceipts final : public TOrderReceiptOutput
 {
 public:
     void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                         bool AReIssue) override;
+                         bool AReIssue, TReceiptState AState) override;
     int fnCount(const QString& AOrdNo) const;
     int fnTotal() const;
+    // The states of the order's jobs, in the order queued.
+    std::vector<TReceiptState> fnStates(const QString& AOrdNo) const;
 
 private:
     mutable std::mutex FMutex;
-    std::vector<QString> FOrders;
+    std::vector<std::pair<QString, TReceiptState>> FJobs;
 };
 
 // Stands in for the main window: records the messages posted to it.

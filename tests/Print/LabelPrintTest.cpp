@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Print/uLabelPrint.h"
@@ -276,6 +278,18 @@ TEST_F(LabelOutputTest, OneLabelIsSentInTheLibrarysArgumentOrder)
                                        QStringLiteral("Prints 1,1"),
                                        QStringLiteral("DisconnectPrinter"),
                                    }));
+}
+
+// The library is handed the auto cut, the back feed and the label offset, but
+// the printer never gets them (their commands are not known here): whoever
+// installs the printer must read that in the README and set them on it.
+TEST(LabelSettingsNotSent, TheReadmeTellsThemToBeSetOnThePrinter)
+{
+    QFile readme(QStringLiteral(QX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("- The label printer's auto-cut, back-feed and label offset settings are "
+                                             "not sent to the printer: set them on the printer itself.")));
 }
 
 TEST_F(LabelOutputTest, A300DpiPrinterGetsItsOwnDots)

@@ -304,7 +304,9 @@ protected:
         FSlips = std::make_shared<TRecordingSlips>();
         FOutputs.FSlips = FSlips;
         FOutputs.FDetailRetry = {2, 10};
-        FOutputs.FOnReceiptsNotPrinted = [this](const QString& ordNo) { FNotPrinted.append(ordNo); };
+        FOutputs.FOnReceiptsNotPrinted = [this](const QString& ordNo, TReceiptState state) {
+            FNotPrinted.append(QStringLiteral("%1 %2").arg(ordNo).arg(static_cast<int>(state)));
+        };
         gPrintWaitingTime = 50;
     }
 
@@ -322,6 +324,7 @@ protected:
     std::shared_ptr<TRecordingSlips> FSlips;
     TPrintOutputs FOutputs;
     TEvent FStop{TEvent::rmManual};
+    // "number state" of each report.
     QStringList FNotPrinted;
 };
 
@@ -348,14 +351,14 @@ TEST_F(ReceiptOutputTest, FailedDetailPrintsNothing)
     FEnv.prSetSlots({fnNetSlot(capture.fnPort())});
     int32_t wait = 50;
     EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("NOSUCHORDER"), wait,
-                                        FStop, false));
+                                        FStop, false, rsCancelled));
     EXPECT_EQ(FEnv.fnLogCount(QStringLiteral(
                   "uPrint.Receipt_Printer_Output | 주문상세정보 요청에 실패했습니다. (주문번호 : NOSUCHORDER)")),
               1);
     EXPECT_TRUE(FSlips->fnCalls().isEmpty());
     EXPECT_TRUE(capture.fnConnections().isEmpty());
     EXPECT_EQ(FLink.FSimulator.fnRequests(cSpclStoDetailPath).size(), 3) << "the first attempt and two retries";
-    EXPECT_EQ(FNotPrinted, QStringList{QStringLiteral("NOSUCHORDER")});
+    EXPECT_EQ(FNotPrinted, QStringList{QStringLiteral("NOSUCHORDER %1").arg(static_cast<int>(rsCancelled))});
 }
 
 // A detail that fails now and then must not cost the print; one that keeps
@@ -378,7 +381,10 @@ TEST_F(ReceiptOutputTest, TheDetailIsAskedForAgainBeforeThePrintIsGivenUp)
     EXPECT_TRUE(FNotPrinted.isEmpty()) << "a reprint is staff's to repeat";
     EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
                                         false));
-    EXPECT_EQ(FNotPrinted, QStringList{QStringLiteral("O240105002")});
+    EXPECT_TRUE(FNotPrinted.isEmpty()) << "a job of no state has none to hand back";
+    EXPECT_FALSE(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), QStringLiteral("O240105002"), wait, FStop,
+                                        false, rsAccepted));
+    EXPECT_EQ(FNotPrinted, QStringList{QStringLiteral("O240105002 %1").arg(static_cast<int>(rsAccepted))});
     EXPECT_EQ(capture.fnConnections().size(), 2);
 }
 

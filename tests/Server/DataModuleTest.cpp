@@ -467,7 +467,7 @@ TEST_F(DataModuleMenuLinkTest, AStartedCheckPrunesTheStoreAndPostsToTheScreenTha
     ASSERT_EQ(slots.size(), 1);
     ASSERT_EQ(slots.at(0).MenuLinkList.size(), 1);
     EXPECT_EQ(slots.at(0).MenuLinkList.at(0).MenuID, QStringLiteral("M1"));
-    EXPECT_TRUE(fnLog().contains(QStringLiteral("주방 프린터에 연결된 메뉴 중 삭제된 메뉴가 있습니다.")));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral("] - [NOTICE]     - \"주방 프린터에 연결된 메뉴 중 삭제된 메뉴가 있습니다.\"\r\n")));
 }
 
 TEST_F(DataModuleMenuLinkTest, TheModuleEndsDuringACheckWithoutWaitingForTheReply)

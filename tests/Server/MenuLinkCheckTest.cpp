@@ -26,6 +26,13 @@ const QString cDeleted = QStringLiteral("주방 프린터에 연결된 메뉴 �
 const QString cUnlinked = QStringLiteral("주방 프린터에 연결되지 않은 메뉴가 있습니다.");
 const QString cAllLinked = QStringLiteral("주방 프린터에 전체 메뉴가 연결되어 있습니다.");
 
+// The log holds the NOTICE line of the text, whole: the time stamp, the
+// level, and the text alone in its quotes.
+bool fnHasNoticeLine(const QString& log, const QString& text)
+{
+    return log.contains(QStringLiteral("] - [NOTICE]     - \"") + text + QStringLiteral("\"\r\n"));
+}
+
 QJsonObject fnMenu(const char* menuId, const char* mealTicket = "0")
 {
     return {{QStringLiteral("patsto_no"), QStringLiteral(" P1 ")},
@@ -119,7 +126,7 @@ TEST_F(MenuLinkCheckTest, NoSlotUsingLinksHidesTheBannerWithoutARequest)
     EXPECT_EQ(fnRunCheck(), QList<int>{WM_HIDEMENULINKBANNER});
     EXPECT_EQ(fnRequestCount(), 0);
     EXPECT_EQ(fnLinkedMenus(0), QStringList{QStringLiteral("M1")});
-    EXPECT_TRUE(fnLog().contains(cNotUsed));
+    EXPECT_TRUE(fnHasNoticeLine(fnLog(), cNotUsed));
 }
 
 TEST_F(MenuLinkCheckTest, EachFailureLeavesTheLinksAndHidesTheBanner)
@@ -152,7 +159,7 @@ TEST_F(MenuLinkCheckTest, EachFailureLeavesTheLinksAndHidesTheBanner)
         EXPECT_EQ(fnRunCheck(), QList<int>{WM_HIDEMENULINKBANNER});
         EXPECT_EQ(fnLinkedMenus(0), (QStringList{QStringLiteral("M1"), QStringLiteral("M9")}));
         const QString log = fnLog();
-        EXPECT_TRUE(log.contains(cNotUsed));
+        EXPECT_TRUE(fnHasNoticeLine(log, cNotUsed));
         EXPECT_FALSE(log.contains(cDeleted));
         if (!fault.FLogText.isEmpty()) {
             EXPECT_TRUE(log.contains(QStringLiteral("uCheckKitchenPrinterMenuLinkThread.GetMenuList | ") + fault.FLogText));
@@ -172,8 +179,8 @@ TEST_F(MenuLinkCheckTest, LinksToDeletedMenusArePrunedAndTheTargetRefreshed)
     EXPECT_EQ(fnLinkedMenus(0), (QStringList{QStringLiteral("M1"), QStringLiteral("M2")}));
     EXPECT_EQ(fnLinkedMenus(1), QStringList{QStringLiteral("M2")});
     const QString log = fnLog();
-    EXPECT_TRUE(log.contains(cDeleted));
-    EXPECT_TRUE(log.contains(cAllLinked));
+    EXPECT_TRUE(fnHasNoticeLine(log, cDeleted));
+    EXPECT_TRUE(fnHasNoticeLine(log, cAllLinked));
     const QJsonObject request = FLink.FSimulator.fnRequests(cMenuIdListPath).last().FJson.object();
     EXPECT_EQ(request, (QJsonObject{{QStringLiteral("dma_reqMenu"),
                                      QJsonObject{{QStringLiteral("biz_reg_no"), QStringLiteral("12345678900001")}}}}));
@@ -190,7 +197,7 @@ TEST_F(MenuLinkCheckTest, AnUnlinkedMenuShowsTheBannerUntilItIsLinked)
 
     EXPECT_EQ(fnRunCheck(), (QList<int>{WM_REFRESHMENULINK, WM_SHOWMENULINKBANNER}));
     EXPECT_EQ(fnLinkedMenus(0), QStringList{QStringLiteral("M1")});
-    EXPECT_TRUE(fnLog().contains(cUnlinked));
+    EXPECT_TRUE(fnHasNoticeLine(fnLog(), cUnlinked));
 
     // A menu linked only on a slot that does not use links still counts as unlinked.
     gGlobalList->SetPrinterList({fnKitchenSlot({QStringLiteral("M1")}), fnKitchenSlot({QStringLiteral("M2")}, false)});
@@ -198,7 +205,7 @@ TEST_F(MenuLinkCheckTest, AnUnlinkedMenuShowsTheBannerUntilItIsLinked)
 
     gGlobalList->SetPrinterList({fnKitchenSlot({QStringLiteral("M1")}), fnKitchenSlot({QStringLiteral("M2")})});
     EXPECT_EQ(fnRunCheck(), QList<int>{WM_HIDEMENULINKBANNER});
-    EXPECT_TRUE(fnLog().contains(cAllLinked));
+    EXPECT_TRUE(fnHasNoticeLine(fnLog(), cAllLinked));
 }
 
 TEST_F(MenuLinkCheckTest, ASaveMadeDuringADelayedReplySurvivesAndIsCheckedAgain)

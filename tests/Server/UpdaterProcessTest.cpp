@@ -89,6 +89,35 @@ TEST_F(UpdaterProcessTest, MissingDownloaderFailsAfterWritingAPrivateParameterFi
                            QStringLiteral("device-1"), QStringLiteral("1.0.0")}));
 }
 
+// A full disk: the parameter file is not left behind empty or cut short, the
+// log tells that it could not be written, and no downloader starts without it.
+TEST_F(UpdaterProcessTest, AParameterFileThatCannotBeWrittenStartsNothing)
+{
+    prInstallDownloader();
+    const QString param = FApp + cDownloaderParamFileName;
+    {
+        QFile old(param);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier call's file\r\n");
+    }
+    bool started = true;
+    {
+        TFullDisk full;
+        started = prCreateUpdaterProcess(cMainWindowLink, false, false);
+    }
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(QFileInfo::exists(param));
+    EXPECT_TRUE(fnFolderEntries(FApp).filter(cDownloaderParamFileName).isEmpty()) << "no file beside it either";
+    prFreeLog();
+    const QString log = fnReadFolderText(FApp + QStringLiteral("logs"));
+    EXPECT_TRUE(log.contains(QStringLiteral("] - [FAILURE]    - \"uCommmon.prCreateUpdaterProcess | "
+                                            "qxdownloader.param 파일을 쓰지 못했습니다. (write ")
+                             + FApp))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("qxdownloader.param 파일이 없습니다.")));
+    EXPECT_FALSE(log.contains(QStringLiteral("QXDownloader\" \"")));
+}
+
 // The downloader reports to the window named in its parameter file; the
 // waiting call keeps the window's messages flowing until it has ended.
 TEST_F(UpdaterProcessTest, DownloaderReportReachesTheWindowWhileTheLoginWaits)

@@ -283,8 +283,8 @@ int main(int argc, char* argv[])
     // it; the store's receipts reach it while it exists.
     prSetPrintManagerHooks({[] {
                                 TPrintOutputs outputs;
-                                outputs.FOnReceiptsNotPrinted = [](const QString& ordNo) {
-                                    storeRelay.SetReceiptsNotPrinted(ordNo);
+                                outputs.FOnReceiptsNotPrinted = [](const QString& ordNo, TReceiptState state) {
+                                    storeRelay.SetReceiptsNotPrinted(ordNo, state);
                                 };
                                 outputs.FSlips = std::make_shared<TReceiptSlips>();
                                 auto generic = std::make_shared<TGenericPrinterOutput>(fnSystemPrinters());

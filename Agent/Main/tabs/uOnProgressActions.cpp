@@ -56,8 +56,9 @@ TOnProgressLinks fnStandardOnProgressLinks(QWidget* AOwner, std::function<TOrder
         fnShowMessagePopUp(AOwner ? AOwner->window() : nullptr, ATitle, AMessage, false, 0, true);
     };
     links.PrintOutReceipt = [](int32_t AKind, const QString& APatstoNo, const QString& AOrdNo, bool AReIssue) {
-        fnWithPrintManager(
-            [&](TPrintManager& AManager) { AManager.PrintOutReceipt(AKind, APatstoNo, AOrdNo, AReIssue); });
+        fnWithPrintManager([&](TPrintManager& AManager) {
+            AManager.PrintOutReceipt(AKind, APatstoNo, AOrdNo, AReIssue, rsNone);
+        });
     };
     return links;
 }
