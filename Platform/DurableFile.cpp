@@ -1,7 +1,10 @@
 #include "Platform/DurableFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -354,23 +357,52 @@ TFileResult fnCheckNotOpen(const QString& path)
 
 TFileLock::~TFileLock()
 {
+    prRelease();
+}
+
+void TFileLock::prRelease()
+{
     if (FFd >= 0)
         ::close(FFd);
+    FFd = -1;
 }
 
 TFileResult TFileLock::fnAcquire(const QString& path)
 {
+    return fnAcquire(path, 0);
+}
+
+TFileResult TFileLock::fnAcquire(const QString& path, int waitMs)
+{
     const QByteArray native = fnNative(path);
-    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
+    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); });
     if (fd < 0)
         return TFileResult::fnError("open", path, errno);
-    if (fnRetry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        return TFileResult::fnError("lock", path, EPERM);
+    }
+    if ((status.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
         const int error = errno;
         ::close(fd);
-        return TFileResult::fnError("lock", path, error);
+        return TFileResult::fnError("chmod", path, error);
     }
-    if (FFd >= 0)
-        ::close(FFd);
+    // flock has no time limit of its own: the wait tries again in short steps.
+    constexpr auto cStep = std::chrono::milliseconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    while (fnRetry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        const int error = errno;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            TFileResult result = TFileResult::fnError("lock", path, error);
+            if (error == EWOULDBLOCK)
+                result.FMessage += QStringLiteral(" (held by another process or thread after %1 ms)").arg(waitMs);
+            return result;
+        }
+        std::this_thread::sleep_for(cStep);
+    }
+    prRelease();
     FFd = fd;
     return {};
 }

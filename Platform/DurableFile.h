@@ -105,9 +105,12 @@ TFileResult fnRemoveFileDurable(const QString& path);
 // has the file open (same device and inode).
 TFileResult fnCheckNotOpen(const QString& path);
 
-// An exclusive advisory lock on a file, held while the object lives. It binds
-// the open file description: a second lock on the same file fails, in this
-// process or in another, and the kernel frees it when the holder ends.
+// An exclusive advisory lock on a lock file, held while the object lives. It
+// binds the open file description: a second lock on the same file fails, in
+// this process or in another, and the kernel frees it when the holder ends.
+// The lock file is its owner's only (0600, tightened when found looser) and
+// never a symbolic link, and one that another user owns is refused: a lock
+// that any other user could open, they could take and keep.
 class TFileLock
 {
 public:
@@ -116,8 +119,16 @@ public:
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
 
-    // Opens (creating when missing) and locks without waiting.
+    // Opens (creating when missing) and locks without waiting: EWOULDBLOCK
+    // while another holder has it. A lock held before is let go only when
+    // the new one is taken.
     TFileResult fnAcquire(const QString& path);
+    // The same, trying again while another holder has it until the wait has
+    // passed, then EWOULDBLOCK: a holder that never lets go costs the caller
+    // that wait and no more.
+    TFileResult fnAcquire(const QString& path, int waitMs);
+    // Lets go; nothing when not held.
+    void prRelease();
     bool fnIsHeld() const { return FFd >= 0; }
 
 private:

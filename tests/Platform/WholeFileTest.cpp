@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "Platform/Autostart.h"
 #include "Platform/DurableFile.h"
@@ -134,4 +135,38 @@ TEST(WholeFile, DurableFilesAreCreatedForTheirOwnerOnly)
     EXPECT_EQ(fnFileMode(dir.fnFile(QStringLiteral("recovery"))), 0600);
     ASSERT_TRUE(fnCopyFileExclusive(dir.fnFile(QStringLiteral("journal")), dir.fnFile(QStringLiteral("backup"))));
     EXPECT_EQ(fnFileMode(dir.fnFile(QStringLiteral("backup"))), 0600);
+}
+
+// The one lock of the meal-ticket store and of the INI writers: its file is
+// its owner's only, so that no other user can open it, let alone lock it,
+// and a wait for it ends when asked.
+TEST(FileLock, IsTheOwnersOnlyAndWaitsNoLongerThanAsked)
+{
+    TTestDir dir;
+    const QString path = dir.fnFile(QStringLiteral("store.recovery.lock"));
+    // Left readable by all by an earlier build.
+    ASSERT_TRUE(fnWrite(path, QByteArray()));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    TFileLock first;
+    ASSERT_TRUE(first.fnAcquire(path));
+    EXPECT_EQ(fnFileMode(path), 0600);
+
+    TFileLock second;
+    EXPECT_EQ(second.fnAcquire(path).FErrno, EWOULDBLOCK);
+    const TFileResult waited = second.fnAcquire(path, 50);
+    EXPECT_EQ(waited.FErrno, EWOULDBLOCK);
+    EXPECT_FALSE(waited.FMessage.isEmpty());
+    EXPECT_FALSE(second.fnIsHeld());
+    first.prRelease();
+    EXPECT_TRUE(second.fnAcquire(path, 50));
+    EXPECT_TRUE(second.fnIsHeld());
+
+    // A link put where the lock file belongs is not followed.
+    const QString elsewhere = dir.fnFile(QStringLiteral("elsewhere"));
+    const QString linked = dir.fnFile(QStringLiteral("linked.lock"));
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
+    TFileLock third;
+    EXPECT_FALSE(third.fnAcquire(linked));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
