@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +22,8 @@
 namespace {
 
 const QString cOldSuffix = QStringLiteral(".old");
+// The journal's new file as earlier patchers named it.
+const QString cLegacyJournalTemporary = QStringLiteral(".tmp");
 
 QString fnJournalPath(const QString& appDir)
 {
@@ -94,24 +97,9 @@ bool fnWritePatchJournal(const QString& appDir, const QList<TPatchStep>& steps, 
                                    {QStringLiteral("old"), fnIdentityJson(step.FOld)},
                                    {QStringLiteral("new"), fnIdentityJson(step.FNew)}});
     const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("steps"), entries}}).toJson();
-    const QString path = fnJournalPath(appDir);
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile::remove(temporary);
-    TDurableFile file;
-    TFileResult result = file.fnCreateExclusive(temporary);
-    if (result)
-        result = file.fnWriteFully(bytes, 0);
-    if (result)
-        result = file.fnSync();
-    file.prClose();
-    if (result)
-        result = fnReplaceFile(temporary, path);
-    if (!result) {
-        QFile::remove(temporary);
-        error = result.FMessage;
-        return false;
-    }
-    return true;
+    const TFileResult written = fnWriteWholeFile(fnJournalPath(appDir), bytes, 0600);
+    error = written.FMessage;
+    return static_cast<bool>(written);
 }
 
 bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, QString& error)
@@ -182,9 +170,23 @@ bool fnCommitPatchJournal(const QString& appDir, QString& error)
     return static_cast<bool>(synced);
 }
 
+bool fnPatchJournalLeftovers(const QString& appDir)
+{
+    const QString journal = fnJournalPath(appDir);
+    if (QFileInfo::exists(journal) || QFileInfo::exists(journal + cLegacyJournalTemporary))
+        return true;
+    const QString name = QFileInfo(journal).fileName();
+    return !QDir(appDir).entryList({name + QStringLiteral(".*.new")}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
 bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, const QString& text))
 {
-    if (!QFileInfo::exists(fnJournalPath(appDir)))
+    // What a write of the journal cut short left beside it: nobody writes
+    // the journal while the caller holds the patcher's mutex.
+    const QString journal = fnJournalPath(appDir);
+    QFile::remove(journal + cLegacyJournalTemporary);
+    prRemoveLeftNewFiles(journal);
+    if (!QFileInfo::exists(journal))
         return true;
     QList<TPatchStep> steps;
     QString error;

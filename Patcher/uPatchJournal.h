@@ -48,12 +48,16 @@ bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, QString
 // text when the rename failed.
 bool fnApplyPatchStep(const QString& appDir, const TPatchStep& step, QString& error);
 
-// Undoes whatever the steps of the journal did, last first (each new file
-// back under its source name, each old one back in place), and removes the
-// journal; true when there was nothing to undo or everything was undone. A
+// Removes what a write of the journal cut short left, then undoes whatever
+// the steps of the journal did, last first (each new file back under its
+// source name, each old one back in place), and removes the journal; true when there was nothing to undo or everything was undone. A
 // run whose every step is done is kept: only its journal goes. Logs through
 // the given writer.
 bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, const QString& text));
+
+// True when the journal, or a new file of it that a write cut short left,
+// lies in the program folder: a recovery has something to do.
+bool fnPatchJournalLeftovers(const QString& appDir);
 
 // Removes the journal once every step is done.
 bool fnCommitPatchJournal(const QString& appDir, QString& error);

@@ -49,6 +49,9 @@ public:
     TFileResult fnSync();
     TFileResult fnTruncate(int64_t size);
     TFileResult fnSetMode(int mode);
+    // Locks the file exclusively without waiting; ENOENT when it has lost
+    // its name meanwhile (a clean-up removed it before the lock was taken).
+    TFileResult fnLockNamed();
     void prClose();
     bool fnIsOpen() const { return FFd >= 0; }
 
@@ -61,12 +64,21 @@ private:
 
 // Replaces the file whole with the bytes, so that a full disk or a crash
 // leaves the old file or the new one, never a part of either: the bytes go to
-// a new file beside the target, which is written completely and flushed to
-// disk; only when every step held is it renamed over the target and the
-// folder flushed. On a failure the target stays as it was and the new file is
-// removed. The file gets the mode given; a negative mode keeps the target's
-// (a new target gets 0666 less the umask).
+// a new file beside the target ("<name>.<8 hex digits>.new"), which is
+// written completely and flushed to disk; only when every step held is it
+// renamed over the target and the folder flushed. On a failure the target
+// stays as it was and the new file is removed; one that a crash left is
+// removed by the next write of the file. A symbolic link stays: the file it
+// leads to is replaced. The file gets the mode given; a negative mode keeps
+// the target's (a new target gets 0666 less the umask).
 TFileResult fnWriteWholeFile(const QString& path, const QByteArray& bytes, int mode = -1);
+
+// The file a write of the path replaces: the path, or where its symbolic
+// links lead (a link that leads nowhere yet names the file to create).
+QString fnFinalPath(const QString& path);
+// Removes the new files that writes of the file cut short left beside it
+// (see fnWriteWholeFile); a new file that its writer still holds stays.
+void prRemoveLeftNewFiles(const QString& path);
 
 // Flushes the folder itself, so that a rename or a new name in it is on disk.
 TFileResult fnSyncFolder(const QString& folder);

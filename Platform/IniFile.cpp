@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 
@@ -181,7 +182,8 @@ std::atomic<int> gIniWriteLockWaitMs = cIniWriteLockWaitMs;
 
 QString fnIniWriteLockPath(const QString& fileName)
 {
-    const QFileInfo info(fileName);
+    // A link and the file it leads to are one file to their writers.
+    const QFileInfo info(fnFinalPath(fileName));
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     const QString path = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -210,14 +212,13 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
         error = fileName + QStringLiteral(": ") + locked.FMessage;
         return false;
     }
+    // Read as a whole or not at all: what a failed read gave, written back,
+    // would drop every other value of the file.
+    const QString target = fnFinalPath(fileName);
     QByteArray bytes;
-    QFile existing(fileName);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            error = existing.errorString();
-            return false;
-        }
-        bytes = existing.readAll();
+    if (const TFileResult read = fnReadWholeFile(target, bytes); !read && read.FErrno != ENOENT) {
+        error = read.FMessage;
+        return false;
     }
     const QString text = fnDecode(bytes);
     const QString newLine = text.contains(QLatin1String("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n")
@@ -257,7 +258,9 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
         lines.insert(at, entry);
     }
 
-    const TFileResult written = fnWriteWholeFile(fileName, (lines.join(newLine) + newLine).toUtf8());
+    // The patcher runs as the agent's user: nobody else has any use for the
+    // file, like the settings.
+    const TFileResult written = fnWriteWholeFile(target, (lines.join(newLine) + newLine).toUtf8(), 0600);
     if (!written) {
         error = written.FMessage;
         return false;

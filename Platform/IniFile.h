@@ -53,7 +53,9 @@ private:
 // stands: the first key of that name in the first section of that name (both
 // case ignored) takes the value, else the key is added at the end of the
 // section, else the section is added at the end. A missing file is created.
-// Written through a temporary file in UTF-8; false with a reason on failure.
+// Written through a temporary file in UTF-8, its owner's only (0600), to
+// the file a symbolic link leads to; false with a reason on failure, a read
+// of the file that fails included.
 // Writers take turns, threads and processes alike, at a lock of the file in
 // the user's own runtime folder (fnIniWriteLockPath), so that no write puts
 // back a value another has replaced; a write that cannot have the lock

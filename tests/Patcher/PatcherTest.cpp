@@ -651,3 +651,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TTestVariable{"FaultStepByPhase", "QX_PATCHER_FAULT_STEP", "commit"},
                     TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"}),
     [](const testing::TestParamInfo<TTestVariable>& info) { return std::string(info.param.FName); });
+
+struct TJournalLeftover
+{
+    const char* FName;
+    bool FAtAgentStart;  // else by the next patcher
+};
+
+void PrintTo(const TJournalLeftover& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherJournalLeftoverTest : public testing::TestWithParam<TJournalLeftover>
+{
+};
+
+// A power cut while the journal was being written leaves its new file
+// beside it, and no journal: the agent's start or the next patcher removes it.
+TEST_P(PatcherJournalLeftoverTest, WhatAJournalWriteLeftIsRemoved)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    const QStringList leftovers{cPatchJournalName + QStringLiteral(".tmp"),
+                                cPatchJournalName + QStringLiteral(".0123abcd.new")};
+    for (const QString& name : leftovers)
+        ASSERT_TRUE(fnWrite(folder.FApp + name, "{\"steps\": ["));
+    if (GetParam().FAtAgentStart) {
+        EXPECT_TRUE(fnRecoverAtAgentStart(folder)) << gStartLog.join(QLatin1Char('\n')).toStdString();
+    } else {
+        ASSERT_TRUE(folder.fnRun());
+        ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    }
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder.FApp + name)) << name.toStdString();
+    EXPECT_FALSE(folder.fnJournalLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PowerCuts, PatcherJournalLeftoverTest,
+    testing::Values(TJournalLeftover{"AtAgentStart", true}, TJournalLeftover{"ByTheNextPatcher", false}),
+    [](const testing::TestParamInfo<TJournalLeftover>& info) { return std::string(info.param.FName); });

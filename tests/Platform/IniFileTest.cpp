@@ -309,3 +309,43 @@ TEST_F(IniWriteLockTest, TheLockIsTheOwnersOnlyAndNotBesideTheFile)
     // Another file has a lock of its own.
     EXPECT_NE(fnIniWriteLockPath(FDir.fnFile(QStringLiteral("other.ini"))), lock);
 }
+
+// The patcher runs as the agent's user: an INI file is its owner's only,
+// like the settings, whatever the umask, and one found open to others is
+// closed again by the next write.
+TEST(IniFileModeTest, IniFilesAreTheirOwnersOnlyWhateverTheUmask)
+{
+    TTestDir dir;
+    const QString fresh = dir.fnFile(QStringLiteral("version.ini"));
+    const QString open = dir.fnFile(QStringLiteral("open.ini"));
+    {
+        QFile file(open);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[UPDATE]\r\n");
+    }
+    const mode_t before = ::umask(0);
+    ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    QString error;
+    const bool freshWritten = fnWriteIniValue(fresh, cLockSection, cLockKey, QStringLiteral("1"), error);
+    const bool openWritten = fnWriteIniValue(open, cLockSection, cLockKey, QStringLiteral("1"), error);
+    ::umask(before);
+    ASSERT_TRUE(freshWritten && openWritten) << error.toStdString();
+    EXPECT_EQ(fnFileMode(fresh), 0600);
+    EXPECT_EQ(fnFileMode(open), 0600);
+}
+
+// A read of the file that fails part-way (here every read fails with an
+// I/O error) stops the write: writing back what was read would drop every
+// other value of the file.
+TEST(IniFileModeTest, AReadThatFailsStopsTheWrite)
+{
+    TTestDir dir;
+    const QString fileName = dir.fnFile(QStringLiteral("version.ini"));
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(fileName).constData()), 0);
+    QString error;
+    EXPECT_FALSE(fnWriteIniValue(fileName, cLockSection, cLockKey, QStringLiteral("1"), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(fileName).isSymLink());
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()), QStringList{QStringLiteral("version.ini")});
+}

@@ -1,8 +1,16 @@
+#include <atomic>
 #include <cerrno>
 #include <functional>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -169,4 +177,77 @@ TEST(FileLock, IsTheOwnersOnlyAndWaitsNoLongerThanAsked)
     TFileLock third;
     EXPECT_FALSE(third.fnAcquire(linked));
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
+}
+
+// A file kept behind a symbolic link (a settings file linked from another
+// folder) stays linked: the bytes go to the link's target, beside which the
+// new file is written, also when the target does not exist yet.
+TEST(WholeFile, WritesThroughASymbolicLinkToItsTarget)
+{
+    TTestDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.fnFile(QStringLiteral("real"))));
+    const QString target = dir.fnFile(QStringLiteral("real/settings.json"));
+    ASSERT_TRUE(fnWrite(target, cOld));
+    const QString link = dir.fnFile(QStringLiteral("settings.json"));
+    ASSERT_EQ(::symlink("real/settings.json", QFile::encodeName(link).constData()), 0);
+    const QString dangling = dir.fnFile(QStringLiteral("printer.json"));
+    ASSERT_EQ(::symlink("real/printer.json", QFile::encodeName(dangling).constData()), 0);
+
+    ASSERT_TRUE(fnWriteWholeFile(link, QByteArray("new")));
+    ASSERT_TRUE(fnWriteWholeFile(dangling, QByteArray("printer"), 0600));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(fnRead(target), QByteArray("new"));
+    EXPECT_EQ(fnRead(dir.fnFile(QStringLiteral("real/printer.json"))), QByteArray("printer"));
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()),
+              (QStringList{QStringLiteral("printer.json"), QStringLiteral("real"), QStringLiteral("settings.json")}));
+    EXPECT_EQ(fnFolderEntries(dir.fnFile(QStringLiteral("real"))),
+              (QStringList{QStringLiteral("printer.json"), QStringLiteral("settings.json")}));
+}
+
+// A power cut between the creation of the new file and its rename leaves it
+// beside the target; the next write of that file removes it, but never the
+// new file of a write of it still under way, nor another file's.
+TEST(WholeFile, WhatAnEarlierWriteLeftGoesWhenTheNextWriteStarts)
+{
+    TTestDir dir;
+    const QString target = dir.fnFile(QStringLiteral("settings.json"));
+    ASSERT_TRUE(fnWrite(target, cOld));
+    const QString left = dir.fnFile(QStringLiteral("settings.json.0123abcd.new"));
+    const QString underWay = dir.fnFile(QStringLiteral("settings.json.89abcdef.new"));
+    const QStringList others{QStringLiteral("other.json.0123abcd.new"), QStringLiteral("settings.json.backup.new")};
+    for (const QString& name : QStringList{left, underWay} + others)
+        ASSERT_TRUE(fnWrite(QFileInfo(name).isAbsolute() ? name : dir.fnFile(name), "part"));
+    // The writer of this one holds it, as every writer holds its new file.
+    const int held = ::open(QFile::encodeName(underWay).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(fnWriteWholeFile(target, QByteArray("new")));
+    ::close(held);
+    EXPECT_EQ(fnRead(target), QByteArray("new"));
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()),
+              (QStringList{QStringLiteral("other.json.0123abcd.new"), QStringLiteral("settings.json"),
+                           QStringLiteral("settings.json.89abcdef.new"), QStringLiteral("settings.json.backup.new")}));
+}
+
+// Writers of one file at once: none removes the new file of another, so
+// every write holds and nothing is left beside the file.
+TEST(WholeFile, WritersOfOneFileAtOnceLeaveEachOthersNewFilesAlone)
+{
+    TTestDir dir;
+    const QString target = dir.fnFile(QStringLiteral("settings.json"));
+    constexpr int cRounds = 200;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 3; ++writer)
+        writers.emplace_back([&, writer] {
+            for (int round = 0; round < cRounds; ++round)
+                if (!fnWriteWholeFile(target, QByteArray::number(writer * cRounds + round), 0600))
+                    ++failed;
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()), QStringList{QStringLiteral("settings.json")});
 }
