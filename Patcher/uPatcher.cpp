@@ -306,7 +306,7 @@ bool fnApplyUpdateFiles(const QString& userId)
             prWritePatcherLog(llSuccess, QStringLiteral("이전 파일 파일명 변경 성공  %1 -> %2)").arg(target, fnBackupPath(target)));
         prWritePatcherLog(llSuccess, QStringLiteral("파일 이동 성공 (%1 -> %2)").arg(source, target));
     }
-    if (!fnCommitPatchJournal(appDir, error)) {
+    if (!fnCommitPatchJournal(appDir, steps, error)) {
         prWritePatcherLog(llError, error);
         return false;
     }
