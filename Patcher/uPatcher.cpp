@@ -170,7 +170,6 @@ bool fnRecover()
     return fnRecoverPatchJournal(gAppDir.fnGet(), prWritePatcherLog);
 }
 
-
 }  // namespace
 
 void prSetCallerWaitLimit(int limitMs)

@@ -192,7 +192,9 @@ TFileResult TDurableFile::fnSetMode(int mode)
 
 TFileResult TDurableFile::fnLockNamed()
 {
-    if (fnRetry([&] { return ::flock(FFd, LOCK_EX | LOCK_NB); }) != 0)
+    // A file system that keeps no locks lets nobody lock the file: no
+    // clean-up can take it for left there either.
+    if (fnRetry([&] { return ::flock(FFd, LOCK_EX | LOCK_NB); }) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
         return TFileResult::fnError("lock", FPath, errno);
     struct stat status {};
     if (::fstat(FFd, &status) != 0)
@@ -231,9 +233,11 @@ bool fnIsNewFileOf(const QString& entry, const QString& name)
     if (entry.size() != name.size() + 1 + cNewFileDigits + cNewFileEnding.size() || !entry.startsWith(name) ||
         entry[name.size()] != QLatin1Char('.') || !entry.endsWith(cNewFileEnding))
         return false;
-    for (const QChar digit : QStringView(entry).mid(name.size() + 1, cNewFileDigits))
-        if (!(digit >= QLatin1Char('0') && digit <= QLatin1Char('9')) && !(digit >= QLatin1Char('a') && digit <= QLatin1Char('f')))
+    for (const QChar digit : QStringView(entry).mid(name.size() + 1, cNewFileDigits)) {
+        const bool decimal = digit >= QLatin1Char('0') && digit <= QLatin1Char('9');
+        if (!decimal && !(digit >= QLatin1Char('a') && digit <= QLatin1Char('f')))
             return false;
+    }
     return true;
 }
 
@@ -243,14 +247,16 @@ void prRemoveLeftNewFiles(const QString& path)
 {
     const QString folder = fnFolderOf(path);
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (!fnIsNewFileOf(entry, name))
             continue;
         // Every writer holds its new file locked until the rename: one that
         // can be locked is one whose writer has gone.
         const QByteArray native = fnNative(folder + QLatin1Char('/') + entry);
-        const int fd = fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+        const int fd =
+            fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
         if (fd < 0)
             continue;
         struct stat held {};
