@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +22,8 @@
 namespace {
 
 const QString cOldSuffix = QStringLiteral(".old");
+// The journal's new file as earlier patchers named it.
+const QString cLegacyJournalTemporary = QStringLiteral(".tmp");
 
 QString fnJournalPath(const QString& appDir)
 {
@@ -45,29 +48,74 @@ QString fnErrnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A step has been carried out when its target holds the new file, or when the
-// new file has left its source name and the target holds something other than
-// the old file: the agent writes its version file anew after a restart, so
-// the new file may already have been replaced in turn.
-bool fnStepDone(const QString& appDir, const TPatchStep& step)
+// What undoing one step takes, judged from the files as they are now.
+enum TUndo {
+    udNothing,     // the target holds its old file, or the step never ran
+    udDropBackup,  // the old file is in place; only its second name goes
+    udRestore,     // the backup goes back over the target
+    udRemove,      // a target that did not exist before goes
+    udImpossible   // the old file is gone from both names: nothing can put it back
+};
+
+TUndo fnUndoOf(const QString& appDir, const TPatchStep& step)
 {
-    const TFileIdentity now = fnFileIdentity(appDir + step.FTarget);
-    if (now.fnIsSet() && now == step.FNew)
-        return true;
-    return now.fnIsSet() && now != step.FOld && fnFileIdentity(appDir + step.FSource) != step.FNew;
+    const QString target = appDir + step.FTarget;
+    const TFileIdentity now = fnFileIdentity(target);
+    // The new file still under its source name: the step's rename never ran.
+    const bool neverRan = now != step.FNew && fnFileIdentity(appDir + step.FSource) == step.FNew;
+    if (step.FOld.fnIsSet()) {
+        const bool backedUp = fnFileIdentity(fnBackupPath(target)) == step.FOld;
+        if (now == step.FOld)
+            return backedUp ? udDropBackup : udNothing;
+        // Replaced by the step, and perhaps written anew since (the agent
+        // rewrites its version file): the backup is the old file.
+        if (backedUp)
+            return udRestore;
+        // Someone else replaced a target the step never reached (the agent
+        // writing the version file it read); otherwise the old file is lost.
+        return neverRan ? udNothing : udImpossible;
+    }
+    if (!now.fnIsSet() || neverRan)
+        return udNothing;
+    return now == step.FNew ? udRemove : udImpossible;
 }
 
-// The steps run in order and the journal goes only after the last: when every
-// step is done, only the removal of the journal was missing. Undoing such a
-// run would take back its files while the version file keeps its versions.
-bool fnRunCompleted(const QString& appDir, const QList<TPatchStep>& steps)
+// The new file of a step that is undone goes back under its source name,
+// so that the set can be put in place again whole.
+void prKeepNewFile(const QString& appDir, const TPatchStep& step)
 {
-    if (steps.isEmpty())
-        return false;
+    const QString target = appDir + step.FTarget;
+    const QString source = appDir + step.FSource;
+    if (fnFileIdentity(target) == step.FNew && !fnFileIdentity(source).fnIsSet() &&
+        ::link(QFile::encodeName(target).constData(), QFile::encodeName(source).constData()) == 0)
+        fnSyncFolder(QFileInfo(source).absolutePath());
+}
+
+bool fnWriteJournal(const QString& appDir, const QList<TPatchStep>& steps, bool done, QString& error)
+{
+    QJsonArray entries;
     for (const TPatchStep& step : steps)
-        if (!fnStepDone(appDir, step))
-            return false;
-    return true;
+        entries.append(QJsonObject{{QStringLiteral("source"), step.FSource},
+                                   {QStringLiteral("target"), step.FTarget},
+                                   {QStringLiteral("old"), fnIdentityJson(step.FOld)},
+                                   {QStringLiteral("new"), fnIdentityJson(step.FNew)}});
+    QJsonObject journal{{QStringLiteral("steps"), entries}};
+    if (done)
+        journal.insert(QStringLiteral("done"), true);
+    const TFileResult written = fnWriteWholeFile(fnJournalPath(appDir), QJsonDocument(journal).toJson(), 0600);
+    error = written.FMessage;
+    return static_cast<bool>(written);
+}
+
+bool fnRemoveJournal(const QString& appDir, QString& error)
+{
+    if (!QFile::remove(fnJournalPath(appDir))) {
+        error = QStringLiteral("cannot remove %1").arg(fnJournalPath(appDir));
+        return false;
+    }
+    const TFileResult synced = fnSyncFolder(appDir);
+    error = synced.FMessage;
+    return static_cast<bool>(synced);
 }
 
 }  // namespace
@@ -87,34 +135,10 @@ QString fnBackupPath(const QString& target)
 
 bool fnWritePatchJournal(const QString& appDir, const QList<TPatchStep>& steps, QString& error)
 {
-    QJsonArray entries;
-    for (const TPatchStep& step : steps)
-        entries.append(QJsonObject{{QStringLiteral("source"), step.FSource},
-                                   {QStringLiteral("target"), step.FTarget},
-                                   {QStringLiteral("old"), fnIdentityJson(step.FOld)},
-                                   {QStringLiteral("new"), fnIdentityJson(step.FNew)}});
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("steps"), entries}}).toJson();
-    const QString path = fnJournalPath(appDir);
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile::remove(temporary);
-    TDurableFile file;
-    TFileResult result = file.fnCreateExclusive(temporary);
-    if (result)
-        result = file.fnWriteFully(bytes, 0);
-    if (result)
-        result = file.fnSync();
-    file.prClose();
-    if (result)
-        result = fnReplaceFile(temporary, path);
-    if (!result) {
-        QFile::remove(temporary);
-        error = result.FMessage;
-        return false;
-    }
-    return true;
+    return fnWriteJournal(appDir, steps, false, error);
 }
 
-bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, QString& error)
+bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, bool& done, QString& error)
 {
     QByteArray bytes;
     const TFileResult read = fnReadWholeFile(fnJournalPath(appDir), bytes);
@@ -128,6 +152,7 @@ bool fnReadPatchJournal(const QString& appDir, QList<TPatchStep>& steps, QString
         return false;
     }
     steps.clear();
+    done = document.object().value(QStringLiteral("done")).toBool(false);
     for (const QJsonValue& value : document.object().value(QStringLiteral("steps")).toArray()) {
         const QJsonObject entry = value.toObject();
         TPatchStep step;
@@ -170,73 +195,100 @@ bool fnApplyPatchStep(const QString& appDir, const TPatchStep& step, QString& er
     return static_cast<bool>(moved);
 }
 
-bool fnCommitPatchJournal(const QString& appDir, QString& error)
+bool fnCommitPatchJournal(const QString& appDir, const QList<TPatchStep>& steps, QString& error)
 {
-    fnFaultPoint(fsPhase, QStringLiteral("commit"));
-    if (!QFile::remove(fnJournalPath(appDir))) {
-        error = QStringLiteral("cannot remove %1").arg(fnJournalPath(appDir));
+    // The run says itself that it is done before its journal goes: what the
+    // files look like afterwards, whoever writes them, cannot tell that.
+    fnFaultPoint(fsPhase, QStringLiteral("complete"));
+    if (!fnWriteJournal(appDir, steps, true, error))
         return false;
-    }
-    const TFileResult synced = fnSyncFolder(appDir);
-    error = synced.FMessage;
-    return static_cast<bool>(synced);
+    fnFaultPoint(fsPhase, QStringLiteral("commit"));
+    return fnRemoveJournal(appDir, error);
+}
+
+bool fnPatchJournalLeftovers(const QString& appDir)
+{
+    const QString journal = fnJournalPath(appDir);
+    if (QFileInfo::exists(journal) || QFileInfo::exists(journal + cLegacyJournalTemporary))
+        return true;
+    const QString name = QFileInfo(journal).fileName();
+    return !QDir(appDir).entryList({name + QStringLiteral(".*.new")}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
 bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, const QString& text))
 {
-    if (!QFileInfo::exists(fnJournalPath(appDir)))
+    // What a write of the journal cut short left beside it: nobody writes
+    // the journal while the caller holds the patcher's mutex.
+    const QString journal = fnJournalPath(appDir);
+    QFile::remove(journal + cLegacyJournalTemporary);
+    prRemoveLeftNewFiles(journal);
+    if (!QFileInfo::exists(journal))
         return true;
     QList<TPatchStep> steps;
+    bool done = false;
     QString error;
-    if (!fnReadPatchJournal(appDir, steps, error)) {
+    if (!fnReadPatchJournal(appDir, steps, done, error)) {
         log(llError, QStringLiteral("%1, %2").arg(QStringLiteral("업데이트 복구 정보를 읽을 수 없습니다"), error));
         return false;
     }
-    if (fnRunCompleted(appDir, steps)) {
-        if (!fnCommitPatchJournal(appDir, error)) {
+    if (done) {
+        if (!fnRemoveJournal(appDir, error)) {
             log(llFailure, error);
             return false;
         }
         log(llSuccess, QStringLiteral("업데이트가 끝까지 진행되어 복구 정보만 지웠습니다."));
         return true;
     }
+    // Everything is judged before anything is undone: a run that cannot be
+    // undone whole is left as it stands, with every file its journal names,
+    // so that the journal keeps telling what was done.
+    QList<TUndo> undo;
+    bool possible = true;
+    for (const TPatchStep& step : steps) {
+        undo.append(fnUndoOf(appDir, step));
+        if (undo.last() == udImpossible) {
+            possible = false;
+            log(llFailure, QStringLiteral("파일명 원복 실패 %1 -> %2)")
+                               .arg(fnBackupPath(appDir + step.FTarget), appDir + step.FTarget));
+        }
+    }
+    if (!possible)
+        return false;
     bool restored = true;
     for (qsizetype index = steps.size() - 1; index >= 0; --index) {
         const TPatchStep& step = steps[index];
         const QString target = appDir + step.FTarget;
         const QString backup = fnBackupPath(target);
-        const TFileIdentity now = fnFileIdentity(target);
-        if (now.fnIsSet() && now == step.FNew) {
-            // The new file goes back to its source name, so that the set
-            // can be put in place again whole.
-            const QString source = appDir + step.FSource;
-            if (!fnFileIdentity(source).fnIsSet() &&
-                ::link(QFile::encodeName(target).constData(), QFile::encodeName(source).constData()) == 0)
-                fnSyncFolder(QFileInfo(source).absolutePath());
-            TFileResult undone;
-            if (step.FOld.fnIsSet() && fnFileIdentity(backup) == step.FOld)
-                undone = fnReplaceFile(backup, target);
-            else if (!step.FOld.fnIsSet() && ::unlink(QFile::encodeName(target).constData()) != 0)
-                undone = TFileResult::fnError("unlink", target, errno);
-            else if (step.FOld.fnIsSet())
-                undone = TFileResult::fnError("restore", backup, ENOENT);
-            if (!undone) {
-                restored = false;
-                log(llFailure, QStringLiteral("파일명 원복 실패 %1 -> %2)").arg(backup, target));
-                continue;
-            }
-            log(llSuccess, QStringLiteral("파일명 원복 성공 %1 -> %2)").arg(backup, target));
-        } else if (now.fnIsSet() && now == step.FOld && fnFileIdentity(backup) == step.FOld) {
+        TFileResult undone;
+        switch (undo[index]) {
+        case udNothing:
+        case udImpossible:
+            continue;
+        case udDropBackup:
             // Backed up but not replaced: only the second name goes.
-            QFile::remove(backup);
+            undone = fnRemoveFileDurable(backup);
+            break;
+        case udRestore:
+            prKeepNewFile(appDir, step);
+            undone = fnReplaceFile(backup, target);
+            break;
+        case udRemove:
+            prKeepNewFile(appDir, step);
+            undone = fnRemoveFileDurable(target);
+            break;
+        }
+        if (!undone) {
+            restored = false;
+            log(llFailure, QStringLiteral("파일명 원복 실패 %1 -> %2)").arg(backup, target));
+        } else if (undo[index] != udDropBackup) {
+            log(llSuccess, QStringLiteral("파일명 원복 성공 %1 -> %2)").arg(backup, target));
         }
     }
-    for (const TPatchStep& step : steps)
-        if (fnFileIdentity(appDir + step.FSource) == step.FNew && step.FSource.endsWith(QStringLiteral(".new")))
-            QFile::remove(appDir + step.FSource);
     if (!restored)
         return false;
-    QFile::remove(fnJournalPath(appDir));
-    fnSyncFolder(appDir);
-    return true;
+    // The new version file written for the run has no use once it is undone.
+    for (const TPatchStep& step : steps)
+        if (fnFileIdentity(appDir + step.FSource) == step.FNew && step.FSource.endsWith(QStringLiteral(".new")))
+            fnRemoveFileDurable(appDir + step.FSource);
+    return fnRemoveJournal(appDir, error);
 }

@@ -1,7 +1,5 @@
 #include "Patcher/uPatchRecovery.h"
 
-#include <QFileInfo>
-
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uPatcherLink.h"
 #include "Patcher/uPatchJournal.h"
@@ -28,7 +26,7 @@ QString fnPatcherMutexNameFor(const QString& exeName)
 bool fnRecoverUpdateBeforeStart(const QString& appDir, const QString& exeName,
                                 void (*log)(uint8_t level, const QString& text))
 {
-    if (!QFileInfo::exists(appDir + cPatchJournalName))
+    if (!fnPatchJournalLeftovers(appDir))
         return true;
     // The patcher's worker moves files under the journal while its patcher
     // holds the mutex; undoing them meanwhile would mix two sets.

@@ -170,10 +170,6 @@ bool fnRecover()
     return fnRecoverPatchJournal(gAppDir.fnGet(), prWritePatcherLog);
 }
 
-// A journal that could not be recovered is the only record of what the
-// files were before; a new one written over it would lose that record.
-const QString cJournalLeftText = QStringLiteral("복구하지 못한 업데이트 복구 정보가 남아 있어 업데이트를 진행하지 않습니다.");
-
 }  // namespace
 
 void prSetCallerWaitLimit(int limitMs)
@@ -275,8 +271,10 @@ bool fnApplyUpdateFiles(const QString& userId)
     const QString appDir = gAppDir.fnGet();
     if (!QFileInfo::exists(fnUpdateFolder() + cUpdateFileListName))
         return false;
+    // A journal that could not be recovered is the only record of what the
+    // files were before; a new one written over it would lose that record.
     if (QFileInfo::exists(appDir + cPatchJournalName)) {
-        prWritePatcherLog(llError, cJournalLeftText);
+        prWritePatcherLog(llError, cUpdateJournalLeftText);
         return false;
     }
     QList<TPatchStep> steps;
@@ -306,7 +304,7 @@ bool fnApplyUpdateFiles(const QString& userId)
             prWritePatcherLog(llSuccess, QStringLiteral("이전 파일 파일명 변경 성공  %1 -> %2)").arg(target, fnBackupPath(target)));
         prWritePatcherLog(llSuccess, QStringLiteral("파일 이동 성공 (%1 -> %2)").arg(source, target));
     }
-    if (!fnCommitPatchJournal(appDir, error)) {
+    if (!fnCommitPatchJournal(appDir, steps, error)) {
         prWritePatcherLog(llError, error);
         return false;
     }
@@ -389,7 +387,7 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         if (recovered)
             fnRunUpdateWorker(patcherPath);
         else
-            prWritePatcherLog(llError, cJournalLeftText);
+            prWritePatcherLog(llError, cUpdateJournalLeftText);
     }
     prClearUpdateFolder();
     prRestartProgram();

@@ -1,7 +1,10 @@
 #include "Platform/DurableFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -187,20 +190,115 @@ TFileResult TDurableFile::fnSetMode(int mode)
     return ::fchmod(FFd, static_cast<mode_t>(mode)) == 0 ? TFileResult{} : TFileResult::fnError("chmod", FPath, errno);
 }
 
-TFileResult fnWriteWholeFile(const QString& path, const QByteArray& bytes, int mode)
+TFileResult TDurableFile::fnLockNamed()
 {
+    // A file system that keeps no locks lets nobody lock the file: no
+    // clean-up can take it for left there either.
+    if (fnRetry([&] { return ::flock(FFd, LOCK_EX | LOCK_NB); }) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
+        return TFileResult::fnError("lock", FPath, errno);
+    struct stat status {};
+    if (::fstat(FFd, &status) != 0)
+        return TFileResult::fnError("stat", FPath, errno);
+    return status.st_nlink > 0 ? TFileResult{} : TFileResult::fnError("lock", FPath, ENOENT);
+}
+
+QString fnFinalPath(const QString& path)
+{
+    // As many links as the system itself follows in one path.
+    constexpr int cMaxLinks = 40;
+    QString final = path;
+    for (int link = 0; link < cMaxLinks; ++link) {
+        const QByteArray native = fnNative(final);
+        struct stat status {};
+        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return final;
+        char buffer[4096];
+        const ssize_t length = ::readlink(native.constData(), buffer, sizeof buffer - 1);
+        if (length <= 0)
+            return final;
+        const QString target = QString::fromUtf8(buffer, static_cast<qsizetype>(length));
+        final = target.startsWith(QLatin1Char('/')) ? target : fnFolderOf(final) + QLatin1Char('/') + target;
+    }
+    return final;
+}
+
+namespace {
+
+constexpr int cNewFileDigits = 8;
+const QString cNewFileEnding = QStringLiteral(".new");
+
+// "<name>.<8 hex digits>.new", the new file of a write of the name.
+bool fnIsNewFileOf(const QString& entry, const QString& name)
+{
+    if (entry.size() != name.size() + 1 + cNewFileDigits + cNewFileEnding.size() || !entry.startsWith(name) ||
+        entry[name.size()] != QLatin1Char('.') || !entry.endsWith(cNewFileEnding))
+        return false;
+    for (const QChar digit : QStringView(entry).mid(name.size() + 1, cNewFileDigits)) {
+        const bool decimal = digit >= QLatin1Char('0') && digit <= QLatin1Char('9');
+        if (!decimal && !(digit >= QLatin1Char('a') && digit <= QLatin1Char('f')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void prRemoveLeftNewFiles(const QString& path)
+{
+    const QString folder = fnFolderOf(path);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (!fnIsNewFileOf(entry, name))
+            continue;
+        // Every writer holds its new file locked until the rename: one that
+        // can be locked is one whose writer has gone.
+        const QByteArray native = fnNative(folder + QLatin1Char('/') + entry);
+        const int fd =
+            fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            fnRetry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 && ::lstat(native.constData(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(native.constData());
+        ::close(fd);
+    }
+}
+
+TFileResult fnWriteWholeFile(const QString& requested, const QByteArray& bytes, int mode)
+{
+    const QString path = fnFinalPath(requested);
+    prRemoveLeftNewFiles(path);
     if (mode < 0) {
         struct stat target {};
         mode = ::stat(fnNative(path).constData(), &target) == 0 ? static_cast<int>(target.st_mode & 07777)
                                                                  : 0666 & ~static_cast<int>(fnUmask());
     }
+    // A name is taken by another writer (EEXIST) or by a clean-up that got
+    // to the new file before its lock (ENOENT, EWOULDBLOCK): another name.
+    constexpr int cMaxNames = 100;
     TDurableFile file;
     QString temporary;
     TFileResult result;
-    do {
-        temporary = path + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    for (int attempt = 0; attempt < cMaxNames; ++attempt) {
+        temporary = path + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), cNewFileDigits, 16,
+                                                          QLatin1Char('0'));
         result = file.fnCreateExclusive(temporary);
-    } while (result.FErrno == EEXIST);
+        if (result.FErrno == EEXIST)
+            continue;
+        if (!result)
+            return result;
+        result = file.fnLockNamed();
+        if (result)
+            break;
+        file.prClose();
+        if (result.FErrno != ENOENT && result.FErrno != EWOULDBLOCK)
+            return result;
+    }
     if (!result)
         return result;
     result = file.fnSetMode(mode);
@@ -208,11 +306,12 @@ TFileResult fnWriteWholeFile(const QString& path, const QByteArray& bytes, int m
         result = file.fnWriteFully(bytes, 0);
     if (result)
         result = file.fnSync();
-    file.prClose();
+    // Still held through the rename, so that no clean-up takes it for left.
     if (result)
         result = fnReplaceFile(temporary, path);
     if (!result)
         ::unlink(fnNative(temporary).constData());
+    file.prClose();
     return result;
 }
 
@@ -354,23 +453,52 @@ TFileResult fnCheckNotOpen(const QString& path)
 
 TFileLock::~TFileLock()
 {
+    prRelease();
+}
+
+void TFileLock::prRelease()
+{
     if (FFd >= 0)
         ::close(FFd);
+    FFd = -1;
 }
 
 TFileResult TFileLock::fnAcquire(const QString& path)
 {
+    return fnAcquire(path, 0);
+}
+
+TFileResult TFileLock::fnAcquire(const QString& path, int waitMs)
+{
     const QByteArray native = fnNative(path);
-    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
+    const int fd = fnRetry([&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); });
     if (fd < 0)
         return TFileResult::fnError("open", path, errno);
-    if (fnRetry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        return TFileResult::fnError("lock", path, EPERM);
+    }
+    if ((status.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
         const int error = errno;
         ::close(fd);
-        return TFileResult::fnError("lock", path, error);
+        return TFileResult::fnError("chmod", path, error);
     }
-    if (FFd >= 0)
-        ::close(FFd);
+    // flock has no time limit of its own: the wait tries again in short steps.
+    constexpr auto cStep = std::chrono::milliseconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    while (fnRetry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        const int error = errno;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            TFileResult result = TFileResult::fnError("lock", path, error);
+            if (error == EWOULDBLOCK)
+                result.FMessage += QStringLiteral(" (held by another process or thread after %1 ms)").arg(waitMs);
+            return result;
+        }
+        std::this_thread::sleep_for(cStep);
+    }
+    prRelease();
     FFd = fd;
     return {};
 }

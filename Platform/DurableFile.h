@@ -49,6 +49,9 @@ public:
     TFileResult fnSync();
     TFileResult fnTruncate(int64_t size);
     TFileResult fnSetMode(int mode);
+    // Locks the file exclusively without waiting; ENOENT when it has lost
+    // its name meanwhile (a clean-up removed it before the lock was taken).
+    TFileResult fnLockNamed();
     void prClose();
     bool fnIsOpen() const { return FFd >= 0; }
 
@@ -61,12 +64,21 @@ private:
 
 // Replaces the file whole with the bytes, so that a full disk or a crash
 // leaves the old file or the new one, never a part of either: the bytes go to
-// a new file beside the target, which is written completely and flushed to
-// disk; only when every step held is it renamed over the target and the
-// folder flushed. On a failure the target stays as it was and the new file is
-// removed. The file gets the mode given; a negative mode keeps the target's
-// (a new target gets 0666 less the umask).
+// a new file beside the target ("<name>.<8 hex digits>.new"), which is
+// written completely and flushed to disk; only when every step held is it
+// renamed over the target and the folder flushed. On a failure the target
+// stays as it was and the new file is removed; one that a crash left is
+// removed by the next write of the file. A symbolic link stays: the file it
+// leads to is replaced. The file gets the mode given; a negative mode keeps
+// the target's (a new target gets 0666 less the umask).
 TFileResult fnWriteWholeFile(const QString& path, const QByteArray& bytes, int mode = -1);
+
+// The file a write of the path replaces: the path, or where its symbolic
+// links lead (a link that leads nowhere yet names the file to create).
+QString fnFinalPath(const QString& path);
+// Removes the new files that writes of the file cut short left beside it
+// (see fnWriteWholeFile); a new file that its writer still holds stays.
+void prRemoveLeftNewFiles(const QString& path);
 
 // Flushes the folder itself, so that a rename or a new name in it is on disk.
 TFileResult fnSyncFolder(const QString& folder);
@@ -105,9 +117,12 @@ TFileResult fnRemoveFileDurable(const QString& path);
 // has the file open (same device and inode).
 TFileResult fnCheckNotOpen(const QString& path);
 
-// An exclusive advisory lock on a file, held while the object lives. It binds
-// the open file description: a second lock on the same file fails, in this
-// process or in another, and the kernel frees it when the holder ends.
+// An exclusive advisory lock on a lock file, held while the object lives. It
+// binds the open file description: a second lock on the same file fails, in
+// this process or in another, and the kernel frees it when the holder ends.
+// The lock file is its owner's only (0600, tightened when found looser) and
+// never a symbolic link, and one that another user owns is refused: a lock
+// that any other user could open, they could take and keep.
 class TFileLock
 {
 public:
@@ -116,8 +131,16 @@ public:
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
 
-    // Opens (creating when missing) and locks without waiting.
+    // Opens (creating when missing) and locks without waiting: EWOULDBLOCK
+    // while another holder has it. A lock held before is let go only when
+    // the new one is taken.
     TFileResult fnAcquire(const QString& path);
+    // The same, trying again while another holder has it until the wait has
+    // passed, then EWOULDBLOCK: a holder that never lets go costs the caller
+    // that wait and no more.
+    TFileResult fnAcquire(const QString& path, int waitMs);
+    // Lets go; nothing when not held.
+    void prRelease();
     bool fnIsHeld() const { return FFd >= 0; }
 
 private:

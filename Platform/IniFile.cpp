@@ -1,14 +1,14 @@
 #include "IniFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QStringDecoder>
 
@@ -170,73 +170,55 @@ bool fnIsKeyLine(const QString& line, const QString& key)
 
 // A write reads the whole file and replaces it: two at once would each put
 // back the file as it was before the other, dropping the other's value.
-// Writes are rare, so every writer of this process queues at one lock.
-std::mutex gIniWriteMutex;
-
-// The writers of other processes (the patcher, the agent's threads) queue at
-// an exclusive lock on the file's folder, held while the object lives. Not on
-// the file: the write renames a new file over it, so a writer that waited on
-// the old one would hold it beside another that locked the new one. Not on a
-// lock file beside it either: one left behind by another user could never be
-// opened again.
-class TIniFolderLock
-{
-public:
-    explicit TIniFolderLock(const QString& folder)
-    {
-        const QByteArray native = QFile::encodeName(folder);
-        do
-            FFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        while (FFd < 0 && errno == EINTR);
-        if (FFd < 0) {
-            FResult = TFileResult::fnError("open", folder, errno);
-            return;
-        }
-        int locked = 0;
-        do
-            locked = ::flock(FFd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        // A file system that keeps no locks leaves the writers of this
-        // process in turn: refusing would leave its INI files unwritable.
-        if (locked != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
-            FResult = TFileResult::fnError("lock", folder, errno);
-    }
-    ~TIniFolderLock()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TIniFolderLock(const TIniFolderLock&) = delete;
-    TIniFolderLock& operator=(const TIniFolderLock&) = delete;
-
-    const TFileResult& fnResult() const { return FResult; }
-
-private:
-    int FFd = -1;
-    TFileResult FResult;
-};
+// Writes are rare, so every writer of this process queues at one lock, and
+// the writers of other processes (the patcher, another agent) at the file's
+// lock in the runtime folder, held from the read to the rename. Neither the
+// file nor its folder is locked: anyone who may read them could lock them
+// too and keep every writer waiting.
+std::timed_mutex gIniWriteMutex;
+std::atomic<int> gIniWriteLockWaitMs = cIniWriteLockWaitMs;
 
 } // namespace
+
+QString fnIniWriteLockPath(const QString& fileName)
+{
+    // A link and the file it leads to are one file to their writers.
+    const QFileInfo info(fnFinalPath(fileName));
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString path = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/qx-ini-") +
+           QString::fromLatin1(digest.left(32)) + QStringLiteral(".lock");
+}
+
+void prSetIniWriteLockWait(int waitMs)
+{
+    gIniWriteLockWaitMs = waitMs;
+}
 
 bool fnWriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                      QString& error)
 {
     // Held from the read to the rename, so that the file read is the file
     // replaced.
-    const std::lock_guard inProcess(gIniWriteMutex);
-    const TIniFolderLock betweenProcesses(QFileInfo(fileName).absolutePath());
-    if (!betweenProcesses.fnResult()) {
-        error = betweenProcesses.fnResult().FMessage;
+    const int waitMs = gIniWriteLockWaitMs;
+    std::unique_lock inProcess(gIniWriteMutex, std::defer_lock);
+    if (!inProcess.try_lock_for(std::chrono::milliseconds(waitMs))) {
+        error = QStringLiteral("%1: another write of this process held it for more than %2 ms").arg(fileName).arg(waitMs);
         return false;
     }
+    TFileLock betweenProcesses;
+    if (const TFileResult locked = betweenProcesses.fnAcquire(fnIniWriteLockPath(fileName), waitMs); !locked) {
+        error = fileName + QStringLiteral(": ") + locked.FMessage;
+        return false;
+    }
+    // Read as a whole or not at all: what a failed read gave, written back,
+    // would drop every other value of the file.
+    const QString target = fnFinalPath(fileName);
     QByteArray bytes;
-    QFile existing(fileName);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            error = existing.errorString();
-            return false;
-        }
-        bytes = existing.readAll();
+    if (const TFileResult read = fnReadWholeFile(target, bytes); !read && read.FErrno != ENOENT) {
+        error = read.FMessage;
+        return false;
     }
     const QString text = fnDecode(bytes);
     const QString newLine = text.contains(QLatin1String("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n")
@@ -276,7 +258,9 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
         lines.insert(at, entry);
     }
 
-    const TFileResult written = fnWriteWholeFile(fileName, (lines.join(newLine) + newLine).toUtf8());
+    // The patcher runs as the agent's user: nobody else has any use for the
+    // file, like the settings.
+    const TFileResult written = fnWriteWholeFile(target, (lines.join(newLine) + newLine).toUtf8(), 0600);
     if (!written) {
         error = written.FMessage;
         return false;

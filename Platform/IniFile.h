@@ -53,8 +53,22 @@ private:
 // stands: the first key of that name in the first section of that name (both
 // case ignored) takes the value, else the key is added at the end of the
 // section, else the section is added at the end. A missing file is created.
-// Written through a temporary file in UTF-8; false with a reason on failure.
-// Writers take turns, threads and processes alike (an exclusive lock on the
-// file's folder), so that no write puts back a value another has replaced.
+// Written through a temporary file in UTF-8, its owner's only (0600), to
+// the file a symbolic link leads to; false with a reason on failure, a read
+// of the file that fails included.
+// Writers take turns, threads and processes alike, at a lock of the file in
+// the user's own runtime folder (fnIniWriteLockPath), so that no write puts
+// back a value another has replaced; a write that cannot have the lock
+// within the writers' wait fails, naming the file, and the caller goes on.
 bool fnWriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                      QString& error);
+
+// The lock file at which the writers of the INI file take turns: in the
+// user's runtime folder, which no other user may open, named after the
+// file's full path, so that every process of the user finds the same one.
+QString fnIniWriteLockPath(const QString& fileName);
+
+// How long a write waits for the writers before it (the default, a few
+// seconds), and for tests a shorter wait.
+inline constexpr int cIniWriteLockWaitMs = 5000;
+void prSetIniWriteLockWait(int waitMs);

@@ -32,6 +32,11 @@ inline const QString cRerunWord = QStringLiteral("RERUN");
 // The patcher's journal in the program folder, present while an update is
 // being put in place or has not been recovered yet.
 inline const QString cPatchJournalName = QStringLiteral("QXPatcher.journal");
+// Logged while a journal stands that could not be recovered: a set handed
+// over now would be refused, so neither the agent nor the patcher goes on
+// with an update.
+inline const QString cUpdateJournalLeftText =
+    QStringLiteral("복구하지 못한 업데이트 복구 정보가 남아 있어 업데이트를 진행하지 않습니다.");
 
 // A target that no update list may name: the program folder's version file,
 // which the patcher merges itself, and its journal. The patcher refuses a

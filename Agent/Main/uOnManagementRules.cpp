@@ -12,6 +12,7 @@
 #include "Agent/Server/uSendJSon.h"
 #include "Agent/Server/uServiceReply.h"
 #include "Agent/Server/uUpdateHandOver.h"
+#include "Agent/Server/uUpdaterProcess.h"
 
 namespace {
 
@@ -130,6 +131,11 @@ std::optional<TTopNotice> fnSelectTopNotice()
 
 void prRunUpdateCheck(TUpdateHandOver& handOver, const std::function<void(const QString& text)>& showMessage)
 {
+    // The patcher would refuse any set while its journal stands.
+    if (fnUpdateHeldByJournal(QStringLiteral("uOnManagement.prRunUpdateCheck"))) {
+        showMessage(fnUpdateFailureText(3, QString()));
+        return;
+    }
     // The downloader reports back over the copy-data link by itself.
     if (handOver.fnStartDownloader())
         return;

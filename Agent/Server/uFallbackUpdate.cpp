@@ -12,6 +12,9 @@
 
 namespace {
 
+const QString cForceTag = QStringLiteral("uDMCommon.tmForceUpdateTimer");
+const QString cScheduleTag = QStringLiteral("uVersionUpdateCheckThread.Execute");
+
 QString fnBoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -44,7 +47,7 @@ void TFallbackUpdate::StartUpdate()
 
 void TFallbackUpdate::tmForceUpdateTimer()
 {
-    if (gMainWindowHandle.load() == cNoHandle)
+    if (gMainWindowHandle.load() == cNoHandle || fnUpdateHeldByJournal(cForceTag))
         return;
     if (!prCreateUpdaterProcess(cMainWindowLink, false, false))
         StartUpdate();
@@ -52,7 +55,7 @@ void TFallbackUpdate::tmForceUpdateTimer()
 
 void TFallbackUpdate::prHandOver(const QString& target)
 {
-    if (prCreateUpdaterProcess(target, false, false))
+    if (fnUpdateHeldByJournal(cScheduleTag) || prCreateUpdaterProcess(target, false, false))
         return;
     QPointer<TFallbackUpdate> self(this);
     QMetaObject::invokeMethod(

@@ -13,6 +13,7 @@
 #include "Agent/Server/uServiceApi.h"
 #include "Agent/Server/uServiceReply.h"
 #include "Agent/Server/uUpdateHandOver.h"
+#include "Agent/Server/uUpdaterProcess.h"
 #include "Platform/WorkAside.h"
 
 namespace {
@@ -236,6 +237,8 @@ bool TLoginSequence::CheckLoginTokenAndUpdate()
     prWriteLog(llNotice, fnLogText(QStringLiteral("uQXAgentLogin.CheckLoginTokenAndUpdate"),
                                    QStringLiteral("Login token issued; checking updates before starting the main screen.")));
     TUpdateHandOver* handOver = FContext.FUpdateHandOver.get();
+    if (handOver && fnUpdateHeldByJournal(QStringLiteral("uQXAgentLogin.CheckLoginTokenAndUpdate")))
+        return !gUpdateRestartPending;
     if (!handOver || handOver->fnStartDownloader())
         return !gUpdateRestartPending;
 

@@ -102,3 +102,11 @@ bool prStartFallbackPatch(const QString& window)
         prWriteLog(llFailure, QStringLiteral("[FallbackUpdate] %1: %2").arg(patcher, started.FError));
     return started.fnStarted();
 }
+
+bool fnUpdateHeldByJournal(const QString& tag)
+{
+    if (!QFileInfo::exists(gAppDir.fnGet() + cPatchJournalName))
+        return false;
+    prWriteLog(llWarning, fnLogText(tag, cUpdateJournalLeftText));
+    return true;
+}

@@ -26,3 +26,10 @@ bool prCreateUpdaterProcess(const QString& window, bool interactive, bool wait);
 // Starts the patcher for the caller's link (the main window's when empty);
 // false when the patcher file is missing or did not start.
 bool prStartFallbackPatch(const QString& window = QString());
+
+// True while the program folder holds the patcher's journal of an update
+// that the start-up recovery could not undo: the patcher would refuse any
+// set handed over now, and the journal is the only record of the files it
+// names. Logs the reason once under the caller's tag. Every update check
+// asks it before it starts the downloader, downloads or starts the patcher.
+bool fnUpdateHeldByJournal(const QString& tag);

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 #include "Agent/Common/uCheckMoment.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uVersionIni.h"
 #include "Platform/IniFile.h"
 #include "SettingsTestEnv.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -128,6 +131,31 @@ TEST_F(VersionIniTest, InitWithoutProductVersionKeepsTheProgramsOwn)
     EXPECT_EQ(fnValue(QStringLiteral("UPDATE"), QStringLiteral("product_ver")), QStringLiteral("1.0.0"));
     EXPECT_EQ(fnValue(QStringLiteral("QXAgent.dat"), QStringLiteral("file_ver")), QStringLiteral("2.3.0.0"));
     EXPECT_EQ(gProductVersion.fnGet(), QStringLiteral("1.0.0"));
+}
+
+// Another process of the user keeps the version file's write lock: the
+// start-up completion gives up after the writers' wait, logs why and the
+// agent's start goes on with the versions the file has.
+TEST_F(VersionIniTest, InitGoesOnWhileAnotherProcessKeepsTheWriteLock)
+{
+    const QByteArray before = "[UPDATE]\r\nproduct_ver=2.5.1\r\n";
+    prWrite(QStringLiteral("version.ini"), before);
+    const QString fileName = FEnv.fnApp() + QStringLiteral("/version.ini");
+    const std::unique_ptr<QProcess> holder = fnStartReadyProcess(QStringLiteral(QX_INI_LOCK_HOLDER), {fileName});
+    ASSERT_TRUE(holder);
+    prSetIniWriteLockWait(100);
+    gProductVersion.prSet(QStringLiteral("1.0.0"));
+    prInitVersionIni();
+    prSetIniWriteLockWait(cIniWriteLockWaitMs);
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(-1));
+    EXPECT_EQ(gProductVersion.fnGet(), QStringLiteral("2.5.1"));
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    const QString log = fnReadFolderText(FEnv.fnApp() + QStringLiteral("/logs"));
+    EXPECT_TRUE(log.contains(QStringLiteral("uVersionIni.prInitVersionIni")) && log.contains(fileName))
+        << log.toStdString();
 }
 
 TEST(FileVersionTest, OurBuildStampsItsProgramsOthersHaveNone)

@@ -9,6 +9,7 @@
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
+#include "Agent/Common/uPatcherLink.h"
 #include "Agent/Main/uOnManagementRules.h"
 #include "Agent/Server/uUpdateHandOver.h"
 #include "tests/support/TestSupport.h"
@@ -372,6 +373,23 @@ TEST(OnManagementUpdate, TheCheckEndsInTheDownloaderThePatcherOrAMessage)
         EXPECT_EQ(update.FSteps, row.FSteps);
         EXPECT_EQ(messages, row.FMessage.isEmpty() ? QStringList() : QStringList { row.FMessage });
     }
+}
+
+// A journal of an update the agent's start could not recover: the button
+// hands nothing over, since the patcher would refuse it, and says the
+// update cannot be completed.
+TEST_F(OnManagementRules, AnUnrecoverableJournalHoldsTheUpdateBack)
+{
+    QFile journal(gAppDir.fnGet() + cPatchJournalName);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    TScriptedUpdate update;
+    update.FResult = 1;
+    update.FPatcher = true;
+    QStringList messages;
+    prRunUpdateCheck(update, [&messages](const QString& text) { messages.append(text); });
+    EXPECT_EQ(update.FSteps, QStringList());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("주문접수 POS 프로그램의 업데이트를 완료할 수 없습니다.")});
 }
 
 // -- Owner site ------------------------------------------------------------------------------

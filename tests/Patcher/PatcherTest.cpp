@@ -521,8 +521,113 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TCutShortRun{"JournalWrittenNothingMoved", "backup lib/data.txt", false},
                     TCutShortRun{"DataInPlaceAgentNot", "backup QXAgent", false},
                     TCutShortRun{"EverythingButTheVersionFile", "backup version.ini", false},
+                    TCutShortRun{"EverythingMovedButTheRunNotMarkedDone", "complete", false},
                     TCutShortRun{"EverythingButTheJournalRemoval", "commit", true}),
     [](const testing::TestParamInfo<TCutShortRun>& info) { return std::string(info.param.FName); });
+
+enum TBackupFate { bfIntact, bfLost, bfReplaced };
+
+struct TBrokenRecoveryCase
+{
+    const char* FName;
+    const char* FCutAt;           // the worker's phase at which the power fails
+    bool FVersionFileMoved;       // the version file's step was done then
+    TBackupFate FBackup;          // what became of the replaced data file's backup
+    bool FVersionFileRewritten;   // the agent writes its version file before each recovery
+};
+
+void PrintTo(const TBrokenRecoveryCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherBrokenRecoveryTest : public testing::TestWithParam<TBrokenRecoveryCase>
+{
+};
+
+const char cRunFinishedText[] = "업데이트가 끝까지 진행되어 복구 정보만 지웠습니다.";
+
+// An update of one data file cut short, after which the data file's backup
+// may be lost or replaced and the agent may write its version file, as its
+// start and its login do, before each recovery. A recovery that cannot put
+// the old set back changes and removes nothing, so that the journal keeps
+// telling what was done; it never reports the update as finished; and once
+// the journal has gone the version file tells the versions of the files.
+TEST_P(PatcherBrokenRecoveryTest, UnfinishedRunIsNeverReportedFinished)
+{
+    const TBrokenRecoveryCase& row = GetParam();
+    TPatcherFolder folder;
+    folder.prWriteSet({QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt")});
+    ASSERT_TRUE(folder.fnCutPowerInWorker(row.FCutAt));
+    ASSERT_TRUE(folder.fnJournalLeft());
+    ASSERT_EQ(fnRead(folder.FApp + QStringLiteral("lib/data.txt")), "new data");
+    const QString backup = folder.FApp + QStringLiteral("lib/data.txt.old");
+    if (row.FBackup == bfLost) {
+        ASSERT_TRUE(QFile::remove(backup));
+    } else if (row.FBackup == bfReplaced) {
+        const QString other = folder.FApp + QStringLiteral("lib/other.txt");
+        ASSERT_TRUE(fnWrite(other, "old data"));
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(backup).constData()), 0);
+    }
+    const QString versionFile = folder.FApp + cVersionFileName;
+    const QString nextVersionFile = versionFile + QStringLiteral(".new");
+    ASSERT_EQ(QFileInfo::exists(nextVersionFile), !row.FVersionFileMoved);
+    const QString productAtCut = folder.fnIni(cVersionUpdateSection, cVersionProductKey);
+    const QByteArray journal = fnRead(folder.FApp + cPatchJournalName);
+    const bool recoverable = row.FBackup == bfIntact;
+
+    QStringList log;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        if (row.FVersionFileRewritten) {
+            QString error;
+            ASSERT_TRUE(fnWriteIniValue(versionFile, cVersionUpdateSection, cVersionIdKey, cBizRegNo, error))
+                << error.toStdString();
+        }
+        EXPECT_EQ(fnRecoverAtAgentStart(folder), recoverable) << gStartLog.join(QLatin1Char('\n')).toStdString();
+        log += gStartLog;
+        EXPECT_FALSE(log.contains(QString::fromUtf8(cRunFinishedText))) << log.join(QLatin1Char('\n')).toStdString();
+        const QByteArray data = fnRead(folder.FApp + QStringLiteral("lib/data.txt"));
+        const QString product = folder.fnIni(cVersionUpdateSection, cVersionProductKey);
+        const QString dataVersion = folder.fnIni(QStringLiteral("data.txt"), cVersionFileVerKey);
+        if (recoverable) {
+            // Put back whole: the old file, the old versions, nothing left.
+            EXPECT_FALSE(folder.fnJournalLeft());
+            EXPECT_EQ(data, "old data");
+            EXPECT_EQ(product, QStringLiteral("1.0.0"));
+            EXPECT_EQ(dataVersion, QStringLiteral("1.0.0.0"));
+            EXPECT_FALSE(QFileInfo::exists(nextVersionFile));
+        } else {
+            // Left as the power cut left it, with everything a later
+            // recovery needs.
+            EXPECT_TRUE(fnRead(folder.FApp + cPatchJournalName) == journal);
+            EXPECT_EQ(data, "new data");
+            EXPECT_EQ(product, productAtCut);
+            EXPECT_EQ(QFileInfo::exists(nextVersionFile), !row.FVersionFileMoved);
+        }
+        // The version file never names the new version over the old file.
+        if (data == "old data") {
+            EXPECT_EQ(product, QStringLiteral("1.0.0"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PowerCuts, PatcherBrokenRecoveryTest,
+    testing::Values(
+        TBrokenRecoveryCase{"VersionFileNotYetMoved_BackupIntact", "backup version.ini", false, bfIntact, false},
+        TBrokenRecoveryCase{"VersionFileNotYetMoved_BackupIntact_VersionFileRewritten", "backup version.ini", false, bfIntact, true},
+        TBrokenRecoveryCase{"VersionFileNotYetMoved_BackupLost", "backup version.ini", false, bfLost, false},
+        TBrokenRecoveryCase{"VersionFileNotYetMoved_BackupLost_VersionFileRewritten", "backup version.ini", false, bfLost, true},
+        TBrokenRecoveryCase{"VersionFileNotYetMoved_BackupReplaced", "backup version.ini", false, bfReplaced, false},
+        TBrokenRecoveryCase{"VersionFileNotYetMoved_BackupReplaced_VersionFileRewritten", "backup version.ini", false, bfReplaced, true},
+        TBrokenRecoveryCase{"AllMovedNotMarkedDone_BackupIntact", "complete", true, bfIntact, false},
+        TBrokenRecoveryCase{"AllMovedNotMarkedDone_BackupIntact_VersionFileRewritten", "complete", true, bfIntact, true},
+        TBrokenRecoveryCase{"AllMovedNotMarkedDone_BackupLost", "complete", true, bfLost, false},
+        TBrokenRecoveryCase{"AllMovedNotMarkedDone_BackupLost_VersionFileRewritten", "complete", true, bfLost, true},
+        TBrokenRecoveryCase{"AllMovedNotMarkedDone_BackupReplaced", "complete", true, bfReplaced, false},
+        TBrokenRecoveryCase{"AllMovedNotMarkedDone_BackupReplaced_VersionFileRewritten", "complete", true, bfReplaced, true}),
+    [](const testing::TestParamInfo<TBrokenRecoveryCase>& info) { return std::string(info.param.FName); });
 
 struct TStuckJournal
 {
@@ -651,3 +756,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TTestVariable{"FaultStepByPhase", "QX_PATCHER_FAULT_STEP", "commit"},
                     TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"}),
     [](const testing::TestParamInfo<TTestVariable>& info) { return std::string(info.param.FName); });
+
+struct TJournalLeftover
+{
+    const char* FName;
+    bool FAtAgentStart;  // else by the next patcher
+};
+
+void PrintTo(const TJournalLeftover& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.FName;
+}
+
+class PatcherJournalLeftoverTest : public testing::TestWithParam<TJournalLeftover>
+{
+};
+
+// A power cut while the journal was being written leaves its new file
+// beside it, and no journal: the agent's start or the next patcher removes it.
+TEST_P(PatcherJournalLeftoverTest, WhatAJournalWriteLeftIsRemoved)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    const QStringList leftovers{cPatchJournalName + QStringLiteral(".tmp"),
+                                cPatchJournalName + QStringLiteral(".0123abcd.new")};
+    for (const QString& name : leftovers)
+        ASSERT_TRUE(fnWrite(folder.FApp + name, "{\"steps\": ["));
+    if (GetParam().FAtAgentStart) {
+        EXPECT_TRUE(fnRecoverAtAgentStart(folder)) << gStartLog.join(QLatin1Char('\n')).toStdString();
+    } else {
+        ASSERT_TRUE(folder.fnRun());
+        ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
+    }
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder.FApp + name)) << name.toStdString();
+    EXPECT_FALSE(folder.fnJournalLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PowerCuts, PatcherJournalLeftoverTest,
+    testing::Values(TJournalLeftover{"AtAgentStart", true}, TJournalLeftover{"ByTheNextPatcher", false}),
+    [](const testing::TestParamInfo<TJournalLeftover>& info) { return std::string(info.param.FName); });

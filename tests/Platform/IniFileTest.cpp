@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "Platform/Codepage949.h"
@@ -211,3 +217,135 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.FName); });
 
 } // namespace
+
+namespace {
+
+const QString cLockSection = QStringLiteral("UPDATE");
+const QString cLockKey = QStringLiteral("id");
+
+// Another process that holds the lock the file's writers take in turn.
+std::unique_ptr<QProcess> fnStartLockHolder(const QString& fileName)
+{
+    return fnStartReadyProcess(QStringLiteral(QX_INI_LOCK_HOLDER), {fileName});
+}
+
+bool fnLetGo(QProcess& holder)
+{
+    holder.write("go\n");
+    holder.closeWriteChannel();
+    return holder.waitForFinished(-1) && holder.exitStatus() == QProcess::NormalExit && holder.exitCode() == 0;
+}
+
+// The writers' wait back to its default after each test.
+class IniWriteLockTest : public testing::Test
+{
+protected:
+    ~IniWriteLockTest() override { prSetIniWriteLockWait(cIniWriteLockWaitMs); }
+
+    TTestDir FDir;
+    const QString FFileName = FDir.fnFile(QStringLiteral("version.ini"));
+};
+
+}  // namespace
+
+// Any local user who may read the program folder can open it and lock it:
+// a write never waits for that.
+TEST_F(IniWriteLockTest, AReaderLockingTheFolderCannotHoldTheWriteUp)
+{
+    const int folder = ::open(QFile::encodeName(FDir.fnPath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    std::atomic<bool> done = false;
+    bool written = false;
+    QString error;
+    std::thread writer([&] {
+        written = fnWriteIniValue(FFileName, cLockSection, cLockKey, QStringLiteral("12345678900000"), error);
+        done = true;
+    });
+    const bool doneWhileLocked = fnWaitUntil([&] { return done.load(); }, std::chrono::seconds(30));
+    ::close(folder);
+    writer.join();
+    EXPECT_TRUE(doneWhileLocked) << "the write waited for the folder's lock";
+    EXPECT_TRUE(written) << error.toStdString();
+}
+
+// Another writer that keeps the lock: the write gives up after the wait,
+// says why, and leaves the file as it was; once the lock is free it goes.
+TEST_F(IniWriteLockTest, AWriterKeepingTheLockFailsTheWriteAfterTheWait)
+{
+    {
+        QFile file(FFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[UPDATE]\r\nproduct_ver=1.0.0\r\n");
+    }
+    const std::unique_ptr<QProcess> holder = fnStartLockHolder(FFileName);
+    ASSERT_TRUE(holder);
+    prSetIniWriteLockWait(100);
+    QString error;
+    EXPECT_FALSE(fnWriteIniValue(FFileName, cLockSection, cLockKey, QStringLiteral("12345678900000"), error));
+    EXPECT_TRUE(error.contains(FFileName)) << error.toStdString();
+    QFile file(FFileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[UPDATE]\r\nproduct_ver=1.0.0\r\n"));
+    EXPECT_EQ(fnFolderEntries(FDir.fnPath()), QStringList{QStringLiteral("version.ini")});
+
+    ASSERT_TRUE(fnLetGo(*holder));
+    EXPECT_TRUE(fnWriteIniValue(FFileName, cLockSection, cLockKey, QStringLiteral("12345678900000"), error))
+        << error.toStdString();
+}
+
+// The lock lies in the user's own runtime folder, where no other user may
+// open it, and nothing is left beside the file.
+TEST_F(IniWriteLockTest, TheLockIsTheOwnersOnlyAndNotBesideTheFile)
+{
+    QString error;
+    ASSERT_TRUE(fnWriteIniValue(FFileName, cLockSection, cLockKey, QStringLiteral("12345678900000"), error))
+        << error.toStdString();
+    const QString lock = fnIniWriteLockPath(FFileName);
+    EXPECT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
+    EXPECT_EQ(fnFileMode(lock), 0600);
+    EXPECT_NE(QFileInfo(lock).absolutePath() + QLatin1Char('/'), FDir.fnPath());
+    EXPECT_EQ(fnFolderEntries(FDir.fnPath()), QStringList{QStringLiteral("version.ini")});
+    // Another file has a lock of its own.
+    EXPECT_NE(fnIniWriteLockPath(FDir.fnFile(QStringLiteral("other.ini"))), lock);
+}
+
+// The patcher runs as the agent's user: an INI file is its owner's only,
+// like the settings, whatever the umask, and one found open to others is
+// closed again by the next write.
+TEST(IniFileModeTest, IniFilesAreTheirOwnersOnlyWhateverTheUmask)
+{
+    TTestDir dir;
+    const QString fresh = dir.fnFile(QStringLiteral("version.ini"));
+    const QString open = dir.fnFile(QStringLiteral("open.ini"));
+    {
+        QFile file(open);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[UPDATE]\r\n");
+    }
+    const mode_t before = ::umask(0);
+    ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    QString error;
+    const bool freshWritten = fnWriteIniValue(fresh, cLockSection, cLockKey, QStringLiteral("1"), error);
+    const bool openWritten = fnWriteIniValue(open, cLockSection, cLockKey, QStringLiteral("1"), error);
+    ::umask(before);
+    ASSERT_TRUE(freshWritten && openWritten) << error.toStdString();
+    EXPECT_EQ(fnFileMode(fresh), 0600);
+    EXPECT_EQ(fnFileMode(open), 0600);
+}
+
+// A read of the file that fails part-way (here every read fails with an
+// I/O error) stops the write: writing back what was read would drop every
+// other value of the file.
+TEST(IniFileModeTest, AReadThatFailsStopsTheWrite)
+{
+    TTestDir dir;
+    const QString fileName = dir.fnFile(QStringLiteral("version.ini"));
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(fileName).constData()), 0);
+    QString error;
+    EXPECT_FALSE(fnWriteIniValue(fileName, cLockSection, cLockKey, QStringLiteral("1"), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(fileName).isSymLink());
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()), QStringList{QStringLiteral("version.ini")});
+}

@@ -1,9 +1,18 @@
+#include <atomic>
 #include <cerrno>
 #include <functional>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Platform/Autostart.h"
 #include "Platform/DurableFile.h"
@@ -134,4 +143,111 @@ TEST(WholeFile, DurableFilesAreCreatedForTheirOwnerOnly)
     EXPECT_EQ(fnFileMode(dir.fnFile(QStringLiteral("recovery"))), 0600);
     ASSERT_TRUE(fnCopyFileExclusive(dir.fnFile(QStringLiteral("journal")), dir.fnFile(QStringLiteral("backup"))));
     EXPECT_EQ(fnFileMode(dir.fnFile(QStringLiteral("backup"))), 0600);
+}
+
+// The one lock of the meal-ticket store and of the INI writers: its file is
+// its owner's only, so that no other user can open it, let alone lock it,
+// and a wait for it ends when asked.
+TEST(FileLock, IsTheOwnersOnlyAndWaitsNoLongerThanAsked)
+{
+    TTestDir dir;
+    const QString path = dir.fnFile(QStringLiteral("store.recovery.lock"));
+    // Left readable by all by an earlier build.
+    ASSERT_TRUE(fnWrite(path, QByteArray()));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    TFileLock first;
+    ASSERT_TRUE(first.fnAcquire(path));
+    EXPECT_EQ(fnFileMode(path), 0600);
+
+    TFileLock second;
+    EXPECT_EQ(second.fnAcquire(path).FErrno, EWOULDBLOCK);
+    const TFileResult waited = second.fnAcquire(path, 50);
+    EXPECT_EQ(waited.FErrno, EWOULDBLOCK);
+    EXPECT_FALSE(waited.FMessage.isEmpty());
+    EXPECT_FALSE(second.fnIsHeld());
+    first.prRelease();
+    EXPECT_TRUE(second.fnAcquire(path, 50));
+    EXPECT_TRUE(second.fnIsHeld());
+
+    // A link put where the lock file belongs is not followed.
+    const QString elsewhere = dir.fnFile(QStringLiteral("elsewhere"));
+    const QString linked = dir.fnFile(QStringLiteral("linked.lock"));
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
+    TFileLock third;
+    EXPECT_FALSE(third.fnAcquire(linked));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+}
+
+// A file kept behind a symbolic link (a settings file linked from another
+// folder) stays linked: the bytes go to the link's target, beside which the
+// new file is written, also when the target does not exist yet.
+TEST(WholeFile, WritesThroughASymbolicLinkToItsTarget)
+{
+    TTestDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.fnFile(QStringLiteral("real"))));
+    const QString target = dir.fnFile(QStringLiteral("real/settings.json"));
+    ASSERT_TRUE(fnWrite(target, cOld));
+    const QString link = dir.fnFile(QStringLiteral("settings.json"));
+    ASSERT_EQ(::symlink("real/settings.json", QFile::encodeName(link).constData()), 0);
+    const QString dangling = dir.fnFile(QStringLiteral("printer.json"));
+    ASSERT_EQ(::symlink("real/printer.json", QFile::encodeName(dangling).constData()), 0);
+
+    ASSERT_TRUE(fnWriteWholeFile(link, QByteArray("new")));
+    ASSERT_TRUE(fnWriteWholeFile(dangling, QByteArray("printer"), 0600));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(fnRead(target), QByteArray("new"));
+    EXPECT_EQ(fnRead(dir.fnFile(QStringLiteral("real/printer.json"))), QByteArray("printer"));
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()),
+              (QStringList{QStringLiteral("printer.json"), QStringLiteral("real"), QStringLiteral("settings.json")}));
+    EXPECT_EQ(fnFolderEntries(dir.fnFile(QStringLiteral("real"))),
+              (QStringList{QStringLiteral("printer.json"), QStringLiteral("settings.json")}));
+}
+
+// A power cut between the creation of the new file and its rename leaves it
+// beside the target; the next write of that file removes it, but never the
+// new file of a write of it still under way, nor another file's.
+TEST(WholeFile, WhatAnEarlierWriteLeftGoesWhenTheNextWriteStarts)
+{
+    TTestDir dir;
+    const QString target = dir.fnFile(QStringLiteral("settings.json"));
+    ASSERT_TRUE(fnWrite(target, cOld));
+    const QString left = dir.fnFile(QStringLiteral("settings.json.0123abcd.new"));
+    const QString underWay = dir.fnFile(QStringLiteral("settings.json.89abcdef.new"));
+    const QStringList others{QStringLiteral("other.json.0123abcd.new"), QStringLiteral("settings.json.backup.new")};
+    for (const QString& name : QStringList{left, underWay} + others)
+        ASSERT_TRUE(fnWrite(QFileInfo(name).isAbsolute() ? name : dir.fnFile(name), "part"));
+    // The writer of this one holds it, as every writer holds its new file.
+    const int held = ::open(QFile::encodeName(underWay).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(fnWriteWholeFile(target, QByteArray("new")));
+    ::close(held);
+    EXPECT_EQ(fnRead(target), QByteArray("new"));
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()),
+              (QStringList{QStringLiteral("other.json.0123abcd.new"), QStringLiteral("settings.json"),
+                           QStringLiteral("settings.json.89abcdef.new"), QStringLiteral("settings.json.backup.new")}));
+}
+
+// Writers of one file at once: none removes the new file of another, so
+// every write holds and nothing is left beside the file.
+TEST(WholeFile, WritersOfOneFileAtOnceLeaveEachOthersNewFilesAlone)
+{
+    TTestDir dir;
+    const QString target = dir.fnFile(QStringLiteral("settings.json"));
+    constexpr int cRounds = 200;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 3; ++writer)
+        writers.emplace_back([&, writer] {
+            for (int round = 0; round < cRounds; ++round)
+                if (!fnWriteWholeFile(target, QByteArray::number(writer * cRounds + round), 0600))
+                    ++failed;
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(fnFolderEntries(dir.fnPath()), QStringList{QStringLiteral("settings.json")});
 }

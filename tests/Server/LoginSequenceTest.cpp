@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 
 #include "Agent/Common/uCipher.h"
+#include "Agent/Common/uPatcherLink.h"
 #include "Agent/Common/uSecretMask.h"
 #include "Agent/Server/uAccessNumber.h"
 #include "Agent/Server/uLoginReply.h"
@@ -655,6 +657,27 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("주문접수 POS 프로그램의 업데이트를 확인할 수 없습니다.")},
         TUpdateCase{"NothingToDo", false, false, 0, QString(), true, true, QString()}),
     [](const auto& info) { return std::string(info.param.FName); });
+
+// A journal of an update the agent's start could not recover: the login
+// hands nothing over, since the patcher would refuse it, and goes on.
+TEST_F(TLoginFixture, UpdateCheckHeldBackByAnUnrecoverableJournal)
+{
+    gAccessToken.prSet(QStringLiteral("token"));
+    gRunModeRerun = false;
+    QFile journal(gAppDir.fnGet() + cPatchJournalName);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    FUpdate->FDownloaderStarted = false;
+    FUpdate->FWindowResult = cDownloadRestartNeeded;
+    TLoginSequence sequence(FView, fnContext());
+    EXPECT_TRUE(sequence.CheckLoginTokenAndUpdate());
+    EXPECT_EQ(FUpdate->FDownloaderStarts, 0);
+    EXPECT_EQ(FUpdate->FWindowShows, 0);
+    EXPECT_EQ(FUpdate->FPatchStarts, 0);
+    EXPECT_EQ(FUpdate->FTerminations, 0);
+    EXPECT_TRUE(FView.FPopups.isEmpty());
+    EXPECT_TRUE(fnLog().contains(cUpdateJournalLeftText));
+}
 
 TEST_F(TLoginFixture, UpdateCheckWithoutTokenOrHandOver)
 {

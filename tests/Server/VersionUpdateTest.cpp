@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,8 +15,10 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uPatcherLink.h"
+#include "Agent/Common/uSystem.h"
 #include "Agent/Common/uVersionIni.h"
 #include "Agent/Server/uFallbackUpdate.h"
+#include "Agent/Server/uUpdaterProcess.h"
 #include "Agent/Server/uVersionUpdateThread.h"
 #include "Platform/IniFile.h"
 #include "SimulatorFixture.h"
@@ -409,4 +412,30 @@ TEST_F(VersionUpdateTest, NothingNewNeitherStartsThePatcherNorEndsTheProgram)
     ASSERT_TRUE(fnWaitUntil([&] { return gVersionUpdateThread == nullptr; }, std::chrono::seconds(60)));
     EXPECT_EQ(patcherStarts, 0);
     EXPECT_FALSE(FSim.FLink.FMainWindow.fnTakeMessages().contains(WM_FALLBACKUPDATERERUN));
+}
+
+// A journal of an update that the agent's start could not recover: every
+// update would end in a patcher that refuses it. The scheduled check and
+// the service's update command start neither the downloader nor the own
+// update nor the patcher, and each logs why once.
+TEST_F(VersionUpdateTest, AnUnrecoverableJournalHoldsEveryUpdateBack)
+{
+    prSetUpdate({fnFile(QStringLiteral("data.txt"), QStringLiteral("new"))});
+    prWrite(FApp + cPatchJournalName, "{\"steps\": []}");
+    TFallbackUpdate update;
+    int patcherStarts = 0;
+    update.prSetStartPatch([&patcherStarts] { return ++patcherStarts > 0; });
+    update.prHandOver(cMainWindowLink);
+    update.tmForceUpdateTimer();
+    // What a hand-over leaves to the event loop has run.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gVersionUpdateThread, nullptr);
+    EXPECT_EQ(update.fnThread(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(FApp + cDownloaderParamFileName));
+    EXPECT_TRUE(FSim.FSimulator.fnRequests().isEmpty());
+    EXPECT_EQ(patcherStarts, 0);
+    EXPECT_FALSE(FSim.FLink.FMainWindow.fnTakeMessages().contains(WM_FALLBACKUPDATERERUN));
+    prFreeLog();
+    const QString log = fnReadFolderText(FSim.FLink.FDir.fnFile(QStringLiteral("logs")));
+    EXPECT_EQ(log.count(cUpdateJournalLeftText), 2) << log.toStdString();
 }
