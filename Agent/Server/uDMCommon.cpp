@@ -264,6 +264,8 @@ QString TdmCommon::fnDeviceIdentity() const
 void TdmCommon::PushOrderQue(const QString& text)
 {
     prPushLocked(FOrderQueCS.get(), FOrderQueList.get(), text);
+    if (FOrderQueThread)
+        FOrderQueThread->prMessageQueued();
 }
 
 void TdmCommon::PopOrderQue(QString& vText)

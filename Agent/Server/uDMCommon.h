@@ -58,6 +58,8 @@ public:
 class TOrderIntake : public TOwnedWorker
 {
 public:
+    // A message was just queued: an idle intake wakes for it.
+    virtual void prMessageQueued() = 0;
     virtual void SetAutoOrder(bool value) = 0;
     virtual void SetAutoOrderDelvAgentCd(const QString& value) = 0;
 };
