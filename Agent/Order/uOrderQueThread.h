@@ -50,6 +50,8 @@ struct TOrderQueIntervals
 // dispatches each on its service code: order notices reload the order's
 // detail and merge it into the store, new orders may be accepted at once,
 // and the other notices reach the settings store and the main window.
+// After each message it pauses 100 ms; while the queue is empty it sleeps
+// until a message is queued.
 class TOrderQueThread final : public TOrderIntake
 {
 public:

@@ -175,6 +175,9 @@ public:
     // A MESSAGE frame of the channel: its body is one pushed text.
     void STOMPRabbitMQMessage(const TStompFrame& frame);
 
+    // Queues a pushed text and wakes the order queue thread for it; an empty
+    // text is not queued. On the main thread, like the thread's creation and
+    // stop.
     void PushOrderQue(const QString& text);
     void PopOrderQue(QString& vText);
     void PushSocketTestResponse(const QString& text);

@@ -555,6 +555,20 @@ TEST_F(DataModuleTest, EachQueuedOrderMessageWakesTheIntake)
     EXPECT_EQ(fnTakeOrders(), (QStringList{first, second}));
 }
 
+// The intake cannot tell an empty text from an empty queue: one queued would
+// put it to sleep before the message behind it.
+TEST_F(DataModuleTest, AnEmptyTextIsNotQueuedAndWakesNothing)
+{
+    TDataModuleContext context = fnContext();
+    prInstallOrderThreadFakes(context);
+    ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    const QString order = fnPush("OTSIFFMT0003", {}, {}, R"({"ord_no":"A1"})");
+    FModule->PushOrderQue(QString());
+    FModule->PushOrderQue(order);
+    EXPECT_EQ(FCalls, QStringList{"intake woken"});
+    EXPECT_EQ(fnTakeOrders(), QStringList{order});
+}
+
 TEST_F(DataModuleTest, TheFirstPollingStartCreatesTheAllOrderCheckWhichOutlivesThePolling)
 {
     TDataModuleContext context = fnContext();
