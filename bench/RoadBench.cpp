@@ -8,9 +8,10 @@
 // run between marks taken outside the agent, on one clock: the push, the
 // simulator's arrival time of each request and the capture printer's bytes
 // (the agent's log stamps are too coarse for them). Each phase stands beside
-// the waits that the agent must keep there: the print worker looks at its
-// queue every 100 ms, and pages of one network printer go out the print
-// wait (1 s) apart.
+// the waits that the agent must keep there: none up to the slip's first
+// byte, since the order queue and the print worker each sleep until work is
+// queued and wake for it; pages of one network printer go out the print wait
+// (1 s) apart.
 
 #include <algorithm>
 #include <cstdio>
@@ -30,10 +31,8 @@
 namespace {
 
 constexpr std::chrono::seconds cOrderDeadline{60};
-// The waits the agent keeps on the road: its print worker looks at an idle
-// queue every 100 ms; pages of one network printer go out the print wait
-// apart (1 s by default).
-constexpr double cPrintPickUpMs = 100;
+// The one wait the agent keeps on the road: pages of one network printer go
+// out the print wait apart (1 s by default).
 constexpr double cPrintWaitMs = 1000;
 // What the agent may add to the waits it must keep in each phase.
 constexpr double cPhaseAllowanceMs = 100;
@@ -220,27 +219,37 @@ int main(int argc, char* argv[])
     };
     const double bareMedian = median(&TRoadTimes::FBare);
     const double pageWaits = (median(&TRoadTimes::FPageCount) - 1) * cPrintWaitMs;
-    // To the first byte the agent must keep only the print worker's look at
-    // its queue; to the last also the waits between the pages.
+    // To the first byte the agent keeps no wait; to the last it keeps the
+    // waits between the pages.
     for (const auto& [figure, field, waits] :
-         {std::tuple{QStringLiteral("push to the slip's first byte"), &TRoadTimes::FFirstByte, cPrintPickUpMs},
-          std::tuple{QStringLiteral("push to the slip's last byte"), &TRoadTimes::FLastByte, cPrintPickUpMs + pageWaits}}) {
+         {std::tuple{QStringLiteral("push to the slip's first byte"), &TRoadTimes::FFirstByte, 0.0},
+          std::tuple{QStringLiteral("push to the slip's last byte"), &TRoadTimes::FLastByte, pageWaits}}) {
         const double ours = median(field);
         const double limit = waits + 4 * cPhaseAllowanceMs;
         prPrintBenchRow(QStringLiteral("%1, median of %2 (vs a bare subscriber's notice)").arg(figure).arg(rows.size()),
                         milliseconds(ours), milliseconds(bareMedian), bareMedian > 0 ? ours / bareMedian : 0,
                         within(ours, limit));
     }
-    // Each phase beside the waits the agent must keep in it; the ratio is
-    // of the phase to those waits where there are any.
-    for (const auto& [phase, field, waits] :
-         {std::tuple{QStringLiteral("push to the detail request"), &TRoadTimes::FIntake, 0.0},
-          std::tuple{QStringLiteral("detail request to the acceptance request"), &TRoadTimes::FAccept, 0.0},
-          std::tuple{QStringLiteral("acceptance to the print's detail request"), &TRoadTimes::FPrintPickUp, cPrintPickUpMs},
-          std::tuple{QStringLiteral("print's detail request to the first byte"), &TRoadTimes::FLayout, 0.0},
-          std::tuple{QStringLiteral("first to last byte"), &TRoadTimes::FPages, pageWaits}}) {
+    // Each phase, named with what it holds, beside the waits the agent must
+    // keep in it; the ratio is of the phase to those waits where there are
+    // any.
+    const QString pageWaitText = QStringLiteral("the print wait between pages");
+    for (const auto& [phase, field, waits, waitName] :
+         {std::tuple{QStringLiteral("push to the detail request (the push's delivery, the order queue woken by "
+                                    "the message)"),
+                     &TRoadTimes::FIntake, 0.0, QString()},
+          std::tuple{QStringLiteral("detail request to the acceptance request (the detail's reply, the "
+                                    "automatic acceptance)"),
+                     &TRoadTimes::FAccept, 0.0, QString()},
+          std::tuple{QStringLiteral("acceptance to the print's detail request (the acceptance's reply, the "
+                                    "store's merge, the print worker woken by the job)"),
+                     &TRoadTimes::FPrintPickUp, 0.0, QString()},
+          std::tuple{QStringLiteral("print's detail request to the first byte (the detail's reply, the slips' "
+                                    "layout, the printer's connection)"),
+                     &TRoadTimes::FLayout, 0.0, QString()},
+          std::tuple{QStringLiteral("first to last byte (the pages)"), &TRoadTimes::FPages, pageWaits, pageWaitText}}) {
         const double ours = median(field);
-        const QString waitText = waits > 0 ? QStringLiteral("fixed wait %1").arg(milliseconds(waits))
+        const QString waitText = waits > 0 ? QStringLiteral("fixed wait %1 (%2)").arg(milliseconds(waits), waitName)
                                            : QStringLiteral("no fixed wait");
         prPrintBenchRow(QStringLiteral("road phase: %1, median of %2 (vs the fixed waits in it)").arg(phase).arg(rows.size()),
                         milliseconds(ours), waitText, waits > 0 ? ours / waits : 0,

@@ -190,8 +190,14 @@ void TOrderQueThread::prStop()
     FTerminated = true;
     FWaitForRetryEvent.prSet();
     FWaitForTerminateEvent.prSet();
+    FWaitForOrderQue.prSet();
     if (FThread.joinable())
         FThread.join();
+}
+
+void TOrderQueThread::prMessageQueued()
+{
+    FWaitForOrderQue.prSet();
 }
 
 bool TOrderQueThread::AutoOrder() const
@@ -224,16 +230,28 @@ void TOrderQueThread::prExecute()
         QString text;
         if (FLink.FOnPopOrderQueProc)
             FLink.FOnPopOrderQueProc(text);
-        if (!text.isEmpty()) {
-            prLog(llNotice, "Execute", QStringLiteral("알림에 의한 주문 메시지 대기열 처리가 시작되었습니다."));
-            if (ParsingJSONAndInsertData(text))
-                prLog(llSuccess, "Execute", QStringLiteral("알림에 의한 주문 메시지 대기열 처리가 성공했습니다."));
-            else
-                prLog(llFailure, "Execute", QStringLiteral("알림에 의한 주문 메시지 대기열 처리에 실패했습니다."));
+        if (text.isEmpty()) {
+            // Sleep until a message is queued or the stop comes, rather than
+            // look at the empty queue every pause. A message queued since the
+            // last sleep has set the event already, so it is not missed.
+            fnWait(FWaitForOrderQue, TEvent::cInfinite);
+            continue;
         }
-        if (FWaitForTerminateEvent.fnWaitFor(FIntervals.FPauseMs) == wrSignaled)
+        prLog(llNotice, "Execute", QStringLiteral("알림에 의한 주문 메시지 대기열 처리가 시작되었습니다."));
+        if (ParsingJSONAndInsertData(text))
+            prLog(llSuccess, "Execute", QStringLiteral("알림에 의한 주문 메시지 대기열 처리가 성공했습니다."));
+        else
+            prLog(llFailure, "Execute", QStringLiteral("알림에 의한 주문 메시지 대기열 처리에 실패했습니다."));
+        // The pause after each message bounds the rate to ten a second; the
+        // stop cuts it short.
+        if (fnWait(FWaitForTerminateEvent, FIntervals.FPauseMs) == wrSignaled)
             break;
     }
+}
+
+TWaitResult TOrderQueThread::fnWait(TEvent& event, uint32_t timeoutMs)
+{
+    return FLink.FWaitProc ? FLink.FWaitProc(event, timeoutMs) : event.fnWaitFor(timeoutMs);
 }
 
 bool TOrderQueThread::ParsingJSONAndInsertData(const QString& text)

@@ -33,6 +33,10 @@ struct TOrderQueLink
     // A meal ticket used today was cancelled; unset without meal tickets.
     std::function<void(const QString& patstoNo, const QString& mealTicketNo)> FAsyncCancelMealTicketProc;
     TOrderSoundOutput* FSounds = nullptr;
+    // Every wait of the main loop goes through here: the pause after a
+    // message, on the terminate event, and the sleep of an idle thread, on
+    // the queue's event without a time-out. Unset: a plain wait on the event.
+    std::function<TWaitResult(TEvent& event, uint32_t timeoutMs)> FWaitProc;
 };
 
 struct TOrderQueIntervals
@@ -46,6 +50,8 @@ struct TOrderQueIntervals
 // dispatches each on its service code: order notices reload the order's
 // detail and merge it into the store, new orders may be accepted at once,
 // and the other notices reach the settings store and the main window.
+// After each message it pauses 100 ms; while the queue is empty it sleeps
+// until a message is queued.
 class TOrderQueThread final : public TOrderIntake
 {
 public:
@@ -57,6 +63,7 @@ public:
     void prStart();
     // Ends a retry series at once, wakes the loop and joins it.
     void prStop() override;
+    void prMessageQueued() override;
 
     bool AutoOrder() const;
     void SetAutoOrder(bool value) override;
@@ -78,6 +85,7 @@ private:
     static const TCodeHandler cHandlers[];
 
     void prExecute();
+    TWaitResult fnWait(TEvent& event, uint32_t timeoutMs);
     // The stored order's detail, with up to the retries; null when it could
     // not be loaded or the thread is ending.
     std::unique_ptr<TOrder> fnLoadOrder(const QString& code, const QString& patstoNo, const QString& ordNo,
@@ -107,6 +115,8 @@ private:
     const TOrderQueIntervals FIntervals;
     TEvent FWaitForTerminateEvent;
     TEvent FWaitForRetryEvent;
+    // Set by each queued message and by the stop; the idle thread sleeps on it.
+    TEvent FWaitForOrderQue;
     mutable std::mutex FSection;
     bool FAutoOrder = false;
     QString FAutoOrderDelvAgentCd;

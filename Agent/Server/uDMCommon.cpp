@@ -263,7 +263,13 @@ QString TdmCommon::fnDeviceIdentity() const
 
 void TdmCommon::PushOrderQue(const QString& text)
 {
+    // An empty text has nothing to handle, and the order queue thread would
+    // take it for an empty queue and sleep before the messages behind it.
+    if (text.isEmpty())
+        return;
     prPushLocked(FOrderQueCS.get(), FOrderQueList.get(), text);
+    if (FOrderQueThread)
+        FOrderQueThread->prMessageQueued();
 }
 
 void TdmCommon::PopOrderQue(QString& vText)

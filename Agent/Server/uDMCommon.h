@@ -58,6 +58,8 @@ public:
 class TOrderIntake : public TOwnedWorker
 {
 public:
+    // A message was just queued: an idle intake wakes for it.
+    virtual void prMessageQueued() = 0;
     virtual void SetAutoOrder(bool value) = 0;
     virtual void SetAutoOrderDelvAgentCd(const QString& value) = 0;
 };
@@ -173,6 +175,9 @@ public:
     // A MESSAGE frame of the channel: its body is one pushed text.
     void STOMPRabbitMQMessage(const TStompFrame& frame);
 
+    // Queues a pushed text and wakes the order queue thread for it; an empty
+    // text is not queued. On the main thread, like the thread's creation and
+    // stop.
     void PushOrderQue(const QString& text);
     void PopOrderQue(QString& vText);
     void PushSocketTestResponse(const QString& text);

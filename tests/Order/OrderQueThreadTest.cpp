@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,92 @@ TEST_F(OrderQueThreadTest, StoppingDuringRetriesReportsNothing)
     FThread->prStop();
     EXPECT_TRUE(FGivenUp.isEmpty());
     EXPECT_EQ(FLink.FSimulator.fnRequests(cDetailPath).size(), 1);
+}
+
+// Main loop ----------------------------------------------------------------------
+
+// A queue the test fills, and every look of the thread at it and every wait
+// of its loop, in the order they came.
+class OrderQueLoopTest : public OrderQueThreadTest
+{
+protected:
+    TOrderQueLink fnLoopLink()
+    {
+        TOrderQueLink link = fnLink();
+        link.FOnPopOrderQueProc = [this](QString& text) {
+            std::lock_guard guard(FLock);
+            text = FQueue.isEmpty() ? QString() : FQueue.takeFirst();
+            FSteps << (text.isEmpty() ? QStringLiteral("look, empty") : QStringLiteral("look, message"));
+        };
+        link.FWaitProc = [this](TEvent& event, uint32_t timeoutMs) {
+            {
+                std::lock_guard guard(FLock);
+                FSteps << (timeoutMs == TEvent::cInfinite ? QStringLiteral("sleep")
+                                                          : QStringLiteral("pause %1 ms").arg(timeoutMs));
+            }
+            return event.fnWaitFor(timeoutMs);
+        };
+        return link;
+    }
+    void prQueue(const QString& notiMsg)
+    {
+        std::lock_guard guard(FLock);
+        FQueue << fnNotice(QStringLiteral("OTSIFFMT0999"), QJsonObject{{QStringLiteral("notiMsg"), notiMsg}});
+    }
+    qsizetype fnStepCount()
+    {
+        std::lock_guard guard(FLock);
+        return FSteps.size();
+    }
+    std::string fnSteps()
+    {
+        std::lock_guard guard(FLock);
+        return FSteps.join(QStringLiteral("; ")).toStdString();
+    }
+    qsizetype fnQueued()
+    {
+        std::lock_guard guard(FLock);
+        return FQueue.size();
+    }
+
+    std::mutex FLock;
+    QStringList FQueue;
+    QStringList FSteps;
+};
+
+// An empty queue is looked at once, then the thread sleeps until a message
+// is queued; each message is still followed by the pause, and the stop
+// ends the sleep without a further look.
+TEST_F(OrderQueLoopTest, IdleThreadLooksAtItsQueueAgainOnlyWhenAMessageIsQueued)
+{
+    FThread = std::make_unique<TOrderQueThread>(fnLoopLink(), TOrderQueIntervals{100, 1, 10});
+    FThread->prStart();
+    ASSERT_TRUE(fnWaitUntil([this] { return fnStepCount() >= 2; }));
+    EXPECT_EQ(fnSteps(), "look, empty; sleep");
+
+    prQueue(QStringLiteral("first"));
+    prQueue(QStringLiteral("second"));
+    FThread->prMessageQueued();
+    ASSERT_TRUE(fnWaitUntil([this] { return fnStepCount() >= 8; }));
+    EXPECT_EQ(fnSteps(), "look, empty; sleep; look, message; pause 100 ms; look, message; pause 100 ms; "
+                         "look, empty; sleep");
+    EXPECT_EQ(FEnv.FWindow.fnCount(WM_BOSSNOTIFICATION), 2);
+
+    FThread->prStop();
+    EXPECT_EQ(fnStepCount(), 8) << "the stop looked at the queue again";
+}
+
+// A stop during the pause ends it at once; what is still queued stays there.
+TEST_F(OrderQueLoopTest, StopDuringThePauseEndsItAndHandlesNothingMore)
+{
+    prQueue(QStringLiteral("first"));
+    prQueue(QStringLiteral("second"));
+    FThread = std::make_unique<TOrderQueThread>(fnLoopLink(), TOrderQueIntervals{600000, 1, 10});
+    FThread->prStart();
+    ASSERT_TRUE(fnWaitUntil([this] { return fnStepCount() >= 2; }));
+    FThread->prStop();
+    EXPECT_EQ(fnSteps(), "look, message; pause 600000 ms");
+    EXPECT_EQ(fnQueued(), 1);
 }
 
 // Agency names --------------------------------------------------------------------

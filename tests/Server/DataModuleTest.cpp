@@ -134,6 +134,7 @@ public:
     }
     void SetAutoOrder(bool value) override { FCalls << QStringLiteral("intake %1").arg(value ? "on" : "off"); }
     void SetAutoOrderDelvAgentCd(const QString& value) override { FCalls << QStringLiteral("intake agency ") + value; }
+    void prMessageQueued() override { FCalls << QStringLiteral("intake woken"); }
 
 private:
     QStringList& FCalls;
@@ -535,6 +536,37 @@ TEST_F(DataModuleTest, AutomaticAcceptanceStartsOneThreadStopsItAndTellsTheIntak
     EXPECT_EQ(FCreated.count(QStringLiteral("autoaccept")), 2);
     gAutoOrderAccept = false;
     gAutoOrderDelvAgentCd.prSet(QString());
+}
+
+// The intake sleeps while the queue is empty: each order message queued
+// wakes it once, and a message the module acts on itself does not.
+TEST_F(DataModuleTest, EachQueuedOrderMessageWakesTheIntake)
+{
+    TDataModuleContext context = fnContext();
+    prInstallOrderThreadFakes(context);
+    ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    const QString first = fnPush("OTSIFFMT0003", {}, {}, R"({"ord_no":"A1"})");
+    const QString second = fnPush("OTSIFFMT0005", {}, {}, R"({"ord_no":"A1"})");
+    FModule->STOMPRabbitMQMessage(fnMessageFrame(first));
+    FModule->STOMPRabbitMQMessage(fnMessageFrame(fnPush("OTSIFFMT9099", cSelf, {}, R"({"Seq":"3"})")));
+    FModule->STOMPRabbitMQMessage(fnMessageFrame(second));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FCalls, (QStringList{"intake woken", "intake woken"}));
+    EXPECT_EQ(fnTakeOrders(), (QStringList{first, second}));
+}
+
+// The intake cannot tell an empty text from an empty queue: one queued would
+// put it to sleep before the message behind it.
+TEST_F(DataModuleTest, AnEmptyTextIsNotQueuedAndWakesNothing)
+{
+    TDataModuleContext context = fnContext();
+    prInstallOrderThreadFakes(context);
+    ASSERT_NO_FATAL_FAILURE(prCreate(std::move(context)));
+    const QString order = fnPush("OTSIFFMT0003", {}, {}, R"({"ord_no":"A1"})");
+    FModule->PushOrderQue(QString());
+    FModule->PushOrderQue(order);
+    EXPECT_EQ(FCalls, QStringList{"intake woken"});
+    EXPECT_EQ(fnTakeOrders(), QStringList{order});
 }
 
 TEST_F(DataModuleTest, TheFirstPollingStartCreatesTheAllOrderCheckWhichOutlivesThePolling)
