@@ -113,6 +113,9 @@ TRecoveryResult RecoveryStateMatches(TSqliteConnection& connection, const QStrin
                                      int64_t sequence, bool& matches);
 TRecoveryResult RecoveryStateMatchesPayload(TSqliteConnection& connection, const TBackupPayload& payload,
                                             const QString& digest, bool& matches);
+// Checks one journal line (without its line feed): envelope, digest and
+// entry; the entry's "digest" is the line's.
+TRecoveryResult fnReadJournalLine(const QByteArray& line, TJournalEntry& entry);
 // A named step of the recovery, where a fault hook may stop it.
 TRecoveryResult RecoveryPhase(const QString& phase);
 // The SQL expression that renders the value of q as the text of an SQL

@@ -120,6 +120,25 @@ TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoHalvesFlushedOnceThenTheCommit)
     EXPECT_EQ(FRecovery->fnJournalSize(), fnRead(fnJournal()).size());
 }
 
+// A journal that a write had to create is a new name in the folder: the
+// folder is flushed before the commit, or a power cut could drop the whole
+// file with the line the commit relies on.
+TEST_F(ProtectedWriteTest, AJournalCreatedByAWriteHasItsFolderFlushedBeforeTheCommit)
+{
+    ASSERT_TRUE(QFile::remove(fnJournal()));
+    TFaultTrace trace(FDir.fnPath());
+    TSqliteStatement statement = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(statement));
+    EXPECT_EQ(trace.fnSteps({QStringLiteral("folder-fsync"), QStringLiteral("phase before-db-commit")}),
+              QStringList({QStringLiteral("folder-fsync ."), QStringLiteral("phase before-db-commit")}));
+
+    // An append to a journal that exists adds no name and flushes no folder.
+    TFaultTrace second(FDir.fnPath());
+    TSqliteStatement next = fnInsert(QStringLiteral("b"), int64_t{2});
+    ASSERT_TRUE(FRecovery->Execute(next));
+    EXPECT_EQ(second.fnSteps({QStringLiteral("folder-fsync")}), QStringList());
+}
+
 // On the agent's write-ahead-log connection a use flushes its journal line
 // once and the log once, and a batch of uses (a group commit) no more. The
 // SQLite file hook is process-wide, so the count runs in a child of its own.
