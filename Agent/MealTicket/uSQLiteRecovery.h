@@ -187,7 +187,11 @@ public:
     TRecoveryResult CheckReady() const;
     TRecoveryResult Execute(TSqliteStatement& query, const QString& secondSql = {});
     TRecoveryResult BeginBatch(TSqliteConnection* connection);
-    TRecoveryResult CommitBatch();
+    // A part of a longer run of batches (a downloaded list stored in parts)
+    // may leave the full backup to the run's last part: its statements are
+    // journaled even past the journal's size, and the last part's commit
+    // publishes once for the whole run.
+    TRecoveryResult CommitBatch(bool moreParts = false);
     void RollbackBatch();
     TRecoveryResult JournalStatements(TSqliteConnection& connection, const TJournalStatements& statements);
     static bool RollbackBatchStatement(TSqliteConnection& connection);
@@ -281,6 +285,12 @@ protected:
     QString FResetMarker;
     QStringList FKeepQuarantine;
     QString FCleanStop;
+    // The backup this object last read whole or wrote, by the stamp it had
+    // then: while the file keeps that stamp its digest is known without
+    // reading it again, so a process reads the current backup at most once.
+    bool FKnownBackup = false;
+    TFileStamp FKnownBackupStamp;
+    QString FKnownBackupDigest;
     // The quick starts are for the object's first Prepare only: a later one
     // follows a failure seen in use and checks everything.
     bool FFirstPrepare = true;
@@ -304,11 +314,15 @@ private:
                                    TJournalStatements& statements);
     TRecoveryResult fnWriteSingle(TSqliteStatement& query, const QString& secondSql);
     TRecoveryResult fnWriteBatchStep(TSqliteStatement& query, const QString& secondSql);
-    TRecoveryResult fnCommitOpenBatch();
+    TRecoveryResult fnCommitOpenBatch(bool moreParts);
     // The open batch alone holds as many statements or bytes as a full
     // journal; its commit then publishes a backup instead of one huge line.
     bool fnBatchFillsJournal() const;
     TRecoveryResult fnSavePreviousGeneration(const QString& parent);
+    // Records the backup file as read whole or written with this digest.
+    void prKnowBackup(const QString& digest);
+    // The known backup's digest when the file still has its stamp, else empty.
+    QString fnKnownBackupDigest() const;
     // The state row's head: format must read "1" and the sequence must not be exhausted.
     static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);
 

@@ -332,30 +332,60 @@ TRecoveryResult TSQLiteRecovery::BuildPayload(TSqliteConnection& connection, con
     return {};
 }
 
+void TSQLiteRecovery::prKnowBackup(const QString& digest)
+{
+    FKnownBackup = static_cast<bool>(fnFileStamp(FBackup, FKnownBackupStamp)) && FKnownBackupStamp.FExists;
+    FKnownBackupDigest = digest;
+}
+
+QString TSQLiteRecovery::fnKnownBackupDigest() const
+{
+    TFileStamp stamp;
+    if (!FKnownBackup || !fnFileStamp(FBackup, stamp) || stamp != FKnownBackupStamp)
+        return {};
+    return FKnownBackupDigest;
+}
+
 TRecoveryResult TSQLiteRecovery::fnSavePreviousGeneration(const QString& parent)
 {
     if (!QFileInfo::exists(FBackup))
         return {};
-    TBackupPayload payload;
-    QString digest;
-    if (TRecoveryResult loaded = LoadBackup(FBackup, payload, digest); !loaded)
-        return loaded;
-    TJournalLoad journal;
-    if (TRecoveryResult loaded = LoadJournal(payload, digest, false, journal); !loaded)
-        return loaded;
-    if (journal.FHeadDigest != parent)
-        return fnRecovery("Recovery backup changed outside protected writes");
-    QByteArray backupText;
-    if (TFileResult read = fnReadWholeFile(FBackup, backupText); !read)
-        return TRecoveryResult::fnFrom(read);
     QByteArray journalBytes;
     if (QFileInfo::exists(FJournal)) {
         if (TFileResult read = fnReadWholeFile(FJournal, journalBytes); !read)
             return TRecoveryResult::fnFrom(read);
     }
-    if (TRecoveryResult written = WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.json"), backupText);
-        !written)
-        return written;
+    // The head the files on disk end at: the backup known to this process,
+    // or the last line of the journal as this object wrote it. Only when
+    // neither tells is the backup read and the journal checked whole.
+    const QString known = fnKnownBackupDigest();
+    bool headMatches = false;
+    if (!known.isEmpty() && FJournalSize == 0)
+        headMatches = known == parent;
+    else if (!known.isEmpty() && FJournalSize > 0 && journalBytes.size() >= FJournalSize)
+        headMatches = journalBytes.left(FJournalSize).endsWith("\",\"sha256\":\"" + parent.toLatin1() + "\"}\n");
+    if (!headMatches) {
+        TBackupPayload payload;
+        QString digest;
+        if (TRecoveryResult loaded = LoadBackup(FBackup, payload, digest); !loaded)
+            return loaded;
+        TJournalLoad journal;
+        if (TRecoveryResult loaded = LoadJournal(payload, digest, false, journal); !loaded)
+            return loaded;
+        if (journal.FHeadDigest != parent)
+            return fnRecovery("Recovery backup changed outside protected writes");
+        prKnowBackup(digest);
+    }
+    // The backup is only ever replaced whole, never written in place, so the
+    // previous generation can share its bytes instead of copying them.
+    const QString previous = FPath + QStringLiteral(".recovery.previous.json");
+    if (!fnLinkFileReplace(FBackup, previous)) {
+        QByteArray backupText;
+        if (TFileResult read = fnReadWholeFile(FBackup, backupText); !read)
+            return TRecoveryResult::fnFrom(read);
+        if (TRecoveryResult written = WriteFileAtomic(previous, backupText); !written)
+            return written;
+    }
     return WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.journal"), journalBytes);
 }
 
@@ -384,17 +414,20 @@ TRecoveryResult TSQLiteRecovery::PublishBackup(TSqliteConnection& connection)
         return saved;
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("before-publish")); !phase)
         return phase;
-    if (TRecoveryResult written = WriteTextAtomic(FBackup, fnRecoveryEnvelope(payloadText, digest)); !written)
+    const QByteArray backupBytes = fnRecoveryEnvelope(payloadText, digest).toUtf8();
+    payloadText.clear();
+    if (TRecoveryResult written = WriteFileAtomic(FBackup, backupBytes); !written)
         return written;
     FReady = false;
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("after-publish")); !phase)
         return phase;
-    TBackupPayload reread;
-    QString rereadDigest;
-    if (TRecoveryResult loaded = LoadBackup(FBackup, reread, rereadDigest); !loaded)
-        return loaded;
-    if (rereadDigest != digest)
+    // Read back whole: the very bytes written carry the very digest.
+    QByteArray reread;
+    if (TFileResult read = fnReadWholeFile(FBackup, reread); !read)
+        return TRecoveryResult::fnFrom(read);
+    if (reread != backupBytes)
         return fnRecovery("Recovery publication verification failed");
+    prKnowBackup(digest);
     if (TRecoveryResult emptied = WriteTextAtomic(FJournal, QString()); !emptied)
         return emptied;
     FJournalSize = 0;

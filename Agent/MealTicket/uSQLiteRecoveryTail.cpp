@@ -181,5 +181,9 @@ TRecoveryResult TSQLiteRecovery::fnRollTailForward(bool& rolled)
     FJournalSize = journal.FValidSize;
     FJournalCount = static_cast<int32_t>(held + journal.FEntries.size());
     rolled = true;
+    // The backup is the one the database's history follows: a publication
+    // that folds this journal keeps it as the previous generation as it
+    // lies, without reading it whole first.
+    prKnowBackup(backup.FDigest);
     return fnJournalFull() ? Rebaseline(false) : TRecoveryResult{};
 }

@@ -275,27 +275,29 @@ TRecoveryResult TSQLiteRecovery::BeginBatch(TSqliteConnection* connection)
     return {};
 }
 
-TRecoveryResult TSQLiteRecovery::CommitBatch()
+TRecoveryResult TSQLiteRecovery::CommitBatch(bool moreParts)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FBatchConnection == nullptr)
         return fnRecovery("No SQLite batch");
-    const TRecoveryResult result = fnCommitOpenBatch();
+    const TRecoveryResult result = fnCommitOpenBatch(moreParts);
     FBatchConnection = nullptr;
     FBatchStatements.clear();
     Leave();
     return result;
 }
 
-TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
+TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch(bool moreParts)
 {
     TSqliteConnection& connection = *FBatchConnection;
     TRecoveryResult result = CheckReady();
     if (result && FBatchFailed)
         result = fnRecovery("SQLite batch rolled back after a failed statement");
     if (result && !FBatchStatements.empty()) {
-        // An unknown size counts as below the limit; the append then refuses it.
-        if (!fnJournalFull() && !fnBatchFillsJournal())
+        // An unknown size counts as below the limit; the append then refuses
+        // it. Each full backup of a long run would dump the whole store again:
+        // its parts journal, and the last one publishes for them all.
+        if ((moreParts || !fnJournalFull()) && !fnBatchFillsJournal())
             result = JournalStatements(connection, FBatchStatements);
         else
             result = PublishBackup(connection);

@@ -31,7 +31,8 @@ const QLatin1String cKeyCondition("biz_reg_no = :b AND patsto_no = :p AND meal_t
 // its own with the database lock let go in between, so that a scan waits for
 // one part rather than for the whole list. A part stays below the batch size
 // whose commit folds the log into the database file by itself: a long list
-// does that once, after its last part.
+// does that once, after its last part, and likewise publishes a full backup
+// (when the journal has filled) only with its last part.
 constexpr size_t cDownloadPart = 250;
 static_assert(cDownloadPart < TSQLiteRecovery::cCheckpointStatements);
 // Every line of a same-day cancel, its fall-back included, goes under this tag.
@@ -179,7 +180,8 @@ using TBatchStep = std::function<TRecoveryResult()>;
 // failure made the database unusable. The commit's failure is logged under
 // the frame's tag + ".Recovery". False when a failure made the database
 // unusable.
-bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps)
+bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps,
+                bool moreParts = false)
 {
     TSQLiteRecovery& recovery = frame.fnRecovery();
     if (TRecoveryResult begun = recovery.BeginBatch(frame.fnConnection()); !begun)
@@ -192,7 +194,7 @@ bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QSt
         }
     }
     if (!unusable) {
-        if (TRecoveryResult committed = recovery.CommitBatch(); !committed)
+        if (TRecoveryResult committed = recovery.CommitBatch(moreParts); !committed)
             unusable = frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), committed);
     }
     recovery.RollbackBatch();
@@ -402,7 +404,7 @@ void SetMealTicketList(const TMealTicketDictionary& tickets)
             const TMealTicket& ticket = *next;
             steps.emplace_back(frame.fnTag(), [&frame, &ticket] { return fnStoreDownloadedTicket(frame, ticket); });
         }
-        if (!prRunBatch(frame, steps))
+        if (!prRunBatch(frame, steps, next != tickets.cend()))
             return;
         if (++parts > 1 && next == tickets.cend())
             frame.fnRecovery().Checkpoint(*frame.fnConnection());

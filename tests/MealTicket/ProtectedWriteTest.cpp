@@ -323,6 +323,44 @@ TEST_F(ProtectedWriteTest, ABatchAsLargeAsAFullJournalPublishes)
     EXPECT_TRUE(fnMatches());
 }
 
+// A downloaded list stored in parts: a part with more to come journals even
+// past the limit, and the run's last part publishes one backup for them all.
+TEST_F(ProtectedWriteTest, AFullJournalWaitsForTheLastPartOfARun)
+{
+    const int64_t size = fnRead(fnJournal()).size();
+    FRecovery->prSetJournal(size, 500);
+    for (const bool moreParts : {true, true, false}) {
+        ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+        TSqliteStatement insert = fnInsert(QStringLiteral("part%1").arg(FRecovery->fnJournalCount()), int64_t{1});
+        ASSERT_TRUE(FRecovery->Execute(insert));
+        const TRecoveryResult committed = FRecovery->CommitBatch(moreParts);
+        ASSERT_TRUE(committed) << committed.fnMessage().toStdString();
+        EXPECT_EQ(fnRead(fnJournal()).isEmpty(), !moreParts);
+    }
+    EXPECT_EQ(FRecovery->fnJournalCount(), 0);
+    EXPECT_TRUE(fnMatches());
+}
+
+// The previous generation takes the backup's bytes as they lie on disk: the
+// backup this object wrote is neither read again nor copied.
+TEST_F(ProtectedWriteTest, APublicationKeepsThePreviousBackupWithoutCopyingIt)
+{
+    TSqliteStatement insert = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(insert));
+    const QByteArray backup = fnRead(fnBackup());
+    const QByteArray journal = fnRead(fnJournal());
+    TFaultTrace trace(FDir.fnPath());
+    const TRecoveryResult published = FRecovery->Rebaseline(false);
+    ASSERT_TRUE(published) << published.fnMessage().toStdString();
+    const QString previous = QStringLiteral("QXMTChecker.db3_1.recovery.previous.json");
+    const QStringList steps = trace.fnSteps({QStringLiteral("write ") + previous});
+    EXPECT_EQ(steps, QStringList()) << steps.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.json")), backup);
+    EXPECT_EQ(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.journal")), journal);
+    EXPECT_NE(fnRead(fnBackup()), backup);
+    EXPECT_TRUE(fnRead(fnJournal()).isEmpty());
+}
+
 TEST_F(ProtectedWriteTest, AFullJournalMakesTheBatchCommitPublish)
 {
     const int64_t size = fnRead(fnJournal()).size();
