@@ -250,8 +250,12 @@ TScanWaits fnScanWaitsDuringDownload(const QString& folder)
     double longest = 0;
     int scans = 0;
     bool failed = false;
+    const TClock::time_point started = TClock::now();
     while (!done) {
+        const double at = fnNanosecondsSince(started);
         const double took = fnScan(fnTicket(QStringLiteral("L"), next), next);
+        if (took > 100e6)
+            std::fprintf(stderr, "scan at %.0f ms waited %.0f ms\n", at / 1e6, took / 1e6);
         ++next;
         if (took < 0) {
             failed = true;
@@ -263,6 +267,7 @@ TScanWaits fnScanWaitsDuringDownload(const QString& folder)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     download.join();
+    std::fprintf(stderr, "the download took %.0f ms\n", fnNanosecondsSince(started) / 1e6);
     prFreeMealTicketDB();
     if (failed || scans == 0)
         return waits;

@@ -133,6 +133,16 @@ bool fnLoadJournalTail(const QString& path, const TBackupIdentity& backup, int64
 
 }  // namespace
 
+bool fnReadBackupHead(const QString& path, TBackupPayload& payload, QString& digest)
+{
+    TBackupIdentity identity;
+    if (!fnReadBackupIdentity(path, identity))
+        return false;
+    payload = identity.FPayload;
+    digest = identity.FDigest;
+    return true;
+}
+
 TRecoveryResult TSQLiteRecovery::fnRollTailForward(bool& rolled)
 {
     rolled = false;

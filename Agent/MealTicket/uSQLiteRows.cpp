@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include <QFile>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -375,6 +376,37 @@ QString fnToday()
     return fnDateText(fnGetCurrentDateTime());
 }
 
+// The full backup a long list leaves due, made while scans go on: begun and
+// put in place under the database lock, dumped and written without it.
+void prPublishDownload()
+{
+    TPublicationDraft draft;
+    {
+        TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
+        if (frame.fnConnection() == nullptr || !frame.fnRecovery().fnJournalFull())
+            return;
+        if (TRecoveryResult begun = frame.fnRecovery().BeginPublication(draft); !begun) {
+            frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), begun);
+            return;
+        }
+    }
+    const TRecoveryResult built = TSQLiteRecovery::BuildPublication(draft);
+    TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
+    if (!built) {
+        frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), built);
+        return;
+    }
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        QFile::remove(draft.FTemporary);
+        return;
+    }
+    bool done = false;
+    if (TRecoveryResult finished = frame.fnRecovery().FinishPublication(*frame.fnConnection(), draft, done);
+        !finished)
+        frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), finished);
+}
+
 }  // namespace
 
 QString fnMealTicketAmountText(double amount)
@@ -404,11 +436,12 @@ void SetMealTicketList(const TMealTicketDictionary& tickets)
             const TMealTicket& ticket = *next;
             steps.emplace_back(frame.fnTag(), [&frame, &ticket] { return fnStoreDownloadedTicket(frame, ticket); });
         }
-        if (!prRunBatch(frame, steps, next != tickets.cend()))
+        if (!prRunBatch(frame, steps, true))
             return;
         if (++parts > 1 && next == tickets.cend())
             frame.fnRecovery().Checkpoint(*frame.fnConnection());
     } while (next != tickets.cend());
+    prPublishDownload();
 }
 
 void GetMealTicketList(TMealTicketDictionary& tickets)

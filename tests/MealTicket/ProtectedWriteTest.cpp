@@ -361,6 +361,125 @@ TEST_F(ProtectedWriteTest, APublicationKeepsThePreviousBackupWithoutCopyingIt)
     EXPECT_TRUE(fnRead(fnJournal()).isEmpty());
 }
 
+// A backup drafted while the store goes on: the draft dumps a snapshot with
+// one use in it, two uses are written while it is dumped and one more before
+// it is put in place. The three come after it in the journal, chained on.
+// Stopped at each step of putting it in place, a restart still holds all four.
+class DraftPublicationTest : public ProtectedWriteTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtectedWriteTest::SetUp();
+        ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    void prUse(const QString& key)
+    {
+        TSqliteStatement insert = fnInsert(key, int64_t{1});
+        const TRecoveryResult written = FRecovery->Execute(insert);
+        ASSERT_TRUE(written) << written.fnMessage().toStdString();
+    }
+    // Drafts a backup around the writes; the fault hook fails the named step of putting it in place.
+    TRecoveryResult fnDraftAroundWrites(const QString& failedStep, bool& done)
+    {
+        prUse(QStringLiteral("a"));
+        TPublicationDraft draft;
+        EXPECT_TRUE(FRecovery->BeginPublication(draft));
+        prUse(QStringLiteral("b"));
+        prUse(QStringLiteral("c"));
+        EXPECT_TRUE(TSQLiteRecovery::BuildPublication(draft));
+        prUse(QStringLiteral("d"));
+        TFaultTrace trace(FDir.fnPath());
+        if (!failedStep.isEmpty())
+            trace.prFailAt(failedStep);
+        return FRecovery->FinishPublication(FConnection, draft, done);
+    }
+    // A restart from the files alone, the database rebuilt from backup and journal.
+    void prExpectAfterARebuild(const QString& keys)
+    {
+        FConnection.prClose();
+        FRecovery.reset();
+        ASSERT_TRUE(QFile::remove(fnDatabase()));
+        QFile::remove(fnDatabase() + QStringLiteral("-wal"));
+        QFile::remove(fnDatabase() + QStringLiteral("-shm"));
+        FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
+        ASSERT_TRUE(FRecovery->fnOwnLock());
+        const TRecoveryResult prepared = FRecovery->Prepare();
+        ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+        EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k,'') FROM (SELECT k FROM t ORDER BY k)")), keys);
+    }
+};
+
+TEST_F(DraftPublicationTest, TheWritesMadeMeanwhileAreChainedOnAfterTheDraft)
+{
+    const QByteArray backupBefore = fnRead(fnBackup());
+    bool done = false;
+    const TRecoveryResult finished = fnDraftAroundWrites(QString(), done);
+    ASSERT_TRUE(finished) << finished.fnMessage().toStdString();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(FRecovery->Ready());
+    EXPECT_EQ(FRecovery->fnJournalCount(), 3);
+    EXPECT_EQ(fnJournalNow().FEntries.size(), 3u);
+    EXPECT_EQ(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.json")), backupBefore);
+    EXPECT_TRUE(fnMatches());
+    prUse(QStringLiteral("e"));
+    EXPECT_TRUE(fnMatches());
+    prExpectAfterARebuild(QStringLiteral("abcde"));
+}
+
+class DraftPublicationStopTest : public DraftPublicationTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(DraftPublicationStopTest, AStopWhileTheDraftIsPutInPlaceLosesNoWrite)
+{
+    bool done = true;
+    EXPECT_FALSE(fnDraftAroundWrites(QString::fromLatin1(GetParam()), done));
+    EXPECT_FALSE(done);
+    // The next start sorts the files out, from the database as it stands.
+    FConnection.prClose();
+    FRecovery.reset();
+    FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
+    ASSERT_TRUE(FRecovery->fnOwnLock());
+    const TRecoveryResult prepared = FRecovery->Prepare();
+    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k,'') FROM (SELECT k FROM t ORDER BY k)")),
+              QStringLiteral("abcd"));
+    prExpectAfterARebuild(QStringLiteral("abcd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DraftPublicationStopTest,
+                         ::testing::Values("phase before-publish", "phase after-publish",
+                                           "rename QXMTChecker.db3_1.recovery.journal", "phase before-db-commit"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0   ? "BeforeTheBackup"
+                                                : info.index == 1 ? "AfterTheBackup"
+                                                : info.index == 2 ? "BeforeTheJournal"
+                                                                  : "BeforeTheCommit");
+                         });
+
+// Another publication between the draft's start and its end: the draft is
+// dropped with its file, and the store goes on from the other one.
+TEST_F(DraftPublicationTest, ADraftOvertakenByAnotherPublicationIsDropped)
+{
+    prUse(QStringLiteral("a"));
+    TPublicationDraft draft;
+    ASSERT_TRUE(FRecovery->BeginPublication(draft));
+    ASSERT_TRUE(TSQLiteRecovery::BuildPublication(draft));
+    const QString temporary = draft.FTemporary;
+    ASSERT_TRUE(QFileInfo::exists(temporary));
+    ASSERT_TRUE(FRecovery->Rebaseline(false));
+    const QByteArray backup = fnRead(fnBackup());
+    bool done = true;
+    ASSERT_TRUE(FRecovery->FinishPublication(FConnection, draft, done));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(fnRead(fnBackup()), backup);
+    EXPECT_TRUE(fnMatches());
+}
+
 TEST_F(ProtectedWriteTest, AFullJournalMakesTheBatchCommitPublish)
 {
     const int64_t size = fnRead(fnJournal()).size();
