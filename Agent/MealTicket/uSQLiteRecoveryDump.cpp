@@ -357,8 +357,8 @@ bool fnReadJournalEnds(const QString& path, int64_t size, qsizetype tailBytes, Q
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < size)
         return false;
-    first = file.readLine(size);
-    if (!first.endsWith('\n'))
+    first = file.readLine();
+    if (!first.endsWith('\n') || first.size() > size)
         return false;
     first.chop(1);
     const int64_t from = std::max<int64_t>(0, size - tailBytes);
