@@ -541,7 +541,9 @@ void DeleteMealTicketNotUse()
 
 bool SelectMealTicket(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found)
 {
-    std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+    // In turn, as every routine: a scan's look-up must not be passed over by
+    // the parts of a long download.
+    const TMealTicketDBTurn turn;
     if (!FindPendingMealTicketUse(ticket, found))
         return false;
     if (found)
