@@ -359,6 +359,18 @@ TFileResult fnMoveFileNoReplace(const QString& from, const QString& to)
     return fnSyncFolder(fnFolderOf(from));
 }
 
+TFileResult fnLinkFileReplace(const QString& from, const QString& to)
+{
+    const QString temporary =
+        to + QStringLiteral(".%1.link").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (::link(fnNative(from).constData(), fnNative(temporary).constData()) != 0)
+        return TFileResult::fnError("link", from, errno);
+    const TFileResult replaced = fnReplaceFile(temporary, to);
+    if (!replaced)
+        ::unlink(fnNative(temporary).constData());
+    return replaced;
+}
+
 TFileResult fnFlushFile(const QString& path)
 {
     TDurableFile file;

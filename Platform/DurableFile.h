@@ -88,6 +88,11 @@ TFileResult fnReplaceFile(const QString& from, const QString& to);
 // both folders. Where the file system cannot rename without replacing, a hard
 // link and an unlink of the old name do the same.
 TFileResult fnMoveFileNoReplace(const QString& from, const QString& to);
+// Gives the bytes of an existing file a second name in place of the target
+// (replacing it), without copying them, then flushes the target's folder. The
+// file must never be written in place afterwards: both names share the bytes.
+// Fails (the target untouched) where the file system has no such names.
+TFileResult fnLinkFileReplace(const QString& from, const QString& to);
 // Opens an existing file for writing, flushes it and closes it.
 TFileResult fnFlushFile(const QString& path);
 // Reads a whole file; a missing file is ENOENT.

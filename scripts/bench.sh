@@ -56,10 +56,11 @@ run start "$BENCH/qxbench_start"
 run idle "$BENCH/qxbench_idle" --seconds "$IDLE_SECONDS"
 run mealticket "$BENCH/qxbench_mealticket_use"
 run mealticket_start "$BENCH/qxbench_mealticket_start"
+run mealticket_scale "$BENCH/qxbench_mealticket_scale"
 
 echo
 echo "| figure | project | reference | ratio | target |"
 echo "|---|---|---|---|---|"
-for name in push road log codec orderstore orderlist slips https start idle mealticket mealticket_start; do
+for name in push road log codec orderstore orderlist slips https start idle mealticket mealticket_start mealticket_scale; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | | |"
 done

@@ -563,6 +563,17 @@ std::recursive_mutex& TMealTicketRoutine::fnTakeLock()
     return gMealTicketDBLock;
 }
 
+TMealTicketDBTurn::TMealTicketDBTurn()
+{
+    TMealTicketRoutine::fnTakeLock();
+}
+
+TMealTicketDBTurn::~TMealTicketDBTurn()
+{
+    --gRoutineDepth;
+    gMealTicketDBLock.unlock();
+}
+
 TMealTicketRoutine::TMealTicketRoutine(const char* routine, const QString& purpose)
     : FGuard(fnTakeLock(), std::adopt_lock), FTag(fnRoutineTag(routine)), FConnection(GetIdleConnection(purpose))
 {

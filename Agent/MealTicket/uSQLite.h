@@ -85,6 +85,18 @@ void prFreeMealTicketDB();
 
 // The frame every routine runs in: the database lock for its whole life,
 // the purpose's connection and the routine's log tag.
+// The database lock taken in turn with the routines: while a routine waits
+// for it here, a long run of parts (a downloaded list) lets it in before its
+// next part. A routine that takes the lock around several others takes it so.
+class TMealTicketDBTurn
+{
+public:
+    TMealTicketDBTurn();
+    ~TMealTicketDBTurn();
+    TMealTicketDBTurn(const TMealTicketDBTurn&) = delete;
+    TMealTicketDBTurn& operator=(const TMealTicketDBTurn&) = delete;
+};
+
 class TMealTicketRoutine
 {
 public:
@@ -106,6 +118,7 @@ public:
     bool fnFail(const QString& tag, const TRecoveryResult& error) const;
 
 private:
+    friend class TMealTicketDBTurn;
     // Counts the routine among the waiting ones until it holds the lock.
     static std::recursive_mutex& fnTakeLock();
 

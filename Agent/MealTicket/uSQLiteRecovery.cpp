@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -321,8 +322,6 @@ TRecoveryResult TSQLiteRecovery::LoadBackup(const QString& path, TBackupPayload&
     return {};
 }
 
-namespace {
-
 // Checks one journal line and reads its entry.
 TRecoveryResult fnReadJournalLine(const QByteArray& line, TJournalEntry& entry)
 {
@@ -362,8 +361,6 @@ TRecoveryResult fnReadJournalLine(const QByteArray& line, TJournalEntry& entry)
     }
     return {};
 }
-
-}  // namespace
 
 TRecoveryResult TSQLiteRecovery::LoadJournal(const TBackupPayload& payload, const QString& backupDigest,
                                              bool allowTruncation, TJournalLoad& load) const
@@ -435,9 +432,21 @@ TRecoveryResult TSQLiteRecovery::AppendJournalLine(const QString& line)
     if (line.contains(QLatin1Char('\n')))
         return TRecoveryResult::fnRecovery(QStringLiteral("Invalid recovery journal line"));
     const QByteArray bytes = line.toUtf8() + '\n';
+    const bool created = !QFileInfo::exists(FJournal);
     TDurableFile journal;
     if (TFileResult opened = journal.fnOpenReadWrite(FJournal, true); !opened)
         return TRecoveryResult::fnFrom(opened);
+    // A new file's name is on disk only once its folder is flushed: without
+    // it a power cut could take the whole journal, and with it the line the
+    // commit relies on.
+    if (created) {
+        if (TFileResult synced = fnSyncFolder(fnFolder()); !synced) {
+            // Gone again, so that the next append creates and flushes it anew.
+            journal.prClose();
+            QFile::remove(FJournal);
+            return TRecoveryResult::fnFrom(synced);
+        }
+    }
     if (TFileResult cut = journal.fnTruncate(FJournalSize); !cut)
         return TRecoveryResult::fnFrom(cut);
     // Written in two halves so that crash tests can stop between them; one

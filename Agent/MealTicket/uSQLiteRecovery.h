@@ -113,6 +113,15 @@ TRecoveryResult RecoveryStateMatches(TSqliteConnection& connection, const QStrin
                                      int64_t sequence, bool& matches);
 TRecoveryResult RecoveryStateMatchesPayload(TSqliteConnection& connection, const TBackupPayload& payload,
                                             const QString& digest, bool& matches);
+// Checks one journal line (without its line feed): envelope, digest and
+// entry; the entry's "digest" is the line's.
+TRecoveryResult fnReadJournalLine(const QByteArray& line, TJournalEntry& entry);
+// The payload text of a journal entry.
+QString fnJournalEntryText(int64_t sequence, const QString& parent, const TJournalStatements& statements);
+// The sequence, token, parent and digest of a backup as the layer writes it,
+// read from the file's two ends without the middle and without checking the
+// digest; false for a file of any other shape.
+bool fnReadBackupHead(const QString& path, TBackupPayload& payload, QString& digest);
 // A named step of the recovery, where a fault hook may stop it.
 TRecoveryResult RecoveryPhase(const QString& phase);
 // The SQL expression that renders the value of q as the text of an SQL
@@ -121,6 +130,25 @@ TRecoveryResult RecoveryPhase(const QString& phase);
 QString fnDumpValueExpression(const QString& q);
 // The "sql" of a journal statement: the text as its lines, each ended by CR LF.
 QString fnJournalSqlText(const QString& sql);
+
+// A full backup prepared while the store goes on: begun under the caller's
+// locks on a read snapshot of the database, dumped and written beside the
+// backup without any lock, and put in place under the locks again, where the
+// protected writes made meanwhile are chained on after it.
+struct TPublicationDraft
+{
+    TSqliteConnection FSnapshot;  // its read transaction holds the snapshot until the dump
+    const void* FOwner = nullptr;
+    QString FBackupPath;
+    QString FStateToken;          // the generation the snapshot belongs to
+    int64_t FSequence = 0;        // the snapshot's head
+    QString FParent;
+    int64_t FJournalOffset = 0;   // where the journal's lines after the snapshot start
+    QString FTemporary;           // the new backup, flushed, beside the backup
+    QString FToken;               // of the new generation
+    QByteArray FBytes;            // until they are written and read back
+    QString FDigest;
+};
 
 // The crash-safe write and recovery layer over one SQLite database file: a
 // verified JSON backup of its whole content, a chained journal of every
@@ -167,6 +195,14 @@ public:
                                         int64_t sequence, QString& payloadText);
     TRecoveryResult PublishBackup(TSqliteConnection& connection);
     TRecoveryResult Rebaseline(bool dropState);
+    // The three steps of a draft publication. Begin and Finish run where the
+    // caller holds its database lock, Build anywhere: it takes no lock and
+    // touches nothing of the object. Finish does nothing (done false) when
+    // another publication or a restart came first; the draft's file is then
+    // removed.
+    TRecoveryResult BeginPublication(TPublicationDraft& draft);
+    static TRecoveryResult BuildPublication(TPublicationDraft& draft);
+    TRecoveryResult FinishPublication(TSqliteConnection& connection, TPublicationDraft& draft, bool& done);
     static TRecoveryResult ReplayJournalEntry(TSqliteConnection& connection, const TJournalEntry& entry);
     static TRecoveryResult ReplayJournalEntries(TSqliteConnection& connection, const TJournalEntries& entries);
     static TJournalEntries CopyJournalPrefix(const TJournalEntries& entries, size_t count);
@@ -184,7 +220,11 @@ public:
     TRecoveryResult CheckReady() const;
     TRecoveryResult Execute(TSqliteStatement& query, const QString& secondSql = {});
     TRecoveryResult BeginBatch(TSqliteConnection* connection);
-    TRecoveryResult CommitBatch();
+    // A part of a longer run of batches (a downloaded list stored in parts)
+    // may leave the full backup to the run's last part: its statements are
+    // journaled even past the journal's size, and the last part's commit
+    // publishes once for the whole run.
+    TRecoveryResult CommitBatch(bool moreParts = false);
     void RollbackBatch();
     TRecoveryResult JournalStatements(TSqliteConnection& connection, const TJournalStatements& statements);
     static bool RollbackBatchStatement(TSqliteConnection& connection);
@@ -278,6 +318,12 @@ protected:
     QString FResetMarker;
     QStringList FKeepQuarantine;
     QString FCleanStop;
+    // The backup this object last read whole or wrote, by the stamp it had
+    // then: while the file keeps that stamp its digest is known without
+    // reading it again, so a process reads the current backup at most once.
+    bool FKnownBackup = false;
+    TFileStamp FKnownBackupStamp;
+    QString FKnownBackupDigest;
     // The quick starts are for the object's first Prepare only: a later one
     // follows a failure seen in use and checks everything.
     bool FFirstPrepare = true;
@@ -301,11 +347,15 @@ private:
                                    TJournalStatements& statements);
     TRecoveryResult fnWriteSingle(TSqliteStatement& query, const QString& secondSql);
     TRecoveryResult fnWriteBatchStep(TSqliteStatement& query, const QString& secondSql);
-    TRecoveryResult fnCommitOpenBatch();
+    TRecoveryResult fnCommitOpenBatch(bool moreParts);
     // The open batch alone holds as many statements or bytes as a full
     // journal; its commit then publishes a backup instead of one huge line.
     bool fnBatchFillsJournal() const;
     TRecoveryResult fnSavePreviousGeneration(const QString& parent);
+    // Records the backup file as read whole or written with this digest.
+    void prKnowBackup(const QString& digest);
+    // The known backup's digest when the file still has its stamp, else empty.
+    QString fnKnownBackupDigest() const;
     // The state row's head: format must read "1" and the sequence must not be exhausted.
     static TRecoveryResult fnReadHead(TSqliteConnection& connection, int64_t& sequence, QString& digest);
 

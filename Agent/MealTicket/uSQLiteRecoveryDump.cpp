@@ -1,8 +1,10 @@
 // Canonical dump of the database, database checks and backup publication.
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
+#include <algorithm>
 #include <limits>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "Agent/MealTicket/uRecoveryJson.h"
@@ -332,31 +334,92 @@ TRecoveryResult TSQLiteRecovery::BuildPayload(TSqliteConnection& connection, con
     return {};
 }
 
+void TSQLiteRecovery::prKnowBackup(const QString& digest)
+{
+    FKnownBackup = static_cast<bool>(fnFileStamp(FBackup, FKnownBackupStamp)) && FKnownBackupStamp.FExists;
+    FKnownBackupDigest = digest;
+}
+
+QString TSQLiteRecovery::fnKnownBackupDigest() const
+{
+    TFileStamp stamp;
+    if (!FKnownBackup || !fnFileStamp(FBackup, stamp) || stamp != FKnownBackupStamp)
+        return {};
+    return FKnownBackupDigest;
+}
+
+namespace {
+
+// The journal's first line (without its line feed) and the bytes that end
+// its verified prefix of the given size, read without the middle.
+bool fnReadJournalEnds(const QString& path, int64_t size, qsizetype tailBytes, QByteArray& first, QByteArray& tail)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < size)
+        return false;
+    first = file.readLine();
+    if (!first.endsWith('\n') || first.size() > size)
+        return false;
+    first.chop(1);
+    const int64_t from = std::max<int64_t>(0, size - tailBytes);
+    if (!file.seek(from))
+        return false;
+    tail = file.read(size - from);
+    return tail.size() == size - from;
+}
+
+}  // namespace
+
 TRecoveryResult TSQLiteRecovery::fnSavePreviousGeneration(const QString& parent)
 {
     if (!QFileInfo::exists(FBackup))
         return {};
-    TBackupPayload payload;
-    QString digest;
-    if (TRecoveryResult loaded = LoadBackup(FBackup, payload, digest); !loaded)
-        return loaded;
-    TJournalLoad journal;
-    if (TRecoveryResult loaded = LoadJournal(payload, digest, false, journal); !loaded)
-        return loaded;
-    if (journal.FHeadDigest != parent)
-        return fnRecovery("Recovery backup changed outside protected writes");
-    QByteArray backupText;
-    if (TFileResult read = fnReadWholeFile(FBackup, backupText); !read)
-        return TRecoveryResult::fnFrom(read);
-    QByteArray journalBytes;
-    if (QFileInfo::exists(FJournal)) {
-        if (TFileResult read = fnReadWholeFile(FJournal, journalBytes); !read)
-            return TRecoveryResult::fnFrom(read);
+    // The head the files on disk end at: the backup known to this process,
+    // or the last line of the journal as this object wrote it, after a first
+    // line that follows that backup. Only when neither tells is the backup
+    // read and the journal checked whole.
+    const QString known = fnKnownBackupDigest();
+    bool headMatches = false;
+    if (!known.isEmpty() && FJournalSize == 0) {
+        headMatches = known == parent;
+    } else if (!known.isEmpty() && FJournalSize > 0) {
+        const QByteArray end = "\",\"sha256\":\"" + parent.toLatin1() + "\"}\n";
+        QByteArray first;
+        QByteArray tail;
+        TJournalEntry entry;
+        headMatches = fnReadJournalEnds(FJournal, FJournalSize, end.size(), first, tail) && tail == end &&
+                      fnReadJournalLine(first, entry) && entry.FParent == known;
     }
-    if (TRecoveryResult written = WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.json"), backupText);
-        !written)
-        return written;
-    return WriteFileAtomic(FPath + QStringLiteral(".recovery.previous.journal"), journalBytes);
+    if (!headMatches) {
+        TBackupPayload payload;
+        QString digest;
+        if (TRecoveryResult loaded = LoadBackup(FBackup, payload, digest); !loaded)
+            return loaded;
+        TJournalLoad journal;
+        if (TRecoveryResult loaded = LoadJournal(payload, digest, false, journal); !loaded)
+            return loaded;
+        if (journal.FHeadDigest != parent)
+            return fnRecovery("Recovery backup changed outside protected writes");
+        prKnowBackup(digest);
+    }
+    // The backup is only ever replaced whole, never written in place, so the
+    // previous generation can share its bytes instead of copying them. So can
+    // the journal's, which the publication replaces next: until then both
+    // names hold the history of the current backup, the previous one included.
+    for (const auto& [current, suffix] : {std::pair{&FBackup, ".recovery.previous.json"},
+                                          std::pair{&FJournal, ".recovery.previous.journal"}}) {
+        const QString previous = FPath + QLatin1String(suffix);
+        if (QFileInfo::exists(*current) && fnLinkFileReplace(*current, previous))
+            continue;
+        QByteArray bytes;
+        if (QFileInfo::exists(*current)) {
+            if (TFileResult read = fnReadWholeFile(*current, bytes); !read)
+                return TRecoveryResult::fnFrom(read);
+        }
+        if (TRecoveryResult written = WriteFileAtomic(previous, bytes); !written)
+            return written;
+    }
+    return {};
 }
 
 TRecoveryResult TSQLiteRecovery::PublishBackup(TSqliteConnection& connection)
@@ -384,17 +447,20 @@ TRecoveryResult TSQLiteRecovery::PublishBackup(TSqliteConnection& connection)
         return saved;
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("before-publish")); !phase)
         return phase;
-    if (TRecoveryResult written = WriteTextAtomic(FBackup, fnRecoveryEnvelope(payloadText, digest)); !written)
+    const QByteArray backupBytes = fnRecoveryEnvelope(payloadText, digest).toUtf8();
+    payloadText.clear();
+    if (TRecoveryResult written = WriteFileAtomic(FBackup, backupBytes); !written)
         return written;
     FReady = false;
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("after-publish")); !phase)
         return phase;
-    TBackupPayload reread;
-    QString rereadDigest;
-    if (TRecoveryResult loaded = LoadBackup(FBackup, reread, rereadDigest); !loaded)
-        return loaded;
-    if (rereadDigest != digest)
+    // Read back whole: the very bytes written carry the very digest.
+    QByteArray reread;
+    if (TFileResult read = fnReadWholeFile(FBackup, reread); !read)
+        return TRecoveryResult::fnFrom(read);
+    if (reread != backupBytes)
         return fnRecovery("Recovery publication verification failed");
+    prKnowBackup(digest);
     if (TRecoveryResult emptied = WriteTextAtomic(FJournal, QString()); !emptied)
         return emptied;
     FJournalSize = 0;
@@ -524,4 +590,183 @@ TRecoveryResult TSQLiteRecovery::VerifyDatabase(TSqliteConnection& connection)
         return result;
     return fnCheckMealTicketTable(connection, QStringLiteral("tbl_meal_ticket_esg_scan_info"),
                                   {QStringLiteral("scan_dt"), QStringLiteral("scan_tm")}, "Missing ESG scan columns");
+}
+
+TRecoveryResult TSQLiteRecovery::BeginPublication(TPublicationDraft& draft)
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (TRecoveryResult ready = CheckReady(); !ready)
+        return ready;
+    if (FBatchConnection != nullptr || FJournalSize < 0)
+        return fnRecovery("Invalid/nested SQLite batch");
+    draft = TPublicationDraft();
+    draft.FOwner = this;
+    draft.FBackupPath = FBackup;
+    draft.FJournalOffset = FJournalSize;
+    if (TRecoveryResult opened = OpenDirect(FPath, false, draft.FSnapshot); !opened)
+        return opened;
+    // The first read inside the transaction fixes the snapshot the dump sees.
+    TRecoveryResult result = TRecoveryResult::fnFrom(draft.FSnapshot.fnExecute(QStringLiteral("BEGIN")));
+    if (result)
+        result = fnReadHead(draft.FSnapshot, draft.FSequence, draft.FParent);
+    if (result)
+        result = QueryScalar(draft.FSnapshot, QStringLiteral("SELECT token FROM __pca_recovery_state WHERE id=1"),
+                             draft.FStateToken);
+    if (!result)
+        draft.FSnapshot.prClose();
+    return result;
+}
+
+TRecoveryResult TSQLiteRecovery::BuildPublication(TPublicationDraft& draft)
+{
+    QString payloadText;
+    const QString token = NewRecoveryToken();
+    TRecoveryResult result =
+        BuildPayload(draft.FSnapshot, token, draft.FParent, draft.FSequence + 1, payloadText);
+    draft.FSnapshot.fnExecute(QStringLiteral("ROLLBACK"));
+    draft.FSnapshot.prClose();
+    if (!result)
+        return result;
+    draft.FToken = token;
+    draft.FDigest = fnRecoveryDigest(payloadText);
+    draft.FBytes = fnRecoveryEnvelope(payloadText, draft.FDigest).toUtf8();
+    payloadText.clear();
+    draft.FTemporary = draft.FBackupPath + QLatin1Char('.') + NewRecoveryToken() + QStringLiteral(".tmp");
+    TDurableFile file;
+    TFileResult written = file.fnCreateExclusive(draft.FTemporary);
+    if (written)
+        written = file.fnWriteFully(draft.FBytes, 0);
+    if (written)
+        written = file.fnSync();
+    file.prClose();
+    // Read back whole here, outside any lock: the very bytes written carry
+    // the very digest, and moving the file into place changes none of them.
+    result = TRecoveryResult::fnFrom(written);
+    if (result) {
+        QByteArray reread;
+        result = TRecoveryResult::fnFrom(fnReadWholeFile(draft.FTemporary, reread));
+        if (result && reread != draft.FBytes)
+            result = fnRecovery("Recovery publication verification failed");
+    }
+    draft.FBytes.clear();
+    if (!result) {
+        QFile::remove(draft.FTemporary);
+        draft.FTemporary.clear();
+    }
+    return result;
+}
+
+TRecoveryResult TSQLiteRecovery::FinishPublication(TSqliteConnection& connection, TPublicationDraft& draft,
+                                                   bool& done)
+{
+    std::lock_guard<std::recursive_mutex> guard(FLock);
+    done = false;
+    const auto abandon = [&draft] {
+        if (!draft.FTemporary.isEmpty())
+            QFile::remove(draft.FTemporary);
+        draft.FTemporary.clear();
+        return TRecoveryResult{};
+    };
+    if (draft.FOwner != this || draft.FTemporary.isEmpty() || !FReady || FBatchConnection != nullptr ||
+        FJournalSize < draft.FJournalOffset || connection.fnInTransaction())
+        return abandon();
+    int64_t headSequence = 0;
+    QString headDigest;
+    QString token;
+    if (TRecoveryResult head = fnReadHead(connection, headSequence, headDigest); !head)
+        return head;
+    if (TRecoveryResult read =
+            QueryScalar(connection, QStringLiteral("SELECT token FROM __pca_recovery_state WHERE id=1"), token);
+        !read)
+        return read;
+    if (token != draft.FStateToken)
+        return abandon();
+    // The protected writes made since the snapshot, chained on after the new
+    // backup with the same statements.
+    QByteArray journalBytes;
+    if (FJournalSize > draft.FJournalOffset) {
+        QFile file(FJournal);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(draft.FJournalOffset))
+            return abandon();
+        journalBytes = file.read(FJournalSize - draft.FJournalOffset);
+        if (journalBytes.size() != FJournalSize - draft.FJournalOffset)
+            return abandon();
+    }
+    int64_t sequence = draft.FSequence;
+    QString digest = draft.FParent;
+    int64_t newSequence = draft.FSequence + 1;
+    QString newDigest = draft.FDigest;
+    QByteArray newJournal;
+    int32_t count = 0;
+    for (qsizetype start = 0; start < journalBytes.size();) {
+        const qsizetype end = journalBytes.indexOf('\n', start);
+        if (end < 0)
+            return abandon();
+        TJournalEntry entry;
+        if (!fnReadJournalLine(journalBytes.mid(start, end - start), entry) || entry.FParent != digest ||
+            entry.FSequence != sequence + 1)
+            return abandon();
+        sequence = entry.FSequence;
+        digest = entry.FDigest;
+        ++newSequence;
+        const QString text = fnJournalEntryText(newSequence, newDigest, entry.FStatements);
+        newDigest = fnRecoveryDigest(text);
+        newJournal += fnRecoveryEnvelope(text, newDigest).toUtf8() + '\n';
+        ++count;
+        start = end + 1;
+    }
+    if (sequence != headSequence || digest != headDigest)
+        return abandon();
+
+    TSqliteTransaction transaction(connection);
+    TSqliteStatement state;
+    TSqliteResult updated = transaction.fnBegin();
+    if (updated)
+        updated = connection.fnPrepare(
+            QStringLiteral("UPDATE __pca_recovery_state SET sequence=:s,token=:t,digest=:d WHERE id=1"), state);
+    if (updated)
+        updated = state.fnBind(QStringLiteral(":s"), newSequence);
+    if (updated)
+        updated = state.fnBind(QStringLiteral(":t"), draft.FToken);
+    if (updated)
+        updated = state.fnBind(QStringLiteral(":d"), newDigest);
+    if (updated)
+        updated = state.fnRun();
+    TRecoveryResult result = TRecoveryResult::fnFrom(updated);
+    if (result)
+        result = fnSavePreviousGeneration(headDigest);
+    if (result)
+        result = RecoveryPhase(QStringLiteral("before-publish"));
+    if (result) {
+        result = TRecoveryResult::fnFrom(fnReplaceFile(draft.FTemporary, FBackup));
+        if (result)
+            draft.FTemporary.clear();
+    }
+    if (result) {
+        FReady = false;
+        result = RecoveryPhase(QStringLiteral("after-publish"));
+    }
+    if (result) {
+        prKnowBackup(draft.FDigest);
+        result = WriteFileAtomic(FJournal, newJournal);
+    }
+    if (result) {
+        FJournalSize = newJournal.size();
+        FJournalCount = count;
+        result = RecoveryPhase(QStringLiteral("before-db-commit"));
+    }
+    if (result)
+        result = TRecoveryResult::fnFrom(transaction.fnCommit());
+    if (result)
+        result = RecoveryPhase(QStringLiteral("after-db-commit"));
+    if (!result) {
+        if (result.fnIsCorrupt())
+            FReady = false;
+        transaction.prRollback();
+        abandon();
+        return result;
+    }
+    FReady = true;
+    done = true;
+    return {};
 }

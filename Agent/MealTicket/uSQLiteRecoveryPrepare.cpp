@@ -194,6 +194,7 @@ TRecoveryResult TSQLiteRecovery::fnLoadHistory(THistory& history)
         loaded = LoadJournal(history.FPayload, history.FDigest, true, history.FJournal);
     if (loaded) {
         history.FLoaded = true;
+        prKnowBackup(history.FDigest);
         return {};
     }
     if (loaded.fnKind() != TRecoveryResult::rkRecovery)

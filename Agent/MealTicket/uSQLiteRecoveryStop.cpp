@@ -157,6 +157,13 @@ TRecoveryResult TSQLiteRecovery::fnResumeCleanStop(bool quick, bool& resumed)
     FJournalSize = record.FJournalSize;
     FJournalCount = static_cast<int32_t>(record.FJournalCount);
     resumed = true;
+    // The record vouches that the backup is the one the stopped process
+    // knew: the next publication keeps it as the previous generation as it
+    // lies, without reading it whole first.
+    TBackupPayload backup;
+    QString backupDigest;
+    if (fnReadBackupHead(FBackup, backup, backupDigest))
+        prKnowBackup(backupDigest);
     // A journal grown by single writes is folded here, once in many starts.
     return fnJournalFull() ? Rebaseline(false) : TRecoveryResult{};
 }

@@ -7,6 +7,7 @@
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +79,69 @@ bool fnReadState(TSqliteConnection& connection, int64_t& sequence, QString& toke
     return numeric;
 }
 
+// The entries of the journal after the one the database's state row names
+// (the backup itself when the row names it), found by that entry's digest
+// among the line ends, so that only the one line and the tail after it are
+// parsed, however long the journal has grown. held gets the number of lines
+// before the tail. False for any journal that does not fit this picture: no
+// such line, or a tail that is damaged or does not chain on.
+bool fnLoadJournalTail(const QString& path, const TBackupIdentity& backup, int64_t sequence, const QString& digest,
+                       TJournalLoad& load, size_t& held)
+{
+    load = TJournalLoad();
+    held = 0;
+    QByteArray bytes;
+    if (QFileInfo::exists(path) && !fnReadWholeFile(path, bytes))
+        return false;
+    int64_t previousSequence = backup.FPayload.FSequence;
+    QString previousDigest = backup.FDigest;
+    qsizetype start = 0;
+    if (digest != backup.FDigest || sequence != backup.FPayload.FSequence) {
+        // The digest closes its own line and appears nowhere else: inside a
+        // payload every quote is escaped.
+        const QByteArray end = "\",\"sha256\":\"" + digest.toLatin1() + "\"}\n";
+        const qsizetype at = bytes.indexOf(end);
+        if (at < 0)
+            return false;
+        const qsizetype lineStart = at == 0 ? 0 : bytes.lastIndexOf('\n', at - 1) + 1;
+        const qsizetype lineEnd = at + end.size();
+        TJournalEntry entry;
+        if (!fnReadJournalLine(bytes.mid(lineStart, lineEnd - 1 - lineStart), entry) || entry.FDigest != digest ||
+            entry.FSequence != sequence)
+            return false;
+        held = static_cast<size_t>(std::count(bytes.constBegin(), bytes.constBegin() + lineStart, '\n')) + 1;
+        previousSequence = sequence;
+        previousDigest = digest;
+        start = lineEnd;
+    }
+    load.FValidSize = start;
+    for (qsizetype end = bytes.indexOf('\n', start); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
+        TJournalEntry entry;
+        if (!fnReadJournalLine(bytes.mid(start, end - start), entry) || entry.FParent != previousDigest ||
+            previousSequence == std::numeric_limits<int64_t>::max() || entry.FSequence != previousSequence + 1)
+            return false;
+        previousSequence = entry.FSequence;
+        previousDigest = entry.FDigest;
+        load.FEntries.push_back(std::move(entry));
+        load.FValidSize = end + 1;
+    }
+    // Bytes after the last line feed are a torn line, which the next append cuts.
+    load.FHeadSequence = previousSequence;
+    load.FHeadDigest = previousDigest;
+    return true;
+}
+
 }  // namespace
+
+bool fnReadBackupHead(const QString& path, TBackupPayload& payload, QString& digest)
+{
+    TBackupIdentity identity;
+    if (!fnReadBackupIdentity(path, identity))
+        return false;
+    payload = identity.FPayload;
+    digest = identity.FDigest;
+    return true;
+}
 
 TRecoveryResult TSQLiteRecovery::fnRollTailForward(bool& rolled)
 {
@@ -87,9 +150,6 @@ TRecoveryResult TSQLiteRecovery::fnRollTailForward(bool& rolled)
         return {};
     TBackupIdentity backup;
     if (!fnReadBackupIdentity(FBackup, backup))
-        return {};
-    TJournalLoad journal;
-    if (!LoadJournal(backup.FPayload, backup.FDigest, true, journal) || journal.FTruncated)
         return {};
     // As on the full road: another holder of the database waits for the next try.
     if (TFileResult alone = fnCheckNotOpen(FPath); !alone)
@@ -104,24 +164,15 @@ TRecoveryResult TSQLiteRecovery::fnRollTailForward(bool& rolled)
     // short among them, needs the full checks.
     if (!fnReadState(connection, sequence, token, digest) || token != backup.FPayload.FToken)
         return {};
-    // The entries the database already holds: none when it stands at the backup itself.
+    TJournalLoad journal;
     size_t held = 0;
-    if (digest != backup.FDigest || sequence != backup.FPayload.FSequence) {
-        const auto found = std::find_if(journal.FEntries.begin(), journal.FEntries.end(),
-                                        [&](const TJournalEntry& entry) {
-                                            return entry.FDigest == digest && entry.FSequence == sequence;
-                                        });
-        if (found == journal.FEntries.end())
-            return {};
-        held = static_cast<size_t>(found - journal.FEntries.begin()) + 1;
-    }
-    if (held < journal.FEntries.size()) {
-        const TJournalEntries tail(journal.FEntries.begin() + static_cast<std::ptrdiff_t>(held),
-                                   journal.FEntries.end());
+    if (!fnLoadJournalTail(FJournal, backup, sequence, digest, journal, held))
+        return {};
+    if (!journal.FEntries.empty()) {
         TSqliteTransaction transaction(connection);
         TSqliteStatement head;
         TSqliteResult result = transaction.fnBegin();
-        if (result && !ReplayJournalEntries(connection, tail))
+        if (result && !ReplayJournalEntries(connection, journal.FEntries))
             return {};
         if (result)
             result = connection.fnPrepare(
@@ -138,7 +189,11 @@ TRecoveryResult TSQLiteRecovery::fnRollTailForward(bool& rolled)
             return {};
     }
     FJournalSize = journal.FValidSize;
-    FJournalCount = static_cast<int32_t>(journal.FEntries.size());
+    FJournalCount = static_cast<int32_t>(held + journal.FEntries.size());
     rolled = true;
+    // The backup is the one the database's history follows: a publication
+    // that folds this journal keeps it as the previous generation as it
+    // lies, without reading it whole first.
+    prKnowBackup(backup.FDigest);
     return fnJournalFull() ? Rebaseline(false) : TRecoveryResult{};
 }

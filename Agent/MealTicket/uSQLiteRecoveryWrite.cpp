@@ -139,6 +139,31 @@ TRecoveryResult fnExecuteKept(TSqliteConnection& connection, const QString& sql)
 
 }  // namespace
 
+QString fnJournalEntryText(int64_t sequence, const QString& parent, const TJournalStatements& statements)
+{
+    TRecoveryJsonWriter writer;
+    writer.prBeginObject();
+    writer.prKey(QStringLiteral("format"));
+    writer.prNumber(1);
+    writer.prKey(QStringLiteral("sequence"));
+    writer.prString(QString::number(sequence));
+    writer.prKey(QStringLiteral("parent"));
+    writer.prString(parent);
+    writer.prKey(QStringLiteral("statements"));
+    writer.prBeginArray();
+    for (const TJournalStatement& statement : statements) {
+        writer.prBeginObject();
+        writer.prKey(QStringLiteral("sql"));
+        writer.prString(statement.FSql);
+        writer.prKey(QStringLiteral("rows"));
+        writer.prString(QString::number(statement.FRows));
+        writer.prEndObject();
+    }
+    writer.prEndArray();
+    writer.prEndObject();
+    return writer.fnText();
+}
+
 bool TSQLiteRecovery::fnJournalFull() const
 {
     return FJournalCount >= cJournalEntryLimit || FJournalSize >= cJournalByteLimit;
@@ -275,27 +300,29 @@ TRecoveryResult TSQLiteRecovery::BeginBatch(TSqliteConnection* connection)
     return {};
 }
 
-TRecoveryResult TSQLiteRecovery::CommitBatch()
+TRecoveryResult TSQLiteRecovery::CommitBatch(bool moreParts)
 {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FBatchConnection == nullptr)
         return fnRecovery("No SQLite batch");
-    const TRecoveryResult result = fnCommitOpenBatch();
+    const TRecoveryResult result = fnCommitOpenBatch(moreParts);
     FBatchConnection = nullptr;
     FBatchStatements.clear();
     Leave();
     return result;
 }
 
-TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch()
+TRecoveryResult TSQLiteRecovery::fnCommitOpenBatch(bool moreParts)
 {
     TSqliteConnection& connection = *FBatchConnection;
     TRecoveryResult result = CheckReady();
     if (result && FBatchFailed)
         result = fnRecovery("SQLite batch rolled back after a failed statement");
     if (result && !FBatchStatements.empty()) {
-        // An unknown size counts as below the limit; the append then refuses it.
-        if (!fnJournalFull() && !fnBatchFillsJournal())
+        // An unknown size counts as below the limit; the append then refuses
+        // it. Each full backup of a long run would dump the whole store again:
+        // its parts journal, and the last one publishes for them all.
+        if ((moreParts || !fnJournalFull()) && !fnBatchFillsJournal())
             result = JournalStatements(connection, FBatchStatements);
         else
             result = PublishBackup(connection);
@@ -351,27 +378,8 @@ TRecoveryResult TSQLiteRecovery::JournalStatements(TSqliteConnection& connection
     if (TRecoveryResult head = fnReadHead(connection, sequence, parent); !head)
         return head;
     ++sequence;
-    TRecoveryJsonWriter writer;
-    writer.prBeginObject();
-    writer.prKey(QStringLiteral("format"));
-    writer.prNumber(1);
-    writer.prKey(QStringLiteral("sequence"));
-    writer.prString(QString::number(sequence));
-    writer.prKey(QStringLiteral("parent"));
-    writer.prString(parent);
-    writer.prKey(QStringLiteral("statements"));
-    writer.prBeginArray();
-    for (const TJournalStatement& statement : statements) {
-        writer.prBeginObject();
-        writer.prKey(QStringLiteral("sql"));
-        writer.prString(statement.FSql);
-        writer.prKey(QStringLiteral("rows"));
-        writer.prString(QString::number(statement.FRows));
-        writer.prEndObject();
-    }
-    writer.prEndArray();
-    writer.prEndObject();
-    const QString digest = fnRecoveryDigest(writer.fnText());
+    const QString text = fnJournalEntryText(sequence, parent, statements);
+    const QString digest = fnRecoveryDigest(text);
 
     TSqliteStatement* update = nullptr;
     TSqliteResult updated = connection.fnPrepareCached(
@@ -386,7 +394,7 @@ TRecoveryResult TSQLiteRecovery::JournalStatements(TSqliteConnection& connection
         return TRecoveryResult::fnFrom(updated);
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("before-publish")); !phase)
         return phase;
-    if (TRecoveryResult appended = AppendJournalLine(fnRecoveryEnvelope(writer.fnText(), digest)); !appended)
+    if (TRecoveryResult appended = AppendJournalLine(fnRecoveryEnvelope(text, digest)); !appended)
         return appended;
     return RecoveryPhase(QStringLiteral("after-publish"));
 }

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include <QFile>
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -31,7 +32,8 @@ const QLatin1String cKeyCondition("biz_reg_no = :b AND patsto_no = :p AND meal_t
 // its own with the database lock let go in between, so that a scan waits for
 // one part rather than for the whole list. A part stays below the batch size
 // whose commit folds the log into the database file by itself: a long list
-// does that once, after its last part.
+// does that once, after its last part, and likewise publishes a full backup
+// (when the journal has filled) only with its last part.
 constexpr size_t cDownloadPart = 250;
 static_assert(cDownloadPart < TSQLiteRecovery::cCheckpointStatements);
 // Every line of a same-day cancel, its fall-back included, goes under this tag.
@@ -179,7 +181,8 @@ using TBatchStep = std::function<TRecoveryResult()>;
 // failure made the database unusable. The commit's failure is logged under
 // the frame's tag + ".Recovery". False when a failure made the database
 // unusable.
-bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps)
+bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QString, TBatchStep>>& steps,
+                bool moreParts = false)
 {
     TSQLiteRecovery& recovery = frame.fnRecovery();
     if (TRecoveryResult begun = recovery.BeginBatch(frame.fnConnection()); !begun)
@@ -192,7 +195,7 @@ bool prRunBatch(const TMealTicketRoutine& frame, const std::vector<std::pair<QSt
         }
     }
     if (!unusable) {
-        if (TRecoveryResult committed = recovery.CommitBatch(); !committed)
+        if (TRecoveryResult committed = recovery.CommitBatch(moreParts); !committed)
             unusable = frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), committed);
     }
     recovery.RollbackBatch();
@@ -373,6 +376,37 @@ QString fnToday()
     return fnDateText(fnGetCurrentDateTime());
 }
 
+// The full backup a long list leaves due, made while scans go on: begun and
+// put in place under the database lock, dumped and written without it.
+void prPublishDownload()
+{
+    TPublicationDraft draft;
+    {
+        TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
+        if (frame.fnConnection() == nullptr || !frame.fnRecovery().fnJournalFull())
+            return;
+        if (TRecoveryResult begun = frame.fnRecovery().BeginPublication(draft); !begun) {
+            frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), begun);
+            return;
+        }
+    }
+    const TRecoveryResult built = TSQLiteRecovery::BuildPublication(draft);
+    TMealTicketRoutine frame("SetMealTicketList", cConnSendMealTicket);
+    if (!built) {
+        frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), built);
+        return;
+    }
+    if (frame.fnConnection() == nullptr) {
+        frame.prLogNoConnection();
+        QFile::remove(draft.FTemporary);
+        return;
+    }
+    bool done = false;
+    if (TRecoveryResult finished = frame.fnRecovery().FinishPublication(*frame.fnConnection(), draft, done);
+        !finished)
+        frame.fnFail(frame.fnTag() + QStringLiteral(".Recovery"), finished);
+}
+
 }  // namespace
 
 QString fnMealTicketAmountText(double amount)
@@ -402,11 +436,12 @@ void SetMealTicketList(const TMealTicketDictionary& tickets)
             const TMealTicket& ticket = *next;
             steps.emplace_back(frame.fnTag(), [&frame, &ticket] { return fnStoreDownloadedTicket(frame, ticket); });
         }
-        if (!prRunBatch(frame, steps))
+        if (!prRunBatch(frame, steps, true))
             return;
         if (++parts > 1 && next == tickets.cend())
             frame.fnRecovery().Checkpoint(*frame.fnConnection());
     } while (next != tickets.cend());
+    prPublishDownload();
 }
 
 void GetMealTicketList(TMealTicketDictionary& tickets)
@@ -506,7 +541,9 @@ void DeleteMealTicketNotUse()
 
 bool SelectMealTicket(const TMealTicket& ticket, std::unique_ptr<TMealTicket>& found)
 {
-    std::lock_guard<std::recursive_mutex> guard(gMealTicketDBLock);
+    // In turn, as every routine: a scan's look-up must not be passed over by
+    // the parts of a long download.
+    const TMealTicketDBTurn turn;
     if (!FindPendingMealTicketUse(ticket, found))
         return false;
     if (found)

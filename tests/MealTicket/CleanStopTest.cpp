@@ -189,4 +189,49 @@ TEST(CleanStopOrderTest, StartAfterACleanStopOnlyRemovesTheRecord)
     EXPECT_EQ(trace.fnSteps(), QStringList{QStringLiteral("folder-fsync .")});
 }
 
+// A start after a crash reads the journal from the entry that the database's
+// state row names on: the lines before it, which the database holds and
+// which were read back when they were written, are not read again. A mark
+// in the first line that would fail its check shows that it was not.
+TEST(CrashTailTest, AStartAfterACrashReadsOnlyTheTailTheDatabaseLacks)
+{
+    TTestDir dir;
+    {
+        TTicketStore setup(dir.fnPath());
+        ASSERT_TRUE(setup.fnPrepare());
+        for (const QString& ticket : cUsedBefore)
+            ASSERT_TRUE(setup.fnUse(ticket));
+        TScopedFaultHook hook([](TFaultStep step, const QString& detail) {
+            return step == fsPhase && detail == QLatin1String("before-db-commit") ? TFaultDecision{faFail, 5}
+                                                                                  : TFaultDecision{};
+        });
+        ASSERT_FALSE(setup.fnUse(QStringLiteral("T3")));
+    }
+    const QString journalPath = TTicketStore(dir.fnPath()).fnDatabase() + QStringLiteral(".recovery.journal");
+    QByteArray journal = fnReadFile(journalPath);
+    const qsizetype firstEnd = journal.indexOf('\n');
+    const qsizetype mark = journal.indexOf("'T1'");
+    ASSERT_TRUE(mark > 0 && mark < firstEnd);
+    journal[mark + 1] = 'X';
+    {
+        QFile file(journalPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(journal), journal.size());
+    }
+
+    TTicketStore store(dir.fnPath());
+    TFaultTrace trace(dir.fnPath());
+    const TRecoveryResult prepared = store.fnPrepare();
+    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+    const QStringList steps = trace.fnSteps();
+    EXPECT_FALSE(std::any_of(steps.begin(), steps.end(), [](const QString& step) {
+        return step.startsWith(QStringLiteral("write QXMTChecker.db3_1.probe-"));
+    })) << steps.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(store.fnRecovery().WarningText(), QString());
+    for (const QString& ticket : cUsedBefore + QStringList{QStringLiteral("T3")})
+        EXPECT_EQ(store.fnUseCount(ticket), 1) << ticket.toStdString();
+    // The next write goes on after the tail.
+    EXPECT_TRUE(store.fnUse(QStringLiteral("T4")));
+}
+
 }  // namespace

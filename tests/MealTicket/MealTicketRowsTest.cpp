@@ -148,6 +148,60 @@ TEST_F(MealTicketRowsTest, AScanDuringALongDownloadIsNotHeldUpUntilTheListIsStor
               QStringLiteral("1"));
 }
 
+// A scan's look-up that comes while a long list is being stored waits in
+// turn like every routine: the list sees it waiting and lets it in before its
+// next part, so the scan is answered while parts of the list are still to come.
+TEST_F(MealTicketRowsTest, AScanLookUpDuringALongDownloadIsLetInBeforeTheNextPart)
+{
+    const TMealTicket stored = fnUsedTicket(QStringLiteral("S25F14A7K2N0002"));
+    ASSERT_TRUE(InsertMealTicket(stored));
+    TMealTicketDictionary download;
+    for (int i = 0; i < 1000; ++i) {
+        const TMealTicket ticket = fnDownloadedTicket(QStringLiteral("Q25F14A7K2L%1").arg(i, 4, 10, QLatin1Char('0')));
+        download.insert(ticket.MealTcktNo(), ticket);
+    }
+    const std::thread::id downloader = std::this_thread::get_id();
+    std::mutex lock;
+    QStringList events;
+    std::thread scan;
+    std::atomic<bool> found{false};
+    bool seenWaiting = false;
+    {
+        TScopedFaultHook hook([&](TFaultStep step, const QString& detail) -> TFaultDecision {
+            if (step != fsPhase || detail != QLatin1String("after-db-commit") ||
+                std::this_thread::get_id() != downloader)
+                return {};
+            bool first = false;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                events.append(QStringLiteral("list"));
+                first = events.size() == 1;
+            }
+            if (first) {
+                // The look-up comes while the list's first part still holds the database.
+                scan = std::thread([&] {
+                    std::unique_ptr<TMealTicket> row;
+                    found = SelectMealTicket(stored, row) && row && row->UseYn();
+                    std::lock_guard<std::mutex> guard(lock);
+                    events.append(QStringLiteral("scan"));
+                });
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (fnMealTicketDBWaiters() == 0 && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::yield();
+                seenWaiting = fnMealTicketDBWaiters() > 0;
+            }
+            return {};
+        });
+        SetMealTicketList(download);
+        ASSERT_TRUE(scan.joinable());
+        scan.join();
+    }
+    EXPECT_TRUE(seenWaiting);
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(events.contains(QStringLiteral("scan")));
+    EXPECT_EQ(events.last(), QStringLiteral("list")) << events.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(MealTicketRowsTest, DownloadKeepsAnUnreportedUseAndResetsAReportedOne)
 {
     TMealTicket waiting = fnUsedTicket(QStringLiteral("Q25F14A7K2M0001"));

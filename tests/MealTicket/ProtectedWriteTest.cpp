@@ -120,6 +120,25 @@ TEST_F(ProtectedWriteTest, AProtectedWriteIsTwoHalvesFlushedOnceThenTheCommit)
     EXPECT_EQ(FRecovery->fnJournalSize(), fnRead(fnJournal()).size());
 }
 
+// A journal that a write had to create is a new name in the folder: the
+// folder is flushed before the commit, or a power cut could drop the whole
+// file with the line the commit relies on.
+TEST_F(ProtectedWriteTest, AJournalCreatedByAWriteHasItsFolderFlushedBeforeTheCommit)
+{
+    ASSERT_TRUE(QFile::remove(fnJournal()));
+    TFaultTrace trace(FDir.fnPath());
+    TSqliteStatement statement = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(statement));
+    EXPECT_EQ(trace.fnSteps({QStringLiteral("folder-fsync"), QStringLiteral("phase before-db-commit")}),
+              QStringList({QStringLiteral("folder-fsync ."), QStringLiteral("phase before-db-commit")}));
+
+    // An append to a journal that exists adds no name and flushes no folder.
+    TFaultTrace second(FDir.fnPath());
+    TSqliteStatement next = fnInsert(QStringLiteral("b"), int64_t{2});
+    ASSERT_TRUE(FRecovery->Execute(next));
+    EXPECT_EQ(second.fnSteps({QStringLiteral("folder-fsync")}), QStringList());
+}
+
 // On the agent's write-ahead-log connection a use flushes its journal line
 // once and the log once, and a batch of uses (a group commit) no more. The
 // SQLite file hook is process-wide, so the count runs in a child of its own.
@@ -301,6 +320,163 @@ TEST_F(ProtectedWriteTest, ABatchAsLargeAsAFullJournalPublishes)
         EXPECT_EQ(FRecovery->fnJournalCount(), published ? 0 : entriesBefore + 1);
         EXPECT_EQ(fnRead(fnJournal()).isEmpty(), published);
     }
+    EXPECT_TRUE(fnMatches());
+}
+
+// A downloaded list stored in parts: a part with more to come journals even
+// past the limit, and the run's last part publishes one backup for them all.
+TEST_F(ProtectedWriteTest, AFullJournalWaitsForTheLastPartOfARun)
+{
+    const int64_t size = fnRead(fnJournal()).size();
+    FRecovery->prSetJournal(size, 500);
+    for (const bool moreParts : {true, true, false}) {
+        ASSERT_TRUE(FRecovery->BeginBatch(&FConnection));
+        TSqliteStatement insert = fnInsert(QStringLiteral("part%1").arg(FRecovery->fnJournalCount()), int64_t{1});
+        ASSERT_TRUE(FRecovery->Execute(insert));
+        const TRecoveryResult committed = FRecovery->CommitBatch(moreParts);
+        ASSERT_TRUE(committed) << committed.fnMessage().toStdString();
+        EXPECT_EQ(fnRead(fnJournal()).isEmpty(), !moreParts);
+    }
+    EXPECT_EQ(FRecovery->fnJournalCount(), 0);
+    EXPECT_TRUE(fnMatches());
+}
+
+// The previous generation takes the backup's bytes as they lie on disk: the
+// backup this object wrote is neither read again nor copied.
+TEST_F(ProtectedWriteTest, APublicationKeepsThePreviousBackupWithoutCopyingIt)
+{
+    TSqliteStatement insert = fnInsert(QStringLiteral("a"), int64_t{1});
+    ASSERT_TRUE(FRecovery->Execute(insert));
+    const QByteArray backup = fnRead(fnBackup());
+    const QByteArray journal = fnRead(fnJournal());
+    TFaultTrace trace(FDir.fnPath());
+    const TRecoveryResult published = FRecovery->Rebaseline(false);
+    ASSERT_TRUE(published) << published.fnMessage().toStdString();
+    const QString previous = QStringLiteral("QXMTChecker.db3_1.recovery.previous.json");
+    const QStringList steps = trace.fnSteps({QStringLiteral("write ") + previous});
+    EXPECT_EQ(steps, QStringList()) << steps.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.json")), backup);
+    EXPECT_EQ(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.journal")), journal);
+    EXPECT_NE(fnRead(fnBackup()), backup);
+    EXPECT_TRUE(fnRead(fnJournal()).isEmpty());
+}
+
+// A backup drafted while the store goes on: the draft dumps a snapshot with
+// one use in it, two uses are written while it is dumped and one more before
+// it is put in place. The three come after it in the journal, chained on.
+// Stopped at each step of putting it in place, a restart still holds all four.
+class DraftPublicationTest : public ProtectedWriteTest
+{
+protected:
+    void SetUp() override
+    {
+        ProtectedWriteTest::SetUp();
+        ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    void prUse(const QString& key)
+    {
+        TSqliteStatement insert = fnInsert(key, int64_t{1});
+        const TRecoveryResult written = FRecovery->Execute(insert);
+        ASSERT_TRUE(written) << written.fnMessage().toStdString();
+    }
+    // Drafts a backup around the writes; the fault hook fails the named step of putting it in place.
+    TRecoveryResult fnDraftAroundWrites(const QString& failedStep, bool& done)
+    {
+        prUse(QStringLiteral("a"));
+        TPublicationDraft draft;
+        EXPECT_TRUE(FRecovery->BeginPublication(draft));
+        prUse(QStringLiteral("b"));
+        prUse(QStringLiteral("c"));
+        EXPECT_TRUE(TSQLiteRecovery::BuildPublication(draft));
+        prUse(QStringLiteral("d"));
+        TFaultTrace trace(FDir.fnPath());
+        if (!failedStep.isEmpty())
+            trace.prFailAt(failedStep);
+        return FRecovery->FinishPublication(FConnection, draft, done);
+    }
+    // A restart from the files alone, the database rebuilt from backup and journal.
+    void prExpectAfterARebuild(const QString& keys)
+    {
+        FConnection.prClose();
+        FRecovery.reset();
+        ASSERT_TRUE(QFile::remove(fnDatabase()));
+        QFile::remove(fnDatabase() + QStringLiteral("-wal"));
+        QFile::remove(fnDatabase() + QStringLiteral("-shm"));
+        FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
+        ASSERT_TRUE(FRecovery->fnOwnLock());
+        const TRecoveryResult prepared = FRecovery->Prepare();
+        ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+        EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k,'') FROM (SELECT k FROM t ORDER BY k)")), keys);
+    }
+};
+
+TEST_F(DraftPublicationTest, TheWritesMadeMeanwhileAreChainedOnAfterTheDraft)
+{
+    const QByteArray backupBefore = fnRead(fnBackup());
+    bool done = false;
+    const TRecoveryResult finished = fnDraftAroundWrites(QString(), done);
+    ASSERT_TRUE(finished) << finished.fnMessage().toStdString();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(FRecovery->Ready());
+    EXPECT_EQ(FRecovery->fnJournalCount(), 3);
+    EXPECT_EQ(fnJournalNow().FEntries.size(), 3u);
+    EXPECT_EQ(fnRead(fnDatabase() + QStringLiteral(".recovery.previous.json")), backupBefore);
+    EXPECT_TRUE(fnMatches());
+    prUse(QStringLiteral("e"));
+    EXPECT_TRUE(fnMatches());
+    prExpectAfterARebuild(QStringLiteral("abcde"));
+}
+
+class DraftPublicationStopTest : public DraftPublicationTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(DraftPublicationStopTest, AStopWhileTheDraftIsPutInPlaceLosesNoWrite)
+{
+    bool done = true;
+    EXPECT_FALSE(fnDraftAroundWrites(QString::fromLatin1(GetParam()), done));
+    EXPECT_FALSE(done);
+    // The next start sorts the files out, from the database as it stands.
+    FConnection.prClose();
+    FRecovery.reset();
+    FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
+    ASSERT_TRUE(FRecovery->fnOwnLock());
+    const TRecoveryResult prepared = FRecovery->Prepare();
+    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
+    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+    EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k,'') FROM (SELECT k FROM t ORDER BY k)")),
+              QStringLiteral("abcd"));
+    prExpectAfterARebuild(QStringLiteral("abcd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DraftPublicationStopTest,
+                         ::testing::Values("phase before-publish", "phase after-publish",
+                                           "rename QXMTChecker.db3_1.recovery.journal", "phase before-db-commit"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0   ? "BeforeTheBackup"
+                                                : info.index == 1 ? "AfterTheBackup"
+                                                : info.index == 2 ? "BeforeTheJournal"
+                                                                  : "BeforeTheCommit");
+                         });
+
+// Another publication between the draft's start and its end: the draft is
+// dropped with its file, and the store goes on from the other one.
+TEST_F(DraftPublicationTest, ADraftOvertakenByAnotherPublicationIsDropped)
+{
+    prUse(QStringLiteral("a"));
+    TPublicationDraft draft;
+    ASSERT_TRUE(FRecovery->BeginPublication(draft));
+    ASSERT_TRUE(TSQLiteRecovery::BuildPublication(draft));
+    const QString temporary = draft.FTemporary;
+    ASSERT_TRUE(QFileInfo::exists(temporary));
+    ASSERT_TRUE(FRecovery->Rebaseline(false));
+    const QByteArray backup = fnRead(fnBackup());
+    bool done = true;
+    ASSERT_TRUE(FRecovery->FinishPublication(FConnection, draft, done));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(fnRead(fnBackup()), backup);
     EXPECT_TRUE(fnMatches());
 }
 

@@ -251,3 +251,32 @@ TEST(WholeFile, WritersOfOneFileAtOnceLeaveEachOthersNewFilesAlone)
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(fnFolderEntries(dir.fnPath()), QStringList{QStringLiteral("settings.json")});
 }
+
+// A second name for a file's bytes in place of a target: the target is
+// replaced, the source keeps its name, and both names outlive the other's
+// replacement. A failed one leaves the target as it was and nothing beside.
+TEST(WholeFile, ALinkReplacesTheTargetWithTheSameBytesOrLeavesItWhole)
+{
+    TTestDir dir;
+    const QString source = dir.fnFile(QStringLiteral("backup"));
+    const QString target = dir.fnFile(QStringLiteral("backup.previous"));
+    ASSERT_TRUE(fnWrite(source, QByteArray("current\n")));
+    ASSERT_TRUE(fnWrite(target, cOld));
+    ASSERT_TRUE(fnLinkFileReplace(source, target));
+    EXPECT_EQ(fnRead(target), QByteArray("current\n"));
+    ASSERT_TRUE(fnWriteWholeFile(source, QByteArray("next\n")));
+    EXPECT_EQ(fnRead(target), QByteArray("current\n"));
+    EXPECT_EQ(fnRead(source), QByteArray("next\n"));
+
+    const TFileResult missing = fnLinkFileReplace(dir.fnFile(QStringLiteral("none")), target);
+    EXPECT_EQ(missing.FErrno, ENOENT);
+    {
+        const TScopedFaultHook hook([](TFaultStep step, const QString&) {
+            return step == fsRename ? TFaultDecision{faFail, EIO} : TFaultDecision{};
+        });
+        EXPECT_EQ(fnLinkFileReplace(source, target).FErrno, EIO);
+    }
+    EXPECT_EQ(fnRead(target), QByteArray("current\n"));
+    EXPECT_EQ(QDir(dir.fnPath()).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("backup"), QStringLiteral("backup.previous")}));
+}
