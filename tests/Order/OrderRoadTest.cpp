@@ -256,12 +256,15 @@ TEST_F(OrderRoadTest, AnOrderAcceptedOnArrivalPrintsOnceWhateverNewsFollows)
     const qsizetype detailsBefore = FSimulator.fnRequests(cDetailPath).size();
     FModule->PushOrderQue(lateNotice);
     ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cDetailPath).size() > detailsBefore; }, 20s));
-    FSimulator.prSetStanding(cDetailPath, TSimReply::fnHttpError(500));
+    // Eleven failures, then the book answers again: counted, not cleared, so
+    // that a list asked before the test looks is not forgotten.
+    for (int failure = 0; failure < 11; ++failure)
+        FSimulator.prScript(cDetailPath, TSimReply::fnHttpError(500));
+    const qsizetype listsBeforeGiveUp = FSimulator.fnRequests(cListPath).size();
     FModule->PushOrderQue(lateNotice);
     ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cDetailPath).size() >= detailsBefore + 1 + 11; }, 60s));
-    FSimulator.prClear();
     // The give-up asks for another list; once it has come nothing more prints.
-    ASSERT_TRUE(fnWaitUntil([&] { return !FSimulator.fnRequests(cListPath).isEmpty(); }, 20s));
+    ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cListPath).size() > listsBeforeGiveUp; }, 20s));
     EXPECT_FALSE(fnWaitUntil([&] { return FReceipts.fnCount(ordNo) > 1; }, 2s));
     EXPECT_EQ(FReceipts.fnCount(ordNo), 1);
 }
