@@ -13,17 +13,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "Agent/Common/uGlobal.h"
-#include "Agent/MealTicket/uMealTicketDBServices.h"
 #include "Agent/MealTicket/uRecoveryJson.h"
 #include "Agent/MealTicket/uSQLite.h"
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 #include "Agent/MealTicket/uSQLiteRows.h"
-#include "Platform/FaultPoint.h"
 #include "TicketStore.h"
+#include "bench/support/uBenchMealTicket.h"
 #include "bench/support/uBenchTable.h"
 
 namespace {
@@ -34,62 +31,15 @@ constexpr int cLateList = 30000;
 
 using TClock = std::chrono::steady_clock;
 
-double fnNanosecondsSince(TClock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(TClock::now() - start).count();
-}
-
+// The numbers of the tickets and their orders in seven digits.
 TMealTicket fnTicket(const QString& prefix, int i)
 {
-    TMealTicket ticket;
-    ticket.SetBizRegNo(QStringLiteral("1234567890"));
-    ticket.SetPatstoNo(QStringLiteral("1000123"));
-    ticket.SetMealTcktNo(prefix + QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')));
-    ticket.SetOrdId(QStringLiteral("O2512%1").arg(i, 7, 10, QLatin1Char('0')));
-    ticket.SetOrdNo(QStringLiteral("N-%1").arg(i));
-    ticket.SetMealTcktUseVldTerm(QStringLiteral("20261231"));
-    ticket.SetMenuAmt(6500);
-    ticket.SetMenuId(QStringLiteral("M0000012"));
-    ticket.SetMenuNm(QStringLiteral("한식 A"));
-    return ticket;
+    return fnBenchTicket(prefix, i, 7, 7);
 }
 
 TMealTicketDictionary fnList(const QString& prefix, int count)
 {
-    TMealTicketDictionary tickets;
-    for (int i = 0; i < count; ++i) {
-        const TMealTicket ticket = fnTicket(prefix, i);
-        tickets.insert(ticket.MealTcktNo(), ticket);
-    }
-    return tickets;
-}
-
-int64_t fnFilesBytes(const QString& folder, const QString& database)
-{
-    int64_t bytes = 0;
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (file.fileName().startsWith(database)) {
-            std::fprintf(stderr, "  %s %lld\n", file.fileName().toUtf8().constData(),
-                         static_cast<long long>(file.size()));
-            bytes += file.size();
-        }
-    }
-    return bytes;
-}
-
-class TBenchServices final : public TMealTicketDBServices
-{
-public:
-    void StartSendNotProcMealTicketThread(THandle) override {}
-};
-
-// The agent's database routines in the folder, as after a login.
-void prStartAgent(const QString& folder, TBenchServices& services)
-{
-    gAppDir.prSet(folder + QLatin1Char('/'));
-    gBizRegNo.prSet(QStringLiteral("1234567890"));
-    gApplicationMode = amMTC;
-    services.CreateLocalDB();
+    return fnBenchTicketList(prefix, count, 7, 7);
 }
 
 // Nanoseconds of storing the list into an empty store; negative on a failure.
@@ -110,51 +60,14 @@ double fnStore(const QString& folder, const TMealTicketDictionary& tickets, int6
         std::fprintf(stderr, "files after the agent stored %lld tickets:\n", static_cast<long long>(tickets.size()));
         *bytes = fnFilesBytes(folder, cMealTicketDBFileName);
     }
-    TSqliteConnection check;
-    QString rows;
-    if (!check.fnOpen(folder + QLatin1Char('/') + cMealTicketDBFileName, TSqliteConnection::omReadWrite) ||
-        !QueryScalar(check, QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info"), rows) ||
-        rows.toInt() != tickets.size())
-        return -1;
-    return elapsed;
+    return fnAgentHolds(folder, tickets.size()) ? elapsed : -1;
 }
 
 // The bytes of the same rows in a plain database with the agent's schema.
 int64_t fnBareBytes(const QString& folder, const TMealTicketDictionary& tickets)
 {
-    const QString path = folder + QStringLiteral("/plain.db3");
-    {
-        TSqliteConnection connection;
-        TSqliteOpenOptions options;
-        options.FCreate = true;
-        options.FWriteAheadLog = true;
-        if (!connection.fnOpen(path, options))
-            return -1;
-        for (const QString& statement : fnMealTicketAgentSchema()) {
-            if (!connection.fnExecute(statement))
-                return -1;
-        }
-        TSqliteStatement insert;
-        if (!connection.fnExecute(QStringLiteral("BEGIN")) ||
-            !connection.fnPrepare(
-                QStringLiteral("INSERT INTO tbl_meal_ticket_info (biz_reg_no, patsto_no, meal_tckt_no, ord_id, "
-                               "ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, qr_checksum, "
-                               "scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm) VALUES (?1, ?2, ?3, "
-                               "?4, ?5, ?6, ?7, ?8, ?9, '', 0, 0, '', '', 0, '', '')"),
-                insert))
-            return -1;
-        for (const TMealTicket& ticket : tickets) {
-            insert.prReset();
-            if (!insert.fnBind(1, ticket.BizRegNo()) || !insert.fnBind(2, ticket.PatstoNo()) ||
-                !insert.fnBind(3, ticket.MealTcktNo()) || !insert.fnBind(4, ticket.OrdId()) ||
-                !insert.fnBind(5, ticket.OrdNo()) || !insert.fnBind(6, ticket.MealTcktUseVldTerm()) ||
-                !insert.fnBind(7, ticket.MenuAmt()) || !insert.fnBind(8, ticket.MenuId()) ||
-                !insert.fnBind(9, ticket.MenuNm()) || !insert.fnRun())
-                return -1;
-        }
-        if (!connection.fnExecute(QStringLiteral("COMMIT")))
-            return -1;
-    }
+    if (fnBareStore(folder + QStringLiteral("/plain.db3"), tickets) < 0)
+        return -1;
     std::fprintf(stderr, "files of the bare database:\n");
     return fnFilesBytes(folder, QStringLiteral("plain.db3"));
 }
@@ -172,23 +85,13 @@ double fnFullJournalCrashStart(const QString& folder, double& bareOpen)
             if (!store.fnUse(QStringLiteral("F%1").arg(uses++)))
                 return -1;
         }
-        TScopedFaultHook hook([](TFaultStep step, const QString& detail) {
-            return step == fsPhase && detail == QLatin1String("before-db-commit") ? TFaultDecision{faFail, 5}
-                                                                                  : TFaultDecision{};
-        });
-        if (store.fnUse(QStringLiteral("F-last")))
+        if (!fnUseDiesBeforeCommit(store, QStringLiteral("F-last")))
             return -1;
     }
     TTicketStore store(folder);
-    {
-        const TClock::time_point start = TClock::now();
-        TSqliteConnection connection;
-        QString count;
-        if (!TSQLiteRecovery::OpenDirect(store.fnDatabase(), false, connection) ||
-            !QueryScalar(connection, QStringLiteral("SELECT count(*) FROM __pca_recovery_state"), count))
-            return -1;
-        bareOpen = fnNanosecondsSince(start);
-    }
+    bareOpen = fnBareOpen(store.fnDatabase());
+    if (bareOpen < 0)
+        return -1;
     const TClock::time_point start = TClock::now();
     if (!store.fnPrepare())
         return -1;
@@ -201,20 +104,9 @@ double fnFullJournalCrashStart(const QString& folder, double& bareOpen)
 // a failure.
 double fnScan(const TMealTicket& stored, int i)
 {
-    TMealTicket ticket = stored;
-    ticket.SetQrCheckSum(QStringLiteral("C%1").arg(i));
-    ticket.SetUseYn(true);
-    ticket.SetUseDt(QStringLiteral("2026-12-15"));
-    ticket.SetUseTm(QStringLiteral("12:00:00"));
+    const TMealTicket ticket = fnScannedTicket(stored, i);
     const TClock::time_point start = TClock::now();
-    for (int lookUp = 0; lookUp < 2; ++lookUp) {
-        std::unique_ptr<TMealTicket> row;
-        if (!SelectMealTicket(ticket, row) || !row || row->UseYn())
-            return -1;
-    }
-    if (!UpdateMealTicket(ticket))
-        return -1;
-    return fnNanosecondsSince(start);
+    return fnScanUse(ticket) ? fnNanosecondsSince(start) : -1;
 }
 
 struct TScanWaits

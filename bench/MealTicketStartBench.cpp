@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 
 #include "Agent/MealTicket/uSQLiteRecovery.h"
-#include "Platform/FaultPoint.h"
 #include "TicketStore.h"
+#include "bench/support/uBenchMealTicket.h"
 #include "bench/support/uBenchTable.h"
 
 namespace {
@@ -23,11 +23,6 @@ constexpr int cStarts = 5;
 constexpr int cTailUses = 10;
 
 using TClock = std::chrono::steady_clock;
-
-double fnSince(TClock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(TClock::now() - start).count();
-}
 
 bool fnInsertAll(TTicketStore& store)
 {
@@ -66,7 +61,7 @@ double fnCleanStart(const QString& folder)
     const TClock::time_point start = TClock::now();
     if (!store.fnPrepare())
         return -1;
-    const double elapsed = fnSince(start);
+    const double elapsed = fnNanosecondsSince(start);
     return store.fnRecovery().MarkCleanStop() ? elapsed : -1;
 }
 
@@ -82,32 +77,17 @@ double fnCrashStart(const QString& folder, int round)
                 return -1;
         }
         // The last use is journaled, and the process dies before its commit.
-        TScopedFaultHook hook([](TFaultStep step, const QString& detail) {
-            return step == fsPhase && detail == QLatin1String("before-db-commit") ? TFaultDecision{faFail, 5}
-                                                                                  : TFaultDecision{};
-        });
-        if (store.fnUse(QStringLiteral("C%1-last").arg(round)))
+        if (!fnUseDiesBeforeCommit(store, QStringLiteral("C%1-last").arg(round)))
             return -1;
     }
     TTicketStore store(folder);
     const TClock::time_point start = TClock::now();
     if (!store.fnPrepare())
         return -1;
-    const double elapsed = fnSince(start);
+    const double elapsed = fnNanosecondsSince(start);
     return store.fnUseCount(QStringLiteral("C%1-last").arg(round)) == 1 && store.fnRecovery().MarkCleanStop()
                ? elapsed
                : -1;
-}
-
-double fnBareOpen(const QString& database)
-{
-    const TClock::time_point start = TClock::now();
-    TSqliteConnection connection;
-    QString count;
-    if (!TSQLiteRecovery::OpenDirect(database, false, connection) ||
-        !QueryScalar(connection, QStringLiteral("SELECT count(*) FROM __pca_recovery_state"), count))
-        return -1;
-    return fnSince(start);
 }
 
 // The median of the starts; negative when one failed.

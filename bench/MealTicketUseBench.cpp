@@ -9,15 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "Agent/Common/uGlobal.h"
-#include "Agent/MealTicket/uMealTicketDBServices.h"
 #include "Agent/MealTicket/uSQLite.h"
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 #include "Agent/MealTicket/uSQLiteRows.h"
 #include "TicketStore.h"
+#include "bench/support/uBenchMealTicket.h"
 #include "bench/support/uBenchTable.h"
 
 namespace {
@@ -83,46 +81,6 @@ double fnPlain(const QString& folder, bool writeAheadLog)
 
 constexpr int cDownloadTickets = 10000;
 
-TMealTicketDictionary fnDownload()
-{
-    TMealTicketDictionary tickets;
-    for (int i = 0; i < cDownloadTickets; ++i) {
-        TMealTicket ticket;
-        ticket.SetBizRegNo(QStringLiteral("1234567890"));
-        ticket.SetPatstoNo(QStringLiteral("1000123"));
-        ticket.SetMealTcktNo(QStringLiteral("Q25F14A7K2N%1").arg(i, 5, 10, QLatin1Char('0')));
-        ticket.SetOrdId(QStringLiteral("O2512%1").arg(i, 6, 10, QLatin1Char('0')));
-        ticket.SetOrdNo(QStringLiteral("N-%1").arg(i));
-        ticket.SetMealTcktUseVldTerm(QStringLiteral("20261231"));
-        ticket.SetMenuAmt(6500);
-        ticket.SetMenuId(QStringLiteral("M0000012"));
-        ticket.SetMenuNm(QStringLiteral("한식 A"));
-        tickets.insert(ticket.MealTcktNo(), ticket);
-    }
-    return tickets;
-}
-
-// Bytes of the files whose names start with the database's: the database,
-// its log and every recovery file beside it.
-int64_t fnFilesBytes(const QString& folder, const QString& database)
-{
-    int64_t bytes = 0;
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (file.fileName().startsWith(database)) {
-            std::fprintf(stderr, "  %s %lld\n", file.fileName().toUtf8().constData(),
-                         static_cast<long long>(file.size()));
-            bytes += file.size();
-        }
-    }
-    return bytes;
-}
-
-class TBenchServices final : public TMealTicketDBServices
-{
-public:
-    void StartSendNotProcMealTicketThread(THandle) override {}
-};
-
 struct TDownloadFigures
 {
     double FMilliseconds = -1;
@@ -139,18 +97,9 @@ double fnScanUses(const TMealTicketDictionary& tickets)
     const TClock::time_point start = TClock::now();
     auto next = tickets.cbegin();
     for (int i = 0; i < cUses && next != tickets.cend(); ++i, ++next) {
-        TMealTicket ticket = *next;
-        ticket.SetQrCheckSum(QStringLiteral("C%1").arg(i));
+        TMealTicket ticket = fnScannedTicket(*next, i);
         ticket.SetScanDataYn(true);
-        ticket.SetUseYn(true);
-        ticket.SetUseDt(QStringLiteral("2026-12-15"));
-        ticket.SetUseTm(QStringLiteral("12:00:00"));
-        for (int lookUp = 0; lookUp < 2; ++lookUp) {
-            std::unique_ptr<TMealTicket> row;
-            if (!SelectMealTicket(ticket, row) || !row || row->UseYn())
-                return -1;
-        }
-        if (!UpdateMealTicket(ticket))
+        if (!fnScanUse(ticket))
             return -1;
     }
     return fnMillisecondsPerUse(start);
@@ -161,13 +110,10 @@ double fnScanUses(const TMealTicketDictionary& tickets)
 TDownloadFigures fnAgentDownload(const QString& folder, const TMealTicketDictionary& tickets)
 {
     TDownloadFigures figures;
-    gAppDir.prSet(folder + QLatin1Char('/'));
-    gBizRegNo.prSet(QStringLiteral("1234567890"));
-    gApplicationMode = amMTC;
     double milliseconds = -1;
     {
         TBenchServices services;
-        services.CreateLocalDB();
+        prStartAgent(folder, services);
         if (!services.SQLite_Malformed()) {
             const TClock::time_point start = TClock::now();
             SetMealTicketList(tickets);
@@ -178,13 +124,8 @@ TDownloadFigures fnAgentDownload(const QString& folder, const TMealTicketDiction
         }
     }
     prFreeMealTicketDB();
-    if (TSqliteConnection check; check.fnOpen(folder + QLatin1Char('/') + cMealTicketDBFileName,
-                                              TSqliteConnection::omReadWrite)) {
-        QString rows;
-        if (QueryScalar(check, QStringLiteral("SELECT count(*) FROM tbl_meal_ticket_info"), rows) &&
-            rows.toInt() == tickets.size() && milliseconds >= 0)
-            figures.FMilliseconds = milliseconds;
-    }
+    if (fnAgentHolds(folder, tickets.size()) && milliseconds >= 0)
+        figures.FMilliseconds = milliseconds;
     return figures;
 }
 
@@ -193,41 +134,10 @@ TDownloadFigures fnAgentDownload(const QString& folder, const TMealTicketDiction
 TDownloadFigures fnPlainDownload(const QString& folder, const TMealTicketDictionary& tickets)
 {
     TDownloadFigures figures;
-    const QString path = folder + QStringLiteral("/plain.db3");
-    {
-        TSqliteConnection connection;
-        TSqliteOpenOptions options;
-        options.FCreate = true;
-        options.FWriteAheadLog = true;
-        if (!connection.fnOpen(path, options))
-            return figures;
-        for (const QString& statement : fnMealTicketAgentSchema()) {
-            if (!connection.fnExecute(statement))
-                return figures;
-        }
-        const TClock::time_point start = TClock::now();
-        TSqliteStatement insert;
-        if (!connection.fnExecute(QStringLiteral("BEGIN")) ||
-            !connection.fnPrepare(
-                QStringLiteral("INSERT INTO tbl_meal_ticket_info (biz_reg_no, patsto_no, meal_tckt_no, ord_id, "
-                               "ord_no, meal_tckt_use_vld_term, menu_amt, menu_id, menu_nm, qr_checksum, "
-                               "scandata_yn, use_yn, use_dt, use_tm, proc_yn, proc_dt, proc_tm) VALUES (?1, ?2, ?3, "
-                               "?4, ?5, ?6, ?7, ?8, ?9, '', 0, 0, '', '', 0, '', '')"),
-                insert))
-            return figures;
-        for (const TMealTicket& ticket : tickets) {
-            insert.prReset();
-            if (!insert.fnBind(1, ticket.BizRegNo()) || !insert.fnBind(2, ticket.PatstoNo()) ||
-                !insert.fnBind(3, ticket.MealTcktNo()) || !insert.fnBind(4, ticket.OrdId()) ||
-                !insert.fnBind(5, ticket.OrdNo()) || !insert.fnBind(6, ticket.MealTcktUseVldTerm()) ||
-                !insert.fnBind(7, ticket.MenuAmt()) || !insert.fnBind(8, ticket.MenuId()) ||
-                !insert.fnBind(9, ticket.MenuNm()) || !insert.fnRun())
-                return figures;
-        }
-        if (!connection.fnExecute(QStringLiteral("COMMIT")))
-            return figures;
-        figures.FMilliseconds = std::chrono::duration<double, std::milli>(TClock::now() - start).count();
-    }
+    const double nanoseconds = fnBareStore(folder + QStringLiteral("/plain.db3"), tickets);
+    if (nanoseconds < 0)
+        return figures;
+    figures.FMilliseconds = nanoseconds / 1e6;
     std::fprintf(stderr, "files of the plain database:\n");
     figures.FBytes = fnFilesBytes(folder, QStringLiteral("plain.db3"));
     return figures;
@@ -271,7 +181,8 @@ int main(int argc, char** argv)
                     fnTimeText(rollback * 1e6), fnTimeText(rollbackReference * 1e6), rollbackRatio,
                     fnRatioTarget(rollbackRatio, 2));
 
-    const TMealTicketDictionary tickets = fnDownload();
+    const TMealTicketDictionary tickets =
+        fnBenchTicketList(QStringLiteral("Q25F14A7K2N"), cDownloadTickets, 5, 6);
     const TDownloadFigures stored = fnAgentDownload(downloadDir.path(), tickets);
     const TDownloadFigures plainStored = fnPlainDownload(plainDownloadDir.path(), tickets);
     if (stored.FMilliseconds < 0 || stored.FScanUseMilliseconds < 0 || plainStored.FMilliseconds <= 0 ||
