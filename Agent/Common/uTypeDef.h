@@ -328,7 +328,8 @@ struct TOrderLocationChange
 
 // The state whose once-only slips a receipt job of every slip was queued
 // for, each with its mark on the stored order (acceptance, completion,
-// cancel); none for staff reprints and for jobs of no order.
+// cancel); none for staff reprints and for jobs of no order. In the order an
+// order can pass through them.
 enum TReceiptState : uint8_t { rsNone, rsAccepted, rsFinished, rsCancelled };
 
 struct TPrintOutJob

@@ -176,6 +176,32 @@ TDetailResult fnFetchDetail(const TDetailRetry& ARetry, TOrder& AOrder, TEvent& 
     }
 }
 
+// The state of once-only slips that the order's progress code stands for,
+// when it is one that the store queues a job of its own for.
+TReceiptState fnStateOfCode(const QString& ACode)
+{
+    if (ACode == QLatin1String("90"))
+        return rsCancelled;
+    if (ACode == QLatin1String("40"))
+        return rsFinished;
+    return rsNone;
+}
+
+// Whether a job queued for a state's slips finds the order moved on to a later
+// state: the store queued that state's own job, behind this one or before it,
+// which prints the slips that this one would print now.
+bool fnLeftToLaterJob(TReceiptState AQueuedFor, const TOrder& AOrder)
+{
+    const TReceiptState reached = fnStateOfCode(AOrder.OrdProgStatCd());
+    if (AQueuedFor == rsNone || reached == rsNone || reached <= AQueuedFor)
+        return false;
+    prWriteLog(llNotice,
+               fnLogText(cOutputTag, QStringLiteral("주문상태가 변경되어 변경된 상태의 출력에서 영수증을 출력합니다. "
+                                                    "(주문번호 : %1, 주문진행상태 : %2)")
+                                         .arg(AOrder.FOrdNo, AOrder.OrdProgStatCd())));
+    return true;
+}
+
 }  // namespace
 
 bool fnOutputMissing(const char* ATag)
@@ -274,6 +300,10 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
     case drStopped:
         return false;
     }
+    // The detail came late, after a wait in the queue or retries: printed as
+    // it is, it would give the later state's slips a second time.
+    if (APrintAllCustShop == 0 && !AReissue && fnLeftToLaterJob(AQueuedFor, order))
+        return true;
     const QList<TPrinterSetting> slots = gGlobalList ? gGlobalList->PrinterList() : QList<TPrinterSetting>();
     bool result = true;
     for (qsizetype index = 0; index < slots.size(); ++index) {

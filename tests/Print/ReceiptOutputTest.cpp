@@ -1,10 +1,14 @@
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QThread>
 
 #include "Agent/Common/uGlobal.h"
@@ -16,6 +20,7 @@
 #include "tests/Server/SimulatorFixture.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TcpCapture.h"
+#include "tools/simulator/uSimOrderBook.h"
 
 namespace {
 
@@ -440,5 +445,95 @@ TEST_F(ReceiptOutputTest, StopDuringTheJobLogsWhatWasNotSent)
     EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("보내지 않은 페이지 : 1, 남은 프린터 : 1 (주문번호 : O240105002 )")), 1)
         << FEnv.fnLog().toStdString();
 }
+
+// A job prints the order's detail as it is when the job gets it, and the order
+// may have moved on while the job waited in the queue or asked again for the
+// detail. The later state's own job prints that state's slips: a job queued
+// for an earlier state that finds the order finished or cancelled leaves them
+// to it, whichever of the two runs first. Any other job prints what it got.
+struct TLateJob
+{
+    int32_t Kind;  // 0 every slip; 1 a staff reprint
+    TReceiptState QueuedFor;
+};
+
+struct TLateDetailRow
+{
+    const char* FName;
+    const char* FCode;            // the order's code when its detail comes
+    int FFailures;                // detail requests that fail before the first job gets it
+    std::vector<TLateJob> FJobs;  // in the order they run
+    std::vector<int> FPrinted;    // slips each job printed
+    int FLeftToLaterJob;          // jobs that left their slips to a later state's job
+};
+
+void PrintTo(const TLateDetailRow& row, std::ostream* os)
+{
+    *os << row.FName;
+}
+
+class LateDetail : public ReceiptOutputTest, public ::testing::WithParamInterface<TLateDetailRow>
+{
+};
+
+TEST_P(LateDetail, EachStatesSlipsPrintOnceAndNoneIsLost)
+{
+    const TLateDetailRow& row = GetParam();
+    const QString number = QStringLiteral("O240105002");
+    TSimOrderBook& book = FLink.FSimulator.fnOrderBook();
+    std::optional<QJsonObject> order = book.fnOrder(number);
+    ASSERT_TRUE(order);
+    QJsonObject baseInfo = order->value(QStringLiteral("baseInfo")).toObject();
+    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QString::fromLatin1(row.FCode));
+    order->insert(QStringLiteral("baseInfo"), baseInfo);
+    QString error;
+    ASSERT_TRUE(book.fnAddOrder(*order, error)) << error.toStdString();
+    for (int failure = 0; failure < row.FFailures; ++failure)
+        FLink.FSimulator.prScript(cSpclStoDetailPath, TSimReply::fnHttpError());
+
+    // A packaging order; the slot prints its slips at completion when the
+    // row brings it there, so that the finished state has slips of its own.
+    TTcpCapture capture;
+    TPrinterSetting slot = fnNetSlot(capture.fnPort());
+    slot.PackOutputTime = row.FCode == std::string("40") ? ptFinish : ptAccept;
+    FEnv.prSetSlots({slot});
+    std::vector<int> printed;
+    for (const TLateJob& job : row.FJobs) {
+        const qsizetype before = FSlips->fnCalls().size();
+        int32_t wait = 50;
+        EXPECT_TRUE(Receipt_Printer_Output(FOutputs, job.Kind, QStringLiteral("P0001"), number, wait, FStop,
+                                           job.Kind != 0, job.QueuedFor));
+        printed.push_back(static_cast<int>(FSlips->fnCalls().size() - before));
+    }
+    EXPECT_EQ(printed, row.FPrinted) << FSlips->fnCalls().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(FNotPrinted.isEmpty());
+    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("uPrint.Receipt_Printer_Output | 주문상태가 변경되어 변경된 상태의 "
+                                             "출력에서 영수증을 출력합니다. (주문번호 : O240105002, 주문진행상태 : %1)")
+                                  .arg(QString::fromLatin1(row.FCode))),
+              row.FLeftToLaterJob)
+        << FEnv.fnLog().toStdString();
+}
+
+const TLateJob cAccepted{0, rsAccepted};
+const TLateJob cFinished{0, rsFinished};
+const TLateJob cCancelled{0, rsCancelled};
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, LateDetail,
+    ::testing::Values(
+        TLateDetailRow{"AcceptedAsQueued", "20", 2, {cAccepted}, {2}, 0},
+        TLateDetailRow{"CancelledWhileTheAcceptanceRetries", "90", 2, {cAccepted, cCancelled}, {0, 2}, 1},
+        TLateDetailRow{"CancelledBeforeTheAcceptancesFirstTry", "90", 0, {cAccepted, cCancelled}, {0, 2}, 1},
+        TLateDetailRow{"CancelJobRunsBeforeTheAcceptance", "90", 0, {cCancelled, cAccepted}, {2, 0}, 1},
+        TLateDetailRow{"FinishedWhileTheAcceptanceRetries", "40", 2, {cAccepted, cFinished}, {0, 2}, 1},
+        TLateDetailRow{"FinishJobRunsBeforeTheAcceptance", "40", 0, {cFinished, cAccepted}, {2, 0}, 1},
+        TLateDetailRow{"FinishedAsQueued", "40", 2, {cFinished}, {2}, 0},
+        TLateDetailRow{"CancelledWhileTheCompletionRetries", "90", 2, {cFinished, cCancelled}, {0, 2}, 1},
+        TLateDetailRow{"FinishedThenCancelledWhileTheAcceptanceRetries", "90", 2, {cAccepted, cFinished, cCancelled},
+                       {0, 0, 2}, 2},
+        TLateDetailRow{"CancelledAsQueued", "90", 2, {cCancelled}, {2}, 0},
+        TLateDetailRow{"StaffReprintOfACancelledOrder", "90", 0, {{1, rsNone}}, {1}, 0},
+        TLateDetailRow{"JobOfNoStatePrintsWhatItGot", "90", 0, {{0, rsNone}}, {2}, 0}),
+    [](const auto& info) { return std::string(info.param.FName); });
 
 }  // namespace
