@@ -40,7 +40,11 @@ TEST(ServicePaths, AddressesAreBuiltFromTheConnectionFile)
     }
 }
 
-TEST(ServicePaths, EachAddressHasTheReplyCapItsRepliesNeed)
+namespace {
+
+// Every address built from one example connection: the main service on
+// 443, the secondary on 8443 and the owner site.
+void prBuildExamplePaths()
 {
     gDomainUrl.prSet(QStringLiteral("https://s.example"));
     gDomainPort.prSet(QStringLiteral("443"));
@@ -48,6 +52,13 @@ TEST(ServicePaths, EachAddressHasTheReplyCapItsRepliesNeed)
     gSecondaryDomainPort.prSet(QStringLiteral("8443"));
     gBossSiteUrl.prSet(QStringLiteral("https://boss.example/"));
     prBuildServicePaths();
+}
+
+} // namespace
+
+TEST(ServicePaths, EachAddressHasTheReplyCapItsRepliesNeed)
+{
+    prBuildExamplePaths();
     struct TCase
     {
         const char* FName;
@@ -87,12 +98,7 @@ TEST(ServicePaths, EachAddressHasTheReplyCapItsRepliesNeed)
 // acts at the service, and any address the table does not know, may not.
 TEST(ServicePaths, OnlyTheAddressesThatReadAreQueries)
 {
-    gDomainUrl.prSet(QStringLiteral("https://s.example"));
-    gDomainPort.prSet(QStringLiteral("443"));
-    gSecondaryDomainUrl.prSet(QStringLiteral("https://m.example"));
-    gSecondaryDomainPort.prSet(QStringLiteral("8443"));
-    gBossSiteUrl.prSet(QStringLiteral("https://boss.example/"));
-    prBuildServicePaths();
+    prBuildExamplePaths();
     struct TCase
     {
         const char* FName;
