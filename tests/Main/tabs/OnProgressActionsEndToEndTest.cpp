@@ -32,15 +32,8 @@ QString fnCardWord(const TOrderPanel* APanel)
 TEST_F(TOnProgressActionsFixture, AcceptingFromTheTabMovesTheCardAndQueuesTheReceipts)
 {
     prPutOrder(QStringLiteral("E1"), QStringLiteral("01"), QStringLiteral("10"));
-    TOrderTabServices services;
-    services.Store = [this] { return FStore.get(); };
     QWidget window;
-    window.resize(940, 951);
-    auto* tab = new TfrmOnProgress(&window, services);
-    tab->setGeometry(0, 0, 940, 951);
-    tab->fnActions().fnLinks().MessagePopUp = [this](const QString& ATitle, const QString& AMessage) {
-        FPopUps << ATitle + u'|' + AMessage;
-    };
+    auto* tab = fnOpenTab(window);
     window.show();
     tab->RefreshOrder();
     ASSERT_EQ(tab->fnOrderList()->ReceptWaitCount(), 1);
@@ -68,14 +61,9 @@ TEST_F(TOnProgressActionsFixture, CallingARiderAfterCookingShowsTheCallOnTheCard
     prSetAgents({fnAgent("30001", "바로고", "01")});
     prPutOrder(QStringLiteral("C1"), QStringLiteral("01"), QStringLiteral("30"),
                [](TOrder& AOrder) { AOrder.FDelvProgStatCd = QStringLiteral("00"); });
-    TOrderTabServices services;
-    services.Store = [this] { return FStore.get(); };
     QWidget window;
-    window.resize(940, 951);
-    auto* tab = new TfrmOnProgress(&window, services);
-    tab->setGeometry(0, 0, 940, 951);
+    auto* tab = fnOpenTab(window);
     TOnProgressLinks& links = tab->fnActions().fnLinks();
-    links.MessagePopUp = [this](const QString& ATitle, const QString& AMessage) { FPopUps << ATitle + u'|' + AMessage; };
     links.Dialogs.SelectDeliveryMultiManual = [this](const TOrder&) {
         FDialogs.push_back("SelectDeliveryMultiManual");
         return TRiderCallChoice{mrOk, 1, QStringLiteral("30001"), QStringLiteral("5")};
@@ -146,14 +134,9 @@ TEST_F(TOnProgressActionsFixture, ARiderCalledAfterCookingIsCalledOffAndTheOrder
     prSetAgents({fnAgent("30001", "바로고", "01")});
     prPutOrder(QStringLiteral("C2"), QStringLiteral("01"), QStringLiteral("30"),
                [](TOrder& AOrder) { AOrder.FDelvProgStatCd = QStringLiteral("00"); });
-    TOrderTabServices services;
-    services.Store = [this] { return FStore.get(); };
     QWidget window;
-    window.resize(940, 951);
-    auto* tab = new TfrmOnProgress(&window, services);
-    tab->setGeometry(0, 0, 940, 951);
+    auto* tab = fnOpenTab(window);
     TOnProgressLinks& links = tab->fnActions().fnLinks();
-    links.MessagePopUp = [this](const QString& ATitle, const QString& AMessage) { FPopUps << ATitle + u'|' + AMessage; };
     links.Dialogs.SelectDeliveryMultiManual = [](const TOrder&) {
         return TRiderCallChoice{mrOk, 1, QStringLiteral("30001"), QStringLiteral("5")};
     };

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QWidget>
 
+#include "Agent/Main/tabs/uOnProgress.h"
 #include "Agent/Order/uDeliveryAgentSource.h"
 #include "tools/simulator/uSimOrderBook.h"
 
@@ -174,4 +176,17 @@ QString TOnProgressActionsFixture::fnLog()
 {
     prFreeLog();
     return fnReadFolderText(FLink.FLink.FDir.fnFile(QStringLiteral("logs")));
+}
+
+TfrmOnProgress* TOnProgressActionsFixture::fnOpenTab(QWidget& AWindow)
+{
+    TOrderTabServices services;
+    services.Store = [this] { return FStore.get(); };
+    AWindow.resize(940, 951);
+    auto* tab = new TfrmOnProgress(&AWindow, services);
+    tab->setGeometry(0, 0, 940, 951);
+    tab->fnActions().fnLinks().MessagePopUp = [this](const QString& ATitle, const QString& AMessage) {
+        FPopUps << ATitle + u'|' + AMessage;
+    };
+    return tab;
 }

@@ -51,6 +51,9 @@ public:
     QString FAutoSwitchText = QStringLiteral("30");
 };
 
+class QWidget;
+class TfrmOnProgress;
+
 // A registered agency: code, brand, channel.
 TDeliveryAgent fnAgent(const char* ACode, const char* ABrand, const char* AChannel);
 
@@ -78,6 +81,9 @@ protected:
     // The messages posted to the main window so far.
     QList<TReceivedMessage> fnMainWindowMessages();
     QString fnLog();
+    // The in-progress tab over the store, filling the window at the tab's
+    // size in the main window, its popups recorded.
+    TfrmOnProgress* fnOpenTab(QWidget& AWindow);
 
     TSimulatorLink FLink;
     std::unique_ptr<TRecordingReceipts> FReceipts = std::make_unique<TRecordingReceipts>();
