@@ -554,18 +554,13 @@ void prFreeMealTicketDB()
     gMealTicketRecoveryRetryTick = 0;
 }
 
-std::recursive_mutex& TMealTicketRoutine::fnTakeLock()
+// Counted among the waiting ones until it holds the lock.
+TMealTicketDBTurn::TMealTicketDBTurn()
 {
     const uint64_t ticket = gMealTicketDBQueue.fnArrive();
     gMealTicketDBLock.lock();
     gMealTicketDBQueue.prAdmit(ticket);
     ++gRoutineDepth;
-    return gMealTicketDBLock;
-}
-
-TMealTicketDBTurn::TMealTicketDBTurn()
-{
-    TMealTicketRoutine::fnTakeLock();
 }
 
 TMealTicketDBTurn::~TMealTicketDBTurn()
@@ -575,13 +570,8 @@ TMealTicketDBTurn::~TMealTicketDBTurn()
 }
 
 TMealTicketRoutine::TMealTicketRoutine(const char* routine, const QString& purpose)
-    : FGuard(fnTakeLock(), std::adopt_lock), FTag(fnRoutineTag(routine)), FConnection(GetIdleConnection(purpose))
+    : FTag(fnRoutineTag(routine)), FConnection(GetIdleConnection(purpose))
 {
-}
-
-TMealTicketRoutine::~TMealTicketRoutine()
-{
-    --gRoutineDepth;
 }
 
 void TMealTicketRoutine::prLogNoConnection() const

@@ -83,8 +83,6 @@ void MarkSQLiteMalformed(const QString& text);
 // the next definition starts afresh.
 void prFreeMealTicketDB();
 
-// The frame every routine runs in: the database lock for its whole life,
-// the purpose's connection and the routine's log tag.
 // The database lock taken in turn with the routines: while a routine waits
 // for it here, a long run of parts (a downloaded list) lets it in before its
 // next part. A routine that takes the lock around several others takes it so.
@@ -97,11 +95,12 @@ public:
     TMealTicketDBTurn& operator=(const TMealTicketDBTurn&) = delete;
 };
 
+// The frame every routine runs in: the database lock for its whole life,
+// the purpose's connection and the routine's log tag.
 class TMealTicketRoutine
 {
 public:
     TMealTicketRoutine(const char* routine, const QString& purpose);
-    ~TMealTicketRoutine();
     TMealTicketRoutine(const TMealTicketRoutine&) = delete;
     TMealTicketRoutine& operator=(const TMealTicketRoutine&) = delete;
 
@@ -118,11 +117,7 @@ public:
     bool fnFail(const QString& tag, const TRecoveryResult& error) const;
 
 private:
-    friend class TMealTicketDBTurn;
-    // Counts the routine among the waiting ones until it holds the lock.
-    static std::recursive_mutex& fnTakeLock();
-
-    std::lock_guard<std::recursive_mutex> FGuard;
+    const TMealTicketDBTurn FTurn;
     QString FTag;
     TSqliteConnection* FConnection = nullptr;
 };
