@@ -241,6 +241,15 @@ bool fnIsNewFileOf(const QString& entry, const QString& name)
     return true;
 }
 
+// "<path>.<8 random hex digits><ending>": a name beside the path for a file
+// that is renamed over it once complete.
+QString fnRandomSibling(const QString& path, const QString& ending)
+{
+    return path + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), cNewFileDigits, 16,
+                                            QLatin1Char('0')) +
+           ending;
+}
+
 }  // namespace
 
 void prRemoveLeftNewFiles(const QString& path)
@@ -285,8 +294,7 @@ TFileResult fnWriteWholeFile(const QString& requested, const QByteArray& bytes, 
     QString temporary;
     TFileResult result;
     for (int attempt = 0; attempt < cMaxNames; ++attempt) {
-        temporary = path + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), cNewFileDigits, 16,
-                                                          QLatin1Char('0'));
+        temporary = fnRandomSibling(path, cNewFileEnding);
         result = file.fnCreateExclusive(temporary);
         if (result.FErrno == EEXIST)
             continue;
@@ -361,8 +369,7 @@ TFileResult fnMoveFileNoReplace(const QString& from, const QString& to)
 
 TFileResult fnLinkFileReplace(const QString& from, const QString& to)
 {
-    const QString temporary =
-        to + QStringLiteral(".%1.link").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString temporary = fnRandomSibling(to, QStringLiteral(".link"));
     if (::link(fnNative(from).constData(), fnNative(temporary).constData()) != 0)
         return TFileResult::fnError("link", from, errno);
     const TFileResult replaced = fnReplaceFile(temporary, to);
