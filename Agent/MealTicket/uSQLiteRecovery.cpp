@@ -362,6 +362,11 @@ TRecoveryResult fnReadJournalLine(const QByteArray& line, TJournalEntry& entry)
     return {};
 }
 
+bool fnChainsOn(const TJournalEntry& entry, const QString& digest, int64_t sequence)
+{
+    return entry.FParent == digest && sequence < std::numeric_limits<int64_t>::max() && entry.FSequence == sequence + 1;
+}
+
 TRecoveryResult TSQLiteRecovery::LoadJournal(const TBackupPayload& payload, const QString& backupDigest,
                                              bool allowTruncation, TJournalLoad& load) const
 {
@@ -379,13 +384,10 @@ TRecoveryResult TSQLiteRecovery::LoadJournal(const TBackupPayload& payload, cons
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
         TJournalEntry entry;
         TRecoveryResult read = fnReadJournalLine(bytes.mid(start, end - start), entry);
-        if (read && !load.FEntries.empty()) {
-            const TJournalEntry& previous = load.FEntries.back();
-            if (entry.FParent != previous.FDigest || previous.FSequence == std::numeric_limits<int64_t>::max() ||
-                entry.FSequence != previous.FSequence + 1)
-                read = TRecoveryResult::fnRecovery(
-                    QStringLiteral("Recovery journal chain is broken; original files retained"));
-        }
+        if (read && !load.FEntries.empty() &&
+            !fnChainsOn(entry, load.FEntries.back().FDigest, load.FEntries.back().FSequence))
+            read = TRecoveryResult::fnRecovery(
+                QStringLiteral("Recovery journal chain is broken; original files retained"));
         if (!read) {
             if (!allowTruncation)
                 return read;
@@ -400,8 +402,7 @@ TRecoveryResult TSQLiteRecovery::LoadJournal(const TBackupPayload& payload, cons
         return {};
     const TJournalEntry& first = load.FEntries.front();
     const TJournalEntry& last = load.FEntries.back();
-    if (first.FParent == backupDigest && payload.FSequence < std::numeric_limits<int64_t>::max() &&
-        first.FSequence == payload.FSequence + 1) {
+    if (fnChainsOn(first, backupDigest, payload.FSequence)) {
         load.FHeadSequence = last.FSequence;
         load.FHeadDigest = last.FDigest;
         load.FValidSize = validSize;

@@ -116,6 +116,9 @@ TRecoveryResult RecoveryStateMatchesPayload(TSqliteConnection& connection, const
 // Checks one journal line (without its line feed): envelope, digest and
 // entry; the entry's "digest" is the line's.
 TRecoveryResult fnReadJournalLine(const QByteArray& line, TJournalEntry& entry);
+// Whether the entry follows the entry or backup of that digest and sequence
+// in the chain: that digest as its parent, and the next sequence.
+bool fnChainsOn(const TJournalEntry& entry, const QString& digest, int64_t sequence);
 // The payload text of a journal entry.
 QString fnJournalEntryText(int64_t sequence, const QString& parent, const TJournalStatements& statements);
 // The sequence, token, parent and digest of a backup as the layer writes it,

@@ -7,7 +7,6 @@
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,8 +116,8 @@ bool fnLoadJournalTail(const QString& path, const TBackupIdentity& backup, int64
     load.FValidSize = start;
     for (qsizetype end = bytes.indexOf('\n', start); end >= 0; start = end + 1, end = bytes.indexOf('\n', start)) {
         TJournalEntry entry;
-        if (!fnReadJournalLine(bytes.mid(start, end - start), entry) || entry.FParent != previousDigest ||
-            previousSequence == std::numeric_limits<int64_t>::max() || entry.FSequence != previousSequence + 1)
+        if (!fnReadJournalLine(bytes.mid(start, end - start), entry) ||
+            !fnChainsOn(entry, previousDigest, previousSequence))
             return false;
         previousSequence = entry.FSequence;
         previousDigest = entry.FDigest;
