@@ -455,6 +455,7 @@ void TOrderDetailPane::ClearOrderDetail()
 {
     for (QLabel* label : FClearLabels)
         label->clear();
+    FCancelReason.clear();
     imgOrdTpCd->hide();
     imgFreqReserve1->hide();
     lblAddr->setText(fnText("도로명"));
@@ -514,7 +515,7 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
     lblOrderNo->setText(AView.OrdId);
     lblDateTimeTitle->setText(AView.DateTitle);
     lblOrderDateTime->setText(AView.DateTime);
-    lblCancelReason->setText(AView.CancelReason);
+    FCancelReason = AView.CancelReason;
     lblOrdTime->setText(AView.OrdTime);
     lblOrdCmplTime->setText(AView.CmplTime);
     if (!AView.PayResult.isEmpty())
@@ -640,8 +641,18 @@ void TOrderDetailPane::prLayoutTitle()
     lblOrdCmplTime->move(lblOrdTime->geometry().right() + 1 + 8, 40);
     lblPayResult->adjustSize();
     lblPayResult->move(pnlTopTitle->width() - lblPayResult->width(), 40);
+    // The reason stands right-aligned before "취소" in what the times leave
+    // free, shortened with "..." when it needs more: the cancel time stays
+    // whole beside any reason.
+    lblCancelReason->setText(FCancelReason);
     lblCancelReason->adjustSize();
-    lblCancelReason->move(lblPayResult->x() - lblCancelReason->width() - 6, 40);
+    const int reasonRight = lblPayResult->x() - 6;
+    const int room = std::max(0, reasonRight - (lblOrdCmplTime->geometry().right() + 1 + 8));
+    const bool cut = lblCancelReason->width() > room;
+    const int width = std::min(lblCancelReason->width(), room);
+    lblCancelReason->setGeometry(reasonRight - width, 40, width, lblCancelReason->height());
+    if (cut)
+        prEllipsisLabel(lblCancelReason);
 }
 
 void TOrderDetailPane::prPlaceMemberBadge()
