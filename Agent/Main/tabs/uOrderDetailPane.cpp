@@ -207,6 +207,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->verticalHeader()->setDefaultSectionSize(cMenuRowHeight);
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
+    // The grid only shows the order: no focus frame marks a cell as chosen.
+    grdMenuList->setFocusPolicy(Qt::NoFocus);
     // The three columns whole, inside the grid's frame.
     const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
     grdMenuList->setFixedWidth(widths[0] + widths[1] + widths[2] + 4);
@@ -369,7 +371,16 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     QPalette overdue = lbllPickUpTimeOut->palette();
     overdue.setColor(QPalette::WindowText, QColor(0xFB, 0x52, 0x1C));
     lbllPickUpTimeOut->setPalette(overdue);
-    fnValueLine(pickup)->insertWidget(1, lbllPickUpTimeOut);
+    // The mark 4 pixels after the time, both as wide as their texts.
+    auto* pickupTime = pickup->findChild<QLabel*>(QStringLiteral("lbllPickUpExptTm"));
+    pickupTime->setWordWrap(false);
+    QBoxLayout* pickupLine = fnValueLine(pickup);
+    pickupLine->setSpacing(4);
+    pickupLine->setStretch(0, 0);
+    pickupLine->insertWidget(1, lbllPickUpTimeOut);
+    pickupLine->addStretch(1);
+    for (QLabel* label : {pickupTime, lbllPickUpTimeOut})
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     scroll->setWidget(column);
     FInfoScroll = scroll;
     FInfoPanels = {pnlRequest, pnlOrderInfo, column};
