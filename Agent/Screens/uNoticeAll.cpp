@@ -20,6 +20,9 @@ constexpr int cGridLeft = 30;
 constexpr int cGridTop = 110;
 constexpr std::array<int, 4> cColumnWidths{60, 530, 170, 2};
 constexpr int cSerNoColumn = 3;
+// Titles stand on one line of their row: at this size the longest title the
+// list shows whole, 47 full-width characters, fits its column.
+constexpr int cTitlePixelSize = 11;
 
 QTableWidgetItem* fnCell(const QString& text, const QColor& colour, int pixelSize, bool medium,
                          Qt::Alignment alignment)
@@ -78,6 +81,7 @@ void TfrmNoticeAll::InitControls()
     grdNoticeList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grdNoticeList->setFrameShape(QFrame::NoFrame);
     grdNoticeList->setShowGrid(false);
+    grdNoticeList->setWordWrap(false);
     grdNoticeList->setSelectionMode(QAbstractItemView::NoSelection);
     grdNoticeList->setFocusPolicy(Qt::NoFocus);
     grdNoticeList->viewport()->setCursor(Qt::PointingHandCursor);
@@ -126,7 +130,8 @@ void TfrmNoticeAll::WMResponseNoticeList(const QString& text)
             const TNoticeRow& notice = rows.at(row);
             grdNoticeList->setItem(row, 0, fnCell(notice.FImportant ? QStringLiteral("[중요]") : QString(), accent, 12,
                                                   true, Qt::AlignCenter));
-            grdNoticeList->setItem(row, 1, fnCell(fnNoticeListTitle(notice.FTitle), dark, 15, false, Qt::AlignLeft));
+            grdNoticeList->setItem(row, 1, fnCell(fnNoticeListTitle(notice.FTitle), dark, cTitlePixelSize, false,
+                                                  Qt::AlignLeft));
             grdNoticeList->setItem(row, 2, fnCell(notice.FRegDttm, dark, 12, false, Qt::AlignCenter));
             grdNoticeList->setItem(row, cSerNoColumn,
                                    fnCell(QString::number(notice.FSerNo), dark, 1, false, Qt::AlignLeft));

@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 
 #include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uScreenStyle.h"
 
 TImage* fnStemImage(QWidget* AParent, const QString& AName, const QString& AStem, const QRect& APlace, bool ADisable)
 {
@@ -39,6 +40,30 @@ QLabel* fnTextLabel(QWidget* AParent, const QString& AText, const QRect& APlace,
     label->setFont(font);
     label->setGeometry(APlace);
     return label;
+}
+
+QList<QLabel*> fnTextLine(QWidget* AParent, const QList<TTextPart>& AParts, const QPoint& AAt, int32_t APixelSize,
+    int32_t AHeight)
+{
+    QList<QLabel*> labels;
+    int32_t left = AAt.x();
+    for (const TTextPart& part : AParts) {
+        QLabel* label = fnTextLabel(AParent, QString(), QRect(), APixelSize);
+        if (part.FAccent)
+            label->setStyleSheet(QStringLiteral("color: %1;").arg(cScreenAccent.name().toUpper()));
+        const QFontMetrics metrics(label->font());
+        QString text = part.FText;
+        while (text.startsWith(QLatin1Char(' '))) {
+            left += metrics.horizontalAdvance(QLatin1Char(' '));
+            text.remove(0, 1);
+        }
+        label->setText(text);
+        const int32_t width = metrics.horizontalAdvance(text);
+        label->setGeometry(left, AAt.y(), width, AHeight);
+        left += width;
+        labels.append(label);
+    }
+    return labels;
 }
 
 QLineEdit* fnDigitEdit(QWidget* AParent, const QString& AName, int32_t AMaxLength, const QRect& APlace)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -21,6 +23,16 @@ TImage* fnStemImage(QWidget* AParent, const QString& AName, const QString& AStem
 TImage* fnFixedImage(QWidget* AParent, const QString& AName, const QString& AResName, const QRect& APlace);
 // A plain-text label in the given pixel size.
 QLabel* fnTextLabel(QWidget* AParent, const QString& AText, const QRect& APlace, int32_t APixelSize = 15);
+// One line of text in parts, each a label as wide as its text placed after
+// the one before from the point on: the blanks a part starts with stay as
+// room before its label, and an accented part is drawn in the accent colour.
+struct TTextPart
+{
+    QString FText;
+    bool FAccent = false;
+};
+QList<QLabel*> fnTextLine(QWidget* AParent, const QList<TTextPart>& AParts, const QPoint& AAt, int32_t APixelSize,
+    int32_t AHeight = 20);
 // A centred edit that takes only digits, up to the length.
 QLineEdit* fnDigitEdit(QWidget* AParent, const QString& AName, int32_t AMaxLength, const QRect& APlace);
 // The latch state a screen keeps on a picture (1 lit, 0 not).

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
@@ -171,6 +172,48 @@ TEST_F(NoticeScreens, TheListShowsImportantNoticesFirstAndARowOpensItsNotice)
     QApplication::sendEvent(grid->viewport(), &press);
     QApplication::sendEvent(grid->viewport(), &release);
     EXPECT_EQ(opened, QList<int32_t>{4});
+}
+
+// Every title stands on one line of its row, whole up to 47 characters and
+// cut to 44 and "..." from 48 on, also when it has blanks to wrap at.
+TEST_F(NoticeScreens, TheListTitlesStayOnOneLineOfTheirRow)
+{
+    const auto entry = [](const QString& title, int serNo) {
+        return QJsonObject{{QStringLiteral("top_ntce_yn"), QStringLiteral("0")},
+                           {QStringLiteral("ntce_ttle"), title},
+                           {QStringLiteral("reg_dttm"), QStringLiteral("2026-12-15")},
+                           {QStringLiteral("ntce_ser_no"), serNo}};
+    };
+    const QString title44 = QString(20, u'점') + QLatin1Char(' ') + QString(23, u'검');
+    const QString title47 = QString(23, u'공') + QLatin1Char(' ') + QString(23, u'지');
+    const QString title48 = QString(47, u'안') + QLatin1Char('.');
+    ASSERT_EQ(title44.size(), 44);
+    ASSERT_EQ(title47.size(), 47);
+    const QJsonArray list{entry(title44, 1), entry(title47, 2), entry(title48, 3), entry(QString(47, u'내'), 4)};
+    FSimulator.prScript(cListPath, fnReply(fnHead("OK"), QJsonObject{{QStringLiteral("list01"), list}}));
+    auto screen = TfrmModalBase::fnCreate<TfrmNoticeAll>(&FOwner, nullptr);
+    screen->show();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen->grdNoticeList->rowCount() == 4 && !fnSpinnerOpen(); },
+                            std::chrono::seconds(30)));
+    fnSaveScreenshot(screen.get(), QStringLiteral("notice_all_one_line_titles"));
+    QTableWidget* grid = screen->grdNoticeList;
+    EXPECT_EQ(grid->item(0, 1)->text(), title44);
+    EXPECT_EQ(grid->item(1, 1)->text(), title47);
+    EXPECT_EQ(grid->item(2, 1)->text(), QString(44, u'안') + QStringLiteral("..."));
+    EXPECT_EQ(grid->item(3, 1)->text(), QString(47, u'내'));
+    // The room the cell leaves its text: the column less the margins the
+    // style draws an item's text inside.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(1) - 2 * margin;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* title = grid->item(row, 1);
+        SCOPED_TRACE(title->text().toStdString());
+        const QFontMetrics metrics(title->font());
+        EXPECT_LE(metrics.horizontalAdvance(title->text()), room) << "shown whole, not cut again";
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, title->text());
+        EXPECT_LT(wrapped.height(), 2 * metrics.height()) << "one line";
+        EXPECT_LE(metrics.height(), grid->rowHeight(row));
+    }
 }
 
 TEST_F(NoticeScreens, TheCloseButtonOfEachScreenTakesTheClick)

@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -74,6 +75,11 @@ void prMouseClick(QWidget* widget)
 {
     prMousePress(widget);
     prMouseRelease(widget);
+}
+
+bool fnDrawsFocusFrame(const QAbstractItemView* view)
+{
+    return view->hasFocus() && view->currentIndex().isValid();
 }
 
 void prWhen(std::function<bool()> condition, std::function<void()> action)

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 // Helpers of the tests of windows.
@@ -25,6 +26,10 @@ void prMousePress(QWidget* widget, QPoint at = QPoint(-1, -1));
 void prMouseRelease(QWidget* widget, QPoint at = QPoint(-1, -1));
 // Press and release over the widget's centre.
 void prMouseClick(QWidget* widget);
+
+// Whether the view draws the frame that marks its current cell: it holds
+// the keyboard focus and has a current cell.
+bool fnDrawsFocusFrame(const QAbstractItemView* view);
 
 // Runs the action from inside the event loop as soon as the condition
 // holds (checked every few milliseconds, up to 10 s): the way to act on a

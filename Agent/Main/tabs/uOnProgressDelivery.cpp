@@ -35,11 +35,11 @@ std::optional<TFinishConfirmTexts> fnFinishConfirmTexts(const TOrder& AOrder)
         if (delivery == QLatin1String("00") || delivery == QLatin1String("01") || delivery == QLatin1String("02")
             || delivery == QLatin1String("30"))
             return TFinishConfirmTexts{QStringLiteral("고객이 주문하신 음식이 배달 완료되었나요?"),
-                                       QStringLiteral("완료하기를 선택하시면 배달이 완료 처리됩니다.")};
+                                       QStringLiteral("확인을 선택하시면 배달이 완료 처리됩니다.")};
     }
     if (AOrder.FOrdTpCd == QLatin1String("02") && progress != QLatin1String("30"))
         return TFinishConfirmTexts{QStringLiteral("고객이 주문하신 포장 음식을 픽업하셨나요?"),
-                                   QStringLiteral("완료하기를 선택하시면 포장 주문이 완료 처리됩니다.")};
+                                   QStringLiteral("확인을 선택하시면 포장 주문이 완료 처리됩니다.")};
     return std::nullopt;
 }
 

@@ -207,6 +207,8 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->verticalHeader()->setDefaultSectionSize(cMenuRowHeight);
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
+    // The grid only shows the order: no focus frame marks a cell as chosen.
+    grdMenuList->setFocusPolicy(Qt::NoFocus);
     // The three columns whole, inside the grid's frame.
     const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
     grdMenuList->setFixedWidth(widths[0] + widths[1] + widths[2] + 4);
@@ -369,7 +371,16 @@ QWidget* TOrderDetailPane::fnBuildInfoColumn()
     QPalette overdue = lbllPickUpTimeOut->palette();
     overdue.setColor(QPalette::WindowText, QColor(0xFB, 0x52, 0x1C));
     lbllPickUpTimeOut->setPalette(overdue);
-    fnValueLine(pickup)->insertWidget(1, lbllPickUpTimeOut);
+    // The mark 4 pixels after the time, both as wide as their texts.
+    auto* pickupTime = pickup->findChild<QLabel*>(QStringLiteral("lbllPickUpExptTm"));
+    pickupTime->setWordWrap(false);
+    QBoxLayout* pickupLine = fnValueLine(pickup);
+    pickupLine->setSpacing(4);
+    pickupLine->setStretch(0, 0);
+    pickupLine->insertWidget(1, lbllPickUpTimeOut);
+    pickupLine->addStretch(1);
+    for (QLabel* label : {pickupTime, lbllPickUpTimeOut})
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     scroll->setWidget(column);
     FInfoScroll = scroll;
     FInfoPanels = {pnlRequest, pnlOrderInfo, column};
@@ -455,6 +466,7 @@ void TOrderDetailPane::ClearOrderDetail()
 {
     for (QLabel* label : FClearLabels)
         label->clear();
+    FCancelReason.clear();
     imgOrdTpCd->hide();
     imgFreqReserve1->hide();
     lblAddr->setText(fnText("도로명"));
@@ -514,7 +526,7 @@ void TOrderDetailPane::prFill(const TOrderDetailView& AView)
     lblOrderNo->setText(AView.OrdId);
     lblDateTimeTitle->setText(AView.DateTitle);
     lblOrderDateTime->setText(AView.DateTime);
-    lblCancelReason->setText(AView.CancelReason);
+    FCancelReason = AView.CancelReason;
     lblOrdTime->setText(AView.OrdTime);
     lblOrdCmplTime->setText(AView.CmplTime);
     if (!AView.PayResult.isEmpty())
@@ -640,8 +652,18 @@ void TOrderDetailPane::prLayoutTitle()
     lblOrdCmplTime->move(lblOrdTime->geometry().right() + 1 + 8, 40);
     lblPayResult->adjustSize();
     lblPayResult->move(pnlTopTitle->width() - lblPayResult->width(), 40);
+    // The reason stands right-aligned before "취소" in what the times leave
+    // free, shortened with "..." when it needs more: the cancel time stays
+    // whole beside any reason.
+    lblCancelReason->setText(FCancelReason);
     lblCancelReason->adjustSize();
-    lblCancelReason->move(lblPayResult->x() - lblCancelReason->width() - 6, 40);
+    const int reasonRight = lblPayResult->x() - 6;
+    const int room = std::max(0, reasonRight - (lblOrdCmplTime->geometry().right() + 1 + 8));
+    const bool cut = lblCancelReason->width() > room;
+    const int width = std::min(lblCancelReason->width(), room);
+    lblCancelReason->setGeometry(reasonRight - width, 40, width, lblCancelReason->height());
+    if (cut)
+        prEllipsisLabel(lblCancelReason);
 }
 
 void TOrderDetailPane::prPlaceMemberBadge()

@@ -85,6 +85,8 @@ private:
     QLabel* lblShopName = nullptr;
     QLabel* lblPayResult = nullptr;
     QLabel* lblCancelReason = nullptr;
+    // The whole reason: its label shows what the title has room for.
+    QString FCancelReason;
     QLabel* lblOrdTime = nullptr;
     QLabel* lblOrdCmplTime = nullptr;
     QTableWidget* grdMenuList = nullptr;

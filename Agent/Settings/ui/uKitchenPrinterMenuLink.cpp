@@ -45,6 +45,9 @@ QTableWidget* fnGrid(QWidget* parent, const QString& name, int32_t rowHeight, co
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are chosen and menus ticked by a press: no focus frame marks a
+    // cell as chosen.
+    grid->setFocusPolicy(Qt::NoFocus);
     grid->setShowGrid(false);
     grid->setGeometry(place);
     return grid;

@@ -33,11 +33,6 @@ QString fnStem(bool ANormal)
     return ANormal ? QStringLiteral("IMG_NORMAL_TIME") : QStringLiteral("IMG_BUSY_TIME");
 }
 
-QLabel* fnNoteLine(QWidget* AParent, const QString& AText, int32_t ATop)
-{
-    return fnTextLabel(AParent, AText, QRect(cHeaderX, ATop, cClientWidth - 2 * cHeaderX, 20), 13);
-}
-
 } // namespace
 
 TfrmCookNDeliTimeSettingVer2::TfrmCookNDeliTimeSettingVer2(QWidget* AOwner)
@@ -96,16 +91,24 @@ TfrmCookNDeliTimeSettingVer2::TfrmCookNDeliTimeSettingVer2(QWidget* AOwner)
     Lb_CookNormalTime = FBlocks[2].FSum;
     Lb_CookBusyTime = FBlocks[3].FSum;
 
+    // The notes as the preparation-time dialogs write theirs: the quoted
+    // intensities accented, the minutes joined to "까지".
+    const QString normal = QStringLiteral("“보통”");
+    const QString busy = QStringLiteral(" “바쁨”");
+    const QList<QList<TTextPart>> notes{
+        {{QStringLiteral("※  배달/로봇 배달 (조리 + 배달 시간)")}},
+        {{normal, true}, {QStringLiteral(" 조리 + 배달 시간은 60분까지,")}, {busy, true},
+         {QStringLiteral(" 조리 + 배달 시간은 90분까지 설정 가능합니다.")}},
+        {{QStringLiteral("※  Poka배달/포장/매장 (조리시간)")}},
+        {{normal, true}, {QStringLiteral(" 조리 시간은 30분까지,")}, {busy, true},
+         {QStringLiteral(" 조리 시간은 60분까지 설정 가능합니다.")}},
+        {{QStringLiteral("※ Poka배달은 설정하신 조리 시간을 기반으로 Pokani가 배달예정시간을 고객님께 안내드립니다.")}},
+        {{QStringLiteral("※ 매일 오전 05시 이후 첫 로그인 시 주문상태 값이")}, {QLatin1Char(' ') + normal, true},
+         {QStringLiteral("으로 변경됩니다.")}},
+        {{QStringLiteral("사장님께서 설정한 시간은 유지됩니다.")}}};
     int noteTop = cookTop + 2 * cookRow + 4;
-    for (const QString& line :
-         {QStringLiteral("※  배달/로봇 배달 (조리 + 배달 시간)"),
-          QStringLiteral("“보통” 조리 + 배달 시간은 60분 까지, “바쁨” 조리 + 배달 시간은 90분 까지 설정 가능합니다."),
-          QStringLiteral("※  Poka배달/포장/매장 (조리시간)"),
-          QStringLiteral("“보통” 조리 시간은 30분 까지, “바쁨” 조리 시간은 60분 까지 설정 가능합니다."),
-          QStringLiteral("※ Poka배달은 설정하신 조리 시간을 기반으로 Pokani가 배달예정시간을 고객님께 안내드립니다."),
-          QStringLiteral("※ 매일 오전 05시 이후 첫 로그인 시 주문상태 값이 “보통”으로 변경됩니다."),
-          QStringLiteral("사장님께서 설정한 시간은 유지됩니다.")}) {
-        fnNoteLine(this, line, noteTop);
+    for (const QList<TTextPart>& note : notes) {
+        fnTextLine(this, note, QPoint(cHeaderX, noteTop), 13);
         noteTop += 19;
     }
 

@@ -45,7 +45,7 @@ TfrmPopupCooking::TfrmPopupCooking(QWidget* AOwner)
     setObjectName(QStringLiteral("frmPopupCooking"));
     QWidget* area = fnPanel(QRect(0, 0, 510, cHeight - cButtonHeight));
     lblMsg1 = fnLabel(area, "lblMsg1", QStringLiteral("고객이 주문하신 음식이 배달 완료 되었나요?"), 20, true);
-    lblMsg2 = fnLabel(area, "lblMsg2", QStringLiteral("완료하기를 선택하시면 배달이 완료처리 됩니다"), 16);
+    lblMsg2 = fnLabel(area, "lblMsg2", QStringLiteral("확인을 선택하시면 배달이 완료처리 됩니다"), 16);
     QWidget* buttons = fnPanel(QRect(0, cHeight - cButtonHeight, 510, cButtonHeight));
     btnOK = fnButton(buttons, "btnOK", QRect(0, 0, 255, cButtonHeight), QStringLiteral("IMG_POPUP_BASE_CONFIRM_OK"),
                      mrOk);

@@ -149,21 +149,11 @@ void TPrepareTimeDialog::prBuild()
 
     Lb_NormalLimit = fnTextLabel(this, FKind.FNormalLimitNote, QRect(cColumnLeft, 410, cClientWidth - 30, 20), 13);
     Lb_BusyLimit = fnTextLabel(this, FKind.FBusyLimitNote, QRect(cColumnLeft, 432, cClientWidth - 30, 20), 13);
-    // One sentence in three labels, the accented word in the middle: each
-    // as wide as its text and placed after the one before.
-    QLabel* resetNote[] = {fnTextLabel(this, QStringLiteral("※ 매일 오전 05시 이후 첫 로그인시"), QRect(), 13),
-                           fnTextLabel(this, QStringLiteral("“보통”"), QRect(), 13),
-                           fnTextLabel(this, QStringLiteral("으로 변경됩니다."), QRect(), 13)};
-    resetNote[1]->setStyleSheet(QStringLiteral("color: #FB521C;"));
-    int noteLeft = cColumnLeft;
-    for (QLabel* part : resetNote) {
-        const QFontMetrics metrics(part->font());
-        if (part == resetNote[1])
-            noteLeft += metrics.horizontalAdvance(QLatin1Char(' '));
-        const int width = metrics.horizontalAdvance(part->text());
-        part->setGeometry(noteLeft, 466, width, 20);
-        noteLeft += width;
-    }
+    // One sentence in three labels, the accented word in the middle.
+    fnTextLine(this,
+               {{QStringLiteral("※ 매일 오전 05시 이후 첫 로그인시")}, {QStringLiteral(" “보통”"), true},
+                {QStringLiteral("으로 변경됩니다.")}},
+               QPoint(cColumnLeft, 466), 13);
 
     const int bottom = cClientHeight - cBottomHeight;
     Img_Cancel = fnPictureButton(this, "Img_Cancel", QRect(1, bottom + 1, cClientWidth / 2, cBottomHeight),

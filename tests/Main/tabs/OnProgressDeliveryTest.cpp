@@ -257,7 +257,7 @@ TEST_F(TOnProgressActionsFixture, CompletingAPackagingOrderAsksThenFinishesIt)
     FConfirmResult = mrOk;
     FActions->FinishOrderProcess();
     EXPECT_EQ(FConfirmTexts.last(),
-              QStringLiteral("고객이 주문하신 포장 음식을 픽업하셨나요?|완료하기를 선택하시면 포장 주문이 완료 처리됩니다."));
+              QStringLiteral("고객이 주문하신 포장 음식을 픽업하셨나요?|확인을 선택하시면 포장 주문이 완료 처리됩니다."));
     EXPECT_EQ(fnDataBody(cNoticePath).value(QStringLiteral("stateCode")).toString(), QStringLiteral("5"));
     EXPECT_EQ(fnStored(QStringLiteral("F2"))->OrderLocation(), olFinish);
     EXPECT_EQ(fnCount(fnMainWindowMessages(), WM_REFRESHALLORDER), 1);

@@ -238,6 +238,26 @@ TEST_F(MenuLinkScreenTest, TickSaveAndRefresh)
     EXPECT_EQ(screen->grdMenuList->rowCount(), 5);
 }
 
+// The menus are ticked by their pictures: no grid marks a cell as chosen
+// with a focus frame, neither when the screen comes to the front nor after
+// a press on a menu's name.
+TEST_F(MenuLinkScreenTest, GridsDrawNoFocusFrame)
+{
+    FScreen.prSetSlots({ fnKitchen(QStringLiteral("COM1")) });
+    auto screen = fnOpen();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen->grdMenuList->rowCount() == 5; }));
+    screen->activateWindow();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen->isActiveWindow(); }));
+    QTableWidget* grid = screen->grdMenuList;
+    prMousePress(grid->viewport(), grid->visualRect(grid->model()->index(1, 2)).center());
+    prMouseRelease(grid->viewport(), grid->visualRect(grid->model()->index(1, 2)).center());
+    for (const QTableWidget* shown : screen->findChildren<QTableWidget*>()) {
+        SCOPED_TRACE(shown->objectName().toStdString());
+        EXPECT_FALSE(fnDrawsFocusFrame(shown));
+    }
+    EXPECT_TRUE(fnSaveScreenshot(screen.get(), QStringLiteral("MenuLink_NoFocusFrame")));
+}
+
 TEST_F(MenuLinkScreenTest, ShopDropDownAndConfirmViews)
 {
     FScreen.prSetSlots({ fnKitchen(QStringLiteral("COM1")) });

@@ -431,6 +431,53 @@ TEST_F(PrepareTimeScreens, IntensityPlatesShowTheirNameClearOfTheFrame)
     EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &screen, QStringLiteral("CookNDeliTimeSettingVer2_plates")));
 }
 
+// The notification-time screen's notes read like the preparation-time
+// dialogs' own: the minutes joined to "까지", the quoted intensities in the
+// colour those dialogs give "“보통”", every part in their notes' face and
+// size, each following part where the sentence puts it.
+TEST_F(PrepareTimeScreens, NotificationTimeNotesReadLikeThePrepareTimeDialogs)
+{
+    TfrmPackShopCookTime dialog(&FOwner);
+    const QLabel* dialogAccent = fnLabelOfText(&dialog, QStringLiteral("“보통”"));
+    const QLabel* dialogNote = fnLabelOfText(&dialog, QStringLiteral("※ 매일 오전 05시 이후 첫 로그인시"));
+    ASSERT_NE(dialogAccent, nullptr);
+    ASSERT_NE(dialogNote, nullptr);
+    TfrmCookNDeliTimeSettingVer2 screen(&FOwner);
+    prAnswer(screen);
+    FReply = QStringLiteral(R"({"head":{"result":"FAIL","resultCode":"9999","resultMsg":"NO"}})");
+    screen.show();
+    EXPECT_TRUE(fnAnswered(1));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, &screen, QStringLiteral("CookNDeliTimeSettingVer2_notes")));
+    QStringList texts;
+    int accented = 0;
+    const int space = QFontMetrics(dialogNote->font()).horizontalAdvance(QLatin1Char(' '));
+    const QList<QLabel*> labels = screen.findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        texts.append(label->text());
+        if (label->text() != QStringLiteral("“보통”") && label->text() != QStringLiteral("“바쁨”"))
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        ++accented;
+        EXPECT_EQ(label->styleSheet(), dialogAccent->styleSheet());
+        EXPECT_EQ(label->font(), dialogAccent->font());
+        // The words after the quoted intensity follow it after one blank.
+        const QLabel* next = nullptr;
+        for (const QLabel* other : labels)
+            if (other->y() == label->y() && other->x() > label->x() && (!next || other->x() < next->x()))
+                next = other;
+        ASSERT_NE(next, nullptr);
+        const int textEnd = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+        EXPECT_EQ(next->x() - textEnd, next->text().startsWith(QStringLiteral("으로")) ? 0 : space)
+            << next->text().toStdString();
+        EXPECT_EQ(next->font(), dialogNote->font());
+    }
+    EXPECT_EQ(accented, 5) << "two in each limit note, one in the reset note";
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_FALSE(all.contains(QStringLiteral("분 까지"))) << all.toStdString();
+    for (const char* minutes : {"60분까지,", "90분까지 설정", "30분까지,", "60분까지 설정"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(minutes))) << minutes;
+}
+
 // The saves behind Change and Save against the simulator.
 class PrepareTimeSaves : public PrepareTimeScreens
 {
