@@ -30,10 +30,14 @@ struct TScrollButtonsState
 // to `position`: up while not at the top, down while not at the bottom; both
 // off when the content fits.
 TScrollButtonsState fnScrollBoxButtons(int32_t height, int32_t range, int32_t position);
-// A grid whose scrollable part is `height` pixels high, showing rows of
-// `rowHeight` pixels out of `rowCount` from row `firstRow` (0-based, fixed
-// rows not counted): up while the first row is not shown, down while the
-// last full page is not reached; both off when all rows fit.
+// A grid whose scrollable part is `height` pixels high, over rows of the
+// given heights (fixed rows not counted), showing from row `firstRow`
+// (0-based): up while the first row is not shown, down while the first row
+// lies before the last page, the rows from the end on that fit whole; both
+// off when all rows fit. Rows wrapped to several lines count at their
+// height, so a grid of such rows still reaches its last line.
+TScrollButtonsState fnGridScrollButtons(int32_t height, const QList<int32_t>& rowHeights, int32_t firstRow);
+// The same for `rowCount` rows all `rowHeight` pixels high.
 TScrollButtonsState fnGridScrollButtons(int32_t height, int32_t rowHeight, int32_t rowCount, int32_t firstRow);
 
 // Width in pixels of a text drawn in one line with the control's font.

@@ -249,10 +249,17 @@ void prSetGridScrollButtons(QTableView* grid, QAbstractButton* upImage, QAbstrac
 {
     if (!grid || !upImage || !downImage)
         return;
+    prShowScrollButtons(fnGridScrollState(grid), upImage, downImage);
+}
+
+TScrollButtonsState fnGridScrollState(const QTableView* grid)
+{
     const int32_t rowCount = grid->model() ? grid->model()->rowCount() : 0;
-    prShowScrollButtons(fnGridScrollButtons(grid->viewport()->height(), grid->verticalHeader()->defaultSectionSize(),
-                                            rowCount, fnFirstWholeRow(grid)),
-                        upImage, downImage);
+    QList<int32_t> rowHeights;
+    rowHeights.reserve(rowCount);
+    for (int32_t row = 0; row < rowCount; ++row)
+        rowHeights << grid->rowHeight(row);
+    return fnGridScrollButtons(grid->viewport()->height(), rowHeights, fnFirstWholeRow(grid));
 }
 
 int32_t fnTextFitsStaticText(const QLabel* staticText)

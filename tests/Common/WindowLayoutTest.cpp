@@ -173,3 +173,32 @@ TEST(WindowLayout, GridScrollButtonsFollowTheFirstRow)
     for (const auto& c : cases)
         EXPECT_EQ(fnGridScrollButtons(c.height, c.rowHeight, c.rowCount, c.firstRow), c.expected) << c.name;
 }
+
+TEST(WindowLayout, GridScrollButtonsCountRowsAtTheirHeights)
+{
+    // Eight rows in 250 pixels, three of them wrapped: 30 30 60 30 30 90 30 60
+    // pixels, 360 in all, where eight rows of 30 would fit. From the end
+    // 60 + 30 + 90 + 30 + 30 fit whole (240), one more row does not: the
+    // last page starts at row 3.
+    const QList<int32_t> wrapped{30, 30, 60, 30, 30, 90, 30, 60};
+    struct TCase
+    {
+        const char* name;
+        int32_t height;
+        QList<int32_t> rowHeights;
+        int32_t firstRow;
+        TScrollButtonsState expected;
+    };
+    const std::vector<TCase> cases{
+        {"more lines than rows would fit at the default height", 250, wrapped, 0, {false, true}},
+        {"before the last page", 250, wrapped, 2, {true, true}},
+        {"last page", 250, wrapped, 3, {true, false}},
+        {"every row fits exactly", 360, wrapped, 0, {false, false}},
+        {"one pixel short", 359, wrapped, 0, {false, true}},
+        {"one row higher than the grid", 50, {30, 90}, 0, {false, true}},
+        {"the high last row alone does not fit", 50, {30, 90}, 1, {true, false}},
+        {"no rows", 250, {}, 0, {false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnGridScrollButtons(c.height, c.rowHeights, c.firstRow), c.expected) << c.name;
+}

@@ -709,9 +709,7 @@ void TOrderDetailPane::prScrollMenu(bool ADown)
 
 void TOrderDetailPane::prSetScrollImages()
 {
-    const TScrollButtonsState state =
-        fnGridScrollButtons(grdMenuList->viewport()->height(), grdMenuList->verticalHeader()->defaultSectionSize(),
-                            grdMenuList->rowCount(), grdMenuList->verticalScrollBar()->value());
+    const TScrollButtonsState state = fnGridScrollState(grdMenuList);
     btnMenuUp->setEnabled(state.FUpEnabled);
     btnMenuDown->setEnabled(state.FDownEnabled);
 }

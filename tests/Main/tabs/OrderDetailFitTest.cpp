@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "Agent/Common/uGlobal.h"
+#include "Agent/Main/tabs/uOnSearch_Detail.h"
+#include "Agent/Main/tabs/uOrderDetailPane.h"
+#include "Agent/Order/uOrder.h"
+#include "Agent/Widgets/uQXImage.h"
+#include "tests/Main/tabs/TabsTestSupport.h"
+#include "tests/Server/ServerTestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
+
+// What the order pane shows of its menu lines and of the own fleet's
+// address: every line within reach of the scroll buttons, every name whole,
+// and an address cut to its two lines marked as cut.
+
+namespace {
+
+// The room the main window gives a tab: a 1024-pixel window less its
+// 120-pixel tab bar, 768 high less the 46-pixel title.
+constexpr int cTabWidth = 902;
+constexpr int cTabHeight = 720;
+
+// The three places that show an order's menu lines.
+enum TPaneKind
+{
+    pkInProgress,
+    pkFinished,
+    pkSearchDetail,
+};
+
+const char* fnPaneName(TPaneKind AKind)
+{
+    switch (AKind) {
+    case pkInProgress:
+        return "InProgress";
+    case pkFinished:
+        return "Finished";
+    case pkSearchDetail:
+        return "SearchDetail";
+    }
+    return "";
+}
+
+TOrderDetail fnMenuLine(int ANumber, const QString& AName)
+{
+    TOrderDetail line;
+    line.MenuID = QStringLiteral("M%1").arg(ANumber);
+    line.MenuNm = AName;
+    line.OrdQty = 1;
+    line.OrdAmt = 12000;
+    return line;
+}
+
+// Shows one order, set up by the caller, in the pane the kind names: the
+// in-progress and finished tabs in the room the main window gives them,
+// the search tab's detail window over a main window.
+class TPaneHost
+{
+public:
+    TPaneHost()
+    {
+        gMainWindowHandle = FMainWindow.fnHandle();
+        FWindow.resize(cTabWidth, cTabHeight);
+    }
+    ~TPaneHost()
+    {
+        FDetail.reset();
+        gMainWindowHandle = cNoHandle;
+    }
+
+    TOrderDetailPane* fnShow(TPaneKind AKind, const TOrderSetup& ASetup)
+    {
+        const auto setup = [&ASetup](TOrder& AOrder) {
+            AOrder.FDelvAddrRoadNm = QStringLiteral("서울특별시 종로구 세종대로 175");
+            AOrder.FOrdConadrNo = QStringLiteral("050-1234-5678");
+            AOrder.FCmptDttm = fnTabsNow().addSecs(-600).toString(QStringLiteral("yyyyMMddHHmmss"));
+            ASetup(AOrder);
+        };
+        if (AKind == pkSearchDetail) {
+            FWindow.resize(1024, 768);
+            FWindow.show();
+            FDetail = std::make_unique<TfrmOnSearch_Detail>(&FWindow, [setup](TOrder& AOrder) {
+                AOrder.FOrdTpCd = QStringLiteral("01");
+                AOrder.FOrdId = QStringLiteral("B2612141L1");
+                AOrder.SetOrdProgStatCd(QStringLiteral("40"));
+                AOrder.FCmptDttm = QStringLiteral("20261214123000");
+                AOrder.SetSetlTm(QStringLiteral("114500"));
+                setup(AOrder);
+                return true;
+            });
+            FDetail->show();
+            FShown = FDetail.get();
+            return FDetail->fnDetailPane();
+        }
+        const bool finished = AKind == pkFinished;
+        FBoard.prPut(QStringLiteral("L1"), QStringLiteral("01"),
+                     finished ? QStringLiteral("40") : QStringLiteral("20"), 30, setup);
+        FBoard.prPublish();
+        FShown = &FWindow;
+        return fnShowInTab(&FWindow, FBoard, finished, QStringLiteral("L1"));
+    }
+
+    bool fnSave(const QString& AName) { return fnSaveSettled(FShown, AName); }
+
+private:
+    TFakeClock FClock{fnTabsNow()};
+    TMessageSink FMainWindow;
+    TOrderBoard FBoard;
+    QWidget FWindow;
+    std::unique_ptr<TfrmOnSearch_Detail> FDetail;
+    QWidget* FShown = nullptr;
+};
+
+// A test over the cases of a table, each shown in a pane of its own.
+template <class TCase>
+class TPaneTest : public ::testing::TestWithParam<TCase>
+{
+protected:
+    TPaneHost FHost;
+};
+
+// Rows of a table named by their member Name, in the test names and in
+// the failures.
+template <class TCase>
+std::string fnCaseName(const ::testing::TestParamInfo<TCase>& AInfo)
+{
+    return std::string(AInfo.param.Name);
+}
+
+// ---------------------------------------------------------------------------
+// Scroll buttons of the menu grid
+
+// Three lines in the search tab's grid, three or four in the tabs' narrower
+// ones: eight lines with three of these need more than the grids' height,
+// though eight rows of one line would fit.
+const QString cWrappedName = QStringLiteral("매콤달콤 로제 크림 떡볶이와 모듬 튀김 세트, 치즈 볶음밥 추가");
+
+struct TMenuCase
+{
+    const char* Name;
+    int Lines;
+    // Lines with the wrapped name, 1-based.
+    std::vector<int> Wrapped;
+};
+
+const TMenuCase cMenuCases[] = {
+    {"FourteenOneLineNames", 14, {}},
+    {"EightLinesThreeWrapped", 8, {2, 5, 8}},
+    {"OneLine", 1, {}},
+};
+
+struct TScrollCase
+{
+    TPaneKind Pane;
+    TMenuCase Menu;
+};
+
+std::string fnScrollCaseName(const TScrollCase& ACase)
+{
+    return std::string(fnPaneName(ACase.Pane)) + "_" + ACase.Menu.Name;
+}
+
+void PrintTo(const TScrollCase& ACase, std::ostream* AStream)
+{
+    *AStream << fnScrollCaseName(ACase);
+}
+
+using MenuGridScrollTest = TPaneTest<TScrollCase>;
+
+// Whether the grid's row lies wholly in what the grid shows.
+bool fnRowShown(const QTableWidget* AGrid, int ARow)
+{
+    const QRect row = AGrid->visualRect(AGrid->model()->index(ARow, 0));
+    return AGrid->viewport()->rect().contains(row);
+}
+
+// A row the grid does not show is within reach of the down button, and one
+// press brings the last line into view; the up button then leads back.
+TEST_P(MenuGridScrollTest, TheDownButtonReachesTheLastLine)
+{
+    const TScrollCase& row = GetParam();
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, [&row](TOrder& AOrder) {
+        const std::vector<int>& wrapped = row.Menu.Wrapped;
+        for (int number = 1; number <= row.Menu.Lines; ++number) {
+            const bool isWrapped = std::find(wrapped.begin(), wrapped.end(), number) != wrapped.end();
+            const QString name = isWrapped ? cWrappedName : QStringLiteral("로제 떡볶이 %1").arg(number);
+            AOrder.AddOrderDetail(fnMenuLine(number, name));
+        }
+    });
+    const QString picture = QStringLiteral("menu_scroll_") + QString::fromStdString(fnScrollCaseName(row));
+    ASSERT_TRUE(FHost.fnSave(picture));
+    QTableWidget* grid = pane->fnMenuGrid();
+    auto* up = pane->fnControl<TImage>(QStringLiteral("btnMenuUp"));
+    auto* down = pane->fnControl<TImage>(QStringLiteral("btnMenuDown"));
+    ASSERT_EQ(grid->rowCount(), row.Menu.Lines);
+    const int last = grid->rowCount() - 1;
+    const bool hidden = !fnRowShown(grid, last);
+    EXPECT_EQ(down->isEnabled(), hidden) << "down while a line is hidden";
+    EXPECT_FALSE(up->isEnabled()) << "at the first line";
+    if (!hidden)
+        return;
+    prMouseClick(down);
+    ASSERT_TRUE(FHost.fnSave(picture + QStringLiteral("_down")));
+    EXPECT_TRUE(fnRowShown(grid, last)) << "the last line in view after one press";
+    EXPECT_FALSE(down->isEnabled());
+    EXPECT_TRUE(up->isEnabled());
+    prMouseClick(up);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fnRowShown(grid, 0)) << "back at the first line";
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+}
+
+std::vector<TScrollCase> fnScrollCases()
+{
+    std::vector<TScrollCase> cases;
+    for (const TPaneKind pane : {pkInProgress, pkFinished, pkSearchDetail})
+        for (const TMenuCase& menu : cMenuCases)
+            cases.push_back({pane, menu});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, MenuGridScrollTest, ::testing::ValuesIn(fnScrollCases()),
+                         [](const ::testing::TestParamInfo<TScrollCase>& AInfo) {
+                             return fnScrollCaseName(AInfo.param);
+                         });
+
+} // namespace
