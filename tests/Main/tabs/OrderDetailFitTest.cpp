@@ -234,4 +234,55 @@ INSTANTIATE_TEST_SUITE_P(Panes, MenuGridScrollTest, ::testing::ValuesIn(fnScroll
                              return fnScrollCaseName(AInfo.param);
                          });
 
+// ---------------------------------------------------------------------------
+// Menu names drawn whole
+
+// Names that the menu grid wraps onto more lines in its medium face than
+// in the regular one at the pane's column width.
+struct TNameCase
+{
+    const char* Name;
+    TPaneKind Pane;
+    const char* MenuName;
+};
+
+void PrintTo(const TNameCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+using MenuNameLinesTest = TPaneTest<TNameCase>;
+
+// The name's row is as high as the grid needs to draw the name whole.
+TEST_P(MenuNameLinesTest, TheRowHoldsTheNameAsDrawn)
+{
+    const TNameCase& row = GetParam();
+    const QString name = QString::fromUtf8(row.MenuName);
+    TOrderDetailPane* pane =
+        FHost.fnShow(row.Pane, [&name](TOrder& AOrder) { AOrder.AddOrderDetail(fnMenuLine(1, name)); });
+    ASSERT_TRUE(FHost.fnSave(QStringLiteral("menu_name_%1").arg(QLatin1String(row.Name))));
+    QTableWidget* grid = pane->fnMenuGrid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    ASSERT_EQ(grid->item(0, 0)->text(), name);
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const int regularLines = fnGetTextLineCount(grid->columnWidth(0) - 2, name, -16, false);
+    // The grid's own measure of the height its cells need, wrapped at the
+    // columns' widths in the cells' fonts.
+    const int needed = static_cast<const QAbstractItemView*>(grid)->sizeHintForRow(0);
+    ASSERT_GT(needed, regularLines * rowHeight) << "the name needs a line more than the regular face counts";
+    EXPECT_GE(grid->rowHeight(0), needed);
+    EXPECT_EQ(grid->rowHeight(0) % rowHeight, 0) << "whole default rows";
+}
+
+const TNameCase cNameCases[] = {
+    {"InProgressBurgerSet", pkInProgress, "Premium Double Cheese Burger Set (Large, Extra Bacon)"},
+    {"InProgressWingsCombo", pkInProgress, "Honey Butter Fried Chicken Wings Combo Large"},
+    {"InProgressMixedName", pkInProgress, "Grilled 새우 Chicken Truffle 치킨 Noodle Seafood"},
+    {"FinishedBurgerSet", pkFinished, "Premium Double Cheese Burger Set (Large, Extra Bacon)"},
+    {"SearchDetailWingsCombo", pkSearchDetail, "Honey Butter Fried Chicken Wings Combo Large"},
+    {"SearchDetailLunchBox", pkSearchDetail, "Hot Spicy Lunch Box Large"},
+    {"SearchDetailMixedName", pkSearchDetail, "Grilled 새우 Chicken Truffle 치킨 Noodle Seafood"},
+};
+INSTANTIATE_TEST_SUITE_P(Panes, MenuNameLinesTest, ::testing::ValuesIn(cNameCases), fnCaseName<TNameCase>);
+
 } // namespace
