@@ -107,6 +107,23 @@ QString fnEllipsisText(const QString& text, int32_t clientWidth, int32_t lineCou
     return lines.join(QString());
 }
 
+QString fnEllipsisWrappedText(const QString& text, int32_t clientWidth, int32_t lineCount,
+                              const TTextWidthFunc& widthOf, const TTextFitsFunc& fits)
+{
+    const QString filled = fnEllipsisText(text, clientWidth, lineCount, widthOf);
+    if (fits(filled))
+        return filled;
+    QString kept = filled == text || !filled.endsWith(cEllipsis) ? filled : filled.chopped(cEllipsis.size());
+    while (!kept.isEmpty()) {
+        kept.chop(1);
+        while (!kept.isEmpty() && kept.back().isSpace())
+            kept.chop(1);
+        if (!kept.isEmpty() && fits(kept + cEllipsis))
+            return kept + cEllipsis;
+    }
+    return cEllipsis;
+}
+
 QString fnBuiltInFontName(const QString& familyName)
 {
     return gBuiltInFontLoaded ? cBuiltInFontPrefix + familyName : familyName;

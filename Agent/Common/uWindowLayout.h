@@ -48,6 +48,15 @@ using TTextWidthFunc = std::function<int32_t(const QString& text)>;
 // ends with "...". The lines are joined without separators (the control
 // wraps them again). At least one line is laid out.
 QString fnEllipsisText(const QString& text, int32_t clientWidth, int32_t lineCount, const TTextWidthFunc& widthOf);
+// Whether a text, wrapped as its control wraps it, fits the control's box.
+using TTextFitsFunc = std::function<bool(const QString& text)>;
+// The same for a control that wraps at word boundaries: a word that does
+// not fit the rest of a line moves whole to the next one, so the lines
+// hold less than they would filled character by character. What is kept
+// shrinks before the "..." (blanks before it dropped) until the control's
+// own wrapping fits; "..." alone when no beginning of the text does.
+QString fnEllipsisWrappedText(const QString& text, int32_t clientWidth, int32_t lineCount,
+                              const TTextWidthFunc& widthOf, const TTextFitsFunc& fits);
 
 // The family name a window uses for a font: with the built-in fonts loaded
 // their own family ("pokani " + name), else the name unchanged.

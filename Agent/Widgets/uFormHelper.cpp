@@ -289,9 +289,15 @@ void prEllipsisStaticText(QLabel* label)
 {
     const QFontMetrics metrics(label->font());
     const auto widthOf = [&](const QString& text) { return fnTextWidth(metrics, text); };
-    const int32_t lineHeight = std::max(1, metrics.height());
-    label->setText(fnEllipsisText(label->text(), label->contentsRect().width(),
-                                  label->contentsRect().height() / lineHeight, widthOf));
+    const int32_t lineCount = label->contentsRect().height() / std::max(1, metrics.height());
+    // The lines the label draws: its text wrapped at word boundaries, each
+    // line as high as one line alone.
+    const int32_t oneLine = std::max(1, fnWrappedTextHeight(label, QStringLiteral(" ")));
+    const auto fits = [&](const QString& text) {
+        return (fnWrappedTextHeight(label, text) + oneLine / 2) / oneLine <= std::max(lineCount, 1);
+    };
+    label->setText(
+        fnEllipsisWrappedText(label->text(), label->contentsRect().width(), lineCount, widthOf, fits));
 }
 
 bool fnOpenUrl(const QString& url)

@@ -48,6 +48,40 @@ TEST(WindowLayout, EllipsisFillsTheLinesAndMarksTheCut)
         EXPECT_EQ(fnEllipsisText(c.text, c.width, c.lines, fnFixedWidth), c.expected) << c.name;
 }
 
+// Lines of a text wrapped at word boundaries into lines of `width`
+// characters; a longer word takes a line of its own.
+int32_t fnWordWrappedLines(const QString& text, int32_t width)
+{
+    int32_t lines = 0;
+    int32_t used = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lines > 0 && used + 1 + word.size() <= width) {
+            used += 1 + int32_t(word.size());
+            continue;
+        }
+        ++lines;
+        used = int32_t(word.size());
+    }
+    return std::max(lines, 1);
+}
+
+TEST(WindowLayout, EllipsisOfWrappedTextKeepsWhatTheWordWrappedLinesHold)
+{
+    // Five characters a line, two lines.
+    const auto fits = [](const QString& text) { return fnWordWrappedLines(text, 5) <= 2; };
+    struct TCase { const char* name; QString text; QString expected; };
+    const std::vector<TCase> cases{
+        {"fits whole", QStringLiteral("ab cde"), QStringLiteral("ab cde")},
+        {"fits by characters, not by words", QStringLiteral("ab cde fg"), QStringLiteral("ab cde...")},
+        {"the characters' cut falls inside a word", QStringLiteral("ab cde fgh ijk lmn"),
+         QStringLiteral("ab cde...")},
+        {"the characters' cut already fits", QStringLiteral("abcd efgh ijkl mnop"),
+         QStringLiteral("abcd ef...")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnEllipsisWrappedText(c.text, 50, 2, fnFixedWidth, fits), c.expected) << c.name;
+}
+
 TEST(WindowLayout, BuiltInFontNames)
 {
     gBuiltInFontLoaded = true;

@@ -285,4 +285,64 @@ const TNameCase cNameCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Panes, MenuNameLinesTest, ::testing::ValuesIn(cNameCases), fnCaseName<TNameCase>);
 
+// ---------------------------------------------------------------------------
+// The own fleet's road address
+
+struct TAddressCase
+{
+    const char* Name;
+    int Lines;  // as the whole address wraps at the field's width
+    const char* Address;
+};
+
+void PrintTo(const TAddressCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+using OwnFleetAddressTest = TPaneTest<TAddressCase>;
+
+// Up to two lines the address shows whole; a longer one shows what its two
+// lines hold and ends in "...", all of it within the field.
+TEST_P(OwnFleetAddressTest, ShowsTwoLinesAtMostAndMarksACut)
+{
+    const TAddressCase& row = GetParam();
+    const QString address = QString::fromUtf8(row.Address);
+    TOrderDetailPane* pane = FHost.fnShow(pkInProgress, [&address](TOrder& AOrder) {
+        AOrder.FDelvTpCd = QStringLiteral("02");
+        AOrder.FDelvProgStatCd = QStringLiteral("00");
+        AOrder.FDelvAddrRoadNm = address;
+    });
+    ASSERT_TRUE(FHost.fnSave(QStringLiteral("own_fleet_address_%1").arg(QLatin1String(row.Name))));
+    auto* label = pane->fnControl<QLabel>(QStringLiteral("lblAddr_Road"));
+    ASSERT_TRUE(label->isVisible());
+    // Lines of a text word-wrapped in the field, as the label draws it.
+    const QFontMetrics metrics(label->font());
+    const auto height = [&](const QString& AText) {
+        const QRect field(0, 0, label->contentsRect().width(), 1 << 20);
+        return metrics.boundingRect(field, Qt::TextWordWrap, AText).height();
+    };
+    const int oneLine = height(QStringLiteral(" "));
+    const auto lines = [&](const QString& AText) { return (height(AText) + oneLine / 2) / oneLine; };
+    ASSERT_EQ(lines(address), row.Lines) << "the case's premise";
+    EXPECT_LE(label->height(), 43);
+    EXPECT_LE(lines(label->text()), 2) << "the text shown lies in the field's two lines";
+    if (row.Lines <= 2) {
+        EXPECT_EQ(label->text(), address);
+        return;
+    }
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("..."))) << label->text().toStdString();
+    EXPECT_TRUE(address.startsWith(label->text().chopped(3))) << label->text().toStdString();
+}
+
+const TAddressCase cAddressCases[] = {
+    {"OneLine", 1, "서울특별시 중구 세종대로 110"},
+    {"TwoLines", 2, "서울특별시 종로구 세종대로 175 세종문화회관 별관 2층"},
+    {"FourLines", 4,
+     "경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동 7층 포카니 주문접수팀 사무실 옆 회의실 앞 "
+     "복도 끝 택배 보관함 세 번째 칸"},
+};
+INSTANTIATE_TEST_SUITE_P(InProgress, OwnFleetAddressTest, ::testing::ValuesIn(cAddressCases),
+                         fnCaseName<TAddressCase>);
+
 } // namespace
