@@ -58,13 +58,34 @@ TScrollButtonsState fnScrollBoxButtons(int32_t height, int32_t range, int32_t po
     return {position > 0, position < range - height};
 }
 
+TScrollButtonsState fnGridScrollButtons(int32_t height, const QList<int32_t>& rowHeights, int32_t firstRow)
+{
+    int64_t total = 0;
+    for (const int32_t rowHeight : rowHeights)
+        total += std::max(rowHeight, 0);
+    if (height >= total)
+        return {};
+    // The whole rows that fit counted from the last one up: the last page.
+    const int32_t rowCount = int32_t(rowHeights.size());
+    int32_t lastPageRows = 0;
+    int64_t used = 0;
+    while (lastPageRows < rowCount) {
+        used += std::max(rowHeights.at(rowCount - 1 - lastPageRows), 0);
+        if (used > height)
+            break;
+        ++lastPageRows;
+    }
+    // A last row higher than the grid is a page of its own.
+    lastPageRows = std::max(lastPageRows, std::min(rowCount, 1));
+    return {firstRow > 0, firstRow < rowCount - lastPageRows};
+}
+
 TScrollButtonsState fnGridScrollButtons(int32_t height, int32_t rowHeight, int32_t rowCount, int32_t firstRow)
 {
     // A grid without a row height has no pages to scroll through.
-    if (rowHeight <= 0 || int64_t(height) >= int64_t(rowHeight) * rowCount)
+    if (rowHeight <= 0)
         return {};
-    const int32_t visibleRows = height / rowHeight;
-    return {firstRow > 0, firstRow < rowCount - visibleRows};
+    return fnGridScrollButtons(height, QList<int32_t>(std::max(rowCount, 0), rowHeight), firstRow);
 }
 
 QString fnEllipsisText(const QString& text, int32_t clientWidth, int32_t lineCount, const TTextWidthFunc& widthOf)
@@ -84,6 +105,23 @@ QString fnEllipsisText(const QString& text, int32_t clientWidth, int32_t lineCou
         lines.last() = last + cEllipsis;
     }
     return lines.join(QString());
+}
+
+QString fnEllipsisWrappedText(const QString& text, int32_t clientWidth, int32_t lineCount,
+                              const TTextWidthFunc& widthOf, const TTextFitsFunc& fits)
+{
+    const QString filled = fnEllipsisText(text, clientWidth, lineCount, widthOf);
+    if (fits(filled))
+        return filled;
+    QString kept = filled == text || !filled.endsWith(cEllipsis) ? filled : filled.chopped(cEllipsis.size());
+    while (!kept.isEmpty()) {
+        kept.chop(1);
+        while (!kept.isEmpty() && kept.back().isSpace())
+            kept.chop(1);
+        if (!kept.isEmpty() && fits(kept + cEllipsis))
+            return kept + cEllipsis;
+    }
+    return cEllipsis;
 }
 
 QString fnBuiltInFontName(const QString& familyName)

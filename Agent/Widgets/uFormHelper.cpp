@@ -249,10 +249,17 @@ void prSetGridScrollButtons(QTableView* grid, QAbstractButton* upImage, QAbstrac
 {
     if (!grid || !upImage || !downImage)
         return;
+    prShowScrollButtons(fnGridScrollState(grid), upImage, downImage);
+}
+
+TScrollButtonsState fnGridScrollState(const QTableView* grid)
+{
     const int32_t rowCount = grid->model() ? grid->model()->rowCount() : 0;
-    prShowScrollButtons(fnGridScrollButtons(grid->viewport()->height(), grid->verticalHeader()->defaultSectionSize(),
-                                            rowCount, fnFirstWholeRow(grid)),
-                        upImage, downImage);
+    QList<int32_t> rowHeights;
+    rowHeights.reserve(rowCount);
+    for (int32_t row = 0; row < rowCount; ++row)
+        rowHeights << grid->rowHeight(row);
+    return fnGridScrollButtons(grid->viewport()->height(), rowHeights, fnFirstWholeRow(grid));
 }
 
 int32_t fnTextFitsStaticText(const QLabel* staticText)
@@ -282,9 +289,15 @@ void prEllipsisStaticText(QLabel* label)
 {
     const QFontMetrics metrics(label->font());
     const auto widthOf = [&](const QString& text) { return fnTextWidth(metrics, text); };
-    const int32_t lineHeight = std::max(1, metrics.height());
-    label->setText(fnEllipsisText(label->text(), label->contentsRect().width(),
-                                  label->contentsRect().height() / lineHeight, widthOf));
+    const int32_t lineCount = label->contentsRect().height() / std::max(1, metrics.height());
+    // The lines the label draws: its text wrapped at word boundaries, each
+    // line as high as one line alone.
+    const int32_t oneLine = std::max(1, fnWrappedTextHeight(label, QStringLiteral(" ")));
+    const auto fits = [&](const QString& text) {
+        return (fnWrappedTextHeight(label, text) + oneLine / 2) / oneLine <= std::max(lineCount, 1);
+    };
+    label->setText(
+        fnEllipsisWrappedText(label->text(), label->contentsRect().width(), lineCount, widthOf, fits));
 }
 
 bool fnOpenUrl(const QString& url)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "Agent/Common/uWindowLayout.h"
+
 class QAbstractButton;
 class QDir;
 class QFont;
@@ -48,6 +50,9 @@ void prSaveFormPosition(const QWidget* form);
 // the list can still scroll up or down.
 void prSetScrollBoxButtons(QScrollArea* box, QAbstractButton* upImage, QAbstractButton* downImage);
 void prSetGridScrollButtons(QTableView* grid, QAbstractButton* upImage, QAbstractButton* downImage);
+// Whether the grid can still scroll up or down, from the heights its rows
+// have and its first row shown whole: the state both buttons follow.
+TScrollButtonsState fnGridScrollState(const QTableView* grid);
 
 // Height in pixels of the text (a blank when empty) word-wrapped to the
 // static text's width.

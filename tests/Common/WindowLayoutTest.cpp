@@ -48,6 +48,40 @@ TEST(WindowLayout, EllipsisFillsTheLinesAndMarksTheCut)
         EXPECT_EQ(fnEllipsisText(c.text, c.width, c.lines, fnFixedWidth), c.expected) << c.name;
 }
 
+// Lines of a text wrapped at word boundaries into lines of `width`
+// characters; a longer word takes a line of its own.
+int32_t fnWordWrappedLines(const QString& text, int32_t width)
+{
+    int32_t lines = 0;
+    int32_t used = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (lines > 0 && used + 1 + word.size() <= width) {
+            used += 1 + int32_t(word.size());
+            continue;
+        }
+        ++lines;
+        used = int32_t(word.size());
+    }
+    return std::max(lines, 1);
+}
+
+TEST(WindowLayout, EllipsisOfWrappedTextKeepsWhatTheWordWrappedLinesHold)
+{
+    // Five characters a line, two lines.
+    const auto fits = [](const QString& text) { return fnWordWrappedLines(text, 5) <= 2; };
+    struct TCase { const char* name; QString text; QString expected; };
+    const std::vector<TCase> cases{
+        {"fits whole", QStringLiteral("ab cde"), QStringLiteral("ab cde")},
+        {"fits by characters, not by words", QStringLiteral("ab cde fg"), QStringLiteral("ab cde...")},
+        {"the characters' cut falls inside a word", QStringLiteral("ab cde fgh ijk lmn"),
+         QStringLiteral("ab cde...")},
+        {"the characters' cut already fits", QStringLiteral("abcd efgh ijkl mnop"),
+         QStringLiteral("abcd ef...")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnEllipsisWrappedText(c.text, 50, 2, fnFixedWidth, fits), c.expected) << c.name;
+}
+
 TEST(WindowLayout, BuiltInFontNames)
 {
     gBuiltInFontLoaded = true;
@@ -172,4 +206,33 @@ TEST(WindowLayout, GridScrollButtonsFollowTheFirstRow)
     };
     for (const auto& c : cases)
         EXPECT_EQ(fnGridScrollButtons(c.height, c.rowHeight, c.rowCount, c.firstRow), c.expected) << c.name;
+}
+
+TEST(WindowLayout, GridScrollButtonsCountRowsAtTheirHeights)
+{
+    // Eight rows in 250 pixels, three of them wrapped: 30 30 60 30 30 90 30 60
+    // pixels, 360 in all, where eight rows of 30 would fit. From the end
+    // 60 + 30 + 90 + 30 + 30 fit whole (240), one more row does not: the
+    // last page starts at row 3.
+    const QList<int32_t> wrapped{30, 30, 60, 30, 30, 90, 30, 60};
+    struct TCase
+    {
+        const char* name;
+        int32_t height;
+        QList<int32_t> rowHeights;
+        int32_t firstRow;
+        TScrollButtonsState expected;
+    };
+    const std::vector<TCase> cases{
+        {"more lines than rows would fit at the default height", 250, wrapped, 0, {false, true}},
+        {"before the last page", 250, wrapped, 2, {true, true}},
+        {"last page", 250, wrapped, 3, {true, false}},
+        {"every row fits exactly", 360, wrapped, 0, {false, false}},
+        {"one pixel short", 359, wrapped, 0, {false, true}},
+        {"one row higher than the grid", 50, {30, 90}, 0, {false, true}},
+        {"the high last row alone does not fit", 50, {30, 90}, 1, {true, false}},
+        {"no rows", 250, {}, 0, {false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fnGridScrollButtons(c.height, c.rowHeights, c.firstRow), c.expected) << c.name;
 }

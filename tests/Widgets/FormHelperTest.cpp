@@ -276,6 +276,38 @@ TEST(FormHelper, EllipsisKeepsTheTextInsideTheLabel)
     EXPECT_LE(metrics.horizontalAdvance(label.text()), label.contentsRect().width());
 }
 
+// A word-wrapping label two lines high: the characters that two lines
+// would hold wrap onto three at word boundaries, so the cut goes further
+// back and the "..." stays in the second line.
+TEST(FormHelper, EllipsisOfAWrappingLabelStaysInItsLines)
+{
+    QLabel label;
+    label.setFont(fnMonoFont());
+    label.setWordWrap(true);
+    label.setContentsMargins(0, 0, 0, 0);
+    const QFontMetrics metrics(label.font());
+    label.resize(metrics.horizontalAdvance(QStringLiteral("0123456789")) + 2, metrics.height() * 2 + 2);
+    const auto lines = [&](const QString& AText) {
+        const QRect box(0, 0, label.contentsRect().width(), 1 << 20);
+        return metrics.boundingRect(box, Qt::TextWordWrap, AText).height() /
+               metrics.boundingRect(box, Qt::TextWordWrap, QStringLiteral(" ")).height();
+    };
+
+    // Filled character by character the first line ends inside "hij",
+    // which moves whole to the second line and pushes the rest, "..." with
+    // it, to a third.
+    const QString text = QStringLiteral("abcdefg hij klmnopq rst");
+    label.setText(text);
+    prEllipsisStaticText(&label);
+    EXPECT_EQ(lines(label.text()), 2) << label.text().toStdString();
+    EXPECT_TRUE(label.text().endsWith(QStringLiteral("..."))) << label.text().toStdString();
+    EXPECT_TRUE(text.startsWith(label.text().chopped(3))) << label.text().toStdString();
+
+    label.setText(QStringLiteral("abcdefg hij"));
+    prEllipsisStaticText(&label);
+    EXPECT_EQ(label.text(), QStringLiteral("abcdefg hij")) << "two lines fit whole";
+}
+
 TEST(FormHelper, BuiltInFontPrefix)
 {
     QFont font(QStringLiteral("Noto Sans KR"));

@@ -45,7 +45,6 @@ TOrderDetailOptions fnFinishDetailOptions()
     options.FinishDates = true;
     options.CancelReason = true;
     options.ScrollStep = TfrmOnFinish::cMenuScrollStep;
-    options.BoldMenuNames = true;
     return options;
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -120,7 +121,12 @@ TImage* fnImage(QWidget* AParent, const QString& AName, const QString& APicture)
 
 int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, int32_t AFontHeight, bool ABold)
 {
-    const QFontMetrics metrics(fnPaneFont(ABold, std::abs(AFontHeight)));
+    return fnGetTextLineCount(AWidth, AText, fnPaneFont(ABold, std::abs(AFontHeight)));
+}
+
+int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, const QFont& AFont)
+{
+    const QFontMetrics metrics(AFont);
     const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, AWidth), 1 << 20), Qt::TextWordWrap, AText);
     const int32_t height = std::max(24, needed.height());
     return (height + 23) / 24;
@@ -692,6 +698,11 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         item->setTextAlignment(AAlignment | Qt::AlignVCenter);
         grdMenuList->setItem(ARow, AColumn, item);
     };
+    // An item view keeps the style's focus margin and one pixel clear on
+    // each side of a cell's text.
+    const int textMargin =
+        grdMenuList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdMenuList) + 1;
+    const int nameWidth = grdMenuList->columnWidth(0) - 2 * textMargin;
     int row = grdMenuList->rowCount() - 1;
     bool first = true;
     for (const TMenuGridLine& line : ALines) {
@@ -703,8 +714,9 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         cell(row, 1, line.Qty, Qt::AlignHCenter);
         cell(row, 2, line.Amt, Qt::AlignRight);
         cell(row, 3, line.MenuId, Qt::AlignLeft);
-        grdMenuList->setRowHeight(row, defaultHeight * fnGetTextLineCount(grdMenuList->columnWidth(0) - 2, line.Name,
-                                                                          -16, FOptions.BoldMenuNames));
+        // Counted in the face the cell draws, which stands in for the
+        // medium one, at the width the cell wraps the name at.
+        grdMenuList->setRowHeight(row, defaultHeight * fnGetTextLineCount(nameWidth, line.Name, cellFont));
         const int optionWidth =
             grdMenuList->columnWidth(0) + grdMenuList->columnWidth(1) + grdMenuList->columnWidth(2) + 38;
         for (const QString& option : line.Options) {
@@ -731,9 +743,7 @@ void TOrderDetailPane::prScrollMenu(bool ADown)
 
 void TOrderDetailPane::prSetScrollImages()
 {
-    const TScrollButtonsState state =
-        fnGridScrollButtons(grdMenuList->viewport()->height(), grdMenuList->verticalHeader()->defaultSectionSize(),
-                            grdMenuList->rowCount(), grdMenuList->verticalScrollBar()->value());
+    const TScrollButtonsState state = fnGridScrollState(grdMenuList);
     btnMenuUp->setEnabled(state.FUpEnabled);
     btnMenuDown->setEnabled(state.FDownEnabled);
 }

@@ -24,8 +24,6 @@ struct TOrderDetailOptions
     bool CancelReason = false;
     // Rows the scroll buttons move the menu grid by.
     int32_t ScrollStep = 8;
-    // Menu names measured and drawn in the bold face.
-    bool BoldMenuNames = false;
     // Widths of the menu grid's name, quantity and amount columns, and the
     // widest regular-customer text: the tabs' pane is narrower than the
     // search tab's detail window.

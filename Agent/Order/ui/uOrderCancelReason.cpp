@@ -421,9 +421,7 @@ void TfrmOrderCancelReason::prToggleSoldOutRow(int ARow)
 
 void TfrmOrderCancelReason::prSetScrollButtons()
 {
-    const TScrollButtonsState state =
-        fnGridScrollButtons(grdSoldoutList->viewport()->height(), cSoldOutRowHeight, grdSoldoutList->rowCount(),
-                            grdSoldoutList->verticalScrollBar()->value());
+    const TScrollButtonsState state = fnGridScrollState(grdSoldoutList);
     btnSoldOutUp->setEnabled(state.FUpEnabled);
     btnSoldOutDown->setEnabled(state.FDownEnabled);
 }

@@ -68,22 +68,7 @@ protected:
             }
         });
         FBoard.prPublish();
-        if (ACase.Finished) {
-            TOnFinishServices services = fnDefaultOnFinishServices();
-            services.Orders = FBoard.fnServices();
-            auto* tab = new TfrmOnFinish(&FWindow, services);
-            tab->setGeometry(0, 0, cTabWidth, cTabHeight);
-            FWindow.show();
-            tab->RefreshOrder();
-            tab->fnOrderList()->SetSelectOrder(QStringLiteral("L1"));
-            return tab->fnDetailPane();
-        }
-        auto* tab = new TfrmOnProgress(&FWindow, FBoard.fnServices());
-        tab->setGeometry(0, 0, cTabWidth, cTabHeight);
-        FWindow.show();
-        tab->RefreshOrder();
-        tab->SetFocusOrder(QStringLiteral("L1"));
-        return tab->fnDetailPane();
+        return fnShowInTab(&FWindow, FBoard, ACase.Finished, QStringLiteral("L1"));
     }
 
     TFakeClock FClock{fnTabsNow()};

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "Agent/Main/tabs/uOnFinish.h"
+#include "Agent/Main/tabs/uOnProgress.h"
+#include "Agent/Main/tabs/uOrderList.h"
 #include "Platform/Messages.h"
 #include "tests/support/WidgetTestSupport.h"
 
@@ -105,6 +108,26 @@ void TOrderBoard::prPublish()
 void prPostOrderMessage(QObject* AReceiver, int AMsg, const QString& AOrdNo)
 {
     fnPostMessage(AReceiver, AMsg, 0, 0, fnMakePayload(AOrdNo));
+}
+
+TOrderDetailPane* fnShowInTab(QWidget* AWindow, TOrderBoard& ABoard, bool AFinished, const QString& AOrdNo)
+{
+    if (AFinished) {
+        TOnFinishServices services = fnDefaultOnFinishServices();
+        services.Orders = ABoard.fnServices();
+        auto* tab = new TfrmOnFinish(AWindow, services);
+        tab->setGeometry(AWindow->rect());
+        AWindow->show();
+        tab->RefreshOrder();
+        tab->fnOrderList()->SetSelectOrder(AOrdNo);
+        return tab->fnDetailPane();
+    }
+    auto* tab = new TfrmOnProgress(AWindow, ABoard.fnServices());
+    tab->setGeometry(AWindow->rect());
+    AWindow->show();
+    tab->RefreshOrder();
+    tab->SetFocusOrder(AOrdNo);
+    return tab->fnDetailPane();
 }
 
 bool fnSaveSettled(QWidget* AWindow, const QString& AName)

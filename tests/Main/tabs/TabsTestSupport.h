@@ -14,6 +14,7 @@
 #include "tests/support/ClockFake.h"
 
 class QWidget;
+class TOrderDetailPane;
 
 // The moment every test of the tabs starts at (local time).
 QDateTime fnTabsNow();
@@ -56,6 +57,10 @@ private:
     std::unique_ptr<TOrderStore> FStore;
     std::map<QString, std::unique_ptr<TOrder>> FListed;
 };
+
+// Shows the board's order in a new in-progress or finished tab that fills
+// the window, and returns the tab's detail pane.
+TOrderDetailPane* fnShowInTab(QWidget* AWindow, TOrderBoard& ABoard, bool AFinished, const QString& AOrdNo);
 
 // Saves the window's picture once what changed is laid out, as the event
 // loop does before it paints.
