@@ -226,12 +226,13 @@ namespace {
 
 constexpr int cNewFileDigits = 8;
 const QString cNewFileEnding = QStringLiteral(".new");
+const QString cLinkEnding = QStringLiteral(".link");
 
-// "<name>.<8 hex digits>.new", the new file of a write of the name.
-bool fnIsNewFileOf(const QString& entry, const QString& name)
+// "<name>.<8 hex digits><ending>", a sibling of the name made by fnRandomSibling.
+bool fnIsSiblingOf(const QString& entry, const QString& name, const QString& ending)
 {
-    if (entry.size() != name.size() + 1 + cNewFileDigits + cNewFileEnding.size() || !entry.startsWith(name) ||
-        entry[name.size()] != QLatin1Char('.') || !entry.endsWith(cNewFileEnding))
+    if (entry.size() != name.size() + 1 + cNewFileDigits + ending.size() || !entry.startsWith(name) ||
+        entry[name.size()] != QLatin1Char('.') || !entry.endsWith(ending))
         return false;
     for (const QChar digit : QStringView(entry).mid(name.size() + 1, cNewFileDigits)) {
         const bool decimal = digit >= QLatin1Char('0') && digit <= QLatin1Char('9');
@@ -259,7 +260,7 @@ void prRemoveLeftNewFiles(const QString& path)
     const QStringList entries =
         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (!fnIsNewFileOf(entry, name))
+        if (!fnIsSiblingOf(entry, name, cNewFileEnding))
             continue;
         // Every writer holds its new file locked until the rename: one that
         // can be locked is one whose writer has gone.
@@ -275,6 +276,18 @@ void prRemoveLeftNewFiles(const QString& path)
             named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlink(native.constData());
         ::close(fd);
+    }
+}
+
+void prRemoveLeftLinkNames(const QString& path)
+{
+    const QString folder = fnFolderOf(path);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (fnIsSiblingOf(entry, name, cLinkEnding))
+            ::unlink(fnNative(folder + QLatin1Char('/') + entry).constData());
     }
 }
 
@@ -369,12 +382,15 @@ TFileResult fnMoveFileNoReplace(const QString& from, const QString& to)
 
 TFileResult fnLinkFileReplace(const QString& from, const QString& to)
 {
-    const QString temporary = fnRandomSibling(to, QStringLiteral(".link"));
+    const QString temporary = fnRandomSibling(to, cLinkEnding);
     if (::link(fnNative(from).constData(), fnNative(temporary).constData()) != 0)
         return TFileResult::fnError("link", from, errno);
     const TFileResult replaced = fnReplaceFile(temporary, to);
-    if (!replaced)
-        ::unlink(fnNative(temporary).constData());
+    // Where the target already names the same file the rename does nothing
+    // and succeeds: the second name would stay, and once the target is
+    // replaced it would be the last name of the old bytes. After a rename
+    // that moved it the name is gone already.
+    ::unlink(fnNative(temporary).constData());
     return replaced;
 }
 
