@@ -229,12 +229,12 @@ const QString cNewFileEnding = QStringLiteral(".new");
 const QString cLinkEnding = QStringLiteral(".link");
 
 // "<name>.<8 hex digits><ending>", a sibling of the name made by fnRandomSibling.
-bool fnIsSiblingOf(const QString& entry, const QString& name, const QString& ending)
+bool fnIsSiblingOf(QStringView entry, QStringView name, const QString& ending)
 {
     if (entry.size() != name.size() + 1 + cNewFileDigits + ending.size() || !entry.startsWith(name) ||
         entry[name.size()] != QLatin1Char('.') || !entry.endsWith(ending))
         return false;
-    for (const QChar digit : QStringView(entry).mid(name.size() + 1, cNewFileDigits)) {
+    for (const QChar digit : entry.mid(name.size() + 1, cNewFileDigits)) {
         const bool decimal = digit >= QLatin1Char('0') && digit <= QLatin1Char('9');
         if (!decimal && !(digit >= QLatin1Char('a') && digit <= QLatin1Char('f')))
             return false;
@@ -251,20 +251,27 @@ QString fnRandomSibling(const QString& path, const QString& ending)
            ending;
 }
 
+// The siblings of the path with the ending that are in its folder, as native paths.
+QList<QByteArray> fnSiblingsOf(const QString& path, const QString& ending)
+{
+    const QString folder = fnFolderOf(path);
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    QList<QByteArray> siblings;
+    for (const QString& entry :
+         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fnIsSiblingOf(entry, name, ending))
+            siblings.append(fnNative(folder + QLatin1Char('/') + entry));
+    }
+    return siblings;
+}
+
 }  // namespace
 
 void prRemoveLeftNewFiles(const QString& path)
 {
-    const QString folder = fnFolderOf(path);
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (!fnIsSiblingOf(entry, name, cNewFileEnding))
-            continue;
+    for (const QByteArray& native : fnSiblingsOf(path, cNewFileEnding)) {
         // Every writer holds its new file locked until the rename: one that
         // can be locked is one whose writer has gone.
-        const QByteArray native = fnNative(folder + QLatin1Char('/') + entry);
         const int fd =
             fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
         if (fd < 0)
@@ -281,14 +288,8 @@ void prRemoveLeftNewFiles(const QString& path)
 
 void prRemoveLeftLinkNames(const QString& path)
 {
-    const QString folder = fnFolderOf(path);
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (fnIsSiblingOf(entry, name, cLinkEnding))
-            ::unlink(fnNative(folder + QLatin1Char('/') + entry).constData());
-    }
+    for (const QByteArray& native : fnSiblingsOf(path, cLinkEnding))
+        ::unlink(native.constData());
 }
 
 TFileResult fnWriteWholeFile(const QString& requested, const QByteArray& bytes, int mode)
