@@ -254,7 +254,8 @@ TEST(WholeFile, WritersOfOneFileAtOnceLeaveEachOthersNewFilesAlone)
 
 // A second name for a file's bytes in place of a target: the target is
 // replaced, the source keeps its name, and both names outlive the other's
-// replacement. A failed one leaves the target as it was and nothing beside.
+// replacement. A failed one leaves the target as it was and nothing beside,
+// and so does one onto a name of the same file.
 TEST(WholeFile, ALinkReplacesTheTargetWithTheSameBytesOrLeavesItWhole)
 {
     TTestDir dir;
@@ -277,23 +278,14 @@ TEST(WholeFile, ALinkReplacesTheTargetWithTheSameBytesOrLeavesItWhole)
         EXPECT_EQ(fnLinkFileReplace(source, target).FErrno, EIO);
     }
     EXPECT_EQ(fnRead(target), QByteArray("current\n"));
-    EXPECT_EQ(QDir(dir.fnPath()).entryList(QDir::Files, QDir::Name),
-              QStringList({QStringLiteral("backup"), QStringLiteral("backup.previous")}));
-}
 
-// A target that already names the source's file, as after a linked
-// replacement whose next step failed: renaming onto it changes nothing, and
-// the second name made for the rename must not stay behind holding bytes
-// that outlive both.
-TEST(WholeFile, ALinkOntoANameOfTheSameFileLeavesNoSecondName)
-{
-    TTestDir dir;
-    const QString source = dir.fnFile(QStringLiteral("backup"));
-    const QString target = dir.fnFile(QStringLiteral("backup.previous"));
-    ASSERT_TRUE(fnWrite(source, QByteArray("current\n")));
+    // A target that already names the source's file, as after a linked
+    // replacement whose next step failed: renaming onto it changes nothing,
+    // and the second name made for the rename must not stay behind holding
+    // bytes that outlive both.
     ASSERT_TRUE(fnLinkFileReplace(source, target));
     ASSERT_TRUE(fnLinkFileReplace(source, target));
-    EXPECT_EQ(fnRead(target), QByteArray("current\n"));
+    EXPECT_EQ(fnRead(target), QByteArray("next\n"));
     EXPECT_EQ(QDir(dir.fnPath()).entryList(QDir::Files, QDir::Name),
               QStringList({QStringLiteral("backup"), QStringLiteral("backup.previous")}));
 }
