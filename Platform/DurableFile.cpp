@@ -226,14 +226,15 @@ namespace {
 
 constexpr int cNewFileDigits = 8;
 const QString cNewFileEnding = QStringLiteral(".new");
+const QString cLinkEnding = QStringLiteral(".link");
 
-// "<name>.<8 hex digits>.new", the new file of a write of the name.
-bool fnIsNewFileOf(const QString& entry, const QString& name)
+// "<name>.<8 hex digits><ending>", a sibling of the name made by fnRandomSibling.
+bool fnIsSiblingOf(QStringView entry, QStringView name, const QString& ending)
 {
-    if (entry.size() != name.size() + 1 + cNewFileDigits + cNewFileEnding.size() || !entry.startsWith(name) ||
-        entry[name.size()] != QLatin1Char('.') || !entry.endsWith(cNewFileEnding))
+    if (entry.size() != name.size() + 1 + cNewFileDigits + ending.size() || !entry.startsWith(name) ||
+        entry[name.size()] != QLatin1Char('.') || !entry.endsWith(ending))
         return false;
-    for (const QChar digit : QStringView(entry).mid(name.size() + 1, cNewFileDigits)) {
+    for (const QChar digit : entry.mid(name.size() + 1, cNewFileDigits)) {
         const bool decimal = digit >= QLatin1Char('0') && digit <= QLatin1Char('9');
         if (!decimal && !(digit >= QLatin1Char('a') && digit <= QLatin1Char('f')))
             return false;
@@ -250,20 +251,27 @@ QString fnRandomSibling(const QString& path, const QString& ending)
            ending;
 }
 
+// The siblings of the path with the ending that are in its folder, as native paths.
+QList<QByteArray> fnSiblingsOf(const QString& path, const QString& ending)
+{
+    const QString folder = fnFolderOf(path);
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    QList<QByteArray> siblings;
+    for (const QString& entry :
+         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fnIsSiblingOf(entry, name, ending))
+            siblings.append(fnNative(folder + QLatin1Char('/') + entry));
+    }
+    return siblings;
+}
+
 }  // namespace
 
 void prRemoveLeftNewFiles(const QString& path)
 {
-    const QString folder = fnFolderOf(path);
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (!fnIsNewFileOf(entry, name))
-            continue;
+    for (const QByteArray& native : fnSiblingsOf(path, cNewFileEnding)) {
         // Every writer holds its new file locked until the rename: one that
         // can be locked is one whose writer has gone.
-        const QByteArray native = fnNative(folder + QLatin1Char('/') + entry);
         const int fd =
             fnRetry([&] { return ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
         if (fd < 0)
@@ -276,6 +284,12 @@ void prRemoveLeftNewFiles(const QString& path)
             ::unlink(native.constData());
         ::close(fd);
     }
+}
+
+void prRemoveLeftLinkNames(const QString& path)
+{
+    for (const QByteArray& native : fnSiblingsOf(path, cLinkEnding))
+        ::unlink(native.constData());
 }
 
 TFileResult fnWriteWholeFile(const QString& requested, const QByteArray& bytes, int mode)
@@ -369,12 +383,15 @@ TFileResult fnMoveFileNoReplace(const QString& from, const QString& to)
 
 TFileResult fnLinkFileReplace(const QString& from, const QString& to)
 {
-    const QString temporary = fnRandomSibling(to, QStringLiteral(".link"));
+    const QString temporary = fnRandomSibling(to, cLinkEnding);
     if (::link(fnNative(from).constData(), fnNative(temporary).constData()) != 0)
         return TFileResult::fnError("link", from, errno);
     const TFileResult replaced = fnReplaceFile(temporary, to);
-    if (!replaced)
-        ::unlink(fnNative(temporary).constData());
+    // Where the target already names the same file the rename does nothing
+    // and succeeds: the second name would stay, and once the target is
+    // replaced it would be the last name of the old bytes. After a rename
+    // that moved it the name is gone already.
+    ::unlink(fnNative(temporary).constData());
     return replaced;
 }
 

@@ -91,8 +91,15 @@ TFileResult fnMoveFileNoReplace(const QString& from, const QString& to);
 // Gives the bytes of an existing file a second name in place of the target
 // (replacing it), without copying them, then flushes the target's folder. The
 // file must never be written in place afterwards: both names share the bytes.
-// Fails (the target untouched) where the file system has no such names.
+// Fails (the target untouched) where the file system has no such names. The
+// second name is made beside the target ("<name>.<8 hex digits>.link") and
+// renamed over it.
 TFileResult fnLinkFileReplace(const QString& from, const QString& to);
+// Removes the second names that linked replacements of the file cut short
+// left beside it (see fnLinkFileReplace). Nothing tells a name still in use
+// from a left one: only for a caller that knows no replacement of the file
+// runs meanwhile, as the holder of the lock of the file's owner.
+void prRemoveLeftLinkNames(const QString& path);
 // Opens an existing file for writing, flushes it and closes it.
 TFileResult fnFlushFile(const QString& path);
 // Reads a whole file; a missing file is ENOENT.

@@ -10,7 +10,7 @@
 
 #include "CrashHarness.h"
 
-// MealTicketCrashSweep <child program> [random kills] [seed] [workload: work, rows, cancel or download]
+// MealTicketCrashSweep <child program> [random kills] [seed] [workload: work, rows, cancel, download or publish]
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -40,5 +40,5 @@ int main(int argc, char** argv)
     for (const QString& report : tally.FReports)
         std::fprintf(stderr, "%s\n", report.toUtf8().constData());
     std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
-    return tally.FLost + tally.FDoubled + tally.FFaultSuccess == 0 ? 0 : 1;
+    return tally.FLost + tally.FDoubled + tally.FFaultSuccess + tally.FLeftovers == 0 ? 0 : 1;
 }

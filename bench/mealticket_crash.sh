@@ -2,11 +2,12 @@
 # Crash sweep of the meal-ticket store: every chosen kill point (each with a
 # killed recovery after it), an I/O fault at each write and sync, and random
 # kills whose seed goes to standard error. Prints one line:
-#   kill points N (chosen C, random R), I/O faults F, lost L, doubled D, unusable U
+#   kill points N (chosen C, random R), I/O faults F, lost L, doubled D, unusable U, leftovers O
 # Usage: bench/mealticket_crash.sh [build dir] [random kills] [seed] [workload]
 # The workload is the child's task: work (the recovery layer, the default),
-# rows (the agent's scan routines), cancel (their same-day cancels) or
-# download (a long downloaded list stored in parts).
+# rows (the agent's scan routines), cancel (their same-day cancels),
+# download (a long downloaded list stored in parts) or publish (a list stored
+# with a full journal while a second thread scans: the drafted publication).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${1:-$ROOT/build/bench}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test tree like scripts/test.sh and kills the meal-ticket store's
 # workloads at every one of their points (the suite takes a fixed subset):
-# the recovery layer, the scan routines, the same-day cancels and a long
-# downloaded list.
+# the recovery layer, the scan routines, the same-day cancels, a long
+# downloaded list and a list stored with a full journal while scans go on.
 # Takes about as long as the rest of the suite together.
 # Usage: scripts/crash-sweep.sh [test name pattern], e.g. CrashHarnessCancel
 # for the cancels alone.

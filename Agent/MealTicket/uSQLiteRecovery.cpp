@@ -168,18 +168,26 @@ TRecoveryResult RecoveryPhase(const QString& phase)
 TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
     const QString temporary = path + QLatin1Char('.') + NewRecoveryToken() + QStringLiteral(".tmp");
+    TFileResult written;
     {
         TDurableFile file;
         if (TFileResult created = file.fnCreateExclusive(temporary); !created)
             return TRecoveryResult::fnFrom(created);
-        if (TFileResult written = file.fnWriteFully(bytes, 0); !written)
-            return TRecoveryResult::fnFrom(written);
-        if (TFileResult synced = file.fnSync(); !synced)
-            return TRecoveryResult::fnFrom(synced);
+        written = file.fnWriteFully(bytes, 0);
+        if (written)
+            written = file.fnSync();
     }
-    if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("file-flushed")); !phase)
-        return phase;
-    return TRecoveryResult::fnFrom(fnReplaceFile(temporary, path));
+    TRecoveryResult result = TRecoveryResult::fnFrom(written);
+    if (result)
+        result = RecoveryPhase(QStringLiteral("file-flushed"));
+    if (result)
+        result = TRecoveryResult::fnFrom(fnReplaceFile(temporary, path));
+    // On a full disk the temporary holds what was written until it filled:
+    // left there, it would keep the disk full. After a rename that held it
+    // is gone already.
+    if (!result)
+        QFile::remove(temporary);
+    return result;
 }
 
 TRecoveryResult WriteTextAtomic(const QString& path, const QString& text)
@@ -249,6 +257,7 @@ TRecoveryResult TSQLiteRecovery::fnOwn(const QStringList& agentSchema)
         return TRecoveryResult::fnRecovery(
             QStringLiteral("Local database is already owned or its directory is unavailable"));
     FAgentSchema = agentSchema;
+    prRemoveLeftLinks();
     return {};
 }
 

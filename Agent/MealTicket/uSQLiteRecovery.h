@@ -298,7 +298,8 @@ public:
 
 protected:
     explicit TSQLiteRecovery(const QString& database);
-    // Takes the lock file and keeps the agent schema; the second half of Create.
+    // Takes the lock file, removes the second names that publications cut
+    // short left and keeps the agent schema; the second half of Create.
     TRecoveryResult fnOwn(const QStringList& agentSchema);
 
     std::recursive_mutex FLock;
@@ -330,6 +331,9 @@ protected:
     // The quick starts are for the object's first Prepare only: a later one
     // follows a failure seen in use and checks everything.
     bool FFirstPrepare = true;
+    // The temporaries left by an earlier run are removed by the first
+    // Prepare that succeeds: before it they may tell it that history existed.
+    bool FTemporariesRemoved = false;
 
 private:
     // What Prepare's history step loaded.
@@ -371,6 +375,13 @@ private:
                                            const QString& headDigest, int64_t headSequence, const char* message);
     bool fnIsBareName(const QString& name, const QString& prefix) const;
     QStringList fnRecoveryTemporaries() const;
+    // Removes the second names that linked replacements of the previous
+    // generation cut short left. Only for the holder of the lock file.
+    void prRemoveLeftLinks();
+    // Removes the temporaries of the recovery files that writes cut short
+    // left, a draft of a publication among them; only while no write or
+    // draft of this object can be under way.
+    void prRemoveLeftTemporaries();
 
     TRecoveryResult fnReplayPendingEntry(TSqliteConnection& connection, const nlohmann::ordered_json& entry);
     TRecoveryResult fnFindPendingLocked(const TPendingKey& key, QString& menuId, bool& found);

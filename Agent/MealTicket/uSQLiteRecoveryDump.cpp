@@ -673,12 +673,13 @@ TRecoveryResult TSQLiteRecovery::FinishPublication(TSqliteConnection& connection
     int64_t headSequence = 0;
     QString headDigest;
     QString token;
-    if (TRecoveryResult head = fnReadHead(connection, headSequence, headDigest); !head)
+    TRecoveryResult head = fnReadHead(connection, headSequence, headDigest);
+    if (head)
+        head = QueryScalar(connection, QStringLiteral("SELECT token FROM __pca_recovery_state WHERE id=1"), token);
+    if (!head) {
+        abandon();
         return head;
-    if (TRecoveryResult read =
-            QueryScalar(connection, QStringLiteral("SELECT token FROM __pca_recovery_state WHERE id=1"), token);
-        !read)
-        return read;
+    }
     if (token != draft.FStateToken)
         return abandon();
     // The protected writes made since the snapshot, chained on after the new

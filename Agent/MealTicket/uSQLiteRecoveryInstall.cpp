@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +90,27 @@ QStringList TSQLiteRecovery::fnRecoveryTemporaries() const
     for (const QString& name : names)
         paths.append(folder.absoluteFilePath(name));
     return paths;
+}
+
+void TSQLiteRecovery::prRemoveLeftLinks()
+{
+    // Once the previous generation is replaced, such a name is the last one
+    // of an old backup or journal.
+    prRemoveLeftLinkNames(FPath + cPreviousBackupSuffix);
+    prRemoveLeftLinkNames(FPath + cPreviousJournalSuffix);
+}
+
+void TSQLiteRecovery::prRemoveLeftTemporaries()
+{
+    // "<file>.<token>.tmp" of the recovery files that are written whole.
+    const QRegularExpression ownTemporary(
+        QStringLiteral("^") + QRegularExpression::escape(fnFileName()) +
+        QStringLiteral("\\.recovery(\\.json|\\.journal|\\.previous\\.json|\\.previous\\.journal|-install\\.json)"
+                       "\\.[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.tmp$"));
+    for (const QString& temporary : fnRecoveryTemporaries()) {
+        if (ownTemporary.match(QFileInfo(temporary).fileName()).hasMatch())
+            QFile::remove(temporary);
+    }
 }
 
 TRecoveryResult TSQLiteRecovery::fnNewQuarantine(QString& folder)

@@ -128,6 +128,9 @@ TRecoveryResult TSQLiteRecovery::Prepare()
     if (!result) {
         FReady = false;
         FJournalSize = -1;
+    } else if (!std::exchange(FTemporariesRemoved, true)) {
+        // Never ready before, the object has no write or draft of its own under way.
+        prRemoveLeftTemporaries();
     }
     return result;
 }

@@ -35,6 +35,7 @@ protected:
         EXPECT_EQ(tally.FUnusable, 0);
         EXPECT_EQ(tally.FFaultSuccess, 0);
         EXPECT_EQ(tally.FPendingLeft, 0);
+        EXPECT_EQ(tally.FLeftovers, 0);
         std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
     }
 
@@ -178,7 +179,7 @@ void prKillInRegions(const QString& workload, const QStringList& regions, int sh
     }
     for (const QString& report : tally.FReports)
         ADD_FAILURE() << report.toStdString();
-    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft, 0);
+    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FPendingLeft + tally.FLeftovers, 0);
     EXPECT_GT(tally.FChosen, 0);
     std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
 }
@@ -229,5 +230,37 @@ TEST_P(CrashHarnessDownloadTest, EveryChosenKillPointKeepsTheUsesAroundTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessDownloadTest, ::testing::Range(0, cRegionShards));
+
+// A list stored with a full journal while a second thread keeps scanning:
+// the suite kills the workload at a fixed few points of the list and its
+// publication; scripts/crash-sweep.sh at every point.
+TEST(CrashHarnessPublishPointsTest, TheListsEndPutsADraftInPlaceWhileScansGoOn)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("publish"));
+    const QStringList points = harness.fnCountPoints().filter(QStringLiteral(" @publish"));
+    // A draft is written before its publication starts and only renamed
+    // into place there, where a whole publication writes its backup and a
+    // journal line is cut to its place first.
+    bool drafted = false;
+    for (qsizetype i = 0; i + 1 < points.size(); ++i)
+        drafted = drafted || (points[i].endsWith(QLatin1String(" phase before-publish @publish")) &&
+                              points[i + 1].contains(QLatin1String(" rename ")));
+    EXPECT_TRUE(drafted);
+    for (const char* kind : {" write  @publish", " phase after-publish @publish", " phase before-db-commit @publish",
+                             " phase after-db-commit @publish"})
+        EXPECT_TRUE(points.join(QLatin1Char('\n')).contains(QLatin1String(kind))) << kind;
+}
+
+class CrashHarnessPublishTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(CrashHarnessPublishTest, EveryChosenKillPointKeepsTheUsesWrittenMeanwhile)
+{
+    prKillInRegions(QStringLiteral("publish"), {QStringLiteral("publish")}, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessPublishTest, ::testing::Range(0, cRegionShards));
 
 }  // namespace

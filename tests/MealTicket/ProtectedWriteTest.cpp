@@ -373,12 +373,6 @@ protected:
         ProtectedWriteTest::SetUp();
         ASSERT_TRUE(FConnection.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL")));
     }
-    void prUse(const QString& key)
-    {
-        TSqliteStatement insert = fnInsert(key, int64_t{1});
-        const TRecoveryResult written = FRecovery->Execute(insert);
-        ASSERT_TRUE(written) << written.fnMessage().toStdString();
-    }
     // Drafts a backup around the writes; the fault hook fails the named step of putting it in place.
     TRecoveryResult fnDraftAroundWrites(const QString& failedStep, bool& done)
     {
@@ -397,16 +391,11 @@ protected:
     // A restart from the files alone, the database rebuilt from backup and journal.
     void prExpectAfterARebuild(const QString& keys)
     {
-        FConnection.prClose();
-        FRecovery.reset();
+        prStop();
         ASSERT_TRUE(QFile::remove(fnDatabase()));
         QFile::remove(fnDatabase() + QStringLiteral("-wal"));
         QFile::remove(fnDatabase() + QStringLiteral("-shm"));
-        FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
-        ASSERT_TRUE(FRecovery->fnOwnLock());
-        const TRecoveryResult prepared = FRecovery->Prepare();
-        ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
-        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+        prStart();
         EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k,'') FROM (SELECT k FROM t ORDER BY k)")), keys);
     }
 };
@@ -438,13 +427,8 @@ TEST_P(DraftPublicationStopTest, AStopWhileTheDraftIsPutInPlaceLosesNoWrite)
     EXPECT_FALSE(fnDraftAroundWrites(QString::fromLatin1(GetParam()), done));
     EXPECT_FALSE(done);
     // The next start sorts the files out, from the database as it stands.
-    FConnection.prClose();
-    FRecovery.reset();
-    FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
-    ASSERT_TRUE(FRecovery->fnOwnLock());
-    const TRecoveryResult prepared = FRecovery->Prepare();
-    ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
-    ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+    prStop();
+    prStart();
     EXPECT_EQ(fnScalar(QStringLiteral("SELECT group_concat(k,'') FROM (SELECT k FROM t ORDER BY k)")),
               QStringLiteral("abcd"));
     prExpectAfterARebuild(QStringLiteral("abcd"));

@@ -41,7 +41,6 @@ struct TAtomicFaultCase
     const char* FName;
     const char* FStep;
     bool FTargetReplaced;
-    bool FTemporaryLeft;
 };
 
 void PrintTo(const TAtomicFaultCase& row, std::ostream* out)
@@ -72,7 +71,7 @@ TEST(RecoveryFilesTest, AnAtomicWriteIsWriteFlushRenameFolderFlush)
     EXPECT_TRUE(fnTemporaries(dir.fnPath()).isEmpty());
 }
 
-TEST_P(AtomicWriteFaultTest, AFailedStepLeavesTheOldTarget)
+TEST_P(AtomicWriteFaultTest, AFailedStepLeavesTheOldTargetAndNoTemporary)
 {
     const QString target = FDir.fnFile(QStringLiteral("pending.json"));
     prWriteFile(target, "old");
@@ -82,17 +81,18 @@ TEST_P(AtomicWriteFaultTest, AFailedStepLeavesTheOldTarget)
     EXPECT_FALSE(result);
     EXPECT_EQ(result.fnCode(), 5);
     EXPECT_EQ(fnReadFile(target), GetParam().FTargetReplaced ? QByteArray("new") : QByteArray("old"));
-    EXPECT_EQ(fnTemporaries(FDir.fnPath()).size(), GetParam().FTemporaryLeft ? 1 : 0);
+    // On a full disk a temporary would hold what was written until it filled.
+    EXPECT_EQ(fnTemporaries(FDir.fnPath()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, AtomicWriteFaultTest,
-    ::testing::Values(TAtomicFaultCase{"Write", "write pending.json.tmp", false, true},
-                      TAtomicFaultCase{"Flush", "fsync pending.json.tmp", false, true},
-                      TAtomicFaultCase{"AfterFlush", "phase file-flushed", false, true},
-                      TAtomicFaultCase{"Rename", "rename pending.json", false, true},
+    ::testing::Values(TAtomicFaultCase{"Write", "write pending.json.tmp", false},
+                      TAtomicFaultCase{"Flush", "fsync pending.json.tmp", false},
+                      TAtomicFaultCase{"AfterFlush", "phase file-flushed", false},
+                      TAtomicFaultCase{"Rename", "rename pending.json", false},
                       // The rename happened; only its flush to disk is in doubt.
-                      TAtomicFaultCase{"FolderFlush", "folder-fsync .", true, false}),
+                      TAtomicFaultCase{"FolderFlush", "folder-fsync .", true}),
     [](const ::testing::TestParamInfo<TAtomicFaultCase>& info) { return std::string(info.param.FName); });
 
 TEST(RecoveryFilesDeathTest, AnEndAfterTheFlushLeavesTheTemporaryAndTheOldTarget)

@@ -30,7 +30,7 @@ TFaultDecision TFaultTrace::fnDecide(TFaultStep step, const QString& detail)
     FSteps.append(text);
     for (TFailure& failure : FFailures) {
         if (text == failure.FStep && --failure.FOccurrence == 0)
-            return {faFail, failure.FErrno};
+            return {failure.FErrno == 0 ? faExit : faFail, failure.FErrno};
     }
     return {};
 }
@@ -62,12 +62,30 @@ void RecoveryTest::SetUp()
         ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), true, creator));
         ASSERT_TRUE(creator.fnExecute(QStringLiteral("CREATE TABLE t(k TEXT PRIMARY KEY, v)")));
     }
+    // A database from before the layer: the start publishes its first backup.
+    prStart();
+}
+
+void RecoveryTest::prStop()
+{
+    FConnection.prClose();
+    FRecovery.reset();
+}
+
+void RecoveryTest::prStart()
+{
     FRecovery = std::make_unique<TRecoveryUnderTest>(fnDatabase());
     ASSERT_TRUE(FRecovery->fnOwnLock());
-    // A database from before the layer: the start publishes its first backup.
     const TRecoveryResult prepared = FRecovery->Prepare();
     ASSERT_TRUE(prepared) << prepared.fnMessage().toStdString();
     ASSERT_TRUE(TSQLiteRecovery::OpenDirect(fnDatabase(), false, FConnection));
+}
+
+void RecoveryTest::prUse(const QString& key)
+{
+    TSqliteStatement insert = fnInsert(key, int64_t{1});
+    const TRecoveryResult written = FRecovery->Execute(insert);
+    ASSERT_TRUE(written) << written.fnMessage().toStdString();
 }
 
 QByteArray RecoveryTest::fnRead(const QString& path) const

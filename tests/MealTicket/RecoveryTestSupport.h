@@ -40,6 +40,8 @@ public:
     // The n-th (1-based) step whose text equals the given one fails with the
     // errno; each call adds one more such failure.
     void prFailAt(const QString& step, int occurrence = 1, int error = 5);
+    // The n-th such step ends the process at once, as a power cut would.
+    void prEndAt(const QString& step, int occurrence = 1) { prFailAt(step, occurrence, 0); }
     QStringList fnSteps() const;
     // Only the steps whose text starts with one of the prefixes.
     QStringList fnSteps(const QStringList& prefixes) const;
@@ -73,6 +75,12 @@ protected:
     QByteArray fnRead(const QString& path) const;
     // Prepares "INSERT INTO t(k,v) VALUES (?,?)" with the two values bound.
     TSqliteStatement fnInsert(const TSqliteValue& key, const TSqliteValue& value);
+    // A protected insert of the key with the value 1, which must succeed.
+    void prUse(const QString& key);
+    // The connection and the object closed, as at the program's end.
+    void prStop();
+    // A new object takes the lock and prepares; the connection opens again.
+    void prStart();
     QString fnScalar(const QString& sql);
     // The backup and journal as loaded from disk.
     void prLoadHistory(TBackupPayload& payload, QString& digest, TJournalLoad& journal);

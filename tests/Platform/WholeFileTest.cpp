@@ -254,7 +254,8 @@ TEST(WholeFile, WritersOfOneFileAtOnceLeaveEachOthersNewFilesAlone)
 
 // A second name for a file's bytes in place of a target: the target is
 // replaced, the source keeps its name, and both names outlive the other's
-// replacement. A failed one leaves the target as it was and nothing beside.
+// replacement. A failed one leaves the target as it was and nothing beside,
+// and so does one onto a name of the same file.
 TEST(WholeFile, ALinkReplacesTheTargetWithTheSameBytesOrLeavesItWhole)
 {
     TTestDir dir;
@@ -277,6 +278,35 @@ TEST(WholeFile, ALinkReplacesTheTargetWithTheSameBytesOrLeavesItWhole)
         EXPECT_EQ(fnLinkFileReplace(source, target).FErrno, EIO);
     }
     EXPECT_EQ(fnRead(target), QByteArray("current\n"));
+
+    // A target that already names the source's file, as after a linked
+    // replacement whose next step failed: renaming onto it changes nothing,
+    // and the second name made for the rename must not stay behind holding
+    // bytes that outlive both.
+    ASSERT_TRUE(fnLinkFileReplace(source, target));
+    ASSERT_TRUE(fnLinkFileReplace(source, target));
+    EXPECT_EQ(fnRead(target), QByteArray("next\n"));
     EXPECT_EQ(QDir(dir.fnPath()).entryList(QDir::Files, QDir::Name),
               QStringList({QStringLiteral("backup"), QStringLiteral("backup.previous")}));
+}
+
+// Names that a linked replacement cut short by a crash left beside its
+// target go, and only those: other names beside it stay.
+TEST(WholeFile, TheLinkNamesACrashLeftGoAndNothingElse)
+{
+    TTestDir dir;
+    const QString target = dir.fnFile(QStringLiteral("backup.previous"));
+    const QStringList kept = {QStringLiteral("backup.previous"),
+                              QStringLiteral("backup.previous.0123abcd.new"),
+                              QStringLiteral("backup.previous.0123abcdx.link"),
+                              QStringLiteral("backup.previous.0123ABCD.link"),
+                              QStringLiteral("other.0123abcd.link")};
+    for (const QString& name : kept)
+        ASSERT_TRUE(fnWrite(dir.fnFile(name), QByteArray("kept\n")));
+    ASSERT_TRUE(fnWrite(dir.fnFile(QStringLiteral("backup.previous.89abcdef.link")), QByteArray("left\n")));
+    ASSERT_TRUE(fnLinkFileReplace(target, dir.fnFile(QStringLiteral("backup.previous.0000ffff.link"))));
+    prRemoveLeftLinkNames(target);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(QDir(dir.fnPath()).entryList(QDir::Files, QDir::Name), expected);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ long gPoint = 0;
 int gErrno = 0;
 // The part of the workload running now, named after each counted point.
 const char* gRegion = "";
+// The points a thread asks with it set are neither counted nor chosen: a
+// second thread of the workload whose progress differs from run to run.
+thread_local bool tUncounted = false;
 
 // Names the points counted while it lives "@<region>".
 class TRegion
@@ -63,6 +67,8 @@ void prSay(const QByteArray& line)
 TFaultDecision fnDecide(TFaultStep step, const QString& detail)
 {
     static const char* const cNames[] = {"write", "fsync", "truncate", "rename", "folder-fsync", "phase"};
+    if (tUncounted)
+        return {};
     const long number = ++gSteps;
     if (gMode == cmCount)
         prSay("point " + QByteArray::number(number) + ' ' + cNames[step] + ' ' +
@@ -318,6 +324,47 @@ int fnDownloadWorkload(const QString& folder)
     return 0;
 }
 
+// A full journal, then a list stored while a second thread keeps scanning:
+// the list's end publishes a full backup from a draft, built while the
+// scans go on and put in place with the uses written meanwhile chained on
+// after it. A few reports whose result texts run past a megabyte fill the
+// journal's 8 MiB quickly; they name a ticket the store does not hold, so
+// that the database and its backups stay small.
+int fnPublishWorkload(const QString& folder)
+{
+    constexpr int cFillingReports = 8;
+    constexpr qsizetype cFillingText = 1100000;
+    constexpr int cMaxScans = 30;
+    TRowsServices services;
+    prStartAgent(folder, services);
+    prScanUse(InsertMealTicket, QStringLiteral("T1"));
+    TMealTicket reported = fnRowsTicket(QStringLiteral("F1"), true);
+    reported.SetProcYn(true);
+    for (int i = 0; i < cFillingReports; ++i) {
+        reported.SetResultMessage(QString(cFillingText, QLatin1Char('a' + i)));
+        CompleteMealTicketList({{reported.MealTcktNo(), reported}});
+    }
+    TMealTicketDictionary list;
+    for (int i = 0; i < 20; ++i) {
+        const QString number = QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0'));
+        list.insert(number, fnRowsTicket(number, false));
+    }
+    std::atomic<bool> stored{false};
+    std::thread scanner([&stored] {
+        tUncounted = true;
+        for (int n = 0; !stored && n < cMaxScans; ++n)
+            prScanUse(InsertMealTicket, QStringLiteral("K%1").arg(n));
+    });
+    {
+        const TRegion region("publish");
+        SetMealTicketList(list);
+    }
+    stored = true;
+    scanner.join();
+    prScanAgain(QStringLiteral("L00"));
+    return 0;
+}
+
 // Holds the database's write lock, as another program would, until its
 // input closes.
 int fnHoldWriteLock(const QString& folder)
@@ -335,7 +382,7 @@ int fnHoldWriteLock(const QString& folder)
 
 }  // namespace
 
-// mealticket_crash_child <folder> work|rows|cancel|download|recover|hold run|count|kill|fail [point] [errno]
+// mealticket_crash_child <folder> work|rows|cancel|download|publish|recover|hold run|count|kill|fail [point] [errno]
 int main(int argc, char** argv)
 {
     if (argc < 4)
@@ -354,6 +401,8 @@ int main(int argc, char** argv)
         return fnCancelWorkload(folder);
     if (task == "download")
         return fnDownloadWorkload(folder);
+    if (task == "publish")
+        return fnPublishWorkload(folder);
     if (task == "hold")
         return fnHoldWriteLock(folder);
     if (task == "recover") {

@@ -132,6 +132,12 @@ void TCrashHarness::prRecoverAndCheck(const QString& folder, const QByteArray& o
                               QStringLiteral(" / ") + store.fnRecovery().WarningText());
         return;
     }
+    const QStringList left = QDir(folder).entryList({QStringLiteral("*.link"), QStringLiteral("*.recovery*.tmp")},
+                                                    QDir::Files | QDir::Hidden);
+    if (!left.isEmpty()) {
+        ++tally.FLeftovers;
+        tally.FReports.append(label + QStringLiteral(": left after recovery: ") + left.join(QStringLiteral(", ")));
+    }
     nlohmann::ordered_json pending;
     if (!store.fnRecovery().LoadPendingStrict(pending) || !pending.at("entries").empty() ||
         !pending.value("cancels", nlohmann::ordered_json::array()).empty()) {
@@ -186,12 +192,14 @@ void TCrashHarness::prCheckCancelled(TTicketStore& store, const QString& ticket,
 
 QString fnCrashFigure(const TCrashTally& tally)
 {
-    return QStringLiteral("kill points %1 (chosen %2, random %3), I/O faults %4, lost %5, doubled %6, unusable %7")
+    return QStringLiteral("kill points %1 (chosen %2, random %3), I/O faults %4, lost %5, doubled %6, unusable %7, "
+                          "leftovers %8")
         .arg(tally.FChosen + tally.FRandom)
         .arg(tally.FChosen)
         .arg(tally.FRandom)
         .arg(tally.FFaults)
         .arg(tally.FLost)
         .arg(tally.FDoubled)
-        .arg(tally.FUnusable);
+        .arg(tally.FUnusable)
+        .arg(tally.FLeftovers);
 }

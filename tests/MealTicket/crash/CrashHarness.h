@@ -17,6 +17,7 @@ struct TCrashTally
     int FUnusable = 0;        // recovery refused; the reason is in FReports
     int FFaultSuccess = 0;    // a call reported success although its step failed
     int FPendingLeft = 0;     // the pending file still held entries after recovery
+    int FLeftovers = 0;       // second names or temporaries of cut-short writes left after recovery
     QStringList FReports;     // one line per finding, naming the run
 };
 
@@ -27,7 +28,8 @@ public:
     // The child program and a folder that receives one sub-folder per run;
     // the workload is the child's task: "work" drives the recovery layer,
     // "rows" the database routines of the agent, "cancel" their same-day
-    // cancels, "download" a long downloaded list stored in parts.
+    // cancels, "download" a long downloaded list stored in parts, "publish"
+    // a list stored with a full journal while a second thread scans.
     TCrashHarness(const QString& childProgram, const QString& rootFolder,
                   const QString& workload = QStringLiteral("work"));
 
@@ -55,5 +57,5 @@ private:
     int FRuns = 0;
 };
 
-// "kill points (chosen, random), I/O faults, lost, doubled, unusable" as one line.
+// "kill points (chosen, random), I/O faults, lost, doubled, unusable, leftovers" as one line.
 QString fnCrashFigure(const TCrashTally& tally);
