@@ -238,6 +238,22 @@ QString fnFreeLogFileName(const QString& dir, const QString& date)
     return name;
 }
 
+// Writes what the file takes of the bytes and gives how many it took. A
+// write that the disk fills in its middle ends short and says nothing; the
+// write of the rest is the one that fails, and the file's error is then its
+// reason.
+qint64 fnWriteOut(QFile& file, QByteArrayView bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    return done;
+}
+
 void prReportOnStderr(const QString& message)
 {
     std::fprintf(stderr, "QXAgent log: %s\n", qUtf8Printable(message));
@@ -384,12 +400,12 @@ bool TLog::fnAppend(QByteArrayView line)
 
 bool TLog::fnWriteLine(QByteArrayView line)
 {
-    const qint64 written = FFileStream.write(line.data(), line.size());
+    const qint64 written = fnWriteOut(FFileStream, line);
     if (written == line.size() && FFileStream.flush())
         return fnWriteSucceeded();
     // What reached the file stays there: only the rest waits for the next
     // attempt, or a reopened file would get that part twice.
-    FBuffer.append(line.sliced(std::max<qint64>(written, 0)));
+    FBuffer.append(line.sliced(written));
     return fnWriteFailed();
 }
 
@@ -399,11 +415,10 @@ bool TLog::fnFlush()
         return true;
     if (!FFileStream.isOpen() && !FFileName.isEmpty() && !fnOpen(FDir, FFileName))
         return false;
-    const qint64 written = FFileStream.write(FBuffer);
+    const qint64 written = fnWriteOut(FFileStream, FBuffer);
     // What reached the file stays there: only the rest is kept for the
     // next attempt, or a reopened file would get that part twice.
-    if (written > 0)
-        FBuffer.remove(0, static_cast<qsizetype>(written));
+    FBuffer.remove(0, static_cast<qsizetype>(written));
     if (!FBuffer.isEmpty() || !FFileStream.flush())
         return fnWriteFailed();
     // Emptied, not freed: the next line reuses the room.

@@ -68,6 +68,21 @@ void prLogSuccess(const QString& ARoutine, const QString& AMessage)
     prWriteLog(llSuccess, QStringLiteral(" %1 | ##### %2 #####").arg(cTag + ARoutine, AMessage));
 }
 
+// The state whose slips of every kind are due at the location, with the
+// progress code as read: none while the order waits for acceptance.
+TReceiptState fnReceiptStateAt(TOrderLocation ALocation, const QString& ACode)
+{
+    switch (ALocation) {
+    case olProgress:
+    case olReservation:
+        return rsAccepted;
+    case olFinish:
+        return ACode == QStringLiteral("90") ? rsCancelled : rsFinished;
+    default:
+        return rsNone;
+    }
+}
+
 } // namespace
 
 TOrderStore::TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts, uint32_t AStateCheckPauseMs)
@@ -674,15 +689,7 @@ void TOrderStore::prCancelEffects(TOrder& AOrder)
 
 TReceiptState TOrderStore::fnReceiptState(const TOrder& AOrder)
 {
-    switch (AOrder.OrderLocation()) {
-    case olProgress:
-    case olReservation:
-        return rsAccepted;
-    case olFinish:
-        return AOrder.OrdProgStatCd() == QStringLiteral("90") ? rsCancelled : rsFinished;
-    default:
-        return rsNone;
-    }
+    return fnReceiptStateAt(AOrder.OrderLocation(), AOrder.OrdProgStatCd());
 }
 
 bool* TOrderStore::fnReceiptMark(TOrder& AOrder, TReceiptState AState)
@@ -723,17 +730,44 @@ void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState ASt
     bool* mark = fnReceiptMark(*stored, present);
     if (!mark)
         return;
-    if (present != AState) {
+    if (present == AState) {
+        *mark = false;
+    } else if (*mark) {
+        // The new state's slips are queued or printed by a job of their own.
         prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
                                  .arg(cTag + QStringLiteral("SetReceiptsNotPrinted"),
                                       QStringLiteral("주문상태가 변경되어 출력하지 못한 영수증을 다시 출력하지 않습니다."), AOrdNo));
         return;
     }
-    *mark = false;
+    // Owed: this print's own slips, handed back, or those of a new state
+    // whose mark is unset: no road into it queued them, and this print,
+    // whose detail would have shown that state, was the one to give them.
     stored->FReceiptsOwedYN = true;
     prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
                              .arg(cTag + QStringLiteral("SetReceiptsNotPrinted"),
                                   QStringLiteral("영수증을 출력하지 못해 다음 주문 데이터 변경 시 다시 출력합니다."), AOrdNo));
+}
+
+bool TOrderStore::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
+{
+    const TReceiptState shown = fnReceiptStateAt(fnLocationOf(ACode), ACode);
+    if (shown == rsNone || shown == AQueuedFor)
+        return true;
+    TLock lock(FOrderListCS);
+    TOrder* stored = fnFind(AOrdNo);
+    if (!stored)
+        return true;
+    // Set by the merge or staff action that queued that state's own job, or
+    // by a print that claimed it before.
+    bool* mark = fnReceiptMark(*stored, shown);
+    if (*mark)
+        return false;
+    *mark = true;
+    prWriteLog(llNotice, QStringLiteral("%1 | %2 (주문번호 : %3, 주문진행상태 : %4)")
+                             .arg(cTag + QStringLiteral("fnClaimReceipts"),
+                                  QStringLiteral("주문상태가 변경되어 대기 중인 출력에서 변경된 상태의 영수증을 출력합니다."),
+                                  AOrdNo, ACode));
+    return true;
 }
 
 void TOrderStore::prOwnerDeliveryEffects(TOrder& AOrder)
@@ -1005,13 +1039,20 @@ void TOrderStoreRelay::prSetStore(const std::shared_ptr<TOrderStore>& AStore)
     FStore = AStore;
 }
 
+std::shared_ptr<TOrderStore> TOrderStoreRelay::fnStore()
+{
+    std::lock_guard lock(FLock);
+    return FStore.lock();
+}
+
 void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState)
 {
-    std::shared_ptr<TOrderStore> store;
-    {
-        std::lock_guard lock(FLock);
-        store = FStore.lock();
-    }
-    if (store)
+    if (const std::shared_ptr<TOrderStore> store = fnStore())
         store->SetReceiptsNotPrinted(AOrdNo, AState);
+}
+
+bool TOrderStoreRelay::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
+{
+    const std::shared_ptr<TOrderStore> store = fnStore();
+    return !store || store->fnClaimReceipts(AOrdNo, ACode, AQueuedFor);
 }

@@ -108,9 +108,17 @@ public:
     // A print of the order, queued for the state's slips, gave up for want
     // of its detail: while the order is still in that state, its mark is
     // cleared and the order owes the slips until its next merge (of any
-    // kind) prints them. An order that has moved on since owes nothing: its
-    // new state's own job prints what this one would print now.
+    // kind) prints them. The print hands back that state's mark alone: an
+    // order that has moved on since owes its new state's slips only while
+    // that state's mark is unset, no road into it having queued them.
     void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
+    // A print of every slip, queued for one state, got the order's detail
+    // showing another (its progress code as read): false when the order's
+    // mark of that state is set (its slips are queued or printed), true when
+    // the print may give them, and the mark is then set, so that a later
+    // merge of that state prints nothing more. True when the store lacks
+    // the order or the code is of no state with slips of its own.
+    bool fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
 
     // Local state and staff actions (the argument is the caller's copy) ------
     void SetOrderTarget(const QString& AOrdNo, THandle ACard);
@@ -249,8 +257,12 @@ class TOrderStoreRelay
 public:
     void prSetStore(const std::shared_ptr<TOrderStore>& AStore);
     void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
+    // True without a store: the print gives what it fetched.
+    bool fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
 
 private:
+    std::shared_ptr<TOrderStore> fnStore();
+
     std::mutex FLock;
     std::weak_ptr<TOrderStore> FStore;
 };

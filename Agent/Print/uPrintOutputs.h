@@ -83,8 +83,16 @@ struct TPrintOutputs
     TDetailRetry FDetailRetry;
     // Told of an order whose receipts (every slip, not a reprint) gave up
     // for want of its detail, with the state the job was queued for, so
-    // that they are printed again later while the order is still in it.
+    // that they are printed again later while the order is still in it
+    // (or, moved on, those of its new state that nothing queued).
     std::function<void(const QString& AOrdNo, TReceiptState AState)> FOnReceiptsNotPrinted;
+    // Asked by such a job whose detail shows the order in another state (its
+    // progress code as read) than the one it was queued for: false when
+    // that state's slips are queued or printed already, so the job prints
+    // nothing; true when the job may print them, which then counts them
+    // printed. Without it the job prints the detail as fetched.
+    std::function<bool(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)>
+        FOnClaimReceipts;
 };
 
 // Logs that the routine has nothing to run with; false for its caller.

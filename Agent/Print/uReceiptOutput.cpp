@@ -176,30 +176,14 @@ TDetailResult fnFetchDetail(const TDetailRetry& ARetry, TOrder& AOrder, TEvent& 
     }
 }
 
-// The state of once-only slips that the order's progress code stands for,
-// when it is one that the store queues a job of its own for.
-TReceiptState fnStateOfCode(const QString& ACode)
+// A job's detail shows the order in a state whose slips another job of
+// that state's own prints.
+void prLogLeftToStatesJob(const TOrder& AOrder)
 {
-    if (ACode == QLatin1String("90"))
-        return rsCancelled;
-    if (ACode == QLatin1String("40"))
-        return rsFinished;
-    return rsNone;
-}
-
-// Whether a job queued for a state's slips finds the order moved on to a later
-// state: the store queued that state's own job, behind this one or before it,
-// which prints the slips that this one would print now.
-bool fnLeftToLaterJob(TReceiptState AQueuedFor, const TOrder& AOrder)
-{
-    const TReceiptState reached = fnStateOfCode(AOrder.OrdProgStatCd());
-    if (AQueuedFor == rsNone || reached == rsNone || reached <= AQueuedFor)
-        return false;
     prWriteLog(llNotice,
                fnLogText(cOutputTag, QStringLiteral("주문상태가 변경되어 변경된 상태의 출력에서 영수증을 출력합니다. "
                                                     "(주문번호 : %1, 주문진행상태 : %2)")
                                          .arg(AOrder.FOrdNo, AOrder.OrdProgStatCd())));
-    return true;
 }
 
 }  // namespace
@@ -286,24 +270,30 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
     TOrder order;
     order.FPatstoNo = APatstoNo;
     order.FOrdNo = AOrdNo;
+    // A job of every slip holds the mark of the state it was queued for.
+    const bool ofState = APrintAllCustShop == 0 && !AReissue && AQueuedFor != rsNone;
     switch (fnFetchDetail(AOutputs.FDetailRetry, order, AStopEvent)) {
     case drLoaded:
         break;
     case drFailed:
         // The order's mark was set when this job was queued; without this
         // report nothing would queue it again. The state goes with it: the
-        // order may have moved on meanwhile, and its new state's job prints
-        // the slips that this one would print now.
-        if (APrintAllCustShop == 0 && !AReissue && AQueuedFor != rsNone && AOutputs.FOnReceiptsNotPrinted)
+        // store hands back that state's mark alone.
+        if (ofState && AOutputs.FOnReceiptsNotPrinted)
             AOutputs.FOnReceiptsNotPrinted(AOrdNo, AQueuedFor);
         return false;
     case drStopped:
         return false;
     }
-    // The detail came late, after a wait in the queue or retries: printed as
-    // it is, it would give the later state's slips a second time.
-    if (APrintAllCustShop == 0 && !AReissue && fnLeftToLaterJob(AQueuedFor, order))
+    // The detail came late, after a wait in the queue or retries, and may
+    // show the order in another state. Whether its slips are this job's is
+    // the store's to say: that state's own job may be queued or done, or no
+    // road into that state queued one.
+    if (ofState && AOutputs.FOnClaimReceipts
+        && !AOutputs.FOnClaimReceipts(AOrdNo, order.OrdProgStatCd(), AQueuedFor)) {
+        prLogLeftToStatesJob(order);
         return true;
+    }
     const QList<TPrinterSetting> slots = gGlobalList ? gGlobalList->PrinterList() : QList<TPrinterSetting>();
     bool result = true;
     for (qsizetype index = 0; index < slots.size(); ++index) {

@@ -44,8 +44,8 @@ bool Make_Receipt_Pages(const TPrintOutputs& AOutputs, const TPrinterSetting& AS
 // Fetches the order's detail and prints on every slot in use the slips it
 // calls for; false when the detail did not come or a slot failed. A job
 // queued for a state's slips that gives up for want of the detail reports
-// that state; one whose detail shows the order finished or cancelled since
-// prints nothing, that state's own job prints its slips.
+// that state; one whose detail shows the order in another state prints it
+// only when the store gives it that state's slips.
 bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCustShop, const QString& APatstoNo,
                             const QString& AOrdNo, int32_t& AWaitingTime, TEvent& AStopEvent, bool AReissue,
                             TReceiptState AQueuedFor = rsNone);

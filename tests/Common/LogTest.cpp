@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -205,6 +207,51 @@ TEST_F(LogTest, AWriteCutShortByAFullDiskIsFinishedOnceAfterwards)
     ASSERT_TRUE(log.Log(QStringLiteral("last")));
     EXPECT_EQ(fnReadAll(fnLogFile(name)), ("first\r\n" + longLine + "\r\nlast\r\n").toUtf8());
 }
+
+// The disk fills in the middle of a write: the system takes the first bytes
+// and fails the write of the rest, whose reason is the one reported, both for
+// a line written at once and for a buffer written out.
+struct TCutShortCase
+{
+    const char* Name;
+    int32_t BufferSize;
+};
+
+void PrintTo(const TCutShortCase& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+class LogCutShort : public LogTest, public ::testing::WithParamInterface<TCutShortCase>
+{
+};
+
+TEST_P(LogCutShort, TheReasonOfTheWriteThatFailedIsReported)
+{
+    const QString name = QStringLiteral("reason.log");
+    TLog log(FDir.fnFile(QStringLiteral("logs")), name, GetParam().BufferSize);
+    // As long as the room the captured error output needs: the limit that
+    // fills the disk for the log file leaves that room.
+    ASSERT_TRUE(log.Log(QString(4096, QLatin1Char('x'))));
+    testing::internal::CaptureStderr();
+    {
+        TFullDisk full(static_cast<uint64_t>(QFileInfo(fnLogFile(name)).size()) + 10);
+        // Kept in the buffer when there is one, so that the next line writes
+        // the buffer out.
+        EXPECT_TRUE(log.Log(QStringLiteral("held")));
+        EXPECT_FALSE(log.Log(QStringLiteral("a line that the disk cuts after its first few bytes")));
+    }
+    const QString reported = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(reported.count(QStringLiteral("cannot write %1: %2")
+                                 .arg(fnLogFile(name), QString::fromLocal8Bit(std::strerror(EFBIG)))),
+              1)
+        << reported.toStdString();
+    EXPECT_EQ(reported.count(QLatin1Char('\n')), 1) << reported.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, LogCutShort,
+                         ::testing::Values(TCutShortCase{"LineWrittenAtOnce", 0}, TCutShortCase{"BufferWrittenOut", 16}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A full disk fails every line for as long as it lasts: the error output
 // hears of it once, and once more when lines get through again, and no line

@@ -301,3 +301,41 @@ TEST_F(EndToEnd, AnOrderAcceptedOnArrivalWhoseNoticeTheOutageLostPrintsOnce)
         std::chrono::seconds(10)));
     prExpectEachOnce(orders);
 }
+
+// The printer is busy with the orders ahead while an order's acceptance slips
+// wait their turn, and the customer cancels it while the push channel is
+// away: the cancel reaches the agent only through the full list, which queues
+// no slips of its own. The waiting job, whose detail shows the cancel, prints
+// the cancel slips, once.
+TEST_F(EndToEnd, AnOrderCancelledWhileItsSlipsWaitBehindABusyPrinterPrintsOnceWithoutItsPush)
+{
+    ASSERT_NO_FATAL_FAILURE(prStartAgent());
+    const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
+    const QStringList orders = fnStream(7, QStringLiteral("C"));
+    ASSERT_EQ(orders.size(), 7);
+    // Accepted oldest first once polling brought them: the last one's slips
+    // wait behind six orders' slips.
+    const QString cancelled = orders.last();
+    ASSERT_TRUE(fnRoadWait([&] { return !FRig.fnSight({cancelled}).value(cancelled).FAccepts.isEmpty(); },
+                           std::chrono::seconds(150)))
+        << fnDiagnosis();
+    // The service cancels the order; its notice finds no broker.
+    EXPECT_FALSE(FRig.fnControl()
+                     .fnCall("POST", QStringLiteral("/notice"),
+                             {{QStringLiteral("device"), FRig.fnDevice()},
+                              {QStringLiteral("code"), QStringLiteral("OTSIFFMT0003")},
+                              {QStringLiteral("ord_no"), cancelled},
+                              {QStringLiteral("cncl_yn"), QStringLiteral("1")}})
+                     .has_value());
+    ASSERT_EQ(fnState(cancelled), QStringLiteral("90"));
+    ASSERT_TRUE(FRig.fnPagesOf(cancelled).isEmpty()) << "the printer was not busy: " << fnDiagnosis();
+
+    ASSERT_NO_FATAL_FAILURE(prBroker("start"));
+    ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, std::chrono::seconds(150))) << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return !FRig.fnPagesOf(cancelled).isEmpty(); }, std::chrono::seconds(150)))
+        << fnDiagnosis();
+    ASSERT_TRUE(fnRoadWait([&] { return fnAllAcceptedAndPrinted(orders.first(6)); }, std::chrono::seconds(150)))
+        << fnDiagnosis();
+    prExpectEachOnce(orders);
+}

@@ -534,7 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
 // job give up, and then lets the full list of a reconnection, a second one and
 // a repeated notice come. A job prints the order as it is when it runs, so
 // the slips of a state the order has left can no longer be printed: only the
-// state it is still in may be owed again, and that state's own job prints it.
+// state it is still in may be owed again. That state's own job prints it, or,
+// when the order moved on through a list, which queues none, the order owes
+// that state's slips too.
 struct TGiveUpRow
 {
     const char* Name;
@@ -542,6 +544,7 @@ struct TGiveUpRow
     const char* MovedTo;             // pushed after that job was queued, or null
     TReceiptState QueuedFor;
     std::array<int, 3> Printed;      // jobs that printed: accepted, finished, cancelled
+    bool MovedByList = false;        // moved on by a full list rather than a push
 };
 
 void PrintTo(const TGiveUpRow& ARow, std::ostream* AOut)
@@ -566,13 +569,18 @@ TEST_P(ReceiptGiveUp, OnlyTheStateTheJobWasQueuedForIsOwedAgain)
     ASSERT_FALSE(queued.empty());
     const TReceiptState givingUp = queued.back();
     EXPECT_EQ(givingUp, row.QueuedFor);
+    std::vector<std::unique_ptr<TOrder>> list;
     if (row.MovedTo) {
         code = QString::fromLatin1(row.MovedTo);
-        ASSERT_TRUE(fnPush(number, QStringLiteral("01"), code));
+        list.push_back(fnMakeOrder(number, QStringLiteral("01"), code));
+        if (row.MovedByList)
+            prPoll(list);
+        else
+            ASSERT_TRUE(fnPush(number, QStringLiteral("01"), code));
     }
 
     FStore.SetReceiptsNotPrinted(number, givingUp);
-    std::vector<std::unique_ptr<TOrder>> list;
+    list.clear();
     list.push_back(fnMakeOrder(number, QStringLiteral("01"), code));
     prPoll(list);
     prPoll(list);
@@ -586,7 +594,7 @@ TEST_P(ReceiptGiveUp, OnlyTheStateTheJobWasQueuedForIsOwedAgain)
     EXPECT_FALSE(fnStored(number)->FReceiptsOwedYN);
     EXPECT_EQ(FEnv.fnLogCount(QStringLiteral(
                   "uDMCommon.SetReceiptsNotPrinted | 주문상태가 변경되어 출력하지 못한 영수증을 다시 출력하지 않습니다. (G)")),
-              row.MovedTo ? 1 : 0);
+              row.MovedTo && !row.MovedByList ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -599,7 +607,9 @@ INSTANTIATE_TEST_SUITE_P(
         TGiveUpRow{"finished_then_cancelled", {"10", "20", "40"}, "90", rsFinished, {1, 0, 1}},
         TGiveUpRow{"cancelled_same", {"10", "20", "90"}, nullptr, rsCancelled, {1, 0, 1}},
         TGiveUpRow{"cancelled_while_waiting_same", {"10", "90"}, nullptr, rsCancelled, {0, 0, 1}},
-        TGiveUpRow{"cancelled_then_cooking_again", {"10", "20", "90"}, "22", rsCancelled, {1, 0, 0}}),
+        TGiveUpRow{"cancelled_then_cooking_again", {"10", "20", "90"}, "22", rsCancelled, {1, 0, 0}},
+        TGiveUpRow{"accepted_then_cancelled_by_the_list", {"10", "20"}, "90", rsAccepted, {0, 0, 1}, true},
+        TGiveUpRow{"accepted_then_finished_by_the_list", {"10", "20"}, "40", rsAccepted, {0, 1, 0}, true}),
     fnRowName<TGiveUpRow>);
 
 TEST_F(OrderStoreTest, CardHandleAndSeenMark)

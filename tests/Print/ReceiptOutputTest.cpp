@@ -14,6 +14,8 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Order/uOrder.h"
+#include "Agent/Order/uOrderOutputs.h"
+#include "Agent/Order/uOrderStore.h"
 #include "Agent/Print/uReceiptOutput.h"
 #include "PrintTestSupport.h"
 #include "Platform/Sync.h"
@@ -294,6 +296,8 @@ TEST_F(SlotSendTest, StopBetweenPagesEndsAtOnce)
 // The whole output against the simulator --------------------------------------
 
 const QString cSpclStoDetailPath = QStringLiteral("/o2o/shop/pu/requestOrderDetailForSpclSto");
+// The simulator's packaging order.
+const QString cOrder = QStringLiteral("O240105002");
 
 class ReceiptOutputTest : public ::testing::Test
 {
@@ -313,6 +317,29 @@ protected:
             FNotPrinted.append(QStringLiteral("%1 %2").arg(ordNo).arg(static_cast<int>(state)));
         };
         gPrintWaitingTime = 50;
+    }
+
+    // The service's detail of the packaging order shows the progress code.
+    void prSetServiceCode(const QString& code)
+    {
+        TSimOrderBook& book = FLink.FSimulator.fnOrderBook();
+        std::optional<QJsonObject> order = book.fnOrder(cOrder);
+        ASSERT_TRUE(order);
+        QJsonObject baseInfo = order->value(QStringLiteral("baseInfo")).toObject();
+        baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), code);
+        order->insert(QStringLiteral("baseInfo"), baseInfo);
+        QString error;
+        ASSERT_TRUE(book.fnAddOrder(*order, error)) << error.toStdString();
+    }
+
+    // Runs a job of the order and gives the slips it laid out.
+    int fnRunJob(int32_t kind, TReceiptState queuedFor)
+    {
+        const qsizetype before = FSlips->fnCalls().size();
+        int32_t wait = 50;
+        EXPECT_TRUE(
+            Receipt_Printer_Output(FOutputs, kind, QStringLiteral("P0001"), cOrder, wait, FStop, kind != 0, queuedFor));
+        return static_cast<int>(FSlips->fnCalls().size() - before);
     }
 
     TPrinterSetting fnNetSlot(uint16_t port) const
@@ -446,11 +473,94 @@ TEST_F(ReceiptOutputTest, StopDuringTheJobLogsWhatWasNotSent)
         << FEnv.fnLog().toStdString();
 }
 
+// Keeps the jobs the order store queues until the test runs them.
+class TQueuedReceipts final : public TOrderReceiptOutput
+{
+public:
+    void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo, bool AReIssue,
+                         TReceiptState AState) override
+    {
+        EXPECT_EQ(APrintAllCustShop, 0);
+        EXPECT_FALSE(AReIssue);
+        EXPECT_EQ(APatstoNo, QStringLiteral("P0001"));
+        EXPECT_EQ(AOrdNo, cOrder);
+        FStates.push_back(AState);
+    }
+
+    std::vector<TReceiptState> FStates;
+};
+
+// The jobs ask the order store whether the slips of the state their detail
+// shows are theirs to print.
+class ReceiptStoreTest : public ReceiptOutputTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptOutputTest::SetUp();
+        FStore = std::make_unique<TOrderStore>(nullptr, &FQueued);
+        FOutputs.FOnClaimReceipts = [this](const QString& ordNo, const QString& code, TReceiptState queuedFor) {
+            return FStore->fnClaimReceipts(ordNo, code, queuedFor);
+        };
+    }
+
+    // The simulator's packaging order as the store keeps it, at the code.
+    static std::unique_ptr<TOrder> fnOrder(const std::string& code)
+    {
+        auto order = std::make_unique<TOrder>();
+        order->FOrdNo = cOrder;
+        order->FOrdId = QStringLiteral("ID-") + cOrder;
+        order->FPatstoNo = QStringLiteral("P0001");
+        order->FOrdTpCd = QStringLiteral("02");
+        order->FAcptChanDivCd = QStringLiteral("03");
+        order->SetSetlDt(QStringLiteral("20240105"));
+        order->SetSetlTm(QStringLiteral("100000"));
+        order->SetOrdProgStatCd(QString::fromStdString(code));
+        return order;
+    }
+
+    static bool* fnMark(TOrder& order, TReceiptState state)
+    {
+        switch (state) {
+        case rsAccepted:
+            return &order.FPrintYN;
+        case rsFinished:
+            return &order.FFinishPrintYN;
+        case rsCancelled:
+            return &order.FCancelPrintYN;
+        case rsNone:
+            break;
+        }
+        return nullptr;
+    }
+
+    // A push of the order at the code merged into the store.
+    void prMergePush(const std::string& code)
+    {
+        std::unique_ptr<TOrder> order = fnOrder(code);
+        ASSERT_TRUE(FStore->SetOrderModify(order));
+    }
+
+    // Runs the jobs queued since the last run, in order: the slips of each.
+    std::vector<int> fnRunQueued()
+    {
+        std::vector<int> printed;
+        for (; FRun < FQueued.FStates.size(); ++FRun)
+            printed.push_back(fnRunJob(0, FQueued.FStates.at(FRun)));
+        return printed;
+    }
+
+    TQueuedReceipts FQueued;
+    size_t FRun = 0;
+    std::unique_ptr<TOrderStore> FStore;
+};
+
 // A job prints the order's detail as it is when the job gets it, and the order
 // may have moved on while the job waited in the queue or asked again for the
-// detail. The later state's own job prints that state's slips: a job queued
-// for an earlier state that finds the order finished or cancelled leaves them
-// to it, whichever of the two runs first. Any other job prints what it got.
+// detail. Here every state of the row's jobs has its own job queued: a job
+// whose detail shows another of those states leaves that state's slips to
+// its own job, whichever of the two runs first. Any other job prints what it
+// got.
 struct TLateJob
 {
     int32_t Kind;  // 0 every slip; 1 a staff reprint
@@ -472,22 +582,21 @@ void PrintTo(const TLateDetailRow& row, std::ostream* os)
     *os << row.FName;
 }
 
-class LateDetail : public ReceiptOutputTest, public ::testing::WithParamInterface<TLateDetailRow>
+class LateDetail : public ReceiptStoreTest, public ::testing::WithParamInterface<TLateDetailRow>
 {
 };
 
 TEST_P(LateDetail, EachStatesSlipsPrintOnceAndNoneIsLost)
 {
     const TLateDetailRow& row = GetParam();
-    const QString number = QStringLiteral("O240105002");
-    TSimOrderBook& book = FLink.FSimulator.fnOrderBook();
-    std::optional<QJsonObject> order = book.fnOrder(number);
-    ASSERT_TRUE(order);
-    QJsonObject baseInfo = order->value(QStringLiteral("baseInfo")).toObject();
-    baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QString::fromLatin1(row.FCode));
-    order->insert(QStringLiteral("baseInfo"), baseInfo);
-    QString error;
-    ASSERT_TRUE(book.fnAddOrder(*order, error)) << error.toStdString();
+    // The store queued each job, so each job's state has its mark set.
+    std::unique_ptr<TOrder> stored = fnOrder(row.FCode);
+    for (const TLateJob& job : row.FJobs) {
+        if (bool* mark = fnMark(*stored, job.QueuedFor))
+            *mark = true;
+    }
+    ASSERT_TRUE(FStore->SetOrderNew(stored));
+    ASSERT_NO_FATAL_FAILURE(prSetServiceCode(QString::fromLatin1(row.FCode)));
     for (int failure = 0; failure < row.FFailures; ++failure)
         FLink.FSimulator.prScript(cSpclStoDetailPath, TSimReply::fnHttpError());
 
@@ -498,13 +607,8 @@ TEST_P(LateDetail, EachStatesSlipsPrintOnceAndNoneIsLost)
     slot.PackOutputTime = row.FCode == std::string("40") ? ptFinish : ptAccept;
     FEnv.prSetSlots({slot});
     std::vector<int> printed;
-    for (const TLateJob& job : row.FJobs) {
-        const qsizetype before = FSlips->fnCalls().size();
-        int32_t wait = 50;
-        EXPECT_TRUE(Receipt_Printer_Output(FOutputs, job.Kind, QStringLiteral("P0001"), number, wait, FStop,
-                                           job.Kind != 0, job.QueuedFor));
-        printed.push_back(static_cast<int>(FSlips->fnCalls().size() - before));
-    }
+    for (const TLateJob& job : row.FJobs)
+        printed.push_back(fnRunJob(job.Kind, job.QueuedFor));
     EXPECT_EQ(printed, row.FPrinted) << FSlips->fnCalls().join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(FNotPrinted.isEmpty());
     EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("uPrint.Receipt_Printer_Output | 주문상태가 변경되어 변경된 상태의 "
@@ -535,5 +639,102 @@ INSTANTIATE_TEST_SUITE_P(
         TLateDetailRow{"StaffReprintOfACancelledOrder", "90", 0, {{1, rsNone}}, {1}, 0},
         TLateDetailRow{"JobOfNoStatePrintsWhatItGot", "90", 0, {{0, rsNone}}, {2}, 0}),
     [](const auto& info) { return std::string(info.param.FName); });
+
+
+// A later state reaches the store by one of several roads while the job of
+// the acceptance waits for its turn; only a push merge and staff actions
+// queue that state's own job. The slips of that state print once, by that
+// job or else by the acceptance's, whose detail shows the later state, and a
+// later merge of the state prints nothing more.
+enum TLaterRoad : uint8_t { lrPush, lrStaff, lrList, lrCardDetail, lrNotYet, lrBackToCooking };
+
+struct TLaterRoadRow
+{
+    const char* Name;
+    TLaterRoad FRoad;
+    std::string FCode;          // the later state: "90", or "40" of a packaging order printed at completion
+    std::vector<int> FPrinted;  // slips each queued job printed, in queue order
+};
+
+void PrintTo(const TLaterRoadRow& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+class LaterStateRoad : public ReceiptStoreTest, public ::testing::WithParamInterface<TLaterRoadRow>
+{
+};
+
+TEST_P(LaterStateRoad, TheLaterStatesSlipsPrintOnce)
+{
+    const TLaterRoadRow& row = GetParam();
+    TTcpCapture capture;
+    TPrinterSetting slot = fnNetSlot(capture.fnPort());
+    slot.PackOutputTime = row.FCode == "40" ? ptFinish : ptAccept;
+    FEnv.prSetSlots({slot});
+    std::unique_ptr<TOrder> waiting = fnOrder("10");
+    ASSERT_TRUE(FStore->SetOrderNew(waiting));
+    ASSERT_TRUE(FStore->SetOrderStateByAccept(*fnOrder("20")));
+    ASSERT_EQ(FQueued.FStates, std::vector<TReceiptState>{rsAccepted});
+
+    std::string code = row.FCode;
+    std::vector<int> printed;
+    switch (row.FRoad) {
+    case lrPush:
+        ASSERT_NO_FATAL_FAILURE(prMergePush(code));
+        break;
+    case lrStaff:
+        ASSERT_TRUE(code == "90" ? FStore->SetOrderState(*fnOrder(code)) : FStore->SetOrderStateByFinish(*fnOrder(code)));
+        break;
+    case lrList: {
+        TOrderDictionary list;
+        list.emplace(cOrder, fnOrder(code));
+        FStore->SetOrderList(list);
+        break;
+    }
+    case lrCardDetail: {
+        std::unique_ptr<TOrder> detail = fnOrder(code);
+        TOrderLocationChange change;
+        ASSERT_TRUE(FStore->SetOrderDetail(detail, change));
+        break;
+    }
+    case lrNotYet:
+        break;
+    case lrBackToCooking:
+        // The acceptance printed; the cancel's job gets its detail only after
+        // the order went back to cooking.
+        ASSERT_NO_FATAL_FAILURE(prSetServiceCode(QStringLiteral("20")));
+        printed = fnRunQueued();
+        ASSERT_NO_FATAL_FAILURE(prMergePush(code));
+        code = "22";
+        ASSERT_NO_FATAL_FAILURE(prMergePush(code));
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(prSetServiceCode(QString::fromStdString(code)));
+    for (const int slips : fnRunQueued())
+        printed.push_back(slips);
+    EXPECT_EQ(printed, row.FPrinted) << FSlips->fnCalls().join(QLatin1Char(',')).toStdString();
+
+    // The state's notice comes (again) by push: nothing more is queued.
+    const size_t queued = FQueued.FStates.size();
+    ASSERT_NO_FATAL_FAILURE(prMergePush(code));
+    EXPECT_EQ(FQueued.FStates.size(), queued);
+    EXPECT_TRUE(FNotPrinted.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, LaterStateRoad,
+    ::testing::Values(TLaterRoadRow{"CancelledByPushBeforeTheFetch", lrPush, "90", {0, 2}},
+                      TLaterRoadRow{"FinishedByPushBeforeTheFetch", lrPush, "40", {0, 2}},
+                      TLaterRoadRow{"CancelledByStaff", lrStaff, "90", {0, 2}},
+                      TLaterRoadRow{"FinishedByStaff", lrStaff, "40", {0, 2}},
+                      TLaterRoadRow{"CancelledThroughTheFullList", lrList, "90", {2}},
+                      TLaterRoadRow{"FinishedThroughTheFullList", lrList, "40", {2}},
+                      TLaterRoadRow{"CancelledThroughACardsDetail", lrCardDetail, "90", {2}},
+                      TLaterRoadRow{"FinishedThroughACardsDetail", lrCardDetail, "40", {2}},
+                      TLaterRoadRow{"CancelPushStillQueued", lrNotYet, "90", {2}},
+                      TLaterRoadRow{"FinishPushStillQueued", lrNotYet, "40", {2}},
+                      TLaterRoadRow{"BackToCookingBeforeTheCancelsDetail", lrBackToCooking, "90", {2, 0}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

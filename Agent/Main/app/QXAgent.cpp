@@ -286,6 +286,10 @@ int main(int argc, char* argv[])
                                 outputs.FOnReceiptsNotPrinted = [](const QString& ordNo, TReceiptState state) {
                                     storeRelay.SetReceiptsNotPrinted(ordNo, state);
                                 };
+                                outputs.FOnClaimReceipts = [](const QString& ordNo, const QString& code,
+                                                              TReceiptState queuedFor) {
+                                    return storeRelay.fnClaimReceipts(ordNo, code, queuedFor);
+                                };
                                 outputs.FSlips = std::make_shared<TReceiptSlips>();
                                 auto generic = std::make_shared<TGenericPrinterOutput>(fnSystemPrinters());
                                 outputs.FGeneric = generic;
