@@ -277,11 +277,15 @@ bool fnRecoverPatchJournal(const QString& appDir, void (*log)(uint8_t level, con
             undone = fnRemoveFileDurable(target);
             break;
         }
+        // A target the update brought had no backup to name.
+        const bool removed = undo[index] == udRemove;
         if (!undone) {
             restored = false;
-            log(llFailure, QStringLiteral("파일명 원복 실패 %1 -> %2)").arg(backup, target));
+            log(llFailure, removed ? QStringLiteral("새 파일 삭제 실패 %1)").arg(target)
+                                   : QStringLiteral("파일명 원복 실패 %1 -> %2)").arg(backup, target));
         } else if (undo[index] != udDropBackup) {
-            log(llSuccess, QStringLiteral("파일명 원복 성공 %1 -> %2)").arg(backup, target));
+            log(llSuccess, removed ? QStringLiteral("새 파일 삭제 성공 %1)").arg(target)
+                                   : QStringLiteral("파일명 원복 성공 %1 -> %2)").arg(backup, target));
         }
     }
     if (!restored)

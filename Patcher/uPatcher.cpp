@@ -25,6 +25,7 @@
 #include "Platform/DurableFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
+#include "Platform/RuntimeFolder.h"
 
 TGlobalText gCallerWnd;
 TGlobalText gUserID;
@@ -168,6 +169,11 @@ bool fnPlanVersionStep(const QString& userId, const QStringList& sections, TPatc
 bool fnRecover()
 {
     return fnRecoverPatchJournal(gAppDir.fnGet(), prWritePatcherLog);
+}
+
+void prWriteRuntimeFolderNote(const QString& text)
+{
+    prWritePatcherLog(llWarning, text);
 }
 
 }  // namespace
@@ -370,6 +376,7 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         if (!QDir(arguments[2]).exists())
             return 1;
         gAppDir.prSet(QDir(arguments[2]).absolutePath() + QLatin1Char('/'));
+        prSetRuntimeFolderLog(prWriteRuntimeFolderNote);
         QFile input;
         if (!input.open(stdin, QIODevice::ReadOnly))
             return 1;
@@ -381,6 +388,8 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         return 0;
     fnInitPatcher(arguments, patcherPath);
     prWritePatcherLog(llNone, QStringLiteral("QXPatcher %1").arg(fnOwnFileVersion()));
+    // The mutex was taken before the log existed.
+    prSetRuntimeFolderLog(prWriteRuntimeFolderNote);
     // A run that ended half-way is undone before anything else.
     const bool recovered = fnRecover();
     if (fnWaitCallerExit()) {

@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
+
+#include "Platform/RuntimeFolder.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ bool fnPeerIsSameUser(const QLocalSocket& socket)
 
 QString fnCopyDataLinkPath(const QString& linkName)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + linkName +
-           QStringLiteral(".link");
+    return fnRuntimeFolderFile(linkName + QStringLiteral(".link"));
 }
 
 qint64 fnCopyDataLinkOwner(const QString& linkName)

@@ -18,7 +18,8 @@ class QLocalSocket;
 //
 // Frame, little-endian: code (uint32), length (uint32), bytes; answer: int64.
 
-// Where the link of that name lives.
+// Where the link of that name lives (in fnRuntimeFolder); empty when the
+// user has no such folder.
 QString fnCopyDataLinkPath(const QString& linkName);
 
 // The process id of the program that serves the link, as the kernel

@@ -8,12 +8,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QStringDecoder>
 
 #include "Platform/Codepage949.h"
 #include "Platform/DurableFile.h"
+#include "Platform/RuntimeFolder.h"
 
 namespace {
 
@@ -187,8 +187,8 @@ QString fnIniWriteLockPath(const QString& fileName)
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     const QString path = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/qx-ini-") +
-           QString::fromLatin1(digest.left(32)) + QStringLiteral(".lock");
+    return fnRuntimeFolderFile(QStringLiteral("qx-ini-") + QString::fromLatin1(digest.left(32)) +
+                               QStringLiteral(".lock"));
 }
 
 void prSetIniWriteLockWait(int waitMs)
@@ -207,8 +207,13 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
         error = QStringLiteral("%1: another write of this process held it for more than %2 ms").arg(fileName).arg(waitMs);
         return false;
     }
+    const QString lockPath = fnIniWriteLockPath(fileName);
+    if (lockPath.isEmpty()) {
+        error = fileName + QStringLiteral(": no folder of the user's own for the write lock");
+        return false;
+    }
     TFileLock betweenProcesses;
-    if (const TFileResult locked = betweenProcesses.fnAcquire(fnIniWriteLockPath(fileName), waitMs); !locked) {
+    if (const TFileResult locked = betweenProcesses.fnAcquire(lockPath, waitMs); !locked) {
         error = fileName + QStringLiteral(": ") + locked.FMessage;
         return false;
     }

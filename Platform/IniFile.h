@@ -64,8 +64,9 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
                      QString& error);
 
 // The lock file at which the writers of the INI file take turns: in the
-// user's runtime folder, which no other user may open, named after the
-// file's full path, so that every process of the user finds the same one.
+// user's runtime folder (fnRuntimeFolder), which no other user may open,
+// named after the file's full path, so that every process of the user finds
+// the same one; empty when the user has no such folder.
 QString fnIniWriteLockPath(const QString& fileName);
 
 // How long a write waits for the writers before it (the default, a few

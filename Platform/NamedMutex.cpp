@@ -10,8 +10,9 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QThread>
+
+#include "Platform/RuntimeFolder.h"
 
 TNamedMutex::TNamedMutex(QString name)
     : FName(std::move(name))
@@ -25,15 +26,20 @@ TNamedMutex::~TNamedMutex()
 
 QString TNamedMutex::fnLockPath() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + FName +
-           QStringLiteral(".lock");
+    return fnRuntimeFolderFile(FName + QStringLiteral(".lock"));
 }
 
 TNamedMutex::TCreateResult TNamedMutex::fnCreate(QString* error)
 {
     if (fnHeld())
         return nmCreated;
-    const QByteArray path = QFile::encodeName(fnLockPath());
+    const QString lockPath = fnLockPath();
+    if (lockPath.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no folder of the user's own for the lock of %1").arg(FName);
+        return nmFailed;
+    }
+    const QByteArray path = QFile::encodeName(lockPath);
     const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (handle < 0) {
         if (error)
@@ -82,7 +88,10 @@ bool TNamedMutex::fnWaitFor(int timeoutMs)
 bool TNamedMutex::fnReadHolder(qint64& pid) const
 {
     pid = 0;
-    QFile file(fnLockPath());
+    const QString lockPath = fnLockPath();
+    if (lockPath.isEmpty())
+        return false;
+    QFile file(lockPath);
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly))

@@ -3,7 +3,7 @@
 #include <QString>
 
 // A name that one process of the user holds at a time: an exclusive flock on
-// a lock file of that name in the user's runtime folder. The kernel releases
+// a lock file of that name in the user's runtime folder (fnRuntimeFolder). The kernel releases
 // it when the holder ends, however it ends, so a crashed program never
 // leaves it taken.
 class TNamedMutex
@@ -25,6 +25,7 @@ public:
     // Gives the name up; safe when not held.
     void prRelease();
     bool fnHeld() const { return FHandle >= 0; }
+    // Empty when the user has no folder for it: the name cannot be taken.
     QString fnLockPath() const;
     // The process that holds the name now, as its holder recorded it in the
     // lock file, read without taking the name; 0 while nobody holds it

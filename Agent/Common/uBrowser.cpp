@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int cXdgSettingsTimeoutMs = 3000;
+const QString cUrlOpener = QStringLiteral("xdg-open");
+constexpr char cUrlOpenerVariable[] = "QX_URL_OPENER";
 
 QString fnXdgSettingsBrowser()
 {
@@ -73,6 +75,15 @@ QString fnDefaultBrowserDesktopId()
 {
     const QString fromXdg = fnXdgSettingsBrowser();
     return fromXdg.isEmpty() ? fnMimeAppsBrowser() : fromXdg;
+}
+
+TStartResult fnStartUrlOpener(const QString& url)
+{
+    const QString named = qEnvironmentVariable(cUrlOpenerVariable);
+    const QString opener = named.isEmpty() ? QStandardPaths::findExecutable(cUrlOpener) : named;
+    if (opener.isEmpty())
+        return {0, QStringLiteral("%1 not found").arg(cUrlOpener)};
+    return fnStartDetached(opener, {url});
 }
 
 void prFindDefaultBrowser()

@@ -21,6 +21,7 @@
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Patcher/uPatchRecovery.h"
 #include "Platform/Network.h"
+#include "Platform/RuntimeFolder.h"
 
 std::unique_ptr<TCalCurrentDateTimeThread> gCalCurrentDateTimeThread;
 std::unique_ptr<TRequestHttpThread> gRequestHttpThread;
@@ -120,6 +121,9 @@ bool fnInitEnvironment(const QString& programPath)
     // whatever the user's locale: "." for decimals, "," for thousands.
     QLocale::setDefault(QLocale::c());
     prSetProgramNames(programPath);
+    // The lock of the single instance was taken before the log existed: a
+    // note on its folder made then is written now.
+    prSetRuntimeFolderLog([](const QString& text) { prWriteLog(llWarning, fnLogText(cInitTag, text)); });
     if (!fnSetSettingsFolders())
         return false;
     prResetStartFlags();

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -28,6 +27,8 @@
 #include <QTableView>
 #include <QUrl>
 
+#include "Platform/Process.h"
+#include "Agent/Common/uBrowser.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uJSONSetting.h"
 #include "Agent/Common/uLog.h"
@@ -312,7 +313,10 @@ bool fnOpenUrl(const QString& url)
                                           .arg(QUrl(url.trimmed()).scheme())));
         return false;
     }
-    if (QDesktopServices::openUrl(QUrl(url.trimmed())))
+    // Started as every other program of the agent: the desktop's own way
+    // would hand the browser every descriptor the agent holds open.
+    const TStartResult started = fnStartUrlOpener(url.trimmed());
+    if (started.fnStarted())
         return true;
     prWriteLog(llWarning, fnLogText(cTag + QStringLiteral(".fnOpenUrl"),
                                     QStringLiteral("지원되는 브라우저가 없습니다.\r\n크롬(Chrome) 또는 엣지(Edge) "

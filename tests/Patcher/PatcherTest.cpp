@@ -525,6 +525,26 @@ INSTANTIATE_TEST_SUITE_P(
                     TCutShortRun{"EverythingButTheJournalRemoval", "commit", true}),
     [](const testing::TestParamInfo<TCutShortRun>& info) { return std::string(info.param.FName); });
 
+// Undoing a cut run names what it did to each target: a replaced file comes
+// back from its backup, a file the update brought is removed, and no line
+// names a backup that never existed.
+TEST(PatcherTest, UndoneRunLogsTheRemovedNewFileAsRemoved)
+{
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    ASSERT_TRUE(folder.fnCutPowerInWorker("backup QXAgent"));
+    const QString added = folder.FApp + QStringLiteral("docs/new.txt");
+    const QString replaced = folder.FApp + QStringLiteral("lib/data.txt");
+    ASSERT_TRUE(QFileInfo::exists(added));
+
+    ASSERT_TRUE(fnRecoverAtAgentStart(folder)) << gStartLog.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(added));
+    const QString log = gStartLog.join(QLatin1Char('\n'));
+    EXPECT_TRUE(gStartLog.contains(QStringLiteral("새 파일 삭제 성공 %1)").arg(added))) << log.toStdString();
+    EXPECT_TRUE(gStartLog.contains(QStringLiteral("파일명 원복 성공 %1.old -> %1)").arg(replaced))) << log.toStdString();
+    EXPECT_FALSE(log.contains(fnBackupPath(added))) << log.toStdString();
+}
+
 enum TBackupFate { bfIntact, bfLost, bfReplaced };
 
 struct TBrokenRecoveryCase

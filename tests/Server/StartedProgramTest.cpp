@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -9,6 +8,7 @@
 #include "Platform/Http.h"
 #include "Platform/Process.h"
 #include "SimulatorFixture.h"
+#include "tests/support/TestSupport.h"
 
 // A program the agent starts (the downloader, the patcher, the next instance
 // of a restart) holds no descriptor of the agent's, not even those of the
@@ -25,16 +25,6 @@ const QString cShell = QStringLiteral("/bin/sh");
 const QString cNameAndWait = QStringLiteral(
     "echo \"${1#fd:}\" > \"$2.part\"; mv \"$2.part\" \"$2\"; i=0;"
     " while [ ! -e \"$2.done\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done");
-
-QSet<int> fnOpenDescriptors(qint64 pid)
-{
-    QSet<int> descriptors;
-    const QStringList names =
-        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
-        descriptors.insert(name.toInt());
-    return descriptors;
-}
 
 QByteArray fnReadFile(const QString& path)
 {

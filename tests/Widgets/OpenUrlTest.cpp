@@ -2,8 +2,11 @@
 
 #include <ostream>
 
-#include <QDesktopServices>
-#include <QObject>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -13,32 +16,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// Every scheme the desktop could be handed, taken by the test instead of the
-// desktop's handlers, so nothing really opens.
-const QStringList cSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                           QStringLiteral("smb"), QStringLiteral("javascript"), QString()};
-
-class TDesktopRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    TDesktopRecorder()
-    {
-        for (const QString& scheme : cSchemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~TDesktopRecorder() override
-    {
-        for (const QString& scheme : cSchemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-
-    Q_INVOKABLE void open(const QUrl& url) { FOpened << url.toString(); }
-
-    QStringList FOpened;
-};
 
 struct TOpenCase
 {
@@ -52,11 +29,12 @@ void PrintTo(const TOpenCase& row, std::ostream* out)
     *out << row.FName;
 }
 
-class OpenUrl : public ::testing::TestWithParam<TOpenCase>
+// The program folder of each test, where the log goes.
+class TOpenUrlFolder
 {
 protected:
-    void SetUp() override { gAppDir.prSet(FDir.fnPath()); }
-    void TearDown() override
+    TOpenUrlFolder() { gAppDir.prSet(FDir.fnPath()); }
+    ~TOpenUrlFolder()
     {
         prFreeLog();
         gAppDir.prSet(QString());
@@ -71,21 +49,30 @@ protected:
     TTestDir FDir;
 };
 
+class OpenUrl : public TOpenUrlFolder, public ::testing::TestWithParam<TOpenCase>
+{
+};
+
+class OpenUrlStart : public TOpenUrlFolder, public ::testing::Test
+{
+};
+
 }  // namespace
 
 TEST_P(OpenUrl, OnlyAbsoluteWebAddressesWithAHostReachTheDesktop)
 {
     const TOpenCase& row = GetParam();
-    TDesktopRecorder desktop;
+    TUrlOpenerStandIn desktop;
     const QString url = QString::fromUtf8(row.FUrl);
 
     EXPECT_EQ(fnOpenUrl(url), row.FOpened);
 
     if (row.FOpened) {
-        EXPECT_EQ(desktop.FOpened, QStringList{url});
+        EXPECT_TRUE(desktop.fnWaitOpened({url})) << desktop.fnOpened().join(u' ').toStdString();
         EXPECT_FALSE(fnLog().contains(QStringLiteral("웹 주소가 아닌 주소는 열지 않습니다.")));
     } else {
-        EXPECT_TRUE(desktop.FOpened.isEmpty()) << desktop.FOpened.join(u' ').toStdString();
+        // Refused before anything starts.
+        EXPECT_TRUE(desktop.fnOpened().isEmpty()) << desktop.fnOpened().join(u' ').toStdString();
         const QString log = fnLog();
         EXPECT_TRUE(log.contains(QStringLiteral("uFormHelper.fnOpenUrl | 웹 주소가 아닌 주소는 열지 않습니다.")))
             << log.toStdString();
@@ -110,4 +97,33 @@ INSTANTIATE_TEST_SUITE_P(
         TOpenCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<TOpenCase>& info) { return std::string(info.param.FName); });
 
-#include "OpenUrlTest.moc"
+// The browser is started like every other program of the agent: it holds
+// the standard streams and nothing else of the agent's, not the sockets a
+// library left open to every started program (the wake-up pair of a kept
+// HTTPS handle, for one).
+TEST_F(OpenUrlStart, TheOpenerSeesNoDescriptorButTheStandardStreams)
+{
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    TUrlOpenerStandIn desktop(true);
+    const QString url = QStringLiteral("https://boss.example.com/shop");
+
+    const bool opened = fnOpenUrl(url);
+    const bool recorded = desktop.fnWaitOpened({url});
+    const QSet<int> seen = recorded ? fnOpenDescriptors(desktop.fnPids().value(0)) : QSet<int>();
+    desktop.prLetGo();
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_TRUE(opened);
+    ASSERT_TRUE(recorded) << desktop.fnOpened().join(u' ').toStdString();
+    EXPECT_EQ(seen, QSet<int>({0, 1, 2}));
+}
+
+// Without an opener on the desktop nothing opens, and the staff are told.
+TEST_F(OpenUrlStart, NoOpenerIsReportedAsNoBrowser)
+{
+    TScopedEnv opener("QX_URL_OPENER", QFile::encodeName(FDir.fnFile(QStringLiteral("missing-opener"))));
+
+    EXPECT_FALSE(fnOpenUrl(QStringLiteral("https://boss.example.com/shop")));
+    EXPECT_TRUE(fnLog().contains(QStringLiteral("지원되는 브라우저가 없습니다."))) << fnLog().toStdString();
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 bool fnWaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
@@ -29,6 +30,78 @@ bool fnWriteExecutable(const QString& path, const QByteArray& text)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
            && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QSet<int> fnOpenDescriptors(qint64 pid)
+{
+    QSet<int> descriptors;
+    const QStringList names =
+        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+        descriptors.insert(name.toInt());
+    return descriptors;
+}
+
+// The shell reads its script through a descriptor of its own: the stand-in
+// runs its work in a shell that has none, so that what it holds is only what
+// it was started with.
+TUrlOpenerStandIn::TUrlOpenerStandIn(bool held)
+    : FProgram(FDir.path() + QStringLiteral("/opener"))
+{
+    fnWriteExecutable(FProgram,
+                      "#!/bin/sh\n"
+                      "exec /bin/sh -c 'printf \"%s %s\\n\" \"$$\" \"$1\" >> \"$0.record\"; i=0;"
+                      " while [ ! -e \"$0.done\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done'"
+                      " \"$0\" \"$1\"\n");
+    if (!held)
+        QFile(FProgram + QStringLiteral(".done")).open(QIODevice::WriteOnly);
+    FVariable = std::make_unique<TScopedEnv>("QX_URL_OPENER", QFile::encodeName(FProgram));
+}
+
+TUrlOpenerStandIn::~TUrlOpenerStandIn()
+{
+    prLetGo();
+}
+
+QStringList TUrlOpenerStandIn::fnRecords() const
+{
+    QFile file(FProgram + QStringLiteral(".record"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList TUrlOpenerStandIn::fnOpened() const
+{
+    QStringList addresses;
+    for (const QString& record : fnRecords())
+        addresses.append(record.section(u' ', 1));
+    return addresses;
+}
+
+QList<qint64> TUrlOpenerStandIn::fnPids() const
+{
+    QList<qint64> pids;
+    for (const QString& record : fnRecords())
+        pids.append(record.section(u' ', 0, 0).toLongLong());
+    return pids;
+}
+
+bool TUrlOpenerStandIn::fnWaitOpened(const QStringList& addresses) const
+{
+    return fnWaitUntil([&] { return fnOpened() == addresses; });
+}
+
+void TUrlOpenerStandIn::prClear()
+{
+    QFile::remove(FProgram + QStringLiteral(".record"));
+}
+
+void TUrlOpenerStandIn::prLetGo()
+{
+    QFile(FProgram + QStringLiteral(".done")).open(QIODevice::WriteOnly);
+    for (const qint64 pid : fnPids())
+        fnWaitUntil([pid] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }, std::chrono::seconds(30));
 }
 
 TFullDisk::TFullDisk(uint64_t maxFileBytes)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,6 +44,39 @@ QString fnReadFolderText(const QString& folder, const QStringList& nameFilters =
 // Writes a file that its owner may run (a script standing in for a program);
 // true when written.
 bool fnWriteExecutable(const QString& path, const QByteArray& text);
+
+// The descriptors a process holds open now, as /proc lists them.
+QSet<int> fnOpenDescriptors(qint64 pid);
+
+// The desktop's opener of web addresses, stood in for while the object
+// lives (QX_URL_OPENER names it): each start records its process id and the
+// address, and then, while the stand-in is held, waits to be looked at from
+// outside until it is let go (or a minute has passed).
+class TUrlOpenerStandIn
+{
+public:
+    explicit TUrlOpenerStandIn(bool held = false);
+    ~TUrlOpenerStandIn();
+    TUrlOpenerStandIn(const TUrlOpenerStandIn&) = delete;
+    TUrlOpenerStandIn& operator=(const TUrlOpenerStandIn&) = delete;
+
+    // The addresses handed to the starts so far, in order.
+    QStringList fnOpened() const;
+    // The process ids of the starts so far, in order.
+    QList<qint64> fnPids() const;
+    // Waits until the starts so far handed exactly these addresses.
+    bool fnWaitOpened(const QStringList& addresses) const;
+    void prClear();
+    // Lets every held start end, and waits for them.
+    void prLetGo();
+
+private:
+    QStringList fnRecords() const;
+
+    QTemporaryDir FDir;
+    const QString FProgram;
+    std::unique_ptr<TScopedEnv> FVariable;
+};
 
 // A disk that is full for this process while the object lives: no file may
 // grow past the given size (writes past it fail with EFBIG, a write across

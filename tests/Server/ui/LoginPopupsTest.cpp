@@ -3,12 +3,10 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUrl>
 
 #include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
@@ -21,23 +19,6 @@
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {
-
-// Takes the addresses that would go to the browser.
-class TUrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    TUrlRecorder()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-    }
-    ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-
-    Q_INVOKABLE void open(const QUrl& url) { FOpened << url.toString(); }
-
-    QStringList FOpened;
-};
 
 class TFixedRunningClock final : public TRunningClock
 {
@@ -90,7 +71,8 @@ protected:
 
     TTestDir FDir;
     TFixedRunningClock FClock;
-    TUrlRecorder FBrowser;
+    // Takes the addresses that would go to the browser.
+    TUrlOpenerStandIn FBrowser;
 };
 
 } // namespace
@@ -119,7 +101,7 @@ TEST_F(LoginPopups, BossSiteButtonOpensTheSiteWhenKnownAndClosesWithOK)
     for (const TCase& c : cases) {
         for (bool full : {true, false}) {
             gBossSiteUrl.prSet(c.url);
-            FBrowser.FOpened.clear();
+            FBrowser.prClear();
             std::unique_ptr<TfrmPopUpBase> popUp;
             if (full)
                 popUp = std::make_unique<TfrmLoginFull>(nullptr);
@@ -134,7 +116,7 @@ TEST_F(LoginPopups, BossSiteButtonOpensTheSiteWhenKnownAndClosesWithOK)
             prMouseRelease(popUp->btnOK);
             EXPECT_EQ(popUp->btnOK->fnApplyResName(), QStringLiteral("IMG_GO_BOSS_SITE_OFF"));
             EXPECT_EQ(popUp->result(), QDialog::Accepted) << c.name;
-            EXPECT_EQ(FBrowser.FOpened, c.opened) << c.name;
+            EXPECT_TRUE(FBrowser.fnWaitOpened(c.opened)) << c.name << ": " << FBrowser.fnOpened().join(u' ').toStdString();
         }
     }
 }
@@ -191,7 +173,7 @@ TEST_F(LoginPopups, KeypadConfirmPerScreenType)
     };
     for (const TCase& c : cases) {
         FClock.FCurrent = QDateTime(c.serverDate, QTime(10, 0));
-        FBrowser.FOpened.clear();
+        FBrowser.prClear();
         TfrmRemotSupportPASS keypad(nullptr);
         keypad.setScreenType(c.screenType);
         prShow(keypad);
@@ -207,7 +189,7 @@ TEST_F(LoginPopups, KeypadConfirmPerScreenType)
         if (error == QStringLiteral("비밀번호가 틀렸습니다.")) {
             EXPECT_EQ(keypad.ed_PassNumber->selectedText(), keypad.ed_PassNumber->text()) << c.name;
         }
-        EXPECT_EQ(FBrowser.FOpened, c.opened) << c.name;
+        EXPECT_TRUE(FBrowser.fnWaitOpened(c.opened)) << c.name << ": " << FBrowser.fnOpened().join(u' ').toStdString();
         if (c.screenType == 0 && QByteArray(c.typed) == "7248")
             fnSaveScreenshot(&keypad, QStringLiteral("access_keypad_wrong_code"));
     }
@@ -232,4 +214,3 @@ TEST_F(LoginPopups, KeypadEnterConfirmsAndCloseCancels)
     EXPECT_EQ(closed.result(), QDialog::Rejected);
 }
 
-#include "LoginPopupsTest.moc"
