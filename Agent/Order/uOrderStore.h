@@ -119,6 +119,8 @@ public:
     // merge of that state prints nothing more. True when the store lacks
     // the order or the code is of no state with slips of its own.
     bool fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
+    // The order's once-only mark of the state's slips (null for none).
+    static bool* fnReceiptMark(TOrder& AOrder, TReceiptState AState);
 
     // Local state and staff actions (the argument is the caller's copy) ------
     void SetOrderTarget(const QString& AOrdNo, THandle ACard);
@@ -219,10 +221,9 @@ private:
     // set either way.
     void prPrintByAppChannel(TOrder& AOrder, bool& vMark);
     void prCancelEffects(TOrder& AOrder);
-    // The state whose receipts are due in the order's present location, and
-    // that state's once-only mark; none (null) while it waits for acceptance.
+    // The state whose receipts are due in the order's present location;
+    // none while it waits for acceptance.
     static TReceiptState fnReceiptState(const TOrder& AOrder);
-    static bool* fnReceiptMark(TOrder& AOrder, TReceiptState AState);
     // Prints the slips that the order owes, unless its mark says that they
     // were printed; the debt is settled either way once it has a mark.
     void prSettleOwedReceipts(TOrder& AOrder);

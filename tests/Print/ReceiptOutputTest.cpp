@@ -519,21 +519,6 @@ protected:
         return order;
     }
 
-    static bool* fnMark(TOrder& order, TReceiptState state)
-    {
-        switch (state) {
-        case rsAccepted:
-            return &order.FPrintYN;
-        case rsFinished:
-            return &order.FFinishPrintYN;
-        case rsCancelled:
-            return &order.FCancelPrintYN;
-        case rsNone:
-            break;
-        }
-        return nullptr;
-    }
-
     // A push of the order at the code merged into the store.
     void prMergePush(const std::string& code)
     {
@@ -592,7 +577,7 @@ TEST_P(LateDetail, EachStatesSlipsPrintOnceAndNoneIsLost)
     // The store queued each job, so each job's state has its mark set.
     std::unique_ptr<TOrder> stored = fnOrder(row.FCode);
     for (const TLateJob& job : row.FJobs) {
-        if (bool* mark = fnMark(*stored, job.QueuedFor))
+        if (bool* mark = TOrderStore::fnReceiptMark(*stored, job.QueuedFor))
             *mark = true;
     }
     ASSERT_TRUE(FStore->SetOrderNew(stored));
