@@ -134,11 +134,17 @@ protected:
             ADD_FAILURE() << fnDiagnosis();
     }
 
+    // Subscriptions of the push channel that the agent's log tells of so far.
+    int fnSubscriptions() const
+    {
+        return FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    }
+
     // The agent connected again and read the whole list after it: whatever
     // a reconnection prints twice is printed by then.
     bool fnResubscribed(int subscriptionsBefore) const
     {
-        return FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다.")) > subscriptionsBefore;
+        return fnSubscriptions() > subscriptionsBefore;
     }
 
     // The agent asked the service for the order's detail.
@@ -196,7 +202,7 @@ TEST_F(EndToEnd, WithoutAutomaticAcceptanceAPushedOrderIsStoredAndAnnouncedOnly)
 TEST_F(EndToEnd, OrdersMadeWhileTheBrokerIsDownArriveByPollingAndPrintOnce)
 {
     ASSERT_NO_FATAL_FAILURE(prStartAgent());
-    const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    const int subscriptions = fnSubscriptions();
     ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
     const QStringList orders = fnStream(3, QStringLiteral("D"));
     ASSERT_EQ(orders.size(), 3);
@@ -213,13 +219,13 @@ TEST_F(EndToEnd, AcrossBrokerRestartsNoOrderIsMissingOrPrintedTwice)
     ASSERT_NO_FATAL_FAILURE(prStartAgent());
     QStringList orders = fnStream(2, QStringLiteral("B0"));
     for (const char* prefix : {"B1", "B2", "B3"}) {
-        const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+        const int subscriptions = fnSubscriptions();
         ASSERT_NO_FATAL_FAILURE(prBroker("bounce"));
         // Pushed while the agent is still away or just back.
         orders += fnStream(2, QLatin1String(prefix));
         ASSERT_TRUE(fnRoadWait([&] { return fnResubscribed(subscriptions); }, cRoadDeadline)) << fnDiagnosis();
     }
-    const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    const int subscriptions = fnSubscriptions();
     ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
     orders += fnStream(2, QStringLiteral("B4"));
     ASSERT_NO_FATAL_FAILURE(prBroker("start"));
@@ -260,7 +266,7 @@ TEST_F(EndToEnd, AnOrderAcceptedOnArrivalWhoseNoticeTheOutageLostPrintsOnce)
                                      {QStringLiteral("delayMs"), 12000}}));
     ASSERT_TRUE(script(cListPath, {{QStringLiteral("kind"), QStringLiteral("httpError")},
                                    {QStringLiteral("standing"), true}}));
-    const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    const int subscriptions = fnSubscriptions();
     const QStringList orders = fnStream(1, QStringLiteral("N"));
     ASSERT_EQ(orders.size(), 1);
     const QString ordNo = orders.first();
@@ -310,7 +316,7 @@ TEST_F(EndToEnd, AnOrderAcceptedOnArrivalWhoseNoticeTheOutageLostPrintsOnce)
 TEST_F(EndToEnd, AnOrderCancelledWhileItsSlipsWaitBehindABusyPrinterPrintsOnceWithoutItsPush)
 {
     ASSERT_NO_FATAL_FAILURE(prStartAgent());
-    const int subscriptions = FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+    const int subscriptions = fnSubscriptions();
     ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
     const QStringList orders = fnStream(7, QStringLiteral("C"));
     ASSERT_EQ(orders.size(), 7);
