@@ -78,10 +78,16 @@ std::optional<TJson> fnLoadObject(const QString& fileName)
 }
 
 // Replaces the file whole, or leaves it as it was. Settings files may hold
-// the saved access number, so only the owner may read them.
-bool fnWriteFile(const QString& fileName, const QByteArray& bytes)
+// the saved access number, so only the owner may read them. A failure is
+// logged at the level with the text given, the file and the system's reason.
+bool fnWriteFile(
+    const QString& fileName, const QByteArray& bytes, uint8_t failureLevel, const QString& failureText)
 {
-    return static_cast<bool>(fnWriteWholeFile(fileName, bytes, 0600));
+    const TFileResult written = fnWriteWholeFile(fileName, bytes, 0600);
+    if (!written)
+        prWriteLog(failureLevel,
+            fnLogText(cSaveTag, QStringLiteral("%1 (%2 : %3)").arg(failureText, fileName, written.FMessage)));
+    return static_cast<bool>(written);
 }
 
 // The backup copy: settings.json gives settings_backup.json.
@@ -186,8 +192,8 @@ bool TJSONSetting::SaveToFile()
                 prWriteLog(llError,
                     fnLogText(cSaveTag,
                         QStringLiteral("The format of the previous settings file is already broken.")));
-            else if (!fnWriteFile(FBackUpFileName, *previous))
-                prWriteLog(llFailure, fnLogText(cSaveTag, QStringLiteral("Failed to create backup file.")));
+            else
+                fnWriteFile(FBackUpFileName, *previous, llFailure, QStringLiteral("Failed to create backup file."));
         }
     }
     prSetLastUpdateDate();
@@ -199,10 +205,9 @@ bool TJSONSetting::SaveToFile()
         prWriteLog(llFailure, fnLogText(cSaveTag, QStringLiteral("Failed to parse JSON settings text.")));
         return false;
     }
-    if (!fnWriteFile(FFileName, QByteArray::fromStdString(text))) {
-        prWriteLog(llError, fnLogText(cSaveTag, QStringLiteral("Failed to save JSON settings file.")));
+    if (!fnWriteFile(FFileName, QByteArray::fromStdString(text), llError,
+            QStringLiteral("Failed to save JSON settings file.")))
         return false;
-    }
     prWriteLog(llSuccess, fnLogText(cSaveTag, QStringLiteral("JSON settings file saved successfully.")));
     return true;
 }

@@ -1,3 +1,7 @@
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -237,6 +241,33 @@ TEST_F(JSONSettingTest, ASaveOnAFullDiskFailsAndKeepsTheFileAndTheBackup)
     EXPECT_EQ(fnLogText().count("JSON settings file saved successfully."), savedLines);
     EXPECT_TRUE(fnLogText().contains("Failed to save JSON settings file."));
     EXPECT_EQ(fnParse(fnReadAll(fnSettingsFile()))["pokaniPCA"]["Step"], 2);
+}
+
+// On a full disk neither the backup nor the file can be written: each line
+// names the file it could not write and the system's reason.
+TEST_F(JSONSettingTest, BothWriteFailuresNameTheFileAndTheReason)
+{
+    TJSONSetting settings(fnSettingsFile());
+    settings.AddKeyValue(settings.rootJSON(), QStringLiteral("Step"), 1);
+    ASSERT_TRUE(settings.SaveToFile());
+    settings.AddKeyValue(settings.rootJSON(), QStringLiteral("Step"), 2);
+    prFreeLog();
+    {
+        TFullDisk full;
+        EXPECT_FALSE(settings.SaveToFile());
+    }
+    prFreeLog();
+    const QString log = QString::fromUtf8(fnLogText());
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const auto& [line, file] : { std::pair{ QStringLiteral("Failed to create backup file."), fnBackupFile() },
+                                      std::pair{ QStringLiteral("Failed to save JSON settings file."),
+                                                 fnSettingsFile() } }) {
+        const qsizetype at = log.indexOf(QStringLiteral("uJSONSetting.SaveToFile | ") + line);
+        ASSERT_GE(at, 0) << log.toStdString();
+        const QString rest = log.mid(at, log.indexOf(u'\n', at) - at);
+        EXPECT_TRUE(rest.contains(file)) << rest.toStdString();
+        EXPECT_TRUE(rest.contains(reason)) << rest.toStdString();
+    }
 }
 
 TEST_F(JSONSettingTest, ASaveThatWouldWriteTheSameBytesLeavesFileAndBackupAlone)
