@@ -332,6 +332,13 @@ struct TOrderLocationChange
 // order can pass through them.
 enum TReceiptState : uint8_t { rsNone, rsAccepted, rsFinished, rsCancelled };
 
+// What such a job may do with the slips of the state its order's detail
+// shows, as the order store answers it: print what it fetched (the state
+// is its own, or one of no slips of its own), print them as its claim (no
+// road into that state queued them), or nothing (they are queued or
+// printed already).
+enum TReceiptClaim : uint8_t { rcAsFetched, rcClaimed, rcPrintedAlready };
+
 struct TPrintOutJob
 {
     QString OrdNo;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
@@ -83,6 +84,22 @@ TReceiptState fnReceiptStateAt(TOrderLocation ALocation, const QString& ACode)
     }
 }
 
+// The once-only marks of an order (receipts and single alerts) and its owed
+// slips: what stays of an order that left the store. The new-order
+// announcement is not among them: an order that comes back waiting for
+// acceptance is announced again, lest it wait unheard.
+constexpr std::array cOnceOnlyMarks{&TOrder::FPrintYN,           &TOrder::FFinishPrintYN,
+                                    &TOrder::FCancelPrintYN,     &TOrder::FReceiptsOwedYN,
+                                    &TOrder::FCookStartSoundYN,  &TOrder::FODCookStartSoundYN,
+                                    &TOrder::FODCancelSoundYN};
+
+// Sets in the order every mark set in the source.
+void prAddMarks(TOrder& AOrder, const TOrder& ASource)
+{
+    for (const auto mark : cOnceOnlyMarks)
+        AOrder.*mark = AOrder.*mark || ASource.*mark;
+}
+
 } // namespace
 
 TOrderStore::TOrderStore(TOrderSoundOutput* ASounds, TOrderReceiptOutput* AReceipts, uint32_t AStateCheckPauseMs)
@@ -116,8 +133,56 @@ TOrderStore::TStoredOrder* TOrderStore::fnStored(const QString& AOrdNo)
     return it == FOrderList.end() ? nullptr : &it->second;
 }
 
+TOrder* TOrderStore::fnFindTrace(const QString& AOrdNo)
+{
+    if (FTraces.empty())
+        return nullptr;
+    prForgetOldTraces();
+    const auto it = FTraces.find(AOrdNo);
+    return it == FTraces.end() ? nullptr : it->second.get();
+}
+
+TOrder& TOrderStore::fnTrace(const QString& AOrdNo, const QString& ACode)
+{
+    prForgetOldTraces();
+    std::unique_ptr<TOrder>& trace = FTraces[AOrdNo];
+    if (!trace) {
+        trace = std::make_unique<TOrder>();
+        trace->FOrdNo = AOrdNo;
+    }
+    // The code as read: a trace is no reservation, so it reads the same.
+    trace->SetOrdProgStatCd(ACode);
+    return *trace;
+}
+
+void TOrderStore::prKeepTrace(const TOrder& AOrder)
+{
+    prAddMarks(fnTrace(AOrder.FOrdNo, AOrder.OrdProgStatCd()), AOrder);
+}
+
+void TOrderStore::prForgetOldTraces()
+{
+    // An order number names one order of one day; the traces of the day
+    // before have served the first lists and news after midnight.
+    const QDate today = fnGetCurrentDateTime().date();
+    if (today != FTracesDay) {
+        FTraces.clear();
+        FTracesDay = today;
+    }
+}
+
 TOrderStore::TStoredOrder& TOrderStore::fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder)
 {
+    if (const TOrder* trace = fnFindTrace(AOrdNo)) {
+        // Back after a list dropped it: the slips and alerts given before
+        // are not given again, and those owed are still owed.
+        prAddMarks(*AOrder, *trace);
+        FTraces.erase(AOrdNo);
+        prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
+                                 .arg(cTag + QStringLiteral("fnInsert"),
+                                      QStringLiteral("전역 데이터에서 제외되었던 주문의 출력 및 알림 처리 기록을 이어받습니다."),
+                                      AOrdNo));
+    }
     TStoredOrder& stored = FOrderList[AOrdNo];
     prUnlist(stored);
     stored.Order = std::move(AOrder);
@@ -527,6 +592,7 @@ void TOrderStore::SetOrderList(TOrderDictionary& AReceived, std::optional<uint64
             const bool listed = received != AReceived.rend() && received->first == it->first;
             const bool filedLater = ASentGeneration && it->second.FiledAt > *ASentGeneration;
             if (!listed && !filedLater) {
+                prKeepTrace(*it->second.Order);
                 prTouch(it->second.Order->OrderLocation());
                 prUnlist(it->second);
                 it = FOrderList.erase(it);
@@ -692,6 +758,11 @@ TReceiptState TOrderStore::fnReceiptState(const TOrder& AOrder)
     return fnReceiptStateAt(AOrder.OrderLocation(), AOrder.OrdProgStatCd());
 }
 
+TReceiptState TOrderStore::fnReceiptStateOfCode(const QString& ACode)
+{
+    return fnReceiptStateAt(fnLocationOf(ACode), ACode);
+}
+
 bool* TOrderStore::fnReceiptMark(TOrder& AOrder, TReceiptState AState)
 {
     switch (AState) {
@@ -724,9 +795,13 @@ void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState ASt
 {
     TLock lock(FOrderListCS);
     TOrder* stored = fnFind(AOrdNo);
-    if (!stored)
+    TReceiptState present = rsNone;
+    if (stored)
+        present = fnReceiptState(*stored);
+    else if ((stored = fnFindTrace(AOrdNo)))
+        present = fnReceiptStateOfCode(stored->OrdProgStatCd());
+    else
         return;
-    const TReceiptState present = fnReceiptState(*stored);
     bool* mark = fnReceiptMark(*stored, present);
     if (!mark)
         return;
@@ -748,26 +823,26 @@ void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState ASt
                                   QStringLiteral("영수증을 출력하지 못해 다음 주문 데이터 변경 시 다시 출력합니다."), AOrdNo));
 }
 
-bool TOrderStore::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
+TReceiptClaim TOrderStore::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
 {
-    const TReceiptState shown = fnReceiptStateAt(fnLocationOf(ACode), ACode);
+    const TReceiptState shown = fnReceiptStateOfCode(ACode);
     if (shown == rsNone || shown == AQueuedFor)
-        return true;
+        return rcAsFetched;
     TLock lock(FOrderListCS);
-    TOrder* stored = fnFind(AOrdNo);
-    if (!stored)
-        return true;
+    // An order that a list dropped answers by the marks it left with; the
+    // claim stays with them, for the news of that state that may bring the
+    // order back. Printing nothing instead would lose the slips when no
+    // such news follows.
+    TOrder* order = fnFind(AOrdNo);
+    if (!order)
+        order = &fnTrace(AOrdNo, ACode);
     // Set by the merge or staff action that queued that state's own job, or
     // by a print that claimed it before.
-    bool* mark = fnReceiptMark(*stored, shown);
+    bool* mark = fnReceiptMark(*order, shown);
     if (*mark)
-        return false;
+        return rcPrintedAlready;
     *mark = true;
-    prWriteLog(llNotice, QStringLiteral("%1 | %2 (주문번호 : %3, 주문진행상태 : %4)")
-                             .arg(cTag + QStringLiteral("fnClaimReceipts"),
-                                  QStringLiteral("주문상태가 변경되어 대기 중인 출력에서 변경된 상태의 영수증을 출력합니다."),
-                                  AOrdNo, ACode));
-    return true;
+    return rcClaimed;
 }
 
 void TOrderStore::prOwnerDeliveryEffects(TOrder& AOrder)
@@ -1051,8 +1126,8 @@ void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptStat
         store->SetReceiptsNotPrinted(AOrdNo, AState);
 }
 
-bool TOrderStoreRelay::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
+TReceiptClaim TOrderStoreRelay::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
 {
     const std::shared_ptr<TOrderStore> store = fnStore();
-    return !store || store->fnClaimReceipts(AOrdNo, ACode, AQueuedFor);
+    return store ? store->fnClaimReceipts(AOrdNo, ACode, AQueuedFor) : rcAsFetched;
 }

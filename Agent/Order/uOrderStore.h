@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -110,15 +111,18 @@ public:
     // cleared and the order owes the slips until its next merge (of any
     // kind) prints them. The print hands back that state's mark alone: an
     // order that has moved on since owes its new state's slips only while
-    // that state's mark is unset, no road into it having queued them.
+    // that state's mark is unset, no road into it having queued them. An
+    // order that a list dropped owes them to the insert that brings it back.
     void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
     // A print of every slip, queued for one state, got the order's detail
-    // showing another (its progress code as read): false when the order's
-    // mark of that state is set (its slips are queued or printed), true when
-    // the print may give them, and the mark is then set, so that a later
-    // merge of that state prints nothing more. True when the store lacks
-    // the order or the code is of no state with slips of its own.
-    bool fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
+    // showing another (its progress code as read): rcPrintedAlready when
+    // the order's mark of that state is set (its slips are queued or
+    // printed), rcClaimed when the print may give them, and the mark is
+    // then set, so that a later merge of that state prints nothing more.
+    // An order the store no longer holds answers by the marks it left with,
+    // and keeps the claim there for its return. rcAsFetched for a code of
+    // the job's own state or of no state with slips of its own.
+    TReceiptClaim fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
     // The order's once-only mark of the state's slips (null for none).
     static bool* fnReceiptMark(TOrder& AOrder, TReceiptState AState);
 
@@ -181,6 +185,14 @@ private:
     static constexpr size_t cInPlaceChangesKept = 64;
 
     TOrder* fnFind(const QString& AOrdNo) const;
+    // The trace of an order that left the store, or null.
+    TOrder* fnFindTrace(const QString& AOrdNo);
+    // The trace of the number, made when there is none, showing the code.
+    TOrder& fnTrace(const QString& AOrdNo, const QString& ACode);
+    // A full list dropped the order: its marks stay behind.
+    void prKeepTrace(const TOrder& AOrder);
+    // The traces of another day than the running clock's are forgotten.
+    void prForgetOldTraces();
     // An order came, left, moved or changed type in the location's list.
     void prReshape(TOrderLocation ALocation);
     void prNoteInPlace(const TStoredOrder& AStored);
@@ -222,8 +234,10 @@ private:
     void prPrintByAppChannel(TOrder& AOrder, bool& vMark);
     void prCancelEffects(TOrder& AOrder);
     // The state whose receipts are due in the order's present location;
-    // none while it waits for acceptance.
+    // none while it waits for acceptance. A trace, filed nowhere, is read by
+    // its code.
     static TReceiptState fnReceiptState(const TOrder& AOrder);
+    static TReceiptState fnReceiptStateOfCode(const QString& ACode);
     // Prints the slips that the order owes, unless its mark says that they
     // were printed; the debt is settled either way once it has a mark.
     void prSettleOwedReceipts(TOrder& AOrder);
@@ -249,6 +263,17 @@ private:
     TLocationList FProgressOrderList;
     TLocationList FReservationOrderList;
     TLocationList FFinishOrderList;
+    // What stays of the orders that a full list dropped (a list asks for the
+    // current date, so an order of the day before leaves at the first list
+    // after midnight, while a print job of it may still wait and the
+    // service may still send news of it), and of those a print claimed
+    // while the store lacked them: orders holding only their number, their
+    // code as read and their once-only marks. The insert that brings an
+    // order back takes its marks, so that whichever of the print and the
+    // news comes second prints nothing. Kept for the day of the running
+    // clock on which they were made.
+    std::map<QString, std::unique_ptr<TOrder>> FTraces;
+    QDate FTracesDay;
 };
 
 // Reaches the store of the moment from threads that outlive it or start
@@ -258,8 +283,8 @@ class TOrderStoreRelay
 public:
     void prSetStore(const std::shared_ptr<TOrderStore>& AStore);
     void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
-    // True without a store: the print gives what it fetched.
-    bool fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
+    // Without a store the print gives what it fetched.
+    TReceiptClaim fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
 
 private:
     std::shared_ptr<TOrderStore> fnStore();

@@ -176,14 +176,21 @@ TDetailResult fnFetchDetail(const TDetailRetry& ARetry, TOrder& AOrder, TEvent& 
     }
 }
 
-// A job's detail shows the order in a state whose slips another job of
-// that state's own prints.
-void prLogLeftToStatesJob(const TOrder& AOrder)
+// What a job does with the slips of the other state its detail shows. A
+// claim is told only once the slots' output times have had their say, so
+// that slips which no slot prints (a delivery order's completion) never
+// read as printed.
+void prLogClaim(TReceiptClaim AClaim, const TOrder& AOrder, bool ASomeSlotPrints)
 {
-    prWriteLog(llNotice,
-               fnLogText(cOutputTag, QStringLiteral("주문상태가 변경되어 변경된 상태의 출력에서 영수증을 출력합니다. "
-                                                    "(주문번호 : %1, 주문진행상태 : %2)")
-                                         .arg(AOrder.FOrdNo, AOrder.OrdProgStatCd())));
+    QString text;
+    if (AClaim == rcPrintedAlready)
+        text = QStringLiteral("주문상태가 변경되었으나 변경된 상태의 영수증은 이미 출력 처리되어 출력하지 않습니다.");
+    else if (ASomeSlotPrints)
+        text = QStringLiteral("주문상태가 변경되어 대기 중인 출력에서 변경된 상태의 영수증을 출력합니다.");
+    else
+        text = QStringLiteral("주문상태가 변경되었으나 변경된 상태에서 출력할 영수증이 없어 출력하지 않습니다.");
+    prWriteLog(llNotice, fnLogText(cOutputTag, QStringLiteral("%1 (주문번호 : %2, 주문진행상태 : %3)")
+                                                   .arg(text, AOrder.FOrdNo, AOrder.OrdProgStatCd())));
 }
 
 }  // namespace
@@ -263,6 +270,22 @@ bool Make_Receipt_Pages(const TPrintOutputs& AOutputs, const TPrinterSetting& AS
     return success;
 }
 
+namespace {
+
+// Whether a used slot lets the order's slips through its output times.
+// Windows-driver printers draw the slips of every state.
+bool fnSomeSlotPrints(const QList<TPrinterSetting>& ASlots, const TOrder& AOrder)
+{
+    return std::any_of(ASlots.begin(), ASlots.end(), [&](const TPrinterSetting& slot) {
+        if (!slot.UsePrinter)
+            return false;
+        const TSlotPortKind kind = fnSlotPortKind(slot);
+        return kind == spkGeneric || (kind != spkNone && fnDueForPrinting(slot, AOrder));
+    });
+}
+
+}  // namespace
+
 bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCustShop, const QString& APatstoNo,
                             const QString& AOrdNo, int32_t& AWaitingTime, TEvent& AStopEvent, bool AReissue,
                             TReceiptState AQueuedFor)
@@ -289,12 +312,16 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
     // show the order in another state. Whether its slips are this job's is
     // the store's to say: that state's own job may be queued or done, or no
     // road into that state queued one.
-    if (ofState && AOutputs.FOnClaimReceipts
-        && !AOutputs.FOnClaimReceipts(AOrdNo, order.OrdProgStatCd(), AQueuedFor)) {
-        prLogLeftToStatesJob(order);
+    const TReceiptClaim claim = ofState && AOutputs.FOnClaimReceipts
+                                    ? AOutputs.FOnClaimReceipts(AOrdNo, order.OrdProgStatCd(), AQueuedFor)
+                                    : rcAsFetched;
+    if (claim == rcPrintedAlready) {
+        prLogClaim(claim, order, false);
         return true;
     }
     const QList<TPrinterSetting> slots = gGlobalList ? gGlobalList->PrinterList() : QList<TPrinterSetting>();
+    if (claim == rcClaimed)
+        prLogClaim(claim, order, fnSomeSlotPrints(slots, order));
     bool result = true;
     for (qsizetype index = 0; index < slots.size(); ++index) {
         const TPrinterSetting& slot = slots.at(index);

@@ -612,6 +612,69 @@ INSTANTIATE_TEST_SUITE_P(
         TGiveUpRow{"accepted_then_finished_by_the_list", {"10", "20"}, "40", rsAccepted, {0, 1, 0}, true}),
     fnRowName<TGiveUpRow>);
 
+// A full list of the current date leaves out an order of the day before,
+// and the store drops it, while the service may still send news of it: a
+// repeated notice, or the one its waiting print job was queued before. The
+// order that comes back keeps the marks it left with, so that slips printed
+// once are not printed again, and a print that gave up after the order left
+// is still owed. The marks are kept for the rest of the day only.
+struct TDroppedRow
+{
+    const char* Name;
+    std::vector<const char*> Codes;         // pushed before the list drops the order
+    TReceiptState GivesUp;                  // a job that gives up after the drop, or none
+    bool NextDay;                           // the news comes on the day after the drop
+    const char* Pushed;                     // the news that brings the order back
+    std::vector<TReceiptState> QueuedAgain; // jobs queued by that news
+};
+
+void PrintTo(const TDroppedRow& ARow, std::ostream* AOut)
+{
+    *AOut << ARow.Name;
+}
+
+class DroppedOrderMarks : public OrderStoreTest, public ::testing::WithParamInterface<TDroppedRow>
+{
+};
+
+TEST_P(DroppedOrderMarks, TheOrderThatComesBackKeepsItsMarks)
+{
+    const TDroppedRow& row = GetParam();
+    const QString number = QStringLiteral("D");
+    for (const char* code : row.Codes)
+        ASSERT_TRUE(fnPush(number, QStringLiteral("01"), QString::fromLatin1(code)));
+    prPoll({});
+    ASSERT_EQ(FStore.GetOrder(number), nullptr);
+    if (row.GivesUp != rsNone)
+        FStore.SetReceiptsNotPrinted(number, row.GivesUp);
+    if (row.NextDay)
+        FEnv.FClock.prAdvance(24LL * 60 * 60 * 1000);
+    const size_t before = FReceipts.fnStates(number).size();
+
+    ASSERT_TRUE(fnPush(number, QStringLiteral("01"), QString::fromLatin1(row.Pushed)));
+    const std::vector<TReceiptState> all = FReceipts.fnStates(number);
+    EXPECT_EQ(std::vector<TReceiptState>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              row.QueuedAgain);
+    EXPECT_FALSE(fnStored(number)->FReceiptsOwedYN);
+    // The marks went back into the order: a further notice queues nothing.
+    ASSERT_TRUE(fnPush(number, QStringLiteral("01"), QString::fromLatin1(row.Pushed)));
+    EXPECT_EQ(FReceipts.fnStates(number).size(), all.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DroppedOrderMarks,
+    ::testing::Values(
+        TDroppedRow{"cancelled_then_the_cancel_again", {"10", "20", "90"}, rsNone, false, "90", {}},
+        TDroppedRow{"finished_then_the_completion_again", {"10", "20", "40"}, rsNone, false, "40", {}},
+        TDroppedRow{"accepted_then_cancelled", {"10", "20"}, rsNone, false, "90", {rsCancelled}},
+        TDroppedRow{"acceptance_gave_up_then_the_acceptance_again", {"10", "20"}, rsAccepted, false, "20",
+                    {rsAccepted}},
+        TDroppedRow{"cancel_gave_up_then_the_cancel_again", {"10", "20", "90"}, rsCancelled, false, "90",
+                    {rsCancelled}},
+        TDroppedRow{"cancelled_then_the_cancel_again_the_next_day", {"10", "20", "90"}, rsNone, true, "90",
+                    {rsCancelled}}),
+    fnRowName<TDroppedRow>);
+
 TEST_F(OrderStoreTest, CardHandleAndSeenMark)
 {
     fnPush(QStringLiteral("T"), QStringLiteral("01"), QStringLiteral("10"));

@@ -320,13 +320,16 @@ protected:
     }
 
     // The service's detail of the packaging order shows the progress code.
-    void prSetServiceCode(const QString& code)
+    void prSetServiceCode(const QString& code) { prSetServiceValue(QStringLiteral("ord_prog_stat_cd"), code); }
+
+    // The service's detail of the order shows the value under the key.
+    void prSetServiceValue(const QString& key, const QString& value)
     {
         TSimOrderBook& book = FLink.FSimulator.fnOrderBook();
         std::optional<QJsonObject> order = book.fnOrder(cOrder);
         ASSERT_TRUE(order);
         QJsonObject baseInfo = order->value(QStringLiteral("baseInfo")).toObject();
-        baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), code);
+        baseInfo.insert(key, value);
         order->insert(QStringLiteral("baseInfo"), baseInfo);
         QString error;
         ASSERT_TRUE(book.fnAddOrder(*order, error)) << error.toStdString();
@@ -526,6 +529,14 @@ protected:
         ASSERT_TRUE(FStore->SetOrderModify(order));
     }
 
+    // A full list of another day: the store drops the order.
+    void prListWithout()
+    {
+        TOrderDictionary list;
+        FStore->SetOrderList(list);
+        ASSERT_EQ(FStore->GetOrder(cOrder), nullptr);
+    }
+
     // Runs the jobs queued since the last run, in order: the slips of each.
     std::vector<int> fnRunQueued()
     {
@@ -539,6 +550,16 @@ protected:
     size_t FRun = 0;
     std::unique_ptr<TOrderStore> FStore;
 };
+
+// The lines of a job whose detail shows its order in another state than
+// the one it was queued for.
+const QString cClaimLinePrefix = QStringLiteral("uPrint.Receipt_Printer_Output | ");
+const QString cClaimLineOrder = QStringLiteral(" (주문번호 : O240105002, 주문진행상태 : %1)");
+const QString cClaimPrints = QStringLiteral("주문상태가 변경되어 대기 중인 출력에서 변경된 상태의 영수증을 출력합니다.");
+const QString cClaimPrintsNothing =
+    QStringLiteral("주문상태가 변경되었으나 변경된 상태에서 출력할 영수증이 없어 출력하지 않습니다.");
+const QString cClaimPrintedAlready =
+    QStringLiteral("주문상태가 변경되었으나 변경된 상태의 영수증은 이미 출력 처리되어 출력하지 않습니다.");
 
 // A job prints the order's detail as it is when the job gets it, and the order
 // may have moved on while the job waited in the queue or asked again for the
@@ -596,9 +617,8 @@ TEST_P(LateDetail, EachStatesSlipsPrintOnceAndNoneIsLost)
         printed.push_back(fnRunJob(job.Kind, job.QueuedFor));
     EXPECT_EQ(printed, row.FPrinted) << FSlips->fnCalls().join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(FNotPrinted.isEmpty());
-    EXPECT_EQ(FEnv.fnLogCount(QStringLiteral("uPrint.Receipt_Printer_Output | 주문상태가 변경되어 변경된 상태의 "
-                                             "출력에서 영수증을 출력합니다. (주문번호 : O240105002, 주문진행상태 : %1)")
-                                  .arg(QString::fromLatin1(row.FCode))),
+    EXPECT_EQ(FEnv.fnLogCount(cClaimLinePrefix + cClaimPrintedAlready
+                              + cClaimLineOrder.arg(QString::fromLatin1(row.FCode))),
               row.FLeftToLaterJob)
         << FEnv.fnLog().toStdString();
 }
@@ -631,7 +651,20 @@ INSTANTIATE_TEST_SUITE_P(
 // queue that state's own job. The slips of that state print once, by that
 // job or else by the acceptance's, whose detail shows the later state, and a
 // later merge of the state prints nothing more.
-enum TLaterRoad : uint8_t { lrPush, lrStaff, lrList, lrCardDetail, lrNotYet, lrBackToCooking };
+// A list of the current date leaves out an order of the day before: the
+// store drops it before or after the state's push, and the push brings it
+// back.
+enum TLaterRoad : uint8_t {
+    lrPush,
+    lrStaff,
+    lrList,
+    lrCardDetail,
+    lrNotYet,
+    lrBackToCooking,
+    lrDroppedByTheList,
+    lrDroppedThenPushed,
+    lrPushedThenDropped
+};
 
 struct TLaterRoadRow
 {
@@ -685,6 +718,17 @@ TEST_P(LaterStateRoad, TheLaterStatesSlipsPrintOnce)
     }
     case lrNotYet:
         break;
+    case lrDroppedByTheList:
+        ASSERT_NO_FATAL_FAILURE(prListWithout());
+        break;
+    case lrDroppedThenPushed:
+        ASSERT_NO_FATAL_FAILURE(prListWithout());
+        ASSERT_NO_FATAL_FAILURE(prMergePush(code));
+        break;
+    case lrPushedThenDropped:
+        ASSERT_NO_FATAL_FAILURE(prMergePush(code));
+        ASSERT_NO_FATAL_FAILURE(prListWithout());
+        break;
     case lrBackToCooking:
         // The acceptance printed; the cancel's job gets its detail only after
         // the order went back to cooking.
@@ -719,7 +763,99 @@ INSTANTIATE_TEST_SUITE_P(
                       TLaterRoadRow{"FinishedThroughACardsDetail", lrCardDetail, "40", {2}},
                       TLaterRoadRow{"CancelPushStillQueued", lrNotYet, "90", {2}},
                       TLaterRoadRow{"FinishPushStillQueued", lrNotYet, "40", {2}},
-                      TLaterRoadRow{"BackToCookingBeforeTheCancelsDetail", lrBackToCooking, "90", {2, 0}}),
+                      TLaterRoadRow{"BackToCookingBeforeTheCancelsDetail", lrBackToCooking, "90", {2, 0}},
+                      TLaterRoadRow{"ListDroppedItThenTheCancelPush", lrDroppedByTheList, "90", {2}},
+                      TLaterRoadRow{"ListDroppedItThenTheFinishPush", lrDroppedByTheList, "40", {2}},
+                      TLaterRoadRow{"CancelPushBringsItBackBeforeTheFetch", lrDroppedThenPushed, "90", {0, 2}},
+                      TLaterRoadRow{"FinishPushBringsItBackBeforeTheFetch", lrDroppedThenPushed, "40", {0, 2}},
+                      TLaterRoadRow{"CancelPushThenTheListDroppedIt", lrPushedThenDropped, "90", {0, 2}},
+                      TLaterRoadRow{"FinishPushThenTheListDroppedIt", lrPushedThenDropped, "40", {0, 2}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The line of a job whose detail shows its order finished through the list:
+// it says what the job does with that state's slips once the slot's output
+// times had their say, and nothing says they print when none do.
+struct TClaimLogRow
+{
+    const char* Name;
+    const char* FType;             // the order type the detail shows
+    TPrintOutTime FPackOutputTime;
+    int FPrinted;
+    const QString* FLine;
+};
+
+void PrintTo(const TClaimLogRow& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+class ClaimLogTest : public ReceiptStoreTest
+{
+protected:
+    int fnLines(const QString& text, const char* code) const
+    {
+        return FEnv.fnLogCount(cClaimLinePrefix + text + cClaimLineOrder.arg(QString::fromLatin1(code)));
+    }
+};
+
+class ClaimLog : public ClaimLogTest, public ::testing::WithParamInterface<TClaimLogRow>
+{
+};
+
+TEST_P(ClaimLog, SaysWhatTheJobPrints)
+{
+    const TClaimLogRow& row = GetParam();
+    TTcpCapture capture;
+    TPrinterSetting slot = fnNetSlot(capture.fnPort());
+    slot.PackOutputTime = row.FPackOutputTime;
+    FEnv.prSetSlots({slot});
+    std::unique_ptr<TOrder> waiting = fnOrder("10");
+    ASSERT_TRUE(FStore->SetOrderNew(waiting));
+    ASSERT_TRUE(FStore->SetOrderStateByAccept(*fnOrder("20")));
+    TOrderDictionary list;
+    list.emplace(cOrder, fnOrder("40"));
+    FStore->SetOrderList(list);
+    ASSERT_NO_FATAL_FAILURE(prSetServiceValue(QStringLiteral("ord_tp_cd"), QString::fromLatin1(row.FType)));
+    ASSERT_NO_FATAL_FAILURE(prSetServiceCode(QStringLiteral("40")));
+
+    ASSERT_EQ(FQueued.FStates, std::vector<TReceiptState>{rsAccepted});
+
+    // A slot whose output times let nothing through counts as failed.
+    int32_t wait = 50;
+    EXPECT_EQ(Receipt_Printer_Output(FOutputs, 0, QStringLiteral("P0001"), cOrder, wait, FStop, false, rsAccepted),
+              row.FPrinted > 0);
+    EXPECT_EQ(FSlips->fnCalls().size(), row.FPrinted);
+    for (const QString* line : {&cClaimPrints, &cClaimPrintsNothing, &cClaimPrintedAlready})
+        EXPECT_EQ(fnLines(*line, "40"), line == row.FLine ? 1 : 0) << FEnv.fnLog().toStdString();
+    EXPECT_FALSE(FEnv.fnLog().contains(QStringLiteral("fnClaimReceipts"))) << FEnv.fnLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Print, ClaimLog,
+    ::testing::Values(TClaimLogRow{"DeliveryOrder", "01", ptAccept, 0, &cClaimPrintsNothing},
+                      TClaimLogRow{"PackagingPrintedAtAcceptance", "02", ptAccept, 0, &cClaimPrintsNothing},
+                      TClaimLogRow{"PackagingPrintedAtCompletion", "02", ptFinish, 2, &cClaimPrints}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The cancel's job gets its detail after the order went back to cooking,
+// whose slips printed long before: it says so, and nothing follows.
+TEST_F(ClaimLogTest, ARefusalSaysTheStatesSlipsWerePrintedAlready)
+{
+    TTcpCapture capture;
+    FEnv.prSetSlots({fnNetSlot(capture.fnPort())});
+    std::unique_ptr<TOrder> waiting = fnOrder("10");
+    ASSERT_TRUE(FStore->SetOrderNew(waiting));
+    ASSERT_TRUE(FStore->SetOrderStateByAccept(*fnOrder("20")));
+    ASSERT_NO_FATAL_FAILURE(prSetServiceCode(QStringLiteral("20")));
+    EXPECT_EQ(fnRunQueued(), std::vector<int>{2});
+    ASSERT_NO_FATAL_FAILURE(prMergePush("90"));
+    ASSERT_NO_FATAL_FAILURE(prMergePush("22"));
+    ASSERT_NO_FATAL_FAILURE(prSetServiceCode(QStringLiteral("22")));
+
+    EXPECT_EQ(fnRunQueued(), std::vector<int>{0});
+    EXPECT_EQ(fnLines(cClaimPrintedAlready, "22"), 1) << FEnv.fnLog().toStdString();
+    EXPECT_FALSE(FEnv.fnLog().contains(QStringLiteral("변경된 상태의 출력에서 영수증을 출력합니다")))
+        << FEnv.fnLog().toStdString();
+}
 
 }  // namespace
