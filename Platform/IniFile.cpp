@@ -178,7 +178,7 @@ bool fnIsKeyLine(const QString& line, const QString& key)
 std::timed_mutex gIniWriteMutex;
 std::atomic<int> gIniWriteLockWaitMs = cIniWriteLockWaitMs;
 
-// The lock file's name in the runtime folder.
+// The lock file's name in the lock folder (fnRuntimeFolder).
 QString fnIniWriteLockName(const QString& fileName)
 {
     // A link and the file it leads to are one file to their writers.
