@@ -38,6 +38,7 @@ namespace {
 const QString cPatcherName = QStringLiteral("QXPatcher");
 const QString cAgentName = QStringLiteral("QXAgent");
 constexpr int cMutexWaitMs = 200;
+const QString cNoLockFolderText = QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없어 업데이트를 적용하지 않습니다");
 constexpr int cCallerWaitMs = 15000;
 constexpr int cAfterKillWaitMs = 3000;
 constexpr int cTermGraceMs = 2000;
@@ -384,12 +385,22 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         return fnApplyUpdateFiles(userId) ? 0 : 1;
     }
     TNamedMutex mutex(fnPatcherMutexName(arguments));
-    if (!mutex.fnWaitFor(cMutexWaitMs))
+    QString lockError;
+    if (!mutex.fnWaitFor(cMutexWaitMs, &lockError) && lockError.isEmpty())
         return 0;
     fnInitPatcher(arguments, patcherPath);
     prWritePatcherLog(llNone, QStringLiteral("QXPatcher %1").arg(fnOwnFileVersion()));
     // The mutex was taken before the log existed.
     prSetRuntimeFolderLog(prWriteRuntimeFolderNote);
+    if (!mutex.fnHeld()) {
+        // Without the lock folder neither another patcher nor the running
+        // agent can be seen: nothing is applied, and the agent is started
+        // again (it says itself when it cannot run).
+        prWritePatcherLog(llError, QStringLiteral("%1: %2").arg(cNoLockFolderText, lockError));
+        prRestartProgram();
+        gPatcherLog.reset();
+        return 0;
+    }
     // A run that ended half-way is undone before anything else.
     const bool recovered = fnRecover();
     if (fnWaitCallerExit()) {

@@ -510,6 +510,11 @@ TFileResult TFileLock::fnAcquire(const QString& path, int waitMs)
     const int fd = fnRetry([&] { return ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600); });
     if (fd < 0)
         return TFileResult::fnError("open", path, errno);
+    return fnAcquireOpened(fd, path, waitMs);
+}
+
+TFileResult TFileLock::fnAcquireOpened(int fd, const QString& path, int waitMs)
+{
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
         ::close(fd);

@@ -151,6 +151,10 @@ public:
     // passed, then EWOULDBLOCK: a holder that never lets go costs the caller
     // that wait and no more.
     TFileResult fnAcquire(const QString& path, int waitMs);
+    // The same on a lock file the caller opened (read and write, never
+    // through a link); the lock owns the descriptor from here on, and closes
+    // it when it fails. The path only names it in a failure.
+    TFileResult fnAcquireOpened(int fd, const QString& path, int waitMs);
     // Lets go; nothing when not held.
     void prRelease();
     bool fnIsHeld() const { return FFd >= 0; }

@@ -178,17 +178,22 @@ bool fnIsKeyLine(const QString& line, const QString& key)
 std::timed_mutex gIniWriteMutex;
 std::atomic<int> gIniWriteLockWaitMs = cIniWriteLockWaitMs;
 
-} // namespace
-
-QString fnIniWriteLockPath(const QString& fileName)
+// The lock file's name in the lock folder (fnRuntimeFolder).
+QString fnIniWriteLockName(const QString& fileName)
 {
     // A link and the file it leads to are one file to their writers.
     const QFileInfo info(fnFinalPath(fileName));
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     const QString path = (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return fnRuntimeFolderFile(QStringLiteral("qx-ini-") + QString::fromLatin1(digest.left(32)) +
-                               QStringLiteral(".lock"));
+    return QStringLiteral("qx-ini-") + QString::fromLatin1(digest.left(32)) + QStringLiteral(".lock");
+}
+
+} // namespace
+
+QString fnIniWriteLockPath(const QString& fileName)
+{
+    return fnRuntimeFolderFile(fnIniWriteLockName(fileName));
 }
 
 void prSetIniWriteLockWait(int waitMs)
@@ -207,13 +212,16 @@ bool fnWriteIniValue(const QString& fileName, const QString& section, const QStr
         error = QStringLiteral("%1: another write of this process held it for more than %2 ms").arg(fileName).arg(waitMs);
         return false;
     }
-    const QString lockPath = fnIniWriteLockPath(fileName);
-    if (lockPath.isEmpty()) {
-        error = fileName + QStringLiteral(": no folder of the user's own for the write lock");
+    // Opened through the folder's descriptor: no link in its path is followed.
+    QString reason;
+    const int lockHandle = fnOpenRuntimeFolderFile(fnIniWriteLockName(fileName), true, reason);
+    if (lockHandle < 0) {
+        error = fileName + QStringLiteral(": no write lock: ") + reason;
         return false;
     }
     TFileLock betweenProcesses;
-    if (const TFileResult locked = betweenProcesses.fnAcquire(lockPath, waitMs); !locked) {
+    if (const TFileResult locked = betweenProcesses.fnAcquireOpened(lockHandle, fnIniWriteLockPath(fileName), waitMs);
+        !locked) {
         error = fileName + QStringLiteral(": ") + locked.FMessage;
         return false;
     }

@@ -57,14 +57,14 @@ private:
 // the file a symbolic link leads to; false with a reason on failure, a read
 // of the file that fails included.
 // Writers take turns, threads and processes alike, at a lock of the file in
-// the user's own runtime folder (fnIniWriteLockPath), so that no write puts
+// the user's own lock folder (fnIniWriteLockPath), so that no write puts
 // back a value another has replaced; a write that cannot have the lock
 // within the writers' wait fails, naming the file, and the caller goes on.
 bool fnWriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                      QString& error);
 
 // The lock file at which the writers of the INI file take turns: in the
-// user's runtime folder (fnRuntimeFolder), which no other user may open,
+// user's lock folder (fnRuntimeFolder), which no other user may open,
 // named after the file's full path, so that every process of the user finds
 // the same one; empty when the user has no such folder.
 QString fnIniWriteLockPath(const QString& fileName);

@@ -33,17 +33,12 @@ TNamedMutex::TCreateResult TNamedMutex::fnCreate(QString* error)
 {
     if (fnHeld())
         return nmCreated;
-    const QString lockPath = fnLockPath();
-    if (lockPath.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("no folder of the user's own for the lock of %1").arg(FName);
-        return nmFailed;
-    }
-    const QByteArray path = QFile::encodeName(lockPath);
-    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Opened through the folder's descriptor: no link in its path is followed.
+    QString openError;
+    const int handle = fnOpenRuntimeFolderFile(FName + QStringLiteral(".lock"), true, openError);
     if (handle < 0) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = QStringLiteral("the lock of %1: %2").arg(FName, openError);
         return nmFailed;
     }
     int locked;
@@ -71,12 +66,12 @@ TNamedMutex::TCreateResult TNamedMutex::fnCreate(QString* error)
     return nmCreated;
 }
 
-bool TNamedMutex::fnWaitFor(int timeoutMs)
+bool TNamedMutex::fnWaitFor(int timeoutMs, QString* error)
 {
     constexpr int cRetryMs = 10;
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        const TCreateResult result = fnCreate();
+        const TCreateResult result = fnCreate(error);
         if (result != nmAlreadyExists)
             return result == nmCreated;
         if (deadline.hasExpired())
@@ -88,16 +83,20 @@ bool TNamedMutex::fnWaitFor(int timeoutMs)
 bool TNamedMutex::fnReadHolder(qint64& pid) const
 {
     pid = 0;
-    const QString lockPath = fnLockPath();
-    if (lockPath.isEmpty())
-        return false;
-    QFile file(lockPath);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    QString openError;
+    const int handle = fnOpenRuntimeFolderFile(FName + QStringLiteral(".lock"), false, openError);
+    if (handle < 0)
+        return errno == ENOENT;
     // A pid has at most a few digits; anything longer is not a record.
-    const QByteArray text = file.read(32).trimmed();
+    char record[32];
+    ssize_t size;
+    do {
+        size = ::pread(handle, record, sizeof record, 0);
+    } while (size < 0 && errno == EINTR);
+    ::close(handle);
+    if (size < 0)
+        return false;
+    const QByteArray text = QByteArray(record, qsizetype(size)).trimmed();
     if (text.isEmpty())
         return true;
     bool ok = false;

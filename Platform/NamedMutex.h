@@ -3,7 +3,7 @@
 #include <QString>
 
 // A name that one process of the user holds at a time: an exclusive flock on
-// a lock file of that name in the user's runtime folder (fnRuntimeFolder). The kernel releases
+// a lock file of that name in the user's lock folder (fnRuntimeFolder). The kernel releases
 // it when the holder ends, however it ends, so a crashed program never
 // leaves it taken.
 class TNamedMutex
@@ -20,12 +20,15 @@ public:
     // (with the reason) when the lock file cannot be opened or locked.
     TCreateResult fnCreate(QString* error = nullptr);
     // Takes the name, waiting up to the time while another holder has it;
-    // false when it stayed taken or cannot be taken at all.
-    bool fnWaitFor(int timeoutMs);
+    // false when it stayed taken or cannot be taken at all (then with the
+    // reason in error).
+    bool fnWaitFor(int timeoutMs, QString* error = nullptr);
     // Gives the name up; safe when not held.
     void prRelease();
     bool fnHeld() const { return FHandle >= 0; }
-    // Empty when the user has no folder for it: the name cannot be taken.
+    // Where the lock file lies (it is opened through its folder's
+    // descriptor); empty when the user has no folder for it: the name cannot
+    // be taken.
     QString fnLockPath() const;
     // The process that holds the name now, as its holder recorded it in the
     // lock file, read without taking the name; 0 while nobody holds it

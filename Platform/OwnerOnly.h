@@ -15,5 +15,6 @@ inline constexpr QFileDevice::Permissions cOwnerOnlyFolder = cOwnerOnlyFile | QF
 bool fnRestrictToOwner(const QString& path);
 
 // Creates the folder with its parents when missing and restricts it to its
-// owner; false when it cannot be created or restricted.
+// owner; false when it cannot be created or restricted, or when it is a link
+// (whose target keeps its rights).
 bool fnMakeOwnerOnlyFolder(const QString& folder);

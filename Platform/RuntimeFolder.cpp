@@ -1,61 +1,180 @@
 #include "Platform/RuntimeFolder.h"
 
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
-
-#include "Platform/OwnerOnly.h"
+#include <QStringList>
 
 namespace {
 
 // Shared by every program of the installation (the agent and its patcher
 // meet at the same lock files).
-const QString cFallbackFolder = QStringLiteral("QXAgent/runtime");
+const QStringList cFolderParts = {QStringLiteral("QXAgent"), QStringLiteral("runtime")};
+
+struct TSettledFolder
+{
+    QString FPath;     // empty when none can be used
+    int FHandle = -1;  // the folder itself, kept open for the process's life
+    QString FError;
+};
+
+std::mutex gSettleMutex;
+// By data folder; a program names only one. Descriptors stay open: a lock
+// being taken on one must never see it closed.
+std::map<QString, TSettledFolder> gSettled;
 
 std::mutex gNoteMutex;
 TRuntimeFolderLog gNoteLog;
-std::optional<QString> gNotedFolder;  // what the last note named (empty: no folder)
-QString gPendingNote;                 // made while nobody listened
+QStringList gNotedErrors;  // said already, once each
+QString gPendingNote;      // made while nobody listened
 
-// The folder is this user's own and open to nobody else: a folder of another
-// user (or a link to one) is never taken, whatever its rights.
-bool fnIsOwnFolder(const QString& folder)
+QString fnErrnoText(int error)
 {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The group is the user's private one (named as the user, the user's primary
+// group, no other member): its write right is the user's own.
+bool fnIsPrivateGroup(gid_t group)
+{
+    std::vector<char> buffer(16384);
+    passwd user{};
+    passwd* userFound = nullptr;
+    if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size(), &userFound) != 0 || !userFound ||
+        user.pw_gid != group)
+        return false;
+    const QByteArray userName(user.pw_name);
+    std::vector<char> groupBuffer(16384);
+    struct group entry {};
+    struct group* groupFound = nullptr;
+    if (::getgrgid_r(group, &entry, groupBuffer.data(), groupBuffer.size(), &groupFound) != 0 || !groupFound ||
+        userName != entry.gr_name)
+        return false;
+    for (char** member = entry.gr_mem; member && *member; ++member)
+        if (userName != *member)
+            return false;
+    return true;
+}
+
+// Empty when nobody but this user (and root) can change what the folder
+// holds; else why not.
+QString fnOthersCanChange(const struct stat& info)
+{
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("not a folder");
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        return QStringLiteral("owned by user %1").arg(info.st_uid);
+    const bool sticky = (info.st_mode & S_ISVTX) != 0;
+    if ((info.st_mode & S_IWOTH) && !sticky)
+        return QStringLiteral("writable by others (mode %1)").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if ((info.st_mode & S_IWGRP) && !sticky && !fnIsPrivateGroup(info.st_gid))
+        return QStringLiteral("writable by group %1 (mode %2)")
+            .arg(info.st_gid)
+            .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return {};
+}
+
+// The parts from "/" to the folder: the data folder's existing part with its
+// links resolved, then what is still missing, then our own parts.
+QStringList fnFolderParts(const QString& dataFolder)
+{
+    QString existing = QDir::cleanPath(dataFolder);
+    QStringList missing;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = QFileInfo(existing).absolutePath();
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return real.split(QLatin1Char('/'), Qt::SkipEmptyParts) + missing + cFolderParts;
+}
+
+TSettledFolder fnFailed(const QString& path, const QString& reason)
+{
+    return {QString(), -1, path + QStringLiteral(": ") + reason};
+}
+
+// Walks from "/" one folder at a time by descriptor, never through a link,
+// creating what is missing (0700), and checks each part as it is held: what
+// was checked is what is used, whatever is renamed meanwhile.
+TSettledFolder fnSettle(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty() || !QDir::isAbsolutePath(dataFolder))
+        return fnFailed(dataFolder, QStringLiteral("no data folder"));
+    const QStringList parts = fnFolderParts(dataFolder);
+    QString path = QStringLiteral("/");
+    int handle = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return fnFailed(path, fnErrnoText(errno));
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        struct stat info {};
+        if (::fstat(handle, &info) != 0) {
+            const int error = errno;
+            ::close(handle);
+            return fnFailed(path, fnErrnoText(error));
+        }
+        if (const QString reason = fnOthersCanChange(info); !reason.isEmpty()) {
+            ::close(handle);
+            return fnFailed(path, reason);
+        }
+        const QByteArray name = QFile::encodeName(parts[index]);
+        const QString next = QDir::cleanPath(path + QLatin1Char('/') + parts[index]);
+        int child = ::openat(handle, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0 && errno == ENOENT) {
+            if (::mkdirat(handle, name.constData(), 0700) != 0 && errno != EEXIST) {
+                const int error = errno;
+                ::close(handle);
+                return fnFailed(next, fnErrnoText(error));
+            }
+            child = ::openat(handle, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        const int error = errno;
+        ::close(handle);
+        if (child < 0)
+            return fnFailed(next, error == ELOOP || error == ENOTDIR ? QStringLiteral("a link or not a folder")
+                                                                     : fnErrnoText(error));
+        handle = child;
+        path = next;
+    }
+    // The folder itself is ours alone; one of ours found open to others is
+    // closed through its descriptor, so a link never lends it another's rights.
     struct stat info {};
-    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    if (::fstat(handle, &info) != 0 || info.st_uid != ::geteuid()) {
+        const uid_t owner = info.st_uid;
+        ::close(handle);
+        return fnFailed(path, QStringLiteral("owned by user %1").arg(owner));
+    }
+    if ((info.st_mode & 077) != 0 && ::fchmod(handle, info.st_mode & 0700) != 0) {
+        const int error = errno;
+        ::close(handle);
+        return fnFailed(path, fnErrnoText(error));
+    }
+    return {path, handle, QString()};
 }
 
-QString fnFallbackFolder()
-{
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        return {};
-    const QString folder = QDir::cleanPath(data + QLatin1Char('/') + cFallbackFolder);
-    // A folder found open to others is closed first, when it is ours.
-    fnMakeOwnerOnlyFolder(folder);
-    return fnIsOwnFolder(folder) ? folder : QString();
-}
-
-void prNote(const QString& folder)
+void prNote(const QString& error)
 {
     TRuntimeFolderLog log;
     QString text;
     {
         const std::lock_guard lock(gNoteMutex);
-        if (gNotedFolder == folder)
+        if (gNotedErrors.contains(error))
             return;
-        gNotedFolder = folder;
-        text = folder.isEmpty()
-                   ? QStringLiteral("사용자 실행 폴더도, 대신할 폴더도 쓸 수 없어 잠금 파일을 만들 수 없습니다.")
-                   : QStringLiteral("사용자 실행 폴더를 쓸 수 없어 %1 폴더를 대신 사용합니다.").arg(folder);
+        gNotedErrors.append(error);
+        text = QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없습니다: %1").arg(error);
         if (!gNoteLog) {
             gPendingNote = text;
             return;
@@ -65,25 +184,57 @@ void prNote(const QString& folder)
     log(text);
 }
 
-}  // namespace
+const TSettledFolder& fnSettled()
+{
+    // Qt's data folder is read from the environment, which a program never
+    // changes: the same folder at every call.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const TSettledFolder* settled = nullptr;
+    {
+        const std::lock_guard lock(gSettleMutex);
+        auto found = gSettled.find(dataFolder);
+        if (found == gSettled.end())
+            found = gSettled.emplace(dataFolder, fnSettle(dataFolder)).first;
+        settled = &found->second;
+    }
+    if (!settled->FError.isEmpty())
+        prNote(settled->FError);
+    return *settled;
+}
+
+} // namespace
 
 QString fnRuntimeFolder()
 {
-    // Qt gives the runtime folder only when it is the user's own and closed
-    // to others, and nothing when the folder it would fall back on was made
-    // first by someone else.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        return runtime;
-    const QString fallback = fnFallbackFolder();
-    prNote(fallback);
-    return fallback;
+    return fnSettled().FPath;
 }
 
 QString fnRuntimeFolderFile(const QString& name)
 {
     const QString folder = fnRuntimeFolder();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+int fnOpenRuntimeFolderFile(const QString& name, bool create, QString& error)
+{
+    const TSettledFolder& folder = fnSettled();
+    if (folder.FHandle < 0) {
+        error = folder.FError;
+        errno = ENOTDIR;
+        return -1;
+    }
+    const QByteArray native = QFile::encodeName(name);
+    const int flags = (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC;
+    int handle;
+    do {
+        handle = ::openat(folder.FHandle, native.constData(), flags, 0600);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) {
+        const int reason = errno;
+        error = folder.FPath + QLatin1Char('/') + name + QStringLiteral(": ") + fnErrnoText(reason);
+        errno = reason;
+    }
+    return handle;
 }
 
 void prSetRuntimeFolderLog(TRuntimeFolderLog log)

@@ -47,15 +47,6 @@ void prLogEnvironment(const QString& text)
     prWriteLog(llNone, fnLogText(cInitTag, text));
 }
 
-void prSetProgramNames(const QString& programPath)
-{
-    const QFileInfo program(programPath);
-    gAppDir.prSet(program.absolutePath() + QLatin1Char('/'));
-    gExeFileName.prSet(program.fileName());
-    gAppName.prSet(program.completeBaseName());
-    gSQLiteDefName.prSet(QStringLiteral("SQLite%1Def").arg(program.completeBaseName()));
-}
-
 // Settings folder, and the legacy folder while settings.json is not there
 // yet; false with the user told why.
 bool fnSetSettingsFolders()
@@ -115,14 +106,22 @@ void prStopThread(TPointer& thread, const char* logText)
 
 } // namespace
 
+void prSetProgramNames(const QString& programPath)
+{
+    const QFileInfo program(programPath);
+    gAppDir.prSet(program.absolutePath() + QLatin1Char('/'));
+    gExeFileName.prSet(program.fileName());
+    gAppName.prSet(program.completeBaseName());
+    gSQLiteDefName.prSet(QStringLiteral("SQLite%1Def").arg(program.completeBaseName()));
+}
+
 bool fnInitEnvironment(const QString& programPath)
 {
     // Conversions without an explicit format follow one fixed convention,
     // whatever the user's locale: "." for decimals, "," for thousands.
     QLocale::setDefault(QLocale::c());
     prSetProgramNames(programPath);
-    // The lock of the single instance was taken before the log existed: a
-    // note on its folder made then is written now.
+    // A note on the lock folder made before the log existed is written now.
     prSetRuntimeFolderLog([](const QString& text) { prWriteLog(llWarning, fnLogText(cInitTag, text)); });
     if (!fnSetSettingsFolders())
         return false;

@@ -18,6 +18,9 @@ class TRequestHttpThread;
 
 // False when the program cannot run; the user has been told why.
 bool fnInitEnvironment(const QString& programPath);
+// The program's names and folder (and so where its log lies), the first step
+// of fnInitEnvironment; alone, for a start that ends before it.
+void prSetProgramNames(const QString& programPath);
 void prCreateGlobalObjects();
 void prFreeGlobalObjects();
 

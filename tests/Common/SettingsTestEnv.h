@@ -85,5 +85,6 @@ private:
     TTestDir FDir;
     TScopedEnv FConfigHome { "XDG_CONFIG_HOME", fnConfig().toUtf8() };
     TScopedEnv FRuntimeDir { "XDG_RUNTIME_DIR", fnRuntime().toUtf8() };
+    TScopedEnv FDataDir { "XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toUtf8() };
     TFakeClock FClock { QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0)) };
 };

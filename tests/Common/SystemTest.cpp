@@ -108,6 +108,7 @@ class ActivationTest : public ::testing::Test
 protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
 };
 
 const QPair<quint32, QByteArray> cRestore{CD_RESTORE_WINDOW, QByteArray()};

@@ -81,6 +81,7 @@ protected:
 
     TTestDir FDir;
     TScopedEnv FRuntime { "XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit() };
+    TScopedEnv FData { "XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit() };
     const QString FOut = FDir.fnFile(QStringLiteral("report"));
     TScopedEnv FOutName { "QX_RESTART_OUT", FOut.toUtf8() };
     TScopedEnv FMacKey { "QX_TEST_MAC_KEY", cMacKey.toUtf8() };

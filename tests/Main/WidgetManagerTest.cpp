@@ -43,6 +43,7 @@ protected:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         FRuntimeEnv = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", runtime.toUtf8());
+        FDataEnv = std::make_unique<TScopedEnv>("XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toUtf8());
         gWidgetExeName.prSet(QStringLiteral("QXWidget"));
         gAppName.prSet(QStringLiteral("QXAgent"));
         gApplicationMode = amPCA;
@@ -115,6 +116,7 @@ protected:
     inline static const QString cAgentLink = QStringLiteral("AgentUnderTest");
     TTestDir FDir;
     std::unique_ptr<TScopedEnv> FRuntimeEnv;
+    std::unique_ptr<TScopedEnv> FDataEnv;
     std::unique_ptr<TCopyDataServer> FAgent;
     QList<QPair<quint32, QByteArray>> FReceived;
     std::unique_ptr<TWidgetManager> FManager;

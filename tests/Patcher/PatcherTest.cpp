@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,9 @@ public:
     const QString FUpdate = FApp + cUpdateFolderName + QLatin1Char('/');
     const QString FRuntime;
     const QString FConfig;
+    // The lock folder of the patcher, its agent and this test lies here.
+    const QString FData = FApp + QStringLiteral("data");
+    TScopedEnv FDataHome{"XDG_DATA_HOME", QFile::encodeName(FData)};
     QString FPatcher;
     QByteArray FOldAgent;
     QByteArray FNewAgent;
@@ -364,6 +368,37 @@ TEST(PatcherTest, CallerIgnoringTerminationIsKilledAndTheSetInstalled)
     ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(folder.fnAllNew()) << folder.fnLog().toStdString();
     EXPECT_TRUE(folder.fnLog().contains(QStringLiteral("Agent shutdown waiting timeout!")));
+}
+
+// Without a lock folder the patcher sees neither another patcher nor the
+// agent it waits for: it applies nothing, says why in its log, and starts
+// the agent again (which says itself why it cannot run).
+TEST(PatcherTest, WithoutALockFolderNothingIsAppliedTheLogSaysWhyAndTheAgentIsStarted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder can only be made as root";
+    constexpr uid_t cOtherUser = 65534;
+    TPatcherFolder folder;
+    folder.prWriteSet();
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString otherUsersFolders[] = {folder.FData + QStringLiteral("/QXAgent/runtime"), folder.FRuntime,
+                                         folder.FApp + QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(user->pw_name)};
+    for (const QString& other : otherUsersFolders) {
+        ASSERT_TRUE(QDir().mkpath(other));
+        ASSERT_EQ(::chown(QFile::encodeName(other).constData(), cOtherUser, cOtherUser), 0);
+    }
+    TScopedEnv temp("TMPDIR", QFile::encodeName(folder.FApp + QStringLiteral("tmp")));
+
+    ASSERT_TRUE(folder.fnRun());
+    ASSERT_TRUE(fnWaitUntil([&] { return !folder.fnAgentRuns().isEmpty(); }, std::chrono::seconds(60)))
+        << folder.fnLog().toStdString();
+    EXPECT_TRUE(folder.fnAgentRestartedSignedIn());
+    EXPECT_TRUE(folder.fnAllOld());
+    const QString log = folder.fnLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없어 업데이트를 적용하지 않습니다: ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(otherUsersFolders[0] + QStringLiteral(": owned by user 65534"))) << log.toStdString();
 }
 
 TEST(PatcherTest, AnotherProgramOnTheLinkIsNeverSignalled)

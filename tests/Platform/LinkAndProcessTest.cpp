@@ -28,6 +28,7 @@ class CopyDataTest : public ::testing::Test
 protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
 };
 
 }  // namespace
@@ -38,9 +39,14 @@ TEST_F(CopyDataTest, OnlyAPeerOfTheSameUserIsHeard)
         GTEST_SKIP() << "dropping a sender to another user needs root";
     TLinkThread receiver(QStringLiteral("TfrmQXAgentLogin"), 1);
     ASSERT_TRUE(receiver.fnListening());
-    // Folder and socket open to everyone, so that only the peer check can
+    // Folders and socket open to everyone, so that only the peer check can
     // tell the senders apart.
     const QString path = fnCopyDataLinkPath(QStringLiteral("TfrmQXAgentLogin"));
+    for (QString folder = QFileInfo(path).absolutePath(); folder.startsWith(FDir.fnPath());
+         folder = QFileInfo(folder).absolutePath())
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                      QFileDevice::ExeOther));
     ASSERT_TRUE(QFile::setPermissions(FDir.fnPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                                          QFileDevice::ExeOther));

@@ -16,6 +16,14 @@ class NamedMutex : public ::testing::Test
 protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
+    // Where the programs of the user keep their lock files.
+    QString fnLockFile(const QString& name) const
+    {
+        const QString folder = FDir.fnFile(QStringLiteral("data/QXAgent/runtime"));
+        QDir().mkpath(folder);
+        return folder + QLatin1Char('/') + name;
+    }
 };
 
 } // namespace
@@ -25,7 +33,7 @@ TEST_F(NamedMutex, OneHolderAtATimeAndTheNameIsFreeAgainAfterRelease)
     TNamedMutex first(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     TNamedMutex second(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     ASSERT_EQ(first.fnCreate(), TNamedMutex::nmCreated);
-    EXPECT_TRUE(QFile::exists(FDir.fnFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
+    EXPECT_TRUE(QFile::exists(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
     EXPECT_EQ(second.fnCreate(), TNamedMutex::nmAlreadyExists);
     EXPECT_FALSE(second.fnHeld());
 
@@ -55,7 +63,7 @@ TEST_F(NamedMutex, OtherNamesDoNotMeet)
 TEST_F(NamedMutex, AnUnopenableLockFileFailsWithAReason)
 {
     // A folder where the lock file would be.
-    ASSERT_TRUE(QDir(FDir.fnPath()).mkdir(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
+    ASSERT_TRUE(QDir().mkdir(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
     TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     QString error;
     EXPECT_EQ(mutex.fnCreate(&error), TNamedMutex::nmFailed);
@@ -98,7 +106,7 @@ TEST_F(NamedMutex, OthersSeeTheHolderWithoutTakingTheName)
 
 TEST_F(NamedMutex, AnUnreadableRecordIsNoHolder)
 {
-    QFile lock(FDir.fnFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
+    QFile lock(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("not a pid");
     lock.close();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -10,17 +12,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 
+#include "Platform/CopyData.h"
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/RuntimeFolder.h"
 #include "tests/support/TestSupport.h"
 
 // The user's runtime folder may be unusable: another user made it (or the
-// folder the platform falls back on) first, or it is open to others. Lock
-// files then go to an owner-only folder of the user's own, and never to a
-// path built on nothing ("/qx-ini-….lock").
+// folder the platform falls back on) first, it is open to others, or it is
+// named before it exists; and it may change while a program runs. Lock files
+// and links lie in one owner-only folder of the user's own whatever it does,
+// so every program of the user meets the others' locks, and never on a path
+// built on nothing ("/qx-ini-….lock").
 
 namespace {
 
@@ -113,9 +119,10 @@ protected:
 
     // The notes told so far, one a line.
     std::string fnNotes() const { return FNotes.join(u'\n').toStdString(); }
-    std::string fnStandInNote() const
+    // What the log is told when no folder can be used.
+    static std::string fnNoFolderNote(const QString& reason)
     {
-        return QStringLiteral("사용자 실행 폴더를 쓸 수 없어 %1 폴더를 대신 사용합니다.").arg(FFallback).toStdString();
+        return QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없습니다: %1").arg(reason).toStdString();
     }
 
     TTestDir FDir;
@@ -167,8 +174,8 @@ TEST_P(UnusableRuntimeFolderTest, IniWritesAndTheSingleInstanceLockUseTheUsersOw
     EXPECT_EQ(second.fnCreate(), TNamedMutex::nmCreated);
 
     EXPECT_EQ(fnNewRootEntries(), std::string());
-    // Said once which folder stands in, however often it was used.
-    EXPECT_EQ(fnNotes(), fnStandInNote());
+    // The folder is the same whatever the runtime folder is: nothing to say.
+    EXPECT_EQ(fnNotes(), std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,7 +205,7 @@ TEST_F(RuntimeFolderTest, AStandInFolderOfAnotherUserIsNeverTaken)
 
     EXPECT_EQ(fnNewRootEntries(), std::string());
     EXPECT_TRUE(QDir(FFallback).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_EQ(fnNotes(), QStringLiteral("사용자 실행 폴더도, 대신할 폴더도 쓸 수 없어 잠금 파일을 만들 수 없습니다.").toStdString());
+    EXPECT_EQ(fnNotes(), fnNoFolderNote(FFallback + QStringLiteral(": owned by user 65534")));
 }
 
 // A note made before anyone listens (the agent takes its lock before its
@@ -209,10 +216,306 @@ TEST_F(RuntimeFolderTest, ANoteBeforeTheLogReachesItLater)
         GTEST_SKIP() << "another user's folder can only be made as root";
     prSetRuntimeFolderLog({});
     ASSERT_TRUE(fnBreakRuntimeFolder(rfOtherUsersFolder));
+    ASSERT_TRUE(fnGiveToOtherUser(FFallback));
     TNamedMutex mutex(cMutexName);
-    ASSERT_EQ(mutex.fnCreate(), TNamedMutex::nmCreated);
+    ASSERT_EQ(mutex.fnCreate(), TNamedMutex::nmFailed);
     EXPECT_EQ(fnNotes(), std::string());
 
     prSetRuntimeFolderLog([this](const QString& text) { FNotes.append(text); });
-    EXPECT_EQ(fnNotes(), fnStandInNote());
+    EXPECT_EQ(fnNotes(), fnNoFolderNote(FFallback + QStringLiteral(": owned by user 65534")));
+}
+
+namespace {
+
+// What Qt's runtime folder does between a first program's start and the next
+// one's.
+enum TQtFolderLife { qlUsable, qlRefusedThenUsable, qlUsableThenRefused, qlAbsentThenCreated };
+// What the first program holds there and how the next one looks for it.
+enum TLockUse { luAgentSecondStart, luPatcherWait, luIniLock };
+
+using TLifeRow = std::tuple<TQtFolderLife, TLockUse>;
+
+std::string fnLifeName(TQtFolderLife life)
+{
+    switch (life) {
+    case qlUsable: return "QtFolderUsable";
+    case qlRefusedThenUsable: return "RefusedThenUsable";
+    case qlUsableThenRefused: return "UsableThenRefused";
+    case qlAbsentThenCreated: return "AbsentThenCreated";
+    }
+    return {};
+}
+
+std::string fnUseName(TLockUse use)
+{
+    switch (use) {
+    case luAgentSecondStart: return "AgentSecondStart";
+    case luPatcherWait: return "PatcherWait";
+    case luIniLock: return "IniLock";
+    }
+    return {};
+}
+
+std::string fnRowName(const TLifeRow& row)
+{
+    return fnLifeName(std::get<0>(row)) + '_' + fnUseName(std::get<1>(row));
+}
+
+const QString cAgentMutex = QStringLiteral("QXAGENT_RENEWAL_EXE");
+const QString cAgentLink = QStringLiteral("TfrmQXAgentMain");
+
+// What the probe said, one line each, after it ended.
+QStringList fnRunProbe(const QStringList& arguments)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(QX_RUNTIME_FOLDER_PROBE), arguments);
+    if (!probe.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class LockFolderLifeTest : public RuntimeFolderTest, public testing::WithParamInterface<TLifeRow>
+{
+protected:
+    QString fnQtFolder() const { return FDir.fnFile(QStringLiteral("login/run")); }
+
+    bool fnMakeOwnFolder(const QString& folder) const
+    {
+        return QDir().mkpath(folder) && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                                          QFile::ExeOwner);
+    }
+
+    // Qt's runtime folder as it is at the first program's start; the folder
+    // Qt falls back on is another user's throughout.
+    bool fnQtFolderBefore(TQtFolderLife life)
+    {
+        if (!fnGiveToOtherUser(FDir.fnFile(QStringLiteral("tmp/runtime-")) + fnUserName()))
+            return false;
+        FRuntime = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", QFile::encodeName(fnQtFolder()));
+        switch (life) {
+        case qlUsable:
+        case qlUsableThenRefused: return fnMakeOwnFolder(fnQtFolder());
+        case qlRefusedThenUsable: return fnGiveToOtherUser(fnQtFolder());
+        case qlAbsentThenCreated: return true;
+        }
+        return false;
+    }
+
+    // ... and as it is when the next program starts.
+    bool fnQtFolderAfter(TQtFolderLife life)
+    {
+        switch (life) {
+        case qlUsable: return true;
+        case qlRefusedThenUsable:
+            // The other user removes its folder; a login makes the user's.
+            return QDir().rmdir(fnQtFolder()) && fnMakeOwnFolder(fnQtFolder());
+        case qlUsableThenRefused: return ::chown(QFile::encodeName(fnQtFolder()).constData(), cOtherUser, cOtherUser) == 0;
+        case qlAbsentThenCreated: return fnMakeOwnFolder(fnQtFolder());
+        }
+        return false;
+    }
+
+    // The first program, holding its lock or link.
+    std::unique_ptr<QProcess> fnStartHolder(TLockUse use) const
+    {
+        switch (use) {
+        case luAgentSecondStart:
+            return fnStartReadyProcess(QStringLiteral(QX_RUNTIME_FOLDER_PROBE), {QStringLiteral("hold-mutex"), cAgentMutex});
+        case luPatcherWait:
+            return fnStartReadyProcess(QStringLiteral(QX_RUNTIME_FOLDER_PROBE), {QStringLiteral("serve-link"), cAgentLink});
+        case luIniLock: return fnStartReadyProcess(QStringLiteral(QX_INI_LOCK_HOLDER), {FIniFile});
+        }
+        return nullptr;
+    }
+
+    // The next program's look for it: what it said, and the folder it used.
+    QStringList fnLookAgain(TLockUse use) const
+    {
+        switch (use) {
+        case luAgentSecondStart: return fnRunProbe({QStringLiteral("take-mutex"), cAgentMutex});
+        case luPatcherWait: return fnRunProbe({QStringLiteral("link-owner"), cAgentLink});
+        case luIniLock: return fnRunProbe({QStringLiteral("write-ini"), FIniFile});
+        }
+        return {};
+    }
+
+    // What the next program says while the first holds its lock, and after.
+    static QString fnWhileHeld(TLockUse use, qint64 holder)
+    {
+        switch (use) {
+        case luAgentSecondStart: return QStringLiteral("exists");
+        case luPatcherWait: return QString::number(holder);
+        case luIniLock: return QStringLiteral("refused");
+        }
+        return {};
+    }
+    static QString fnAfterRelease(TLockUse use)
+    {
+        switch (use) {
+        case luAgentSecondStart: return QStringLiteral("created");
+        case luPatcherWait: return QStringLiteral("0");
+        case luIniLock: return QStringLiteral("written");
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+// One folder for each program's whole life, the same for every program of
+// the user: a second agent always finds the first, the patcher always meets
+// the agent, and INI writers take turns, whatever Qt's folder did between.
+TEST_P(LockFolderLifeTest, EveryProgramMeetsTheFirstOnesLockWhateverQtsFolderDid)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder can only be made as root";
+    const auto [life, use] = GetParam();
+    ASSERT_TRUE(fnQtFolderBefore(life));
+    const QString before = fnRuntimeFolder();
+    std::unique_ptr<QProcess> holder = fnStartHolder(use);
+    ASSERT_TRUE(holder);
+
+    ASSERT_TRUE(fnQtFolderAfter(life));
+    EXPECT_EQ(fnRuntimeFolder().toStdString(), before.toStdString()) << "the folder changed within one process";
+    EXPECT_EQ(before.toStdString(), FFallback.toStdString());
+    const QStringList whileHeld = fnLookAgain(use);
+    EXPECT_EQ(whileHeld.value(0).toStdString(), fnWhileHeld(use, holder->processId()).toStdString());
+    EXPECT_EQ(whileHeld.value(1).toStdString(), FFallback.toStdString());
+
+    holder->write("go\n");
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    // The first program too kept its folder to its end.
+    if (use != luIniLock) {
+        EXPECT_EQ(holder->readAllStandardOutput().trimmed().toStdString(), FFallback.toStdString());
+    }
+    EXPECT_EQ(fnLookAgain(use).value(0).toStdString(), fnAfterRelease(use).toStdString());
+    EXPECT_EQ(fnNewRootEntries(), std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtFolderByUse, LockFolderLifeTest,
+    testing::Combine(testing::Values(qlUsable, qlRefusedThenUsable, qlUsableThenRefused, qlAbsentThenCreated),
+                     testing::Values(luAgentSecondStart, luPatcherWait, luIniLock)),
+    [](const testing::TestParamInfo<TLifeRow>& info) { return fnRowName(info.param); });
+
+namespace {
+
+// What stands in the folder's path.
+enum TUnsafePart { upParentOfAnotherUser, upParentOpenToOthers, upLinkToAnOwnFolder };
+
+struct TUnsafeFolder
+{
+    const char* FName;
+    TUnsafePart FPart;
+};
+
+void PrintTo(const TUnsafeFolder& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class UnsafeLockFolderTest : public RuntimeFolderTest, public testing::WithParamInterface<TUnsafeFolder>
+{
+protected:
+    const QString FParent = FDir.fnFile(QStringLiteral("data/QXAgent"));
+    const QString FDocuments = FDir.fnFile(QStringLiteral("documents"));
+
+    // The folder's path as the row says; the part that is refused.
+    QString fnMakeUnsafe(TUnsafePart part)
+    {
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        switch (part) {
+        case upParentOfAnotherUser:
+            // The user's own folder inside one that the other user may change.
+            if (!QDir().mkpath(FFallback) || !QFile::setPermissions(FFallback, ownerOnly) ||
+                ::chown(QFile::encodeName(FParent).constData(), cOtherUser, cOtherUser) != 0 ||
+                !QFile::setPermissions(FParent, ownerOnly | QFile::ReadOther | QFile::ExeOther))
+                return {};
+            return FParent + QStringLiteral(": owned by user 65534");
+        case upParentOpenToOthers:
+            if (!QDir().mkpath(FFallback) || !QFile::setPermissions(FFallback, ownerOnly) ||
+                ::chmod(QFile::encodeName(FParent).constData(), 0777) != 0)
+                return {};
+            return FParent + QStringLiteral(": writable by others (mode 0777)");
+        case upLinkToAnOwnFolder:
+            if (!QDir().mkpath(FParent) || !QDir().mkpath(FDocuments) ||
+                ::chmod(QFile::encodeName(FDocuments).constData(), 0755) != 0 ||
+                !QFile::link(FDocuments, FFallback))
+                return {};
+            return FFallback + QStringLiteral(": a link or not a folder");
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+// A folder in the path that another user can change, or a link, is never
+// used: nothing is locked or created through it, no rights change, and the
+// log is told why.
+TEST_P(UnsafeLockFolderTest, IsRefusedWithItsReasonAndNothingIsMadeThroughIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder can only be made as root";
+    ASSERT_TRUE(fnBreakRuntimeFolder(rfOtherUsersFolder));
+    const QString reason = fnMakeUnsafe(GetParam().FPart);
+    ASSERT_FALSE(reason.isEmpty());
+
+    EXPECT_EQ(fnRuntimeFolder().toStdString(), std::string());
+    TNamedMutex mutex(cMutexName);
+    QString error;
+    EXPECT_EQ(mutex.fnCreate(&error), TNamedMutex::nmFailed);
+    EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+    EXPECT_FALSE(fnWriteIniValue(FIniFile, QStringLiteral("UPDATE"), QStringLiteral("id"), QStringLiteral("first"), error));
+    EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FIniFile));
+
+    EXPECT_EQ(fnFolderEntries(FFallback).join(u' ').toStdString(), std::string());
+    EXPECT_EQ(fnFolderEntries(FDocuments).join(u' ').toStdString(), std::string());
+    if (GetParam().FPart == upLinkToAnOwnFolder) {
+        EXPECT_EQ(fnFileMode(FDocuments), 0755);
+    }
+    EXPECT_EQ(fnNewRootEntries(), std::string());
+    EXPECT_EQ(fnNotes(), fnNoFolderNote(reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, UnsafeLockFolderTest,
+    testing::Values(TUnsafeFolder{"ParentOfAnotherUser", upParentOfAnotherUser},
+                    TUnsafeFolder{"ParentOpenToOthers", upParentOpenToOthers},
+                    TUnsafeFolder{"LinkToAnOwnFolder", upLinkToAnOwnFolder}),
+    [](const testing::TestParamInfo<TUnsafeFolder>& info) { return std::string(info.param.FName); });
+
+namespace {
+
+std::atomic<int> gQtFolderWarnings{0};
+
+void prCountQtFolderWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.contains(QLatin1String("QStandardPaths")))
+        ++gQtFolderWarnings;
+}
+
+} // namespace
+
+// Qt warns on each look-up of a runtime folder that is not named; the
+// programs never look it up again after their start.
+TEST_F(RuntimeFolderTest, QtsRuntimeFolderWarningComesOncePerProcessAtMost)
+{
+    FRuntime = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", QByteArray());
+    gQtFolderWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(prCountQtFolderWarnings);
+    QString error;
+    for (int round = 0; round < 4; ++round) {
+        TNamedMutex mutex(cMutexName);
+        EXPECT_EQ(mutex.fnCreate(), TNamedMutex::nmCreated);
+        EXPECT_TRUE(fnWriteIniValue(FIniFile, QStringLiteral("UPDATE"), QStringLiteral("id"), QString::number(round),
+                                    error))
+            << error.toStdString();
+        EXPECT_FALSE(fnCopyDataLinkPath(QStringLiteral("TfrmQXAgentMain")).isEmpty());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_LE(gQtFolderWarnings.load(), 1);
 }

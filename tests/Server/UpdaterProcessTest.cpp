@@ -36,6 +36,7 @@ protected:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         FRuntimeEnv = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", runtime.toUtf8());
+        FDataEnv = std::make_unique<TScopedEnv>("XDG_DATA_HOME", (FApp + QStringLiteral("data")).toUtf8());
         gAccessToken.prSet(QStringLiteral("token-1"));
         gBizRegNo.prSet(QStringLiteral("12345678900000"));
         gLoginAccessNo.prSet(QStringLiteral("sealed-access"));
@@ -63,6 +64,7 @@ protected:
     TServerLinkFixture FLink;
     QString FApp;
     std::unique_ptr<TScopedEnv> FRuntimeEnv;
+    std::unique_ptr<TScopedEnv> FDataEnv;
 };
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <QApplication>
 #include <QPointer>
 
@@ -62,6 +64,17 @@
 #include "Platform/QuitSignals.h"
 
 namespace {
+
+// Without its lock the agent could run beside another of its own, so it does
+// not start; unlike a second start this is a fault, and it is said where the
+// user or the support can read it.
+void prReportNoInstanceLock(const QString& reason)
+{
+    const QString text = QStringLiteral("잠금 파일을 만들 수 없어 프로그램을 시작하지 않습니다: %1").arg(reason);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    prSetProgramNames(QCoreApplication::applicationFilePath());
+    prWriteLog(llError, fnLogText(QStringLiteral("QXAgent.main"), text));
+}
 
 // The shop signs in before anything else shows; true when it did.
 bool fnShowLoginWindow(TdmCommon& dataModule)
@@ -256,10 +269,11 @@ int main(int argc, char* argv[])
     if (!fnProgramNameMatches(QCoreApplication::applicationFilePath(), QStringLiteral("QXAgent.exe")))
         return 0;
     TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
-    switch (mutex.fnCreate()) {
+    QString lockError;
+    switch (mutex.fnCreate(&lockError)) {
     case TNamedMutex::nmCreated: break;
     case TNamedMutex::nmAlreadyExists: fnActivateRunningInstance(); return 0;
-    case TNamedMutex::nmFailed: return 0;
+    case TNamedMutex::nmFailed: prReportNoInstanceLock(lockError); return 1;
     }
     QApplication::setApplicationName(QStringLiteral("QXAgent"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pokani 주문접수 POS"));

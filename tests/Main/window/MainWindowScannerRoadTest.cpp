@@ -58,6 +58,7 @@ protected:
 
     static constexpr int32_t cResetMs = 300;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FLink.FLink.FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FLink.FLink.FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
     std::unique_ptr<TScannerFakeBackend> FBackend;
     TScannerFakeDevice* FDevice = nullptr;
     std::unique_ptr<TfrmQXAgentMain> FWindow;

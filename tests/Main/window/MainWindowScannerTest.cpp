@@ -82,6 +82,7 @@ protected:
     static constexpr int32_t cResetMs = 200;
     TTestDir FDir;
     TScopedEnv FRuntimeDir{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FDataDir{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
     std::unique_ptr<TScannerFakeBackend> FBackend;
     TScannerFakeDevice* FDevice = nullptr;
     std::unique_ptr<TfrmQXAgentMain> FWindow;

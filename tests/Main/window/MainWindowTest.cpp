@@ -64,6 +64,7 @@ class MainWindow : public ::testing::Test
 protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
     std::array<TTabLog, tkCount> FTabs;
     std::array<TPopUpLog, pkCount> FPopUps;
     TWidgetLog FWidget;

@@ -77,6 +77,7 @@ protected:
 
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
     TSimulatorLink FLink;
     TRequestHttpThread FRequests{0};
     std::unique_ptr<TfrmQXAgentMain> FWindow;

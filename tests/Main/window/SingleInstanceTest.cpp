@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -31,6 +32,7 @@ protected:
     QTemporaryDir FProgramDir{QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() +
                               QStringLiteral("/single-instance-XXXXXX")};
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", fnRuntimeDir().toLocal8Bit()};
+    TScopedEnv FData{"XDG_DATA_HOME", FHome.fnFile(QStringLiteral("data")).toLocal8Bit()};
     std::vector<std::unique_ptr<QProcess>> FProcesses;
 
     QString fnRuntimeDir() const { return FHome.fnFile(QStringLiteral("run")); }
@@ -75,7 +77,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(QX_AGENT_PROGRAM), target));
     }
 
-    QProcess& fnStart(const QString& name)
+    QProcess& fnStart(const QString& name, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -86,7 +88,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QX_CODEC_KEY"), QStringLiteral("single-instance-test-key"));
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(channels);
         process->setStandardOutputFile(QProcess::nullDevice());
         process->start(FProgramDir.filePath(name), {});
         FProcesses.push_back(std::move(process));
@@ -135,4 +137,32 @@ TEST_F(SingleInstance, ASecondStartHandsOverAnotherNameEndsAndACancelledLoginRel
     QProcess& third = fnStart(QStringLiteral("QXAgent"));
     EXPECT_TRUE(fnLoginShown(firstLink));
     EXPECT_EQ(third.state(), QProcess::Running);
+}
+
+// Without a lock folder the agent cannot tell whether it runs alone: it does
+// not start, says why on its error output and in its log, and ends with a
+// failure, unlike a second start.
+TEST_F(SingleInstance, WithoutALockFolderTheStartEndsWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder can only be made as root";
+    constexpr uid_t cOtherUser = 65534;
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString lockFolder = FHome.fnFile(QStringLiteral("data/QXAgent/runtime"));
+    const QString otherUsersFolders[] = {lockFolder, fnRuntimeDir(),
+                                         FHome.fnFile(QStringLiteral("tmp/runtime-")) + QString::fromLocal8Bit(user->pw_name)};
+    for (const QString& other : otherUsersFolders) {
+        ASSERT_TRUE(QDir().mkpath(other));
+        ASSERT_EQ(::chown(QFile::encodeName(other).constData(), cOtherUser, cOtherUser), 0);
+    }
+    TScopedEnv temp("TMPDIR", QFile::encodeName(FHome.fnFile(QStringLiteral("tmp"))));
+
+    QProcess& agent = fnStart(QStringLiteral("QXAgent"), QProcess::SeparateChannels);
+    ASSERT_TRUE(fnEnded(agent));
+    EXPECT_NE(agent.exitCode(), 0);
+    const QString reason = lockFolder + QStringLiteral(": owned by user 65534");
+    const QString errors = QString::fromUtf8(agent.readAllStandardError());
+    EXPECT_TRUE(errors.contains(reason)) << errors.toStdString();
+    EXPECT_TRUE(fnWaitUntil([&] { return fnLog().contains(reason); }, cStartDeadline)) << fnLog().toStdString();
 }
