@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test tree like scripts/test.sh and kills the meal-ticket store's
-# workloads at every one of their points (the suite takes a fixed subset):
+# workloads at every one of their points, and fails each of their writes,
+# flushes and renames (the suite takes a fixed subset):
 # the recovery layer, the scan routines, the same-day cancels, a long
 # downloaded list and a list stored with a full journal while scans go on.
 # Takes about as long as the rest of the suite together.
@@ -18,4 +19,7 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tests_MealTicket
 export QX_CRASH_SWEEP=full
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 1800 -R "${1:-CrashHarness}"
+# Each shard's own limit is raised for the sweep by the test tree
+# (tests/MealTicket/crash/CrashSweepTimeout.cmake): ctest's --timeout
+# raises no limit that a test sets itself.
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)" -R "${1:-CrashHarness}"

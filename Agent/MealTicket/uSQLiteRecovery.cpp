@@ -167,6 +167,13 @@ TRecoveryResult RecoveryPhase(const QString& phase)
 
 TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes)
 {
+    bool moving = false;
+    return WriteFileAtomic(path, bytes, moving);
+}
+
+TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes, bool& moving)
+{
+    moving = false;
     const QString temporary = path + QLatin1Char('.') + NewRecoveryToken() + QStringLiteral(".tmp");
     TFileResult written;
     {
@@ -180,8 +187,10 @@ TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes)
     TRecoveryResult result = TRecoveryResult::fnFrom(written);
     if (result)
         result = RecoveryPhase(QStringLiteral("file-flushed"));
-    if (result)
+    if (result) {
+        moving = true;
         result = TRecoveryResult::fnFrom(fnReplaceFile(temporary, path));
+    }
     // On a full disk the temporary holds what was written until it filled:
     // left there, it would keep the disk full. After a rename that held it
     // is gone already.
@@ -379,13 +388,20 @@ bool fnChainsOn(const TJournalEntry& entry, const QString& digest, int64_t seque
 TRecoveryResult TSQLiteRecovery::LoadJournal(const TBackupPayload& payload, const QString& backupDigest,
                                              bool allowTruncation, TJournalLoad& load) const
 {
+    return fnLoadJournalFile(FJournal, payload, backupDigest, allowTruncation, load);
+}
+
+TRecoveryResult TSQLiteRecovery::fnLoadJournalFile(const QString& path, const TBackupPayload& payload,
+                                                   const QString& backupDigest, bool allowTruncation,
+                                                   TJournalLoad& load) const
+{
     load = TJournalLoad();
     load.FHeadSequence = payload.FSequence;
     load.FHeadDigest = backupDigest;
     load.FLastParent = payload.FParent;
     QByteArray bytes;
-    if (QFileInfo::exists(FJournal)) {
-        if (TFileResult read = fnReadWholeFile(FJournal, bytes); !read)
+    if (QFileInfo::exists(path)) {
+        if (TFileResult read = fnReadWholeFile(path, bytes); !read)
             return TRecoveryResult::fnFrom(read);
     }
     int64_t validSize = 0;
@@ -425,7 +441,21 @@ TRecoveryResult TSQLiteRecovery::LoadJournal(const TBackupPayload& payload, cons
     load.FEntries.clear();
     load.FLastParent = payload.FParent;
     load.FTruncated = load.FTruncated || !contained;
+    load.FUnchained = !contained;
     return {};
+}
+
+bool TSQLiteRecovery::fnPreviousGenerationHolds(const TBackupPayload& payload, const TJournalLoad& journal,
+                                                TBackupPayload& previous, QString& previousDigest,
+                                                TJournalLoad& previousJournal) const
+{
+    if (!journal.FUnchained)
+        return false;
+    const QString previousBackup = FPath + QStringLiteral(".recovery.previous.json");
+    return QFileInfo::exists(previousBackup) && LoadBackup(previousBackup, previous, previousDigest) &&
+           fnLoadJournalFile(FPath + QStringLiteral(".recovery.previous.journal"), previous, previousDigest, false,
+                             previousJournal) &&
+           previousJournal.FHeadSequence >= payload.FSequence;
 }
 
 TRecoveryResult TSQLiteRecovery::fnCutJournal(TDurableFile& journal)

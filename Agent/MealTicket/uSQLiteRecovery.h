@@ -91,6 +91,8 @@ struct TJournalLoad
     QString FLastParent;
     QString FHeadDigest;
     int64_t FHeadSequence = 0;
+    // The entries were dropped because they follow another backup, not this one.
+    bool FUnchained = false;
 };
 
 // Unit routines.
@@ -102,6 +104,9 @@ QString QuoteSqlString(const QString& text);
 TRecoveryResult ReadJSONString(const nlohmann::ordered_json& object, const char* name, QString& value);
 TRecoveryResult ReadJSONInt64(const nlohmann::ordered_json& object, const char* name, int64_t& value);
 TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes);
+// The same; moving is set once the temporary is being moved over the target:
+// from then on the target may hold the new bytes whatever the result says.
+TRecoveryResult WriteFileAtomic(const QString& path, const QByteArray& bytes, bool& moving);
 TRecoveryResult WriteTextAtomic(const QString& path, const QString& text);
 TRecoveryResult MoveFileDurable(const QString& from, const QString& to);
 TRecoveryResult FlushFile(const QString& path);
@@ -414,6 +419,16 @@ private:
     // The stamps of the database, its side files and the recovery files, as one text.
     TRecoveryResult fnRestingFilesText(QString& text) const;
     TRecoveryResult fnLoadHistory(THistory& history);
+    // The journal file at the path, loaded against the backup as LoadJournal does.
+    TRecoveryResult fnLoadJournalFile(const QString& path, const TBackupPayload& payload,
+                                      const QString& backupDigest, bool allowTruncation, TJournalLoad& load) const;
+    // When the journal does not follow the backup, a publication put its
+    // backup in place and not what follows it: the previous backup with its
+    // own journal then holds the history, when it is one whole chain that
+    // reaches at least as far as the backup. True with that pair.
+    bool fnPreviousGenerationHolds(const TBackupPayload& payload, const TJournalLoad& journal,
+                                   TBackupPayload& previous, QString& previousDigest,
+                                   TJournalLoad& previousJournal) const;
     TRecoveryResult fnProbeAndDecide(THistory& history, bool& rerun);
     // Returns through rerun whether it ran Prepare again.
     TRecoveryResult RestoreFromBackup(THistory& history, bool historyFlag, bool& rerun);

@@ -2,6 +2,7 @@
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #include <QFile>
@@ -368,6 +369,14 @@ bool fnReadJournalEnds(const QString& path, int64_t size, qsizetype tailBytes, Q
     return tail.size() == size - from;
 }
 
+// The link of a second name failed because the file system has none.
+bool fnHasNoSecondNames(const TFileResult& linked)
+{
+    return linked.FMessage.startsWith(QLatin1String("link ")) &&
+           (linked.FErrno == EPERM || linked.FErrno == EMLINK || linked.FErrno == EXDEV ||
+            linked.FErrno == ENOTSUP || linked.FErrno == ENOSYS);
+}
+
 }  // namespace
 
 TRecoveryResult TSQLiteRecovery::fnSavePreviousGeneration(const QString& parent)
@@ -409,8 +418,16 @@ TRecoveryResult TSQLiteRecovery::fnSavePreviousGeneration(const QString& parent)
     for (const auto& [current, suffix] : {std::pair{&FBackup, ".recovery.previous.json"},
                                           std::pair{&FJournal, ".recovery.previous.journal"}}) {
         const QString previous = FPath + QLatin1String(suffix);
-        if (QFileInfo::exists(*current) && fnLinkFileReplace(*current, previous))
-            continue;
+        if (QFileInfo::exists(*current)) {
+            const TFileResult linked = fnLinkFileReplace(*current, previous);
+            if (linked)
+                continue;
+            // A copy stands in only where the file system has no second
+            // names; a rename or a flush that failed is not tried again as
+            // if it had left the disk as it was.
+            if (!fnHasNoSecondNames(linked))
+                return TRecoveryResult::fnFrom(linked);
+        }
         QByteArray bytes;
         if (QFileInfo::exists(*current)) {
             if (TFileResult read = fnReadWholeFile(*current, bytes); !read)
@@ -449,9 +466,15 @@ TRecoveryResult TSQLiteRecovery::PublishBackup(TSqliteConnection& connection)
         return phase;
     const QByteArray backupBytes = fnRecoveryEnvelope(payloadText, digest).toUtf8();
     payloadText.clear();
-    if (TRecoveryResult written = WriteFileAtomic(FBackup, backupBytes); !written)
+    bool moving = false;
+    const TRecoveryResult written = WriteFileAtomic(FBackup, backupBytes, moving);
+    // From its rename on, the backup on disk may be the new one whatever the
+    // result says, and the journal still the old one's: the store stops
+    // until Prepare has looked at what is there.
+    if (moving)
+        FReady = false;
+    if (!written)
         return written;
-    FReady = false;
     if (TRecoveryResult phase = RecoveryPhase(QStringLiteral("after-publish")); !phase)
         return phase;
     // Read back whole: the very bytes written carry the very digest.
@@ -739,14 +762,16 @@ TRecoveryResult TSQLiteRecovery::FinishPublication(TSqliteConnection& connection
     if (result)
         result = RecoveryPhase(QStringLiteral("before-publish"));
     if (result) {
+        // From the rename on, the backup on disk may be the draft whatever
+        // the result says, and the journal still the old backup's: the store
+        // stops until Prepare has looked at what is there.
+        FReady = false;
         result = TRecoveryResult::fnFrom(fnReplaceFile(draft.FTemporary, FBackup));
         if (result)
             draft.FTemporary.clear();
     }
-    if (result) {
-        FReady = false;
+    if (result)
         result = RecoveryPhase(QStringLiteral("after-publish"));
-    }
     if (result) {
         prKnowBackup(draft.FDigest);
         result = WriteFileAtomic(FJournal, newJournal);

@@ -4,6 +4,7 @@
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
 #include <iterator>
+#include <utility>
 
 #include <QFileInfo>
 #include <QSet>
@@ -435,6 +436,15 @@ TRecoveryResult TSQLiteRecovery::fnFindInHistory(const TPendingKey& key, THistor
     TJournalLoad journal;
     if (TRecoveryResult loaded = LoadJournal(payload, digest, true, journal); !loaded)
         return loaded;
+    // The pair a restore would take: the previous generation when it holds
+    // the journal's uses and the backup alone does not.
+    TBackupPayload previous;
+    QString previousDigest;
+    TJournalLoad previousJournal;
+    if (fnPreviousGenerationHolds(payload, journal, previous, previousDigest, previousJournal)) {
+        payload = std::move(previous);
+        journal = std::move(previousJournal);
+    }
     if (!payload.FStatementsAreTexts)
         return fnRecovery("Invalid backup statement");
     TSqliteConnection memory;

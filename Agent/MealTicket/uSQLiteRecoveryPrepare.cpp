@@ -313,6 +313,21 @@ TRecoveryResult TSQLiteRecovery::fnProbeAndDecide(THistory& history, bool& rerun
 TRecoveryResult TSQLiteRecovery::RestoreFromBackup(THistory& history, bool historyFlag, bool& rerun)
 {
     rerun = false;
+    // The backup without its journal would drop every use of that journal
+    // while the previous generation holds them all: that one is restored.
+    TBackupPayload previous;
+    QString previousDigest;
+    TJournalLoad previousJournal;
+    if (history.FLoaded &&
+        fnPreviousGenerationHolds(history.FPayload, history.FJournal, previous, previousDigest, previousJournal)) {
+        bool promoted = false;
+        if (TRecoveryResult promotion = PromotePrevious(promoted); !promotion)
+            return promotion;
+        if (promoted) {
+            rerun = true;
+            return fnPrepareLocked(false);
+        }
+    }
     if (history.FLoaded) {
         const QString candidate = FPath + QStringLiteral(".restore-") + NewRecoveryToken();
         const TJournalLoad& journal = history.FJournal;

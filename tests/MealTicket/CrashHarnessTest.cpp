@@ -68,19 +68,22 @@ TEST_P(CrashHarnessTest, EveryChosenKillPointRecoversWithoutLossOrDouble)
     prExpectClean(tally);
 }
 
+// The suite fails a fixed tenth of the I/O points; scripts/crash-sweep.sh every one.
+bool fnFaultInSweep(long number, int every, int remainder)
+{
+    return qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full") || number % every == remainder;
+}
+
 TEST_P(CrashHarnessTest, FailedWritesAndSyncsAreReportedAndRecovered)
 {
     const QStringList points = FHarness.fnCountPoints();
     TCrashTally tally;
-    // A sample of the writes runs out of space and of the syncs fails, SQLite's included.
+    // The writes run out of space, the flushes of files and folders and the
+    // renames fail, SQLite's included.
     for (long point = 1 + GetParam(); point <= points.size(); point += cShards) {
-        const QString& text = points[point - 1];
-        if (point % 10 != 3)
-            continue;
-        if (text.contains(QLatin1String(" write")))
-            FHarness.prRunFault(point, ENOSPC, tally);
-        else if (text.contains(QLatin1String(" fsync")))
-            FHarness.prRunFault(point, EIO, tally);
+        const int error = fnFaultErrno(points[point - 1]);
+        if (error != 0 && fnFaultInSweep(point, 10, 3))
+            FHarness.prRunFault(point, error, tally);
     }
     prExpectClean(tally);
 }
@@ -123,13 +126,9 @@ TEST_P(CrashHarnessRowsTest, FailedWritesAndSyncsAreRecovered)
     const QStringList points = FRows.fnCountPoints();
     TCrashTally tally;
     for (long point = 1 + GetParam(); point <= points.size(); point += cRowsShards) {
-        const QString& text = points[point - 1];
-        if (point % 5 != 2)
-            continue;
-        if (text.contains(QLatin1String(" write")))
-            FRows.prRunFault(point, ENOSPC, tally);
-        else if (text.contains(QLatin1String(" fsync")))
-            FRows.prRunFault(point, EIO, tally);
+        const int error = fnFaultErrno(points[point - 1]);
+        if (error != 0 && fnFaultInSweep(point, 5, 2))
+            FRows.prRunFault(point, error, tally);
     }
     prExpectClean(tally);
 }
@@ -259,6 +258,36 @@ class CrashHarnessPublishTest : public ::testing::TestWithParam<int>
 TEST_P(CrashHarnessPublishTest, EveryChosenKillPointKeepsTheUsesWrittenMeanwhile)
 {
     prKillInRegions(QStringLiteral("publish"), {QStringLiteral("publish")}, GetParam());
+}
+
+// The I/O points of the list and its publication fail, one per run, and the
+// workload goes on: the suite fails every rename and folder flush there,
+// where a publication's backup may already be in place while the step
+// fails; scripts/crash-sweep.sh every I/O point of the region.
+TEST_P(CrashHarnessPublishTest, EveryFailedStepKeepsTheUsesWrittenMeanwhile)
+{
+    TTestDir dir;
+    TCrashHarness harness(QStringLiteral(QX_CRASH_CHILD), dir.fnPath(), QStringLiteral("publish"));
+    const QStringList points = harness.fnCountPoints();
+    const bool full = qEnvironmentVariable("QX_CRASH_SWEEP") == QLatin1String("full");
+    QList<long> chosen;
+    for (long point = 1; point <= points.size(); ++point) {
+        const QString& text = points[point - 1];
+        if (text.endsWith(QLatin1String(" @publish")) && fnFaultErrno(text) != 0 &&
+            (full || (fnFaultErrno(text) == EIO && !text.contains(QLatin1String(" fsync ")))))
+            chosen.append(point);
+    }
+    ASSERT_GT(chosen.size(), GetParam());
+    TCrashTally tally;
+    for (qsizetype i = GetParam(); i < chosen.size(); i += cRegionShards)
+        harness.prRunFault(chosen[i], fnFaultErrno(points[chosen[i] - 1]), tally);
+    for (const QString& report : tally.FReports)
+        ADD_FAILURE() << report.toStdString();
+    EXPECT_EQ(tally.FLost + tally.FDoubled + tally.FUnusable + tally.FFaultSuccess + tally.FPendingLeft +
+                  tally.FLeftovers,
+              0);
+    EXPECT_GT(tally.FFaults, 0);
+    std::printf("%s\n", fnCrashFigure(tally).toUtf8().constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CrashHarnessPublishTest, ::testing::Range(0, cRegionShards));

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -183,6 +185,42 @@ TEST_F(PendingUsesTest, BackupUseFoundInTheJournalAlone)
     ASSERT_TRUE(fnRecovery().FindBackupUsed({cKeyOf1.FBizRegNo, cKeyOf1.FPatstoNo, QStringLiteral("T9")}, menuId,
                                             used));
     EXPECT_FALSE(used);
+}
+
+// A drafted publication whose backup went into place while the flush of its
+// folder failed: the store stops, and while it cannot be used the look-up
+// still finds the use written after the draft's snapshot, which only the
+// previous backup with its journal holds.
+TEST_F(PendingUsesTest, BackupUseAfterAFailedDraftsSnapshotIsFoundInThePreviousGeneration)
+{
+    {
+        TSqliteConnection wal;
+        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(FStore.fnDatabase(), false, wal));
+        ASSERT_TRUE(wal.fnExecute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    }
+    ASSERT_TRUE(FStore.fnUse(QStringLiteral("T1")));
+    TPublicationDraft draft;
+    ASSERT_TRUE(fnRecovery().BeginPublication(draft));
+    const TPendingKey afterSnapshot{cKeyOf1.FBizRegNo, cKeyOf1.FPatstoNo, QStringLiteral("T2")};
+    ASSERT_TRUE(FStore.fnUse(afterSnapshot.FMealTcktNo));
+    ASSERT_TRUE(TSQLiteRecovery::BuildPublication(draft));
+    {
+        TFaultTrace trace(FDir.fnPath());
+        // After the renames of the previous generation's two names and of the draft.
+        trace.prFailAt(QStringLiteral("folder-fsync ."), 3, EIO);
+        TSqliteConnection connection;
+        ASSERT_TRUE(TSQLiteRecovery::OpenDirect(FStore.fnDatabase(), false, connection));
+        bool done = false;
+        EXPECT_FALSE(fnRecovery().FinishPublication(connection, draft, done));
+        ASSERT_EQ(trace.fnSteps().filter(QStringLiteral("rename QXMTChecker.db3_1.recovery.json")).size(), 1);
+    }
+    EXPECT_FALSE(fnRecovery().Ready());
+    QString menuId;
+    bool used = false;
+    ASSERT_TRUE(fnRecovery().FindBackupUsed(afterSnapshot, menuId, used));
+    EXPECT_TRUE(used);
+    ASSERT_TRUE(fnRecovery().FindBackupUsed(cKeyOf1, menuId, used));
+    EXPECT_TRUE(used);
 }
 
 TEST(FindBackupUsedTest, WithoutBackupOnlyAnEmptyFolderAnswersNotUsed)

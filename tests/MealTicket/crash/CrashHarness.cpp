@@ -1,6 +1,7 @@
 #include "CrashHarness.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -132,7 +133,10 @@ void TCrashHarness::prRecoverAndCheck(const QString& folder, const QByteArray& o
                               QStringLiteral(" / ") + store.fnRecovery().WarningText());
         return;
     }
-    const QStringList left = QDir(folder).entryList({QStringLiteral("*.link"), QStringLiteral("*.recovery*.tmp")},
+    // Second names and temporaries of cut-short writes, and the candidates
+    // and their backups of restores and empty installs.
+    const QStringList left = QDir(folder).entryList({QStringLiteral("*.link"), QStringLiteral("*.recovery*.tmp"),
+                                                     QStringLiteral("*.restore-*"), QStringLiteral("*.reset-*")},
                                                     QDir::Files | QDir::Hidden);
     if (!left.isEmpty()) {
         ++tally.FLeftovers;
@@ -188,6 +192,18 @@ void TCrashHarness::prCheckCancelled(TTicketStore& store, const QString& ticket,
         ++tally.FDoubled;
         tally.FReports.append(label + QStringLiteral(": accepted again after its cancel ") + ticket);
     }
+}
+
+int fnFaultErrno(const QString& point)
+{
+    static const std::pair<const char*, int> cKinds[] = {
+        {" write ", ENOSPC}, {" fsync ", EIO}, {" rename ", EIO}, {" folder-fsync ", EIO}};
+    const QString text = point + QLatin1Char(' ');
+    for (const auto& [kind, error] : cKinds) {
+        if (text.contains(QLatin1String(kind)))
+            return error;
+    }
+    return 0;
 }
 
 QString fnCrashFigure(const TCrashTally& tally)

@@ -17,7 +17,7 @@ struct TCrashTally
     int FUnusable = 0;        // recovery refused; the reason is in FReports
     int FFaultSuccess = 0;    // a call reported success although its step failed
     int FPendingLeft = 0;     // the pending file still held entries after recovery
-    int FLeftovers = 0;       // second names or temporaries of cut-short writes left after recovery
+    int FLeftovers = 0;       // second names, temporaries or restore candidates left after recovery
     QStringList FReports;     // one line per finding, naming the run
 };
 
@@ -56,6 +56,11 @@ private:
     const QString FWorkload;
     int FRuns = 0;
 };
+
+// The errno a fault run fails the counted point with: a full disk at a
+// write, EIO at a flush of a file or a folder and at a rename; 0 for a
+// point that is no I/O step (a phase, a truncation).
+int fnFaultErrno(const QString& point);
 
 // "kill points (chosen, random), I/O faults, lost, doubled, unusable, leftovers" as one line.
 QString fnCrashFigure(const TCrashTally& tally);
