@@ -275,7 +275,13 @@ TRecoveryResult TSQLiteRecovery::BuildCandidate(const TBackupPayload& payload, c
             result = fnExecute(connection, QStringLiteral("SAVEPOINT pca_journal_entry"));
             if (!result)
                 break;
-            if (!ReplayJournalEntry(connection, entry)) {
+            if (const TRecoveryResult replayed = ReplayJournalEntry(connection, entry); !replayed) {
+                // A full disk or a failing file is no entry that cannot run:
+                // the build fails, and the next start replays every entry.
+                if (!IsRestorableError(replayed) || replayed.fnIsCorrupt()) {
+                    result = replayed;
+                    break;
+                }
                 // The candidate keeps every entry before the first that cannot run.
                 result = fnExecute(connection, QStringLiteral("ROLLBACK TO pca_journal_entry"));
                 if (result)
