@@ -267,6 +267,7 @@ TRecoveryResult TSQLiteRecovery::fnOwn(const QStringList& agentSchema)
             QStringLiteral("Local database is already owned or its directory is unavailable"));
     FAgentSchema = agentSchema;
     prRemoveLeftLinks();
+    prRemoveLeftCandidates();
     return {};
 }
 

@@ -304,7 +304,8 @@ public:
 protected:
     explicit TSQLiteRecovery(const QString& database);
     // Takes the lock file, removes the second names that publications cut
-    // short left and keeps the agent schema; the second half of Create.
+    // short left and the candidates that starts cut short left, and keeps
+    // the agent schema; the second half of Create.
     TRecoveryResult fnOwn(const QStringList& agentSchema);
 
     std::recursive_mutex FLock;
@@ -387,6 +388,13 @@ private:
     // left, a draft of a publication among them; only while no write or
     // draft of this object can be under way.
     void prRemoveLeftTemporaries();
+    // Removes the restore and empty-database candidates and the copies of
+    // the database that starts cut short left, while no receipt names a
+    // candidate; only while no Prepare of this object is under way.
+    void prRemoveLeftCandidates();
+    // Removes the files of the database's folder that the filters list and
+    // whose names are the database's name, a point and the pattern.
+    void prRemoveOwnNames(const QStringList& filters, const QString& pattern) const;
 
     TRecoveryResult fnReplayPendingEntry(TSqliteConnection& connection, const nlohmann::ordered_json& entry);
     TRecoveryResult fnFindPendingLocked(const TPendingKey& key, QString& menuId, bool& found);

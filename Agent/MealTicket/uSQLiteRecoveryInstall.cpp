@@ -20,6 +20,10 @@ namespace {
 
 const QLatin1String cPreviousBackupSuffix(".recovery.previous.json");
 const QLatin1String cPreviousJournalSuffix(".recovery.previous.journal");
+// A token as NewRecoveryToken writes it, in the names the store gives its own files.
+const QLatin1String cTokenPattern("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}");
+// A database file and the side files SQLite keeps beside it.
+const char* const cDatabaseSuffixes[] = {"", "-wal", "-shm", "-journal"};
 
 TRecoveryResult fnRecovery(const char* message)
 {
@@ -73,6 +77,41 @@ TRecoveryResult fnRunBackupStatements(TSqliteConnection& connection, const TBack
     return {};
 }
 
+// A candidate, and the backup of an empty one, from the first write until they
+// are handed on. A step that fails before a receipt names them removes them:
+// a candidate takes as much room as the database, and one left by every
+// failed start would keep a full disk full for good.
+class TCandidateFiles
+{
+public:
+    explicit TCandidateFiles(const QString& candidate, const QString& backupCandidate = QString())
+        : FCandidate(candidate), FBackupCandidate(backupCandidate)
+    {
+    }
+    ~TCandidateFiles()
+    {
+        if (FKept)
+            return;
+        for (const char* suffix : cDatabaseSuffixes)
+            QFile::remove(FCandidate + QLatin1String(suffix));
+        if (!FBackupCandidate.isEmpty())
+            QFile::remove(FBackupCandidate);
+    }
+    TCandidateFiles(const TCandidateFiles&) = delete;
+    TCandidateFiles& operator=(const TCandidateFiles&) = delete;
+
+    // Built for the caller.
+    void prKeep() { FKept = true; }
+    // A receipt on disk names them, also when a step after its rename
+    // failed: the next Prepare goes on with the installation.
+    void prKeepWhenNamed(const QString& receipt) { FKept = FKept || QFileInfo::exists(receipt); }
+
+private:
+    const QString FCandidate;
+    const QString FBackupCandidate;
+    bool FKept = false;
+};
+
 }  // namespace
 
 bool TSQLiteRecovery::fnIsBareName(const QString& name, const QString& prefix) const
@@ -100,17 +139,38 @@ void TSQLiteRecovery::prRemoveLeftLinks()
     prRemoveLeftLinkNames(FPath + cPreviousJournalSuffix);
 }
 
+void TSQLiteRecovery::prRemoveOwnNames(const QStringList& filters, const QString& pattern) const
+{
+    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(fnFileName()) +
+                                 QStringLiteral("\\.(") + pattern + QStringLiteral(")$"));
+    const QDir folder(fnFolder());
+    for (const QString& name : folder.entryList(filters, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (own.match(name).hasMatch())
+            QFile::remove(folder.absoluteFilePath(name));
+    }
+}
+
 void TSQLiteRecovery::prRemoveLeftTemporaries()
 {
     // "<file>.<token>.tmp" of the recovery files that are written whole.
-    const QRegularExpression ownTemporary(
-        QStringLiteral("^") + QRegularExpression::escape(fnFileName()) +
-        QStringLiteral("\\.recovery(\\.json|\\.journal|\\.previous\\.json|\\.previous\\.journal|-install\\.json)"
-                       "\\.[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.tmp$"));
-    for (const QString& temporary : fnRecoveryTemporaries()) {
-        if (ownTemporary.match(QFileInfo(temporary).fileName()).hasMatch())
-            QFile::remove(temporary);
-    }
+    prRemoveOwnNames({fnFileName() + QStringLiteral(".recovery*.tmp")},
+                     QStringLiteral("recovery(\\.json|\\.journal|\\.previous\\.json|\\.previous\\.journal|-install\\.json)"
+                                    "\\.") +
+                         cTokenPattern + QStringLiteral("\\.tmp"));
+}
+
+void TSQLiteRecovery::prRemoveLeftCandidates()
+{
+    // The receipt of an interrupted installation names the candidates the
+    // next Prepare goes on with, and Prepare deals with it first.
+    if (QFileInfo::exists(FInstall))
+        return;
+    const QString sideFiles = QStringLiteral("(-wal|-shm|-journal)?");
+    prRemoveOwnNames({fnFileName() + QStringLiteral(".restore-*"), fnFileName() + QStringLiteral(".reset-*"),
+                      fnFileName() + QStringLiteral(".probe-*")},
+                     QStringLiteral("restore-") + cTokenPattern + sideFiles + QStringLiteral("|reset-") +
+                         cTokenPattern + QStringLiteral("\\.json(\\.") + cTokenPattern +
+                         QStringLiteral("\\.tmp)?|probe-") + cTokenPattern + sideFiles);
 }
 
 TRecoveryResult TSQLiteRecovery::fnNewQuarantine(QString& folder)
@@ -150,6 +210,7 @@ TRecoveryResult TSQLiteRecovery::BuildCandidateFromBackup(const TBackupPayload& 
 {
     if (QFileInfo::exists(candidate))
         return fnRecovery("Recovery candidate already exists");
+    TCandidateFiles files(candidate);
     {
         TSqliteConnection connection;
         if (TRecoveryResult opened = OpenDirect(candidate, true, connection); !opened)
@@ -181,7 +242,10 @@ TRecoveryResult TSQLiteRecovery::BuildCandidateFromBackup(const TBackupPayload& 
                                                  "Recovery candidate differs from the complete backup");
         !proven)
         return proven;
-    return FlushFile(candidate);
+    TRecoveryResult flushed = FlushFile(candidate);
+    if (flushed)
+        files.prKeep();
+    return flushed;
 }
 
 TRecoveryResult TSQLiteRecovery::BuildCandidate(const TBackupPayload& payload, const QString& backupDigest,
@@ -196,6 +260,7 @@ TRecoveryResult TSQLiteRecovery::BuildCandidate(const TBackupPayload& payload, c
         return built;
     if (entries.empty())
         return {};
+    TCandidateFiles files(candidate);
     {
         TSqliteConnection connection;
         if (TRecoveryResult opened = OpenDirect(candidate, false, connection); !opened)
@@ -210,7 +275,13 @@ TRecoveryResult TSQLiteRecovery::BuildCandidate(const TBackupPayload& payload, c
             result = fnExecute(connection, QStringLiteral("SAVEPOINT pca_journal_entry"));
             if (!result)
                 break;
-            if (!ReplayJournalEntry(connection, entry)) {
+            if (const TRecoveryResult replayed = ReplayJournalEntry(connection, entry); !replayed) {
+                // A full disk or a failing file is no entry that cannot run:
+                // the build fails, and the next start replays every entry.
+                if (!IsRestorableError(replayed) || replayed.fnIsCorrupt()) {
+                    result = replayed;
+                    break;
+                }
                 // The candidate keeps every entry before the first that cannot run.
                 result = fnExecute(connection, QStringLiteral("ROLLBACK TO pca_journal_entry"));
                 if (result)
@@ -241,7 +312,10 @@ TRecoveryResult TSQLiteRecovery::BuildCandidate(const TBackupPayload& payload, c
         if (!result)
             return result;
     }
-    return FlushFile(candidate);
+    TRecoveryResult flushed = FlushFile(candidate);
+    if (flushed)
+        files.prKeep();
+    return flushed;
 }
 
 TRecoveryResult TSQLiteRecovery::WriteInstallReceipt(const TReceiptMembers& members)
@@ -271,7 +345,10 @@ TRecoveryResult TSQLiteRecovery::InstallCandidate(const QString& candidate, cons
         {"sequence", QString::number(payload.FSequence)},
         {"headSequence", QString::number(headSequence)},
         {"headDigest", headDigest}};
-    if (TRecoveryResult written = WriteInstallReceipt(members); !written)
+    TCandidateFiles files(candidate);
+    const TRecoveryResult written = WriteInstallReceipt(members);
+    files.prKeepWhenNamed(FInstall);
+    if (!written)
         return written;
     return CompleteInstall();
 }
@@ -365,6 +442,7 @@ TRecoveryResult TSQLiteRecovery::InstallEmptyDatabase(bool historyReset)
     std::lock_guard<std::recursive_mutex> guard(FLock);
     const QString candidate = FPath + QStringLiteral(".restore-") + NewRecoveryToken();
     const QString backupCandidate = FPath + QStringLiteral(".reset-") + NewRecoveryToken() + QStringLiteral(".json");
+    TCandidateFiles files(candidate, backupCandidate);
     TBackupPayload payload;
     payload.FToken = NewRecoveryToken();
     QString payloadText;
@@ -399,7 +477,9 @@ TRecoveryResult TSQLiteRecovery::InstallEmptyDatabase(bool historyReset)
         {"backupCandidate", QFileInfo(backupCandidate).fileName()},
         {"quarantine", NewQuarantineName()},
         {"historyReset", historyReset ? QStringLiteral("true") : QStringLiteral("false")}};
-    if (TRecoveryResult written = WriteInstallReceipt(members); !written)
+    const TRecoveryResult written = WriteInstallReceipt(members);
+    files.prKeepWhenNamed(FInstall);
+    if (!written)
         return written;
     return CompleteEmptyInstall();
 }

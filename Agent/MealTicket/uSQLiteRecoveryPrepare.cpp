@@ -156,6 +156,9 @@ TRecoveryResult TSQLiteRecovery::fnPrepareLocked(bool quick)
         if (TRecoveryResult set = QuarantineInstallReceipt(); !set)
             return set;
     }
+    // No receipt names a candidate now: one an earlier try left only takes
+    // the room this one may need.
+    prRemoveLeftCandidates();
     THistory history;
     if (TRecoveryResult loaded = fnLoadHistory(history); !loaded)
         return loaded;

@@ -25,6 +25,9 @@ TFaultDecision TFaultTrace::fnDecide(TFaultStep step, const QString& detail)
     // Temporaries carry a fresh token; the trace names them by their target.
     static const QRegularExpression cToken(QStringLiteral("\\.[0-9A-F-]{36}\\.tmp$"));
     relative.replace(cToken, QStringLiteral(".tmp"));
+    // So do the candidates of a restore and the copies a start checks.
+    static const QRegularExpression cNameToken(QStringLiteral("-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}"));
+    relative.replace(cNameToken, QStringLiteral("-*"));
     const QString text = QLatin1String(cNames[step]) + QLatin1Char(' ') + relative;
     std::lock_guard<std::mutex> guard(FLock);
     FSteps.append(text);
