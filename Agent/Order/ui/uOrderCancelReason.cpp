@@ -203,6 +203,7 @@ void TfrmOrderCancelReason::prBuildSoldOut()
         grdSoldoutList->viewport()->setCursor(column == 2 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
     connect(grdSoldoutList, &QTableWidget::currentCellChanged, this, &TfrmOrderCancelReason::prSetScrollButtons);
+    prFollowGridScroll(grdSoldoutList, [this] { prSetScrollButtons(); });
     btnSoldOutUp = fnButton(pnlSoldOut, QStringLiteral("btnSoldOutUp"), QStringLiteral("IMG_SOLDOUT_SCROLL_UP"));
     btnSoldOutDown = fnButton(pnlSoldOut, QStringLiteral("btnSoldOutDown"), QStringLiteral("IMG_SOLDOUT_SCROLL_DOWN"));
     const int buttonLeft = grdSoldoutList->geometry().right() + 8;
