@@ -263,6 +263,15 @@ TScrollButtonsState fnGridScrollState(const QTableView* grid)
     return fnGridScrollButtons(grid->viewport()->height(), rowHeights, fnFirstWholeRow(grid));
 }
 
+void prFollowGridScroll(QTableView* grid, const std::function<void()>& follow)
+{
+    // Connected after the view's own handling of the bar, so the view has
+    // placed its rows when the buttons look at them.
+    QScrollBar* bar = grid->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, grid, follow);
+    QObject::connect(bar, &QScrollBar::rangeChanged, grid, follow);
+}
+
 int32_t fnTextFitsStaticText(const QLabel* staticText)
 {
     const QString text = staticText->text().isEmpty() ? QStringLiteral(" ") : staticText->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "Agent/Common/uWindowLayout.h"
@@ -53,6 +55,10 @@ void prSetGridScrollButtons(QTableView* grid, QAbstractButton* upImage, QAbstrac
 // Whether the grid can still scroll up or down, from the heights its rows
 // have and its first row shown whole: the state both buttons follow.
 TScrollButtonsState fnGridScrollState(const QTableView* grid);
+// Runs `follow` (which sets the grid's scroll buttons) after every move of
+// the grid's list, whoever moved it: its buttons, the mouse wheel, the
+// keyboard or a change of its rows.
+void prFollowGridScroll(QTableView* grid, const std::function<void()>& follow);
 
 // Height in pixels of the text (a blank when empty) word-wrapped to the
 // static text's width.

@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include <cstdlib>
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 QString fnScreenshotDir()
@@ -75,6 +78,18 @@ void prMouseClick(QWidget* widget)
 {
     prMousePress(widget);
     prMouseRelease(widget);
+}
+
+void prMouseWheel(QWidget* widget, int notches)
+{
+    const QPoint at = widget->rect().center();
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        // One notch of a common wheel: 120 eighths of a degree.
+        QWheelEvent event(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(),
+                          QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(widget, &event);
+    }
 }
 
 bool fnDrawsFocusFrame(const QAbstractItemView* view)

@@ -26,6 +26,9 @@ void prMousePress(QWidget* widget, QPoint at = QPoint(-1, -1));
 void prMouseRelease(QWidget* widget, QPoint at = QPoint(-1, -1));
 // Press and release over the widget's centre.
 void prMouseClick(QWidget* widget);
+// Turns the mouse wheel over the widget's centre by whole notches, towards
+// the user (down a list) for positive counts, delivered at once.
+void prMouseWheel(QWidget* widget, int notches);
 
 // Whether the view draws the frame that marks its current cell: it holds
 // the keyboard focus and has a current cell.

@@ -22,6 +22,7 @@
 #include "Agent/Widgets/uFormHelper.h"
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Widgets/uScreenStyle.h"
+#include "Agent/Widgets/uWholeRowGrid.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* gridRow = new QHBoxLayout();
     gridRow->setSpacing(0);
-    grdMenuList = new QTableWidget(column);
+    grdMenuList = new TWholeRowGrid(column);
     grdMenuList->setObjectName(QStringLiteral("grdMenuList"));
     grdMenuList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMenuList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -219,6 +220,7 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
     grdMenuList->setFixedWidth(widths[0] + widths[1] + widths[2] + 4);
     connect(grdMenuList, &QTableWidget::itemSelectionChanged, this, &TOrderDetailPane::prSetScrollImages);
+    prFollowGridScroll(grdMenuList, [this] { prSetScrollImages(); });
     // The scroll pictures follow the rows the grid shows once it is laid
     // out, also for an order without menu lines.
     grdMenuList->viewport()->installEventFilter(this);

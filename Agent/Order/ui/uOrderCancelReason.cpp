@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
@@ -203,6 +204,7 @@ void TfrmOrderCancelReason::prBuildSoldOut()
         grdSoldoutList->viewport()->setCursor(column == 2 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
     connect(grdSoldoutList, &QTableWidget::currentCellChanged, this, &TfrmOrderCancelReason::prSetScrollButtons);
+    prFollowGridScroll(grdSoldoutList, [this] { prSetScrollButtons(); });
     btnSoldOutUp = fnButton(pnlSoldOut, QStringLiteral("btnSoldOutUp"), QStringLiteral("IMG_SOLDOUT_SCROLL_UP"));
     btnSoldOutDown = fnButton(pnlSoldOut, QStringLiteral("btnSoldOutDown"), QStringLiteral("IMG_SOLDOUT_SCROLL_DOWN"));
     const int buttonLeft = grdSoldoutList->geometry().right() + 8;
@@ -353,10 +355,26 @@ void TfrmOrderCancelReason::btnReasonClick(QObject* ASender)
         prSetClientHeight(cClientHeight);
         pnlSoldOut->hide();
     }
-    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect area = owner->frameGeometry();
-        move(x(), area.top() + static_cast<int>(std::lround((area.height() - height()) / 2.0)));
-    }
+    prCentreOverOwner(false);
+}
+
+void TfrmOrderCancelReason::showEvent(QShowEvent* event)
+{
+    // Opened where a press of a reason puts it again, so that the first
+    // press does not move it.
+    if (!event->spontaneous())
+        prCentreOverOwner(true);
+    QDialog::showEvent(event);
+}
+
+void TfrmOrderCancelReason::prCentreOverOwner(bool AAcross)
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QRect area = owner->frameGeometry();
+    const int left = AAcross ? area.left() + static_cast<int>(std::lround((area.width() - width()) / 2.0)) : x();
+    move(left, area.top() + static_cast<int>(std::lround((area.height() - height()) / 2.0)));
 }
 
 void TfrmOrderCancelReason::prSetClientHeight(int AHeight)

@@ -76,6 +76,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -87,6 +88,7 @@ private:
     void prPlaceReasonRow();
     void prLayoutHeader();
     void prSetClientHeight(int AHeight);
+    void prCentreOverOwner(bool AAcross);
     void prSetScrollButtons();
     void tmOrderMenuTimer();
     void WMResponseOrderMenu(TMessageEvent& AMessage);

@@ -176,6 +176,9 @@ void TfrmKitchendPrinterMenuLink::prBuild()
     grdMenuList->setColumnWidth(2, 535);
     for (int column = 3; column < 8; ++column)
         grdMenuList->setColumnHidden(column, true);
+    // The menu name takes what the grid has left, so that a chosen row is
+    // marked across the whole grid.
+    grdMenuList->horizontalHeader()->setStretchLastSection(true);
     connect(grdMenuList, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (FRules.SelectPrinter() < 0 || row < 0 || row >= FRules.Rows().size())
             return;

@@ -183,19 +183,31 @@ bool fnRowShown(const QTableWidget* AGrid, int ARow)
     return AGrid->viewport()->rect().contains(row);
 }
 
+// Whether the grid shows its top row whole, from its first pixel on.
+bool fnTopRowWhole(const QTableWidget* AGrid)
+{
+    const int top = AGrid->rowAt(0);
+    return top >= 0 && AGrid->rowViewportPosition(top) == 0;
+}
+
+// The order with the menu lines of the case.
+TOrderSetup fnMenuSetup(const TMenuCase& AMenu)
+{
+    return [AMenu](TOrder& AOrder) {
+        for (int number = 1; number <= AMenu.Lines; ++number) {
+            const bool isWrapped = std::find(AMenu.Wrapped.begin(), AMenu.Wrapped.end(), number) != AMenu.Wrapped.end();
+            const QString name = isWrapped ? cWrappedName : QStringLiteral("로제 떡볶이 %1").arg(number);
+            AOrder.AddOrderDetail(fnMenuLine(number, name));
+        }
+    };
+}
+
 // A row the grid does not show is within reach of the down button, and one
 // press brings the last line into view; the up button then leads back.
 TEST_P(MenuGridScrollTest, TheDownButtonReachesTheLastLine)
 {
     const TScrollCase& row = GetParam();
-    TOrderDetailPane* pane = FHost.fnShow(row.Pane, [&row](TOrder& AOrder) {
-        const std::vector<int>& wrapped = row.Menu.Wrapped;
-        for (int number = 1; number <= row.Menu.Lines; ++number) {
-            const bool isWrapped = std::find(wrapped.begin(), wrapped.end(), number) != wrapped.end();
-            const QString name = isWrapped ? cWrappedName : QStringLiteral("로제 떡볶이 %1").arg(number);
-            AOrder.AddOrderDetail(fnMenuLine(number, name));
-        }
-    });
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, fnMenuSetup(row.Menu));
     const QString picture = QStringLiteral("menu_scroll_") + QString::fromStdString(fnScrollCaseName(row));
     ASSERT_TRUE(FHost.fnSave(picture));
     QTableWidget* grid = pane->fnMenuGrid();
@@ -211,10 +223,41 @@ TEST_P(MenuGridScrollTest, TheDownButtonReachesTheLastLine)
     prMouseClick(down);
     ASSERT_TRUE(FHost.fnSave(picture + QStringLiteral("_down")));
     EXPECT_TRUE(fnRowShown(grid, last)) << "the last line in view after one press";
+    EXPECT_TRUE(fnTopRowWhole(grid)) << "the top line whole at the end";
     EXPECT_FALSE(down->isEnabled());
     EXPECT_TRUE(up->isEnabled());
     prMouseClick(up);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(fnRowShown(grid, 0)) << "back at the first line";
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+}
+
+// The wheel moves the list three rows a notch: the buttons follow it as
+// they follow their own presses, and at the end of the list the top line
+// is whole.
+TEST_P(MenuGridScrollTest, TheButtonsFollowTheWheel)
+{
+    const TScrollCase& row = GetParam();
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, fnMenuSetup(row.Menu));
+    QTableWidget* grid = pane->fnMenuGrid();
+    auto* up = pane->fnControl<TImage>(QStringLiteral("btnMenuUp"));
+    auto* down = pane->fnControl<TImage>(QStringLiteral("btnMenuDown"));
+    const int last = grid->rowCount() - 1;
+    const bool hidden = !fnRowShown(grid, last);
+    prMouseWheel(grid->viewport(), 1);
+    EXPECT_EQ(up->isEnabled(), hidden) << "up once the first line scrolled away";
+    if (!hidden)
+        return;
+    // Well past the end: the list stops at its last page.
+    prMouseWheel(grid->viewport(), 20);
+    const QString picture = QStringLiteral("menu_scroll_") + QString::fromStdString(fnScrollCaseName(row));
+    ASSERT_TRUE(FHost.fnSave(picture + QStringLiteral("_wheel_end")));
+    EXPECT_TRUE(fnRowShown(grid, last)) << "the last line in view";
+    EXPECT_TRUE(fnTopRowWhole(grid)) << "the top line whole at the end";
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    prMouseWheel(grid->viewport(), -20);
     EXPECT_TRUE(fnRowShown(grid, 0)) << "back at the first line";
     EXPECT_FALSE(up->isEnabled());
     EXPECT_TRUE(down->isEnabled());

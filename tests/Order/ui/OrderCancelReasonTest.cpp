@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -214,6 +216,39 @@ TEST_F(OrderCancelReasonTest, ChosenReasonLightsItsButtonAndSoldOutGrowsTheDialo
     EXPECT_EQ(dialog->ReasonCd(), QStringLiteral("01"));
     EXPECT_EQ(dialog->height(), TfrmOrderCancelReason::cClientHeight);
     EXPECT_FALSE(dialog->fnSoldOutGrid()->isVisible());
+}
+
+// Where the dialog of the given size stands centred over its owner, as
+// "x,y" so that a failure shows it.
+std::string fnCentredOver(const QWidget& AOwner, const QSize& ADialog)
+{
+    const QRect area = AOwner.frameGeometry();
+    return std::to_string(area.left() + static_cast<int>(std::lround((area.width() - ADialog.width()) / 2.0))) + "," +
+           std::to_string(area.top() + static_cast<int>(std::lround((area.height() - ADialog.height()) / 2.0)));
+}
+
+std::string fnPlace(const QWidget& AWindow)
+{
+    return std::to_string(AWindow.x()) + "," + std::to_string(AWindow.y());
+}
+
+// The dialog opens where a press of a reason puts it, centred over its
+// owner: the first press does not move it, the sold-out reason's taller
+// dialog is centred again.
+TEST_F(OrderCancelReasonTest, OpensCentredOverItsOwnerWhereAPressKeepsIt)
+{
+    FOwner.move(40, 30);
+    std::unique_ptr<TfrmOrderCancelReason> dialog = fnDialog({"01", "01", "20"});
+    dialog->show();
+    const std::string opened = fnPlace(*dialog);
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, dialog.get(), QStringLiteral("order_cancel_reason_opened")));
+    EXPECT_EQ(opened, fnCentredOver(FOwner, dialog->size()));
+    prMouseClick(dialog->fnReasonButton(1));
+    EXPECT_EQ(fnPlace(*dialog), opened) << "the first press keeps the dialog where it opened";
+    prMouseClick(dialog->fnReasonButton(3));
+    ASSERT_EQ(dialog->height(), TfrmOrderCancelReason::cSoldOutClientHeight);
+    EXPECT_EQ(fnPlace(*dialog), fnCentredOver(FOwner, dialog->size()));
+    EXPECT_TRUE(fnSaveScreenshotWithPopUp(&FOwner, dialog.get(), QStringLiteral("order_cancel_reason_sold_out_centred")));
 }
 
 TEST_F(OrderCancelReasonTest, OrdersWithoutARowOfTheirOwnChooseReason04AndKeepTheirPictures)

@@ -37,6 +37,37 @@ void prAnswerMessage(QString& AShown)
     });
 }
 
+// Keeps Qt's warnings while it lives, instead of printing them.
+class TQtWarnings
+{
+public:
+    TQtWarnings()
+    {
+        gWarnings = &FTexts;
+        FPrevious = qInstallMessageHandler(&prKeep);
+    }
+    ~TQtWarnings()
+    {
+        qInstallMessageHandler(FPrevious);
+        gWarnings = nullptr;
+    }
+    TQtWarnings(const TQtWarnings&) = delete;
+    TQtWarnings& operator=(const TQtWarnings&) = delete;
+
+    const QStringList& fnTexts() const { return FTexts; }
+
+private:
+    static void prKeep(QtMsgType AType, const QMessageLogContext&, const QString& AText)
+    {
+        if (gWarnings && AType != QtDebugMsg && AType != QtInfoMsg)
+            gWarnings->append(AText);
+    }
+
+    static inline QStringList* gWarnings = nullptr;
+    QStringList FTexts;
+    QtMessageHandler FPrevious = nullptr;
+};
+
 class LocalSettingsScreenTest : public ::testing::Test
 {
 protected:
@@ -235,6 +266,35 @@ TEST_F(SystemSettingsScreenTest, BothTabsWithLockedSwitches)
     EXPECT_FALSE(dialog.FBoxes[snKeepAliveTime]->isEnabled());
     EXPECT_TRUE(fnSaveScreenshot(&dialog, QStringLiteral("SystemSettings_Network")));
     dialog.reject();
+}
+
+// Every picture the screen asks for is in the artwork: the locked
+// keep-alive steppers show their own disabled pictures, and reading the
+// pictures of either tab draws no warning from Qt.
+TEST_F(SystemSettingsScreenTest, EveryPictureOfBothTabsIsInTheArtwork)
+{
+    TQtWarnings warnings;
+    TfrmSystemSettings dialog(nullptr);
+    dialog.Rules().FShowAcceptingOrder = [](bool) {};
+    dialog.show();
+    prMousePress(dialog.Img_Settings2);
+    ASSERT_EQ(dialog.ActiveTab(), stNetwork);
+    ASSERT_FALSE(gTcpKeepAliveEnable);
+    for (const TSystemNumber item : {snKeepAliveTime, snKeepAliveInterval}) {
+        SCOPED_TRACE(int(item));
+        EXPECT_FALSE(dialog.FMinus[size_t(item)]->isEnabled());
+        EXPECT_EQ(dialog.FMinus[size_t(item)]->fnApplyResName(), QStringLiteral("IMG_ARROW_DOWN_NORMAL_DISABLE"));
+        EXPECT_FALSE(dialog.FPlus[size_t(item)]->isEnabled());
+        EXPECT_EQ(dialog.FPlus[size_t(item)]->fnApplyResName(), QStringLiteral("IMG_ARROW_UP_NORMAL_DISABLE"));
+    }
+    for (const TImage* image : dialog.findChildren<TImage*>()) {
+        if (!image->fnApplyResName().isEmpty()) {
+            EXPECT_FALSE(fnResourcePicture(image->fnApplyResName()).isNull()) << image->fnApplyResName().toStdString();
+        }
+    }
+    EXPECT_TRUE(fnSaveScreenshot(&dialog, QStringLiteral("SystemSettings_Network_LockedKeepAlive")));
+    dialog.reject();
+    EXPECT_EQ(warnings.fnTexts().join(QLatin1Char('\n')).toStdString(), std::string());
 }
 
 TEST_F(SystemSettingsScreenTest, AChangeOnTheOtherTabCountsAsNone)

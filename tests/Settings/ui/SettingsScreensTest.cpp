@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -256,6 +259,33 @@ TEST_F(MenuLinkScreenTest, GridsDrawNoFocusFrame)
         EXPECT_FALSE(fnDrawsFocusFrame(shown));
     }
     EXPECT_TRUE(fnSaveScreenshot(screen.get(), QStringLiteral("MenuLink_NoFocusFrame")));
+}
+
+// The chosen menu row is marked across the whole width of the grid, not
+// only across its shown columns' designed widths.
+TEST_F(MenuLinkScreenTest, TheChosenRowIsMarkedAcrossTheGrid)
+{
+    FScreen.prSetSlots({ fnKitchen(QStringLiteral("COM1")) });
+    auto screen = fnOpen();
+    ASSERT_TRUE(fnWaitUntil([&] { return screen->grdMenuList->rowCount() == 5; }));
+    QTableWidget* grid = screen->grdMenuList;
+    const QRect name = grid->visualRect(grid->model()->index(2, 2));
+    prMousePress(grid->viewport(), name.center());
+    prMouseRelease(grid->viewport(), name.center());
+    ASSERT_TRUE(grid->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_TRUE(fnSaveScreenshot(screen.get(), QStringLiteral("MenuLink_ChosenRow")));
+    int right = 0;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (!grid->isColumnHidden(column))
+            right = std::max(right, grid->columnViewportPosition(column) + grid->columnWidth(column));
+    }
+    EXPECT_EQ(right, grid->viewport()->width()) << "the shown columns end where the grid's inside ends";
+    // The band as drawn: the grid's last pixel column has the colour of
+    // the band behind the short menu name.
+    const QImage drawn = grid->viewport()->grab().toImage();
+    const int middle = name.center().y();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() - 1, middle).name().toStdString(),
+              drawn.pixelColor(name.right() - 40, middle).name().toStdString());
 }
 
 TEST_F(MenuLinkScreenTest, ShopDropDownAndConfirmViews)
