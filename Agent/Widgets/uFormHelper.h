@@ -54,9 +54,12 @@ void prSetGridScrollButtons(QTableView* grid, QAbstractButton* upImage, QAbstrac
 // have and its first row shown whole: the state both buttons follow.
 TScrollButtonsState fnGridScrollState(const QTableView* grid);
 
-// Height in pixels of the text (a blank when empty) word-wrapped to the
-// static text's width.
+// Height in pixels of the text (a blank when empty) wrapped to the static
+// text's width as TWrappedText wraps it (a TWrappedLabel draws it so).
 int32_t fnTextFitsStaticText(const QLabel* staticText);
+// Height in pixels of that many lines of the static text, as drawn: two
+// lines of the 15-pixel face take 43 pixels.
+int32_t fnStaticTextLinesHeight(const QLabel* staticText, int32_t lineCount);
 // Sets the height so that the word-wrapped text just fits.
 void prAutoHeightLabel(QLabel* label);
 void prAutoHeightStaticText(QLabel* staticText);
