@@ -555,6 +555,12 @@ TEST_P(CutAddressTest, ShowsItsLinesEndingInDots)
 }
 
 const TCutAddressCase cCutAddressCases[] = {
+    {"SearchDetailShopDelivery", pkSearchDetail, false, 7, 2,
+     "경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동 7층 포카니 주문접수팀 사무실 옆 회의실 앞 복도 끝 택배 "
+     "보관함 세 번째 칸, 엘리베이터 타고 7층에서 내린 뒤 왼쪽으로 가시면 됩니다 공동현관 출입문 "
+     "비밀번호 #5791*"},
+    {"SearchDetailOwnFleet", pkSearchDetail, true, 2, 1,
+     "경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동 7층 포카니 주문접수팀"},
     {"InProgressOwnFleetSolid", pkInProgress, true, 4, 2,
      "경기도성남시분당구판교역로이백삼십오에이치스퀘어엔동칠층포카니주문접수팀사무실옆회의실앞복도끝택배보관함세번째칸바로앞쪽"},
 };
