@@ -53,8 +53,9 @@ void TWrappedItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         group = (cell.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
     painter->save();
     painter->setClipRect(cell.rect);
-    painter->setPen(
-        cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const QPalette::ColorRole role =
+        (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->setPen(cell.palette.color(group, role));
     painter->setFont(cell.font);
     TWrappedText(text, cell.font, textRect.width()).prDraw(*painter, textRect, cell.displayAlignment);
     painter->restore();

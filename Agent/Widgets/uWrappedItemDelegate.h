@@ -30,7 +30,8 @@ public:
     // less the style's margins on either side of a cell's text.
     TCellTextBox fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

@@ -10,6 +10,8 @@
 TWrappedLabel::TWrappedLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
+    // An order's texts are plain text: a customer's words are never markup.
+    setTextFormat(Qt::PlainText);
 }
 
 bool TWrappedLabel::fnWraps() const

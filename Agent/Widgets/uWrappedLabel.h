@@ -2,9 +2,10 @@
 
 #include <QLabel>
 
-// A static text that wraps as TWrappedText lays it out: a word wider than
-// the label breaks where the line ends instead of running past the edge.
-// Unwrapped, it is a plain label.
+// A static text of plain text that wraps as TWrappedText lays it out: a
+// word wider than the label breaks where the line ends instead of running
+// past the edge. Unwrapped, or given another text format, it is a plain
+// label.
 class TWrappedLabel final : public QLabel
 {
     Q_OBJECT

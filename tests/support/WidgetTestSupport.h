@@ -40,7 +40,8 @@ void prWhen(std::function<bool()> condition, std::function<void()> action);
 
 // One run of text that a widget drew: its string, the box it took (from
 // its left end and the font's ascent to its right end and descent) and its
-// baseline, in the widget's coordinates. A text cut with "…" is recorded as drawn.
+// baseline, in the widget's coordinates. A text cut with "…" is recorded
+// as drawn.
 struct TDrawnText
 {
     QString Text;

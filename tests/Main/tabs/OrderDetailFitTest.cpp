@@ -405,11 +405,14 @@ bool fnOptionBetween(const QString& AText, const QFont& AGridFont, int ADrawnWid
 QStringList fnOptionLadder(TPaneKind APane)
 {
     const QFont font = QApplication::font();
-    const int drawn = fnMenuWidth(APane) - 2 * (QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const int drawn = fnMenuWidth(APane) - 2 * margin;
     QStringList between;
     for (qsizetype length = 1; length <= cLadderOption.size(); ++length) {
         const QString option = cLadderOption.left(length);
-        if (!option.back().isSpace() && fnOptionBetween(cOptionMark + option, font, drawn, fnMenuWidth(APane)))
+        if (option.back().isSpace())
+            continue;
+        if (fnOptionBetween(cOptionMark + option, font, drawn, fnMenuWidth(APane)))
             between << option;
     }
     if (between.size() <= 3)
@@ -463,7 +466,8 @@ TEST_P(MenuTextWholeTest, EveryTextWholeOnItsLines)
             line.MenuOptions.append({option, QStringLiteral("1"), QStringLiteral("0")});
         AOrder.AddOrderDetail(line);
     });
-    ASSERT_TRUE(FHost.fnSave(QStringLiteral("menu_text_whole_") + QString::fromStdString(fnWholeCaseName(row))));
+    const QString picture = QStringLiteral("menu_text_whole_") + QString::fromStdString(fnWholeCaseName(row));
+    ASSERT_TRUE(FHost.fnSave(picture));
     QTableWidget* grid = pane->fnMenuGrid();
     ASSERT_EQ(grid->rowCount(), 1 + options.size());
     QStringList texts{name};
