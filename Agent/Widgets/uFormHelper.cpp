@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -34,6 +33,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uWebLink.h"
 #include "Agent/Common/uWindowLayout.h"
+#include "Agent/Widgets/uWrappedText.h"
 
 // The pictures of the windows are compiled into this static library; registering them
 // explicitly keeps the linker from dropping them.
@@ -97,11 +97,11 @@ bool fnIsTabPage(const QWidget* widget)
            qobject_cast<const QTabWidget*>(parent->parentWidget());
 }
 
+// Counted as the windows wrap an order's texts: a word that alone is wider
+// than the label breaks where the line ends.
 int32_t fnWrappedTextHeight(const QLabel* label, const QString& text)
 {
-    const QFontMetrics metrics(label->font());
-    const QRect client(0, 0, label->contentsRect().width(), std::numeric_limits<int32_t>::max() / 2);
-    return metrics.boundingRect(client, Qt::TextWordWrap, text).height();
+    return TWrappedText(text, label->font(), label->contentsRect().width()).fnHeight();
 }
 
 void prFitHeight(QLabel* label, int32_t textHeight)
@@ -278,6 +278,15 @@ int32_t fnTextFitsStaticText(const QLabel* staticText)
     return fnWrappedTextHeight(staticText, text);
 }
 
+int32_t fnStaticTextLinesHeight(const QLabel* staticText, int32_t lineCount)
+{
+    // Lines start on whole pixels, so each but the last takes its rounded
+    // height; the last needs only the font's own.
+    const QStringList lines(std::max(lineCount, 1), QStringLiteral(" "));
+    return fnWrappedTextHeight(staticText, lines.join(QLatin1Char('\n'))) -
+           fnWrappedTextHeight(staticText, QStringLiteral(" ")) + QFontMetrics(staticText->font()).height();
+}
+
 void prAutoHeightLabel(QLabel* label)
 {
     prFitHeight(label, fnWrappedTextHeight(label, label->text()));
@@ -300,8 +309,7 @@ void prEllipsisStaticText(QLabel* label)
     const QFontMetrics metrics(label->font());
     const auto widthOf = [&](const QString& text) { return fnTextWidth(metrics, text); };
     const int32_t lineCount = label->contentsRect().height() / std::max(1, metrics.height());
-    // The lines the label draws: its text wrapped at word boundaries, each
-    // line as high as one line alone.
+    // The lines the label draws, each as high as one line alone.
     const int32_t oneLine = std::max(1, fnWrappedTextHeight(label, QStringLiteral(" ")));
     const auto fits = [&](const QString& text) {
         return (fnWrappedTextHeight(label, text) + oneLine / 2) / oneLine <= std::max(lineCount, 1);

@@ -60,9 +60,12 @@ TScrollButtonsState fnGridScrollState(const QTableView* grid);
 // keyboard or a change of its rows.
 void prFollowGridScroll(QTableView* grid, const std::function<void()>& follow);
 
-// Height in pixels of the text (a blank when empty) word-wrapped to the
-// static text's width.
+// Height in pixels of the text (a blank when empty) wrapped to the static
+// text's width as TWrappedText wraps it (a TWrappedLabel draws it so).
 int32_t fnTextFitsStaticText(const QLabel* staticText);
+// Height in pixels of that many lines of the static text, as drawn: two
+// lines of the 15-pixel face take 43 pixels.
+int32_t fnStaticTextLinesHeight(const QLabel* staticText, int32_t lineCount);
 // Sets the height so that the word-wrapped text just fits.
 void prAutoHeightLabel(QLabel* label);
 void prAutoHeightStaticText(QLabel* staticText);

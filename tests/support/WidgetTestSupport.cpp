@@ -1,12 +1,14 @@
 #include "WidgetTestSupport.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -100,4 +102,108 @@ bool fnDrawsFocusFrame(const QAbstractItemView* view)
 void prWhen(std::function<bool()> condition, std::function<void()> action)
 {
     prPoll(std::move(condition), std::move(action), QDeadlineTimer(10000));
+}
+
+namespace {
+
+// Keeps the text runs painted on it and draws nothing.
+class TTextRecordingEngine final : public QPaintEngine
+{
+public:
+    TTextRecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& AState) override
+    {
+        if (AState.state() & QPaintEngine::DirtyTransform)
+            FTransform = AState.transform();
+    }
+    void drawTextItem(const QPointF& AAt, const QTextItem& AItem) override
+    {
+        const QRectF box(AAt.x(), AAt.y() - AItem.ascent(), AItem.width(), AItem.ascent() + AItem.descent());
+        FTexts.push_back({AItem.text(), FTransform.mapRect(box), FTransform.map(AAt).y()});
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+
+    std::vector<TDrawnText> FTexts;
+
+private:
+    QTransform FTransform;
+};
+
+// A device of the widget's size and resolution whose painting is recorded.
+class TTextRecorder final : public QPaintDevice
+{
+public:
+    explicit TTextRecorder(const QWidget* AWidget)
+        : FSize(AWidget->size())
+        , FDpi(AWidget->logicalDpiY())
+    {
+    }
+    ~TTextRecorder() override = default;
+
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    std::vector<TDrawnText> fnTexts() const { return FEngine.FTexts; }
+
+protected:
+    int metric(PaintDeviceMetric AMetric) const override
+    {
+        switch (AMetric) {
+        case PdmWidth:
+            return FSize.width();
+        case PdmHeight:
+            return FSize.height();
+        case PdmWidthMM:
+            return FSize.width() * 254 / (10 * FDpi);
+        case PdmHeightMM:
+            return FSize.height() * 254 / (10 * FDpi);
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return FDpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize FSize;
+    int FDpi;
+    mutable TTextRecordingEngine FEngine;
+};
+
+} // namespace
+
+std::vector<TDrawnText> fnDrawnTexts(QWidget* widget)
+{
+    widget->ensurePolished();
+    TTextRecorder recorder(widget);
+    widget->render(&recorder);
+    return recorder.fnTexts();
 }

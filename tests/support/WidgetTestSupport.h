@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 class QAbstractItemView;
@@ -38,3 +40,17 @@ bool fnDrawsFocusFrame(const QAbstractItemView* view);
 // holds (checked every few milliseconds, up to 10 s): the way to act on a
 // modal window whose routine has not returned yet.
 void prWhen(std::function<bool()> condition, std::function<void()> action);
+
+// One run of text that a widget drew: its string, the box it took (from
+// its left end and the font's ascent to its right end and descent) and its
+// baseline, in the widget's coordinates. A text cut with "…" is recorded
+// as drawn.
+struct TDrawnText
+{
+    QString Text;
+    QRectF Box;
+    qreal Baseline = 0;
+};
+// The texts the widget and its children draw as they stand, in the order
+// drawn: what a person reads, including what lies past a control's edge.
+std::vector<TDrawnText> fnDrawnTexts(QWidget* widget);

@@ -24,7 +24,8 @@ constexpr int cDetailHeight = 674;
 constexpr int cTitleHeight = 50;
 
 // The finished tab's view: finish or cancel dates and the cancel reason;
-// a wider grid and regular-customer texts than the tabs' pane.
+// a wider grid and regular-customer texts than the tabs' pane, and a road
+// address of one line for the own fleet and two for the others.
 TOrderDetailOptions fnSearchDetailOptions()
 {
     TOrderDetailOptions options;
@@ -32,6 +33,8 @@ TOrderDetailOptions fnSearchDetailOptions()
     options.CancelReason = true;
     options.MenuColumnWidths = {211, 60, 91};
     options.FreqTextWidth = 372;
+    options.OwnFleetAddressLines = 1;
+    options.AddressLines = 2;
     return options;
 }
 

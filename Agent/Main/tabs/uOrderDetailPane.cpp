@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +22,9 @@
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Widgets/uScreenStyle.h"
 #include "Agent/Widgets/uWholeRowGrid.h"
+#include "Agent/Widgets/uWrappedItemDelegate.h"
+#include "Agent/Widgets/uWrappedLabel.h"
+#include "Agent/Widgets/uWrappedText.h"
 
 namespace {
 
@@ -34,7 +36,6 @@ constexpr int cBadgeMargin = 6;
 constexpr int cAddressWidth = 215;
 constexpr int cOwnFleetAddressWidth = 267;
 constexpr int cAddressHeight = 86;
-constexpr int cOwnFleetAddressHeight = 43;
 // The packing row keeps its caption at the left, its pictures from 84 on.
 constexpr int cBowlLeft = 84;
 constexpr int cBowlRowHeight = 30;
@@ -80,10 +81,11 @@ QFont fnPaneFont(bool ABold, int APixelSize)
 }
 
 // Texts of orders are plain text: a customer's request is never markup.
-QLabel* fnLabel(QWidget* AParent, const QString& AName, const QString& AText = QString(), bool ABold = false,
+template <class TLabel = QLabel>
+TLabel* fnLabel(QWidget* AParent, const QString& AName, const QString& AText = QString(), bool ABold = false,
                 int APixelSize = 15)
 {
-    auto* label = new QLabel(AText, AParent);
+    auto* label = new TLabel(AText, AParent);
     label->setObjectName(AName);
     label->setTextFormat(Qt::PlainText);
     label->setFont(fnPaneFont(ABold, APixelSize));
@@ -127,9 +129,7 @@ int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, int32_t AFontHe
 
 int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, const QFont& AFont)
 {
-    const QFontMetrics metrics(AFont);
-    const QRect needed = metrics.boundingRect(QRect(0, 0, std::max(1, AWidth), 1 << 20), Qt::TextWordWrap, AText);
-    const int32_t height = std::max(24, needed.height());
+    const int32_t height = std::max(24, TWrappedText(AText, AFont, AWidth).fnHeight());
     return (height + 23) / 24;
 }
 
@@ -214,6 +214,9 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->verticalHeader()->setDefaultSectionSize(cMenuRowHeight);
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
+    // Names and options whole on the lines their rows are counted for.
+    FMenuTexts = new TWrappedItemDelegate(grdMenuList);
+    grdMenuList->setItemDelegate(FMenuTexts);
     // The grid only shows the order: no focus frame marks a cell as chosen.
     grdMenuList->setFocusPolicy(Qt::NoFocus);
     // The three columns whole, inside the grid's frame.
@@ -418,7 +421,8 @@ QWidget* TOrderDetailPane::fnInfoRow(const QString& APanel, const QString& ACapt
     layout->addWidget(caption);
     auto* valueLine = new QHBoxLayout();
     valueLine->setSpacing(cBadgeMargin);
-    auto* value = fnLabel(row, AValue, QString(), true);
+    // A value written without spaces breaks where its line ends.
+    auto* value = fnLabel<TWrappedLabel>(row, AValue, QString(), true);
     value->setWordWrap(true);
     value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     valueLine->addWidget(value, 1);
@@ -621,17 +625,19 @@ void TOrderDetailPane::prPlaceAddress(bool AOwnFleet)
     lblAddr_Road->setMinimumHeight(0);
     lblAddr_Road->setMaximumHeight(QWIDGETSIZE_MAX);
     lblAddr_Road->setFixedWidth(AOwnFleet ? cOwnFleetAddressWidth : cAddressWidth);
-    if (!AOwnFleet) {
+    const int32_t lines = AOwnFleet ? FOptions.OwnFleetAddressLines : FOptions.AddressLines;
+    if (lines <= 0) {
         lblAddr_Road->setMaximumHeight(cAddressHeight);
         return;
     }
-    // The own fleet's address takes at most two lines and ends in "..."
-    // when it needs more.
-    if (fnTextFitsStaticText(lblAddr_Road) > cOwnFleetAddressHeight) {
-        lblAddr_Road->setFixedHeight(cOwnFleetAddressHeight);
+    // An address that needs more lines shows what they hold and ends in
+    // "...".
+    const int32_t height = fnStaticTextLinesHeight(lblAddr_Road, lines);
+    if (fnTextFitsStaticText(lblAddr_Road) > height) {
+        lblAddr_Road->setFixedHeight(height);
         prEllipsisStaticText(lblAddr_Road);
     } else {
-        lblAddr_Road->setMaximumHeight(cOwnFleetAddressHeight);
+        lblAddr_Road->setMaximumHeight(height);
     }
 }
 
@@ -700,11 +706,12 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         item->setTextAlignment(AAlignment | Qt::AlignVCenter);
         grdMenuList->setItem(ARow, AColumn, item);
     };
-    // An item view keeps the style's focus margin and one pixel clear on
-    // each side of a cell's text.
-    const int textMargin =
-        grdMenuList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdMenuList) + 1;
-    const int nameWidth = grdMenuList->columnWidth(0) - 2 * textMargin;
+    // As many default rows as the lines the cell draws its text on.
+    const auto fitRow = [this, defaultHeight](int ARow) {
+        const TCellTextBox box = FMenuTexts->fnTextBox(grdMenuList, grdMenuList->model()->index(ARow, 0));
+        grdMenuList->setRowHeight(
+            ARow, defaultHeight * fnGetTextLineCount(box.Width, grdMenuList->item(ARow, 0)->text(), box.Font));
+    };
     int row = grdMenuList->rowCount() - 1;
     bool first = true;
     for (const TMenuGridLine& line : ALines) {
@@ -718,16 +725,15 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         cell(row, 3, line.MenuId, Qt::AlignLeft);
         // Counted in the face the cell draws, which stands in for the
         // medium one, at the width the cell wraps the name at.
-        grdMenuList->setRowHeight(row, defaultHeight * fnGetTextLineCount(nameWidth, line.Name, cellFont));
-        const int optionWidth =
-            grdMenuList->columnWidth(0) + grdMenuList->columnWidth(1) + grdMenuList->columnWidth(2) + 38;
+        fitRow(row);
         for (const QString& option : line.Options) {
             grdMenuList->insertRow(++row);
             auto* item = new QTableWidgetItem(option);
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             grdMenuList->setItem(row, 0, item);
             grdMenuList->setSpan(row, 0, 1, 3);
-            grdMenuList->setRowHeight(row, defaultHeight * fnGetTextLineCount(optionWidth, option, -13, false));
+            // In the grid's own font across the three columns, as drawn.
+            fitRow(row);
         }
         prSetScrollImages();
     }

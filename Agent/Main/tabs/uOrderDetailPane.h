@@ -17,9 +17,11 @@ class QLabel;
 class QTableWidget;
 class QVBoxLayout;
 class TImage;
+class TWrappedItemDelegate;
 
-// How many 24-pixel lines the text takes word-wrapped at the width, in the
-// pane's regular or bold face at the font height: at least 1.
+// How many 24-pixel lines the text takes wrapped at the width as the pane
+// draws it (TWrappedText), in the pane's regular or bold face at the font
+// height: at least 1.
 int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, int32_t AFontHeight, bool ABold);
 // The same in the given font: the face a text is drawn in, as the installed
 // families stand for the asked ones.
@@ -94,6 +96,8 @@ private:
     QLabel* lblOrdTime = nullptr;
     QLabel* lblOrdCmplTime = nullptr;
     QTableWidget* grdMenuList = nullptr;
+    // Draws the grid's texts on the lines their rows are counted for.
+    TWrappedItemDelegate* FMenuTexts = nullptr;
     TImage* btnMenuUp = nullptr;
     TImage* btnMenuDown = nullptr;
     QWidget* pnlOrderDeliAmt = nullptr;

@@ -29,6 +29,11 @@ struct TOrderDetailOptions
     // search tab's detail window.
     std::array<int32_t, 3> MenuColumnWidths{152, 58, 85};
     int32_t FreqTextWidth = 265;
+    // The road address's lines, the own fleet's and the others', past which
+    // it is shortened with "..."; 0: the field is 86 pixels high and the
+    // address is not shortened.
+    int32_t OwnFleetAddressLines = 2;
+    int32_t AddressLines = 0;
 };
 
 // One row of the information panel: the panel's name and its value.

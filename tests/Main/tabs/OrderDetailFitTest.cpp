@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
 
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Main/tabs/uOnSearch_Detail.h"
@@ -327,6 +332,287 @@ const TNameCase cNameCases[] = {
     {"SearchDetailMixedName", pkSearchDetail, "Grilled 새우 Chicken Truffle 치킨 Noodle Seafood"},
 };
 INSTANTIATE_TEST_SUITE_P(Panes, MenuNameLinesTest, ::testing::ValuesIn(cNameCases), fnCaseName<TNameCase>);
+
+// ---------------------------------------------------------------------------
+// Texts written without spaces, and options, whole where they are drawn
+
+// The lines of the runs drawn, top to bottom: the runs of one baseline
+// joined from left to right.
+QStringList fnDrawnLines(std::vector<TDrawnText> ARuns)
+{
+    std::sort(ARuns.begin(), ARuns.end(), [](const TDrawnText& ALeft, const TDrawnText& ARight) {
+        if (std::lround(ALeft.Baseline) != std::lround(ARight.Baseline))
+            return ALeft.Baseline < ARight.Baseline;
+        return ALeft.Box.left() < ARight.Box.left();
+    });
+    QStringList lines;
+    long baseline = 0;
+    for (const TDrawnText& run : ARuns) {
+        if (lines.isEmpty() || std::lround(run.Baseline) != baseline)
+            lines.append(QString());
+        baseline = std::lround(run.Baseline);
+        lines.last() += run.Text;
+    }
+    return lines;
+}
+
+QString fnWithoutBlanks(QString AText)
+{
+    return AText.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Whether the run lies in the box, give or take the pixel of a run's
+// rounding.
+bool fnRunInside(const TDrawnText& ARun, const QRectF& ABox)
+{
+    return ABox.adjusted(-1, -1, 1, 1).contains(ARun.Box);
+}
+
+std::string fnRunsText(const QStringList& ALines)
+{
+    return ALines.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Lines of a text laid out at the width, broken at word boundaries and
+// inside a word only where it alone is wider than a line.
+int fnLinesBreakingWords(const QString& AText, const QFont& AFont, int AWidth)
+{
+    QTextLayout layout(AText, AFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(AWidth);
+    layout.endLayout();
+    return layout.lineCount();
+}
+
+// The grid's text margin on either side of a cell's text.
+int fnCellTextMargin(const QWidget* AGrid)
+{
+    return AGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AGrid) + 1;
+}
+
+// The menu texts of the table.
+enum TMenuText
+{
+    mtSolidHangul12,
+    mtSolidHangul27,
+    mtLatinWord38,
+    mtOptionLadder,
+};
+
+const char* fnMenuTextName(TMenuText AText)
+{
+    switch (AText) {
+    case mtSolidHangul12:
+        return "SolidHangul12";
+    case mtSolidHangul27:
+        return "SolidHangul27";
+    case mtLatinWord38:
+        return "LatinWord38";
+    case mtOptionLadder:
+        return "OptionLadder";
+    }
+    return "";
+}
+
+const QString cSolidHangul12 = QStringLiteral("순살양념반후라이드반치킨");
+const QString cSolidHangul27 = QStringLiteral("매콤달콤로제크림떡볶이와모듬튀김세트와치즈볶음밥곱빼기");
+const QString cLatinWord38 = QStringLiteral("SuperMegaDeluxeDoubleCheeseBaconBurger");
+// The ladder's rungs are beginnings of this request, as an option.
+const QString cLadderOption =
+    QStringLiteral("요청사항: 양파 빼고 마늘 많이, 소스는 따로 부탁드립니다. 단무지 넉넉히 주시고 젓가락은 두 개");
+const QString cOptionMark = QStringLiteral("└ ");
+
+// The menu grid's columns in the tabs' pane and in the search tab's wider
+// detail window.
+int fnMenuWidth(TPaneKind APane)
+{
+    return APane == pkSearchDetail ? 211 + 60 + 91 : 152 + 58 + 85;
+}
+
+// Whether an option row's text was counted one line but is drawn wider
+// than the cells: counted in the 13-pixel regular face across the three
+// columns and 38 pixels more, drawn in the grid's font across the cells
+// less their text margins.
+bool fnOptionBetween(const QString& AText, const QFont& AGridFont, int ADrawnWidth, int AMenuWidth)
+{
+    return QFontMetrics(AGridFont).horizontalAdvance(AText) > ADrawnWidth &&
+           fnGetTextLineCount(AMenuWidth + 38, AText, -13, false) == 1;
+}
+
+// Options whose drawn width lies between the cells and the counted width:
+// the first, the middle and the last beginning of the request that does.
+QStringList fnOptionLadder(TPaneKind APane)
+{
+    const QFont font = QApplication::font();
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const int drawn = fnMenuWidth(APane) - 2 * margin;
+    QStringList between;
+    for (qsizetype length = 1; length <= cLadderOption.size(); ++length) {
+        const QString option = cLadderOption.left(length);
+        if (option.back().isSpace())
+            continue;
+        if (fnOptionBetween(cOptionMark + option, font, drawn, fnMenuWidth(APane)))
+            between << option;
+    }
+    if (between.size() <= 3)
+        return between;
+    return {between.first(), between.at(between.size() / 2), between.last()};
+}
+
+struct TWholeCase
+{
+    TPaneKind Pane;
+    TMenuText Text;
+};
+
+std::string fnWholeCaseName(const TWholeCase& ACase)
+{
+    return std::string(fnPaneName(ACase.Pane)) + "_" + fnMenuTextName(ACase.Text);
+}
+
+void PrintTo(const TWholeCase& ACase, std::ostream* AStream)
+{
+    *AStream << fnWholeCaseName(ACase);
+}
+
+using MenuTextWholeTest = TPaneTest<TWholeCase>;
+
+// Every name and option is drawn whole, with no "…", within its row: the
+// row has as many lines as the text is drawn on.
+TEST_P(MenuTextWholeTest, EveryTextWholeOnItsLines)
+{
+    const TWholeCase& row = GetParam();
+    QString name = QStringLiteral("로제 떡볶이");
+    QStringList options;
+    switch (row.Text) {
+    case mtSolidHangul12:
+        name = cSolidHangul12;
+        break;
+    case mtSolidHangul27:
+        name = cSolidHangul27;
+        break;
+    case mtLatinWord38:
+        name = cLatinWord38;
+        break;
+    case mtOptionLadder:
+        options = fnOptionLadder(row.Pane);
+        ASSERT_FALSE(options.isEmpty()) << "no option lies between the cells and the counted width";
+        break;
+    }
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, [&name, &options](TOrder& AOrder) {
+        TOrderDetail line = fnMenuLine(1, name);
+        for (const QString& option : options)
+            line.MenuOptions.append({option, QStringLiteral("1"), QStringLiteral("0")});
+        AOrder.AddOrderDetail(line);
+    });
+    const QString picture = QStringLiteral("menu_text_whole_") + QString::fromStdString(fnWholeCaseName(row));
+    ASSERT_TRUE(FHost.fnSave(picture));
+    QTableWidget* grid = pane->fnMenuGrid();
+    ASSERT_EQ(grid->rowCount(), 1 + options.size());
+    QStringList texts{name};
+    for (const QString& option : options)
+        texts << cOptionMark + option;
+    if (row.Text == mtOptionLadder) {
+        const int drawn = grid->visualRect(grid->model()->index(1, 0)).width() - 2 * fnCellTextMargin(grid);
+        EXPECT_TRUE(std::any_of(texts.begin() + 1, texts.end(), [&](const QString& AText) {
+            return fnOptionBetween(AText, grid->font(), drawn, fnMenuWidth(row.Pane));
+        })) << "the case's premise: an option the old count holds to one line but the cells do not";
+    }
+    for (int index = 0; index < grid->rowCount(); ++index) {
+        const QModelIndex cellIndex = grid->model()->index(index, 0);
+        grid->scrollTo(cellIndex, QAbstractItemView::PositionAtTop);
+        const QRect cell = grid->visualRect(cellIndex);
+        std::vector<TDrawnText> runs;
+        for (const TDrawnText& run : fnDrawnTexts(grid->viewport()))
+            if (cell.contains(run.Box.center().toPoint()))
+                runs.push_back(run);
+        const QStringList lines = fnDrawnLines(runs);
+        const QString& text = texts.at(index);
+        EXPECT_EQ(fnWithoutBlanks(lines.join(QString())).toStdString(), fnWithoutBlanks(text).toStdString())
+            << "row " << index << " drawn as: " << fnRunsText(lines);
+        for (const TDrawnText& run : runs)
+            EXPECT_TRUE(fnRunInside(run, cell)) << "row " << index << ": \"" << run.Text.toStdString()
+                                                << "\" runs out of its row";
+    }
+}
+
+std::vector<TWholeCase> fnWholeCases()
+{
+    std::vector<TWholeCase> cases;
+    for (const TPaneKind pane : {pkInProgress, pkFinished, pkSearchDetail})
+        for (const TMenuText text : {mtSolidHangul12, mtSolidHangul27, mtLatinWord38, mtOptionLadder})
+            cases.push_back({pane, text});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, MenuTextWholeTest, ::testing::ValuesIn(fnWholeCases()),
+                         [](const ::testing::TestParamInfo<TWholeCase>& AInfo) {
+                             return fnWholeCaseName(AInfo.param);
+                         });
+
+// The road address cut to the lines its field shows, the last ending in
+// "...", every line drawn within the field.
+struct TCutAddressCase
+{
+    const char* Name;
+    TPaneKind Pane;
+    bool OwnFleet;
+    int WholeLines;  // as the whole address is drawn at the field's width
+    int ShownLines;
+    const char* Address;
+};
+
+void PrintTo(const TCutAddressCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+using CutAddressTest = TPaneTest<TCutAddressCase>;
+
+TEST_P(CutAddressTest, ShowsItsLinesEndingInDots)
+{
+    const TCutAddressCase& row = GetParam();
+    const QString address = QString::fromUtf8(row.Address);
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, [&row, &address](TOrder& AOrder) {
+        if (row.OwnFleet) {
+            AOrder.FDelvTpCd = QStringLiteral("02");
+            AOrder.FDelvProgStatCd = QStringLiteral("00");
+        }
+        AOrder.FDelvAddrRoadNm = address;
+    });
+    ASSERT_TRUE(FHost.fnSave(QStringLiteral("cut_address_%1").arg(QLatin1String(row.Name))));
+    auto* label = pane->fnControl<QLabel>(QStringLiteral("lblAddr_Road"));
+    ASSERT_TRUE(label->isVisible());
+    ASSERT_EQ(fnLinesBreakingWords(address, label->font(), label->contentsRect().width()), row.WholeLines)
+        << "the case's premise";
+    const std::vector<TDrawnText> runs = fnDrawnTexts(label);
+    const QStringList lines = fnDrawnLines(runs);
+    EXPECT_EQ(lines.size(), row.ShownLines) << fnRunsText(lines);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("..."))) << fnRunsText(lines);
+    EXPECT_TRUE(fnWithoutBlanks(address).startsWith(fnWithoutBlanks(lines.join(QString())).chopped(3)))
+        << fnRunsText(lines);
+    for (const TDrawnText& run : runs)
+        EXPECT_TRUE(fnRunInside(run, label->contentsRect()))
+            << "\"" << run.Text.toStdString() << "\" runs out of the field";
+}
+
+const TCutAddressCase cCutAddressCases[] = {
+    {"SearchDetailShopDelivery", pkSearchDetail, false, 7, 2,
+     "경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동 7층 포카니 주문접수팀 사무실 옆 회의실 앞 복도 끝 택배 "
+     "보관함 세 번째 칸, 엘리베이터 타고 7층에서 내린 뒤 왼쪽으로 가시면 됩니다 공동현관 출입문 "
+     "비밀번호 #5791*"},
+    {"SearchDetailOwnFleet", pkSearchDetail, true, 2, 1,
+     "경기도 성남시 분당구 판교역로 235 에이치스퀘어 엔동 7층 포카니 주문접수팀"},
+    {"InProgressOwnFleetSolid", pkInProgress, true, 4, 2,
+     "경기도성남시분당구판교역로이백삼십오에이치스퀘어엔동칠층포카니주문접수팀사무실옆회의실앞복도끝택배보관함세번째칸바로앞쪽"},
+};
+INSTANTIATE_TEST_SUITE_P(Panes, CutAddressTest, ::testing::ValuesIn(cCutAddressCases),
+                         fnCaseName<TCutAddressCase>);
 
 // ---------------------------------------------------------------------------
 // The own fleet's road address

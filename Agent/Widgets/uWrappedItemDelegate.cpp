@@ -1,0 +1,73 @@
+#include "uWrappedItemDelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+#include "Agent/Widgets/uWrappedText.h"
+
+namespace {
+
+QStyle* fnStyle(const QStyleOptionViewItem& AOption)
+{
+    return AOption.widget ? AOption.widget->style() : QApplication::style();
+}
+
+} // namespace
+
+QRect TWrappedItemDelegate::fnTextRect(const QStyleOptionViewItem& AOption)
+{
+    QStyle* style = fnStyle(AOption);
+    // An item view keeps the style's focus margin and one pixel clear on
+    // each side of a cell's text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &AOption, AOption.widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &AOption, AOption.widget)
+        .adjusted(margin, 0, -margin, 0);
+}
+
+TCellTextBox TWrappedItemDelegate::fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(AView);
+    option.widget = AView;
+    option.font = AView->font();
+    option.rect = AView->visualRect(AIndex);
+    initStyleOption(&option, AIndex);
+    return {option.font, fnTextRect(option).width()};
+}
+
+void TWrappedItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    const QRect textRect = fnTextRect(cell);
+    cell.text.clear();
+    fnStyle(cell)->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    if (text.isEmpty())
+        return;
+    QPalette::ColorGroup group = QPalette::Disabled;
+    if (cell.state & QStyle::State_Enabled)
+        group = (cell.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(cell.rect);
+    const QPalette::ColorRole role =
+        (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->setPen(cell.palette.color(group, role));
+    painter->setFont(cell.font);
+    TWrappedText(text, cell.font, textRect.width()).prDraw(*painter, textRect, cell.displayAlignment);
+    painter->restore();
+}
+
+QSize TWrappedItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    // Asked for a column's width the cell has none yet: the style's hint.
+    if (cell.text.isEmpty() || option.rect.width() <= 0)
+        return size;
+    return QSize(size.width(), TWrappedText(cell.text, cell.font, fnTextRect(cell).width()).fnHeight());
+}
