@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -440,4 +441,7 @@ private:
     TRecoveryResult fnProbeAndDecide(THistory& history, bool& rerun);
     // Returns through rerun whether it ran Prepare again.
     TRecoveryResult RestoreFromBackup(THistory& history, bool historyFlag, bool& rerun);
+    // The previous generation promoted and prepared again (rerun set); nothing
+    // when there is no previous generation to promote.
+    std::optional<TRecoveryResult> fnPrepareFromPrevious(bool& rerun);
 };

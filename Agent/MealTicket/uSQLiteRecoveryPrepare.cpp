@@ -3,6 +3,7 @@
 // carries it out. Every check runs on a copy of the database.
 #include "Agent/MealTicket/uSQLiteRecovery.h"
 
+#include <optional>
 #include <utility>
 
 #include <QFile>
@@ -313,6 +314,17 @@ TRecoveryResult TSQLiteRecovery::fnProbeAndDecide(THistory& history, bool& rerun
     return Rebaseline(found.FDropState);
 }
 
+std::optional<TRecoveryResult> TSQLiteRecovery::fnPrepareFromPrevious(bool& rerun)
+{
+    bool promoted = false;
+    if (TRecoveryResult promotion = PromotePrevious(promoted); !promotion)
+        return promotion;
+    if (!promoted)
+        return std::nullopt;
+    rerun = true;
+    return fnPrepareLocked(false);
+}
+
 TRecoveryResult TSQLiteRecovery::RestoreFromBackup(THistory& history, bool historyFlag, bool& rerun)
 {
     rerun = false;
@@ -323,13 +335,8 @@ TRecoveryResult TSQLiteRecovery::RestoreFromBackup(THistory& history, bool histo
     TJournalLoad previousJournal;
     if (history.FLoaded &&
         fnPreviousGenerationHolds(history.FPayload, history.FJournal, previous, previousDigest, previousJournal)) {
-        bool promoted = false;
-        if (TRecoveryResult promotion = PromotePrevious(promoted); !promotion)
-            return promotion;
-        if (promoted) {
-            rerun = true;
-            return fnPrepareLocked(false);
-        }
+        if (std::optional<TRecoveryResult> prepared = fnPrepareFromPrevious(rerun))
+            return *prepared;
     }
     if (history.FLoaded) {
         const QString candidate = FPath + QStringLiteral(".restore-") + NewRecoveryToken();
@@ -342,13 +349,8 @@ TRecoveryResult TSQLiteRecovery::RestoreFromBackup(THistory& history, bool histo
         if (!built) {
             if (!IsRestorableError(built))
                 return built;
-            bool promoted = false;
-            if (TRecoveryResult promotion = PromotePrevious(promoted); !promotion)
-                return promotion;
-            if (promoted) {
-                rerun = true;
-                return fnPrepareLocked(false);
-            }
+            if (std::optional<TRecoveryResult> prepared = fnPrepareFromPrevious(rerun))
+                return *prepared;
             return InstallEmptyDatabase(true);
         }
         if (TRecoveryResult installed =

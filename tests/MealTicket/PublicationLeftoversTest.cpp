@@ -62,16 +62,7 @@ std::string fnRowName(TPublicationKind kind, const QString& step, int occurrence
 {
     std::string name = kind == pkWhole ? "Whole_" : "Drafted_";
     name += error == 0 ? "EndAt_" : error == ENOSPC ? "DiskFullAt_" : "FailAt_";
-    bool upper = true;
-    const QString bare = QString(step).remove(cDatabaseName + QLatin1Char('.'));
-    for (const QChar c : bare) {
-        if (!c.isLetterOrNumber()) {
-            upper = true;
-            continue;
-        }
-        name += static_cast<char>(upper ? c.toUpper().toLatin1() : c.toLatin1());
-        upper = false;
-    }
+    name += fnStepName(QString(step).remove(cDatabaseName + QLatin1Char('.')));
     return name + "_" + std::to_string(occurrence);
 }
 

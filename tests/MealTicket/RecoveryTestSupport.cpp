@@ -120,3 +120,18 @@ void RecoveryTest::prLoadHistory(TBackupPayload& payload, QString& digest, TJour
     const TRecoveryResult read = FRecovery->LoadJournal(payload, digest, false, journal);
     ASSERT_TRUE(read) << read.fnMessage().toStdString();
 }
+
+std::string fnStepName(const QString& step)
+{
+    std::string name;
+    bool upper = true;
+    for (const QChar c : step) {
+        if (!c.isLetterOrNumber()) {
+            upper = true;
+            continue;
+        }
+        name += static_cast<char>(upper ? c.toUpper().toLatin1() : c.toLatin1());
+        upper = false;
+    }
+    return name;
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <QFile>
@@ -61,6 +62,10 @@ private:
     std::vector<TFailure> FFailures;
     TScopedFaultHook FHook;
 };
+
+// A traced step as part of a test row's name: its words run together, each
+// capitalised ("rename recovery.json" gives "RenameRecoveryJson").
+std::string fnStepName(const QString& step);
 
 // A database in its own folder with one table for meal-ticket-like rows,
 // prepared: a first backup published and the object ready.

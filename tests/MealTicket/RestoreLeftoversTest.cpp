@@ -87,18 +87,8 @@ const QStringList& fnWrites(TStartKind kind)
 std::string fnRowName(TStartKind kind, const QString& step, int occurrence, int error)
 {
     std::string name = std::string(fnKindName(kind)) + (error == 0 ? "_EndAt_" : "_DiskFullAt_");
-    bool upper = true;
     const QString bare = QString(step).remove(QStringLiteral("write ")).remove(cDatabaseName);
-    for (const QChar c : bare) {
-        if (!c.isLetterOrNumber()) {
-            upper = true;
-            continue;
-        }
-        name += static_cast<char>(upper ? c.toUpper().toLatin1() : c.toLatin1());
-        upper = false;
-    }
-    if (bare.isEmpty())
-        name += "Database";
+    name += bare.isEmpty() ? std::string("Database") : fnStepName(bare);
     return name + "_" + std::to_string(occurrence);
 }
 
