@@ -248,6 +248,9 @@ TEST_P(MenuGridScrollTest, TheButtonsFollowTheWheel)
     QTableWidget* grid = pane->fnMenuGrid();
     auto* up = pane->fnControl<TImage>(QStringLiteral("btnMenuUp"));
     auto* down = pane->fnControl<TImage>(QStringLiteral("btnMenuDown"));
+    // The view takes its rows' new heights into its scroll range on a timer
+    // of no delay; a hand on the wheel always comes after it.
+    QCoreApplication::processEvents();
     const int last = grid->rowCount() - 1;
     const bool hidden = !fnRowShown(grid, last);
     prMouseWheel(grid->viewport(), 1);
