@@ -12,6 +12,14 @@
 #include "Agent/Order/uOrderStore.h"
 #include "OrderTestSupport.h"
 
+// The states of queued jobs as their names, not as the characters of their
+// values.
+void PrintTo(TReceiptState AState, std::ostream* AOut)
+{
+    static const std::array<const char*, 4> names{"rsNone", "rsAccepted", "rsFinished", "rsCancelled"};
+    *AOut << (AState < names.size() ? names.at(AState) : "?");
+}
+
 namespace {
 
 class OrderStoreTest : public ::testing::Test
@@ -674,6 +682,119 @@ INSTANTIATE_TEST_SUITE_P(
         TDroppedRow{"cancelled_then_the_cancel_again_the_next_day", {"10", "20", "90"}, rsNone, true, "90",
                     {rsCancelled}}),
     fnRowName<TDroppedRow>);
+
+// An order number names one order of one day: the once-only marks of an
+// order that a full list dropped are kept by its date and number, from its
+// own day through the day after, whatever the running clock does meanwhile
+// (the service's midnight and the agent's differ, and a reply's present
+// time may set the clock back), and they go back to that order alone.
+enum TMarkStep : uint8_t {
+    msPush,  // the order pushed at the code
+    msDrop,  // a full list without it
+    msClock, // the running clock set to the time ("yyyyMMddhhmmss")
+    msOther  // another order pushed, which looks the records up
+};
+
+struct TMarkAct
+{
+    TMarkStep Step;
+    const char* Value = "";
+    const char* OrdDt = "20240105";
+};
+
+struct TMarksByDayRow
+{
+    const char* Name;
+    std::vector<TMarkAct> Acts;
+    TMarkAct News;                          // the push that brings the order (back)
+    std::vector<TReceiptState> QueuedByNews;
+};
+
+void PrintTo(const TMarksByDayRow& ARow, std::ostream* AOut)
+{
+    *AOut << ARow.Name;
+}
+
+class DroppedMarksByDay : public OrderStoreTest, public ::testing::WithParamInterface<TMarksByDayRow>
+{
+protected:
+    const QString FNumber = QStringLiteral("M");
+
+    void prAct(const TMarkAct& AAct)
+    {
+        const QString value = QString::fromLatin1(AAct.Value);
+        const auto dated = [&](TOrder& AOrder) { AOrder.FOrdDt = QString::fromLatin1(AAct.OrdDt); };
+        switch (AAct.Step) {
+        case msPush:
+            ASSERT_TRUE(fnPush(FNumber, QStringLiteral("01"), value, dated));
+            break;
+        case msDrop:
+            prPoll({});
+            ASSERT_EQ(FStore.GetOrder(FNumber), nullptr);
+            break;
+        case msClock:
+            FEnv.FClock.prSetNow(QDateTime::fromString(value, QStringLiteral("yyyyMMddhhmmss")));
+            break;
+        case msOther:
+            ASSERT_TRUE(fnPush(QStringLiteral("X%1").arg(++FOthers), QStringLiteral("01"), QStringLiteral("10"), dated));
+            break;
+        }
+    }
+
+    int FOthers = 0;
+};
+
+TEST_P(DroppedMarksByDay, TheMarksGoBackToTheirOwnOrderOnly)
+{
+    const TMarksByDayRow& row = GetParam();
+    for (const TMarkAct& act : row.Acts)
+        ASSERT_NO_FATAL_FAILURE(prAct(act));
+    const size_t before = FReceipts.fnStates(FNumber).size();
+
+    ASSERT_NO_FATAL_FAILURE(prAct(row.News));
+    const std::vector<TReceiptState> all = FReceipts.fnStates(FNumber);
+    EXPECT_EQ(std::vector<TReceiptState>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              row.QueuedByNews);
+    // A further notice of that state queues nothing more.
+    ASSERT_NO_FATAL_FAILURE(prAct(row.News));
+    EXPECT_EQ(FReceipts.fnStates(FNumber).size(), all.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DroppedMarksByDay,
+    ::testing::Values(
+        TMarksByDayRow{"cancelled_dropped_before_midnight_cancel_pushed_after",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msClock, "20240106000020"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"finished_dropped_before_midnight_completion_pushed_after",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "40"}, {msDrop},
+                        {msClock, "20240106000020"}},
+                       {msPush, "40"},
+                       {}},
+        TMarksByDayRow{"clock_ahead_list_of_the_new_day_drops_it_reply_sets_the_clock_back",
+                       {{msClock, "20240105235000"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"},
+                        {msClock, "20240105235930"}, {msDrop}, {msClock, "20240106000020"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"a_new_order_of_the_next_day_with_the_number",
+                       {{msClock, "20240105220000"}, {msPush, "10"}, {msPush, "20"}, {msPush, "40"},
+                        {msClock, "20240106000100"}, {msDrop}, {msPush, "10", "20240106"}},
+                       {msPush, "20", "20240106"},
+                       {rsAccepted}},
+        TMarksByDayRow{"clock_stepped_back_across_midnight_and_forward_again",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msClock, "20240104235900"}, {msOther, "", "20240104"}, {msClock, "20240106235900"},
+                        {msOther, "", "20240106"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"kept_no_longer_than_the_day_after_the_orders_day",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msClock, "20240107000001"}, {msOther, "", "20240107"}},
+                       {msPush, "90"},
+                       {rsCancelled}}),
+    fnRowName<TMarksByDayRow>);
 
 TEST_F(OrderStoreTest, CardHandleAndSeenMark)
 {
