@@ -342,6 +342,9 @@ enum TReceiptClaim : uint8_t { rcAsFetched, rcClaimed, rcPrintedAlready };
 struct TPrintOutJob
 {
     QString OrdNo;
+    // The order's date: with the number it names the order of a job of
+    // every slip, as a number names another order on another day.
+    QString OrdDt;
     QString PatstoNo;
     bool Reissue = false;
     TReceiptState ReceiptState = rsNone;

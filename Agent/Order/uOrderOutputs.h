@@ -30,7 +30,8 @@ public:
     virtual ~TOrderReceiptOutput() = default;
     // Queues the order's receipts of the kind (0 every slip) and its labels.
     // A job of every slip carries the state whose slips it was queued for,
-    // so that a job that gives up hands back that state alone.
+    // so that a job that gives up hands back that state alone, and the
+    // order's date, so that what it hands back or claims reaches that order.
     virtual void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                                 bool AReIssue, TReceiptState AState) = 0;
+                                 bool AReIssue, TReceiptState AState, const QString& AOrdDt) = 0;
 };

@@ -133,51 +133,66 @@ TOrderStore::TStoredOrder* TOrderStore::fnStored(const QString& AOrdNo)
     return it == FOrderList.end() ? nullptr : &it->second;
 }
 
-TOrder* TOrderStore::fnFindTrace(const QString& AOrdNo)
+TOrder* TOrderStore::fnFind(const QString& AOrdDt, const QString& AOrdNo) const
+{
+    TOrder* order = fnFind(AOrdNo);
+    const bool otherDay = order && !AOrdDt.isEmpty() && !order->FOrdDt.isEmpty() && order->FOrdDt != AOrdDt;
+    return otherDay ? nullptr : order;
+}
+
+TOrder* TOrderStore::fnFindTrace(const QString& AOrdDt, const QString& AOrdNo)
 {
     if (FTraces.empty())
         return nullptr;
     prForgetOldTraces();
-    const auto it = FTraces.find(AOrdNo);
-    return it == FTraces.end() ? nullptr : it->second.get();
+    const auto it = FTraces.find({AOrdDt, AOrdNo});
+    return it == FTraces.end() ? nullptr : it->second.Order.get();
 }
 
-TOrder& TOrderStore::fnTrace(const QString& AOrdNo, const QString& ACode)
+TOrder& TOrderStore::fnTrace(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode)
 {
     prForgetOldTraces();
-    std::unique_ptr<TOrder>& trace = FTraces[AOrdNo];
-    if (!trace) {
-        trace = std::make_unique<TOrder>();
-        trace->FOrdNo = AOrdNo;
+    TTrace& trace = FTraces[{AOrdDt, AOrdNo}];
+    if (!trace.Order) {
+        trace.Order = std::make_unique<TOrder>();
+        trace.Order->FOrdDt = AOrdDt;
+        trace.Order->FOrdNo = AOrdNo;
+        // News of the order may come on its own day and, the service's
+        // midnight and the running clock's being apart, on the day after.
+        // An order without a date has only the number to go by, which names
+        // another order on another day: its trace serves the running clock's
+        // day on which it is made, the one swept just now.
+        const QDate ordered = QDate::fromString(AOrdDt, QStringLiteral("yyyyMMdd"));
+        trace.LastDay = ordered.isValid() ? ordered.addDays(1) : FTracesSweptOn;
     }
     // The code as read: a trace is no reservation, so it reads the same.
-    trace->SetOrdProgStatCd(ACode);
-    return *trace;
+    trace.Order->SetOrdProgStatCd(ACode);
+    return *trace.Order;
 }
 
 void TOrderStore::prKeepTrace(const TOrder& AOrder)
 {
-    prAddMarks(fnTrace(AOrder.FOrdNo, AOrder.OrdProgStatCd()), AOrder);
+    prAddMarks(fnTrace(AOrder.FOrdDt, AOrder.FOrdNo, AOrder.OrdProgStatCd()), AOrder);
 }
 
 void TOrderStore::prForgetOldTraces()
 {
-    // An order number names one order of one day; the traces of the day
-    // before have served the first lists and news after midnight.
+    // By the orders' own days, so that a clock set back and forth again by
+    // the service's replies loses none of them while they may still serve.
     const QDate today = fnGetCurrentDateTime().date();
-    if (today != FTracesDay) {
-        FTraces.clear();
-        FTracesDay = today;
-    }
+    if (today == FTracesSweptOn)
+        return;
+    FTracesSweptOn = today;
+    std::erase_if(FTraces, [&](const auto& AEntry) { return AEntry.second.LastDay < today; });
 }
 
 TOrderStore::TStoredOrder& TOrderStore::fnInsert(const QString& AOrdNo, std::unique_ptr<TOrder> AOrder)
 {
-    if (const TOrder* trace = fnFindTrace(AOrdNo)) {
+    if (const TOrder* trace = fnFindTrace(AOrder->FOrdDt, AOrdNo)) {
         // Back after a list dropped it: the slips and alerts given before
         // are not given again, and those owed are still owed.
         prAddMarks(*AOrder, *trace);
-        FTraces.erase(AOrdNo);
+        FTraces.erase({AOrder->FOrdDt, AOrdNo});
         prWriteLog(llNotice, QStringLiteral("%1 | %2 (%3)")
                                  .arg(cTag + QStringLiteral("fnInsert"),
                                       QStringLiteral("전역 데이터에서 제외되었던 주문의 출력 및 알림 처리 기록을 이어받습니다."),
@@ -722,7 +737,7 @@ void TOrderStore::prPrintReceipts(const TOrder& AOrder, const QString& AFormat)
 {
     prWriteLog(llNone, AFormat.arg(QStringLiteral("프린터 출력 처리 대기열에 삽입합니다."), AOrder.FOrdNo));
     if (FReceipts)
-        FReceipts->PrintOutReceipt(0, AOrder.FPatstoNo, AOrder.FOrdNo, false, fnReceiptState(AOrder));
+        FReceipts->PrintOutReceipt(0, AOrder.FPatstoNo, AOrder.FOrdNo, false, fnReceiptState(AOrder), AOrder.FOrdDt);
 }
 
 void TOrderStore::prPrintByAppChannel(TOrder& AOrder, bool& vMark)
@@ -791,14 +806,14 @@ void TOrderStore::prSettleOwedReceipts(TOrder& AOrder)
     AOrder.FReceiptsOwedYN = false;
 }
 
-void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState)
+void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdDt, const QString& AOrdNo, TReceiptState AState)
 {
     TLock lock(FOrderListCS);
-    TOrder* stored = fnFind(AOrdNo);
+    TOrder* stored = fnFind(AOrdDt, AOrdNo);
     TReceiptState present = rsNone;
     if (stored)
         present = fnReceiptState(*stored);
-    else if ((stored = fnFindTrace(AOrdNo)))
+    else if ((stored = fnFindTrace(AOrdDt, AOrdNo)))
         present = fnReceiptStateOfCode(stored->OrdProgStatCd());
     else
         return;
@@ -823,7 +838,8 @@ void TOrderStore::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState ASt
                                   QStringLiteral("영수증을 출력하지 못해 다음 주문 데이터 변경 시 다시 출력합니다."), AOrdNo));
 }
 
-TReceiptClaim TOrderStore::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
+TReceiptClaim TOrderStore::fnClaimReceipts(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode,
+                                           TReceiptState AQueuedFor)
 {
     const TReceiptState shown = fnReceiptStateOfCode(ACode);
     if (shown == rsNone || shown == AQueuedFor)
@@ -833,9 +849,9 @@ TReceiptClaim TOrderStore::fnClaimReceipts(const QString& AOrdNo, const QString&
     // claim stays with them, for the news of that state that may bring the
     // order back. Printing nothing instead would lose the slips when no
     // such news follows.
-    TOrder* order = fnFind(AOrdNo);
+    TOrder* order = fnFind(AOrdDt, AOrdNo);
     if (!order)
-        order = &fnTrace(AOrdNo, ACode);
+        order = &fnTrace(AOrdDt, AOrdNo, ACode);
     // Set by the merge or staff action that queued that state's own job, or
     // by a print that claimed it before.
     bool* mark = fnReceiptMark(*order, shown);
@@ -1120,14 +1136,15 @@ std::shared_ptr<TOrderStore> TOrderStoreRelay::fnStore()
     return FStore.lock();
 }
 
-void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState)
+void TOrderStoreRelay::SetReceiptsNotPrinted(const QString& AOrdDt, const QString& AOrdNo, TReceiptState AState)
 {
     if (const std::shared_ptr<TOrderStore> store = fnStore())
-        store->SetReceiptsNotPrinted(AOrdNo, AState);
+        store->SetReceiptsNotPrinted(AOrdDt, AOrdNo, AState);
 }
 
-TReceiptClaim TOrderStoreRelay::fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)
+TReceiptClaim TOrderStoreRelay::fnClaimReceipts(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode,
+                                                TReceiptState AQueuedFor)
 {
     const std::shared_ptr<TOrderStore> store = fnStore();
-    return store ? store->fnClaimReceipts(AOrdNo, ACode, AQueuedFor) : rcAsFetched;
+    return store ? store->fnClaimReceipts(AOrdDt, AOrdNo, ACode, AQueuedFor) : rcAsFetched;
 }

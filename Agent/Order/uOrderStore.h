@@ -113,7 +113,9 @@ public:
     // order that has moved on since owes its new state's slips only while
     // that state's mark is unset, no road into it having queued them. An
     // order that a list dropped owes them to the insert that brings it back.
-    void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
+    // The order is the one of the date and number that the job was queued
+    // for: a number names another order on another day.
+    void SetReceiptsNotPrinted(const QString& AOrdDt, const QString& AOrdNo, TReceiptState AState);
     // A print of every slip, queued for one state, got the order's detail
     // showing another (its progress code as read): rcPrintedAlready when
     // the order's mark of that state is set (its slips are queued or
@@ -121,8 +123,10 @@ public:
     // then set, so that a later merge of that state prints nothing more.
     // An order the store no longer holds answers by the marks it left with,
     // and keeps the claim there for its return. rcAsFetched for a code of
-    // the job's own state or of no state with slips of its own.
-    TReceiptClaim fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
+    // the job's own state or of no state with slips of its own. The order is
+    // named as for SetReceiptsNotPrinted.
+    TReceiptClaim fnClaimReceipts(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode,
+                                  TReceiptState AQueuedFor);
     // The order's once-only mark of the state's slips (null for none).
     static bool* fnReceiptMark(TOrder& AOrder, TReceiptState AState);
 
@@ -185,13 +189,16 @@ private:
     static constexpr size_t cInPlaceChangesKept = 64;
 
     TOrder* fnFind(const QString& AOrdNo) const;
+    // The stored order of the number when it is the order of the date; an
+    // order or a date left empty names the number's order.
+    TOrder* fnFind(const QString& AOrdDt, const QString& AOrdNo) const;
     // The trace of an order that left the store, or null.
-    TOrder* fnFindTrace(const QString& AOrdNo);
-    // The trace of the number, made when there is none, showing the code.
-    TOrder& fnTrace(const QString& AOrdNo, const QString& ACode);
+    TOrder* fnFindTrace(const QString& AOrdDt, const QString& AOrdNo);
+    // The trace of the order, made when there is none, showing the code.
+    TOrder& fnTrace(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode);
     // A full list dropped the order: its marks stay behind.
     void prKeepTrace(const TOrder& AOrder);
-    // The traces of another day than the running clock's are forgotten.
+    // Forgets the traces whose last day the running clock has passed.
     void prForgetOldTraces();
     // An order came, left, moved or changed type in the location's list.
     void prReshape(TOrderLocation ALocation);
@@ -270,10 +277,17 @@ private:
     // while the store lacked them: orders holding only their number, their
     // code as read and their once-only marks. The insert that brings an
     // order back takes its marks, so that whichever of the print and the
-    // news comes second prints nothing. Kept for the day of the running
-    // clock on which they were made.
-    std::map<QString, std::unique_ptr<TOrder>> FTraces;
-    QDate FTracesDay;
+    // news comes second prints nothing. Keyed by the order's date and
+    // number, and kept while the running clock's day is the order's or the
+    // day after: about two days of dropped orders at most.
+    struct TTrace
+    {
+        std::unique_ptr<TOrder> Order;
+        QDate LastDay;
+    };
+    std::map<std::pair<QString, QString>, TTrace> FTraces;
+    // The running clock's day at the last sweep of the traces.
+    QDate FTracesSweptOn;
 };
 
 // Reaches the store of the moment from threads that outlive it or start
@@ -282,9 +296,10 @@ class TOrderStoreRelay
 {
 public:
     void prSetStore(const std::shared_ptr<TOrderStore>& AStore);
-    void SetReceiptsNotPrinted(const QString& AOrdNo, TReceiptState AState);
+    void SetReceiptsNotPrinted(const QString& AOrdDt, const QString& AOrdNo, TReceiptState AState);
     // Without a store the print gives what it fetched.
-    TReceiptClaim fnClaimReceipts(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor);
+    TReceiptClaim fnClaimReceipts(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode,
+                                  TReceiptState AQueuedFor);
 
 private:
     std::shared_ptr<TOrderStore> fnStore();

@@ -163,7 +163,7 @@ int32_t TPrintOutThread::DoPrintOutJob(TPrintOutJob& AJob)
         break;
     default:
         Receipt_Printer_Output(FOutputs, AJob.PrintAllCustShop, AJob.PatstoNo, AJob.OrdNo, waitingTime,
-                               WaitForPrintOutJob(), AJob.Reissue, AJob.ReceiptState);
+                               WaitForPrintOutJob(), AJob.Reissue, AJob.ReceiptState, AJob.OrdDt);
         break;
     }
     return waitingTime;
@@ -266,12 +266,13 @@ void TPrintManager::prStopSide(std::unique_ptr<TPrintOutThreadBase>& AThread, TP
 }
 
 void TPrintManager::PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                                    bool AReIssue, TReceiptState AState)
+                                    bool AReIssue, TReceiptState AState, const QString& AOrdDt)
 {
     if (FPrintOutThread) {
         auto job = fnNewJob(APrintAllCustShop);
         job->PatstoNo = APatstoNo;
         job->OrdNo = AOrdNo;
+        job->OrdDt = AOrdDt;
         job->Reissue = AReIssue;
         job->ReceiptState = AState;
         AddPrintOutJob(std::move(job));
@@ -392,9 +393,10 @@ bool fnWithPrintManager(const std::function<void(TPrintManager&)>& ACall)
 }
 
 void TGlobalReceiptOutput::PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo,
-                                           const QString& AOrdNo, bool AReIssue, TReceiptState AState)
+                                           const QString& AOrdNo, bool AReIssue, TReceiptState AState,
+                                           const QString& AOrdDt)
 {
     fnWithPrintManager([&](TPrintManager& manager) {
-        manager.PrintOutReceipt(APrintAllCustShop, APatstoNo, AOrdNo, AReIssue, AState);
+        manager.PrintOutReceipt(APrintAllCustShop, APatstoNo, AOrdNo, AReIssue, AState, AOrdDt);
     });
 }

@@ -117,7 +117,7 @@ public:
     // Kind 0 (every slip, not reissued), 1 or 2 (staff reprints, of no
     // state); the label job of the same kind is queued in every case.
     void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                         bool AReIssue, TReceiptState AState) override;
+                         bool AReIssue, TReceiptState AState, const QString& AOrdDt) override;
     void PrintOutLabel(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo);
     void PrintOutSalesInfo(const QList<QByteArray>& AList, const QStringList& AAmtList);
     void PrintOut(const QList<QByteArray>& AList);
@@ -157,5 +157,5 @@ class TGlobalReceiptOutput final : public TOrderReceiptOutput
 {
 public:
     void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                         bool AReIssue, TReceiptState AState) override;
+                         bool AReIssue, TReceiptState AState, const QString& AOrdDt) override;
 };

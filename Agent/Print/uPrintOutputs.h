@@ -85,13 +85,15 @@ struct TPrintOutputs
     // for want of its detail, with the state the job was queued for, so
     // that they are printed again later while the order is still in it
     // (or, moved on, those of its new state that nothing queued).
-    std::function<void(const QString& AOrdNo, TReceiptState AState)> FOnReceiptsNotPrinted;
+    // The order is named by its date and number.
+    std::function<void(const QString& AOrdDt, const QString& AOrdNo, TReceiptState AState)> FOnReceiptsNotPrinted;
     // Asked by such a job with the state of its order's detail (its progress
     // code as read) and the one it was queued for: whether the slips of a
     // state other than its own are queued or printed already, so the job
     // prints nothing, or are the job's to print, which then counts them
     // printed. Without it the job prints the detail as fetched.
-    std::function<TReceiptClaim(const QString& AOrdNo, const QString& ACode, TReceiptState AQueuedFor)>
+    std::function<TReceiptClaim(const QString& AOrdDt, const QString& AOrdNo, const QString& ACode,
+                                TReceiptState AQueuedFor)>
         FOnClaimReceipts;
 };
 

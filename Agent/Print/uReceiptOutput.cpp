@@ -288,7 +288,7 @@ bool fnSomeSlotPrints(const QList<TPrinterSetting>& ASlots, const TOrder& AOrder
 
 bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCustShop, const QString& APatstoNo,
                             const QString& AOrdNo, int32_t& AWaitingTime, TEvent& AStopEvent, bool AReissue,
-                            TReceiptState AQueuedFor)
+                            TReceiptState AQueuedFor, const QString& AOrdDt)
 {
     TOrder order;
     order.FPatstoNo = APatstoNo;
@@ -303,7 +303,7 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
         // report nothing would queue it again. The state goes with it: the
         // store hands back that state's mark alone.
         if (ofState && AOutputs.FOnReceiptsNotPrinted)
-            AOutputs.FOnReceiptsNotPrinted(AOrdNo, AQueuedFor);
+            AOutputs.FOnReceiptsNotPrinted(AOrdDt, AOrdNo, AQueuedFor);
         return false;
     case drStopped:
         return false;
@@ -313,7 +313,7 @@ bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCust
     // the store's to say: that state's own job may be queued or done, or no
     // road into that state queued one.
     const TReceiptClaim claim = ofState && AOutputs.FOnClaimReceipts
-                                    ? AOutputs.FOnClaimReceipts(AOrdNo, order.OrdProgStatCd(), AQueuedFor)
+                                    ? AOutputs.FOnClaimReceipts(AOrdDt, AOrdNo, order.OrdProgStatCd(), AQueuedFor)
                                     : rcAsFetched;
     if (claim == rcPrintedAlready) {
         prLogClaim(claim, order, false);

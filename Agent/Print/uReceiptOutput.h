@@ -45,7 +45,8 @@ bool Make_Receipt_Pages(const TPrintOutputs& AOutputs, const TPrinterSetting& AS
 // calls for; false when the detail did not come or a slot failed. A job
 // queued for a state's slips that gives up for want of the detail reports
 // that state; one whose detail shows the order in another state prints it
-// only when the store gives it that state's slips.
+// only when the store gives it that state's slips. Both name the order by
+// the date the job was queued with and its number.
 bool Receipt_Printer_Output(const TPrintOutputs& AOutputs, int32_t APrintAllCustShop, const QString& APatstoNo,
                             const QString& AOrdNo, int32_t& AWaitingTime, TEvent& AStopEvent, bool AReissue,
-                            TReceiptState AQueuedFor = rsNone);
+                            TReceiptState AQueuedFor = rsNone, const QString& AOrdDt = QString());

@@ -17,6 +17,7 @@
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
+#include "Agent/Common/uCurrentDateTime.h"
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
 #include "Agent/Common/uMessagePopUp.h"
@@ -102,12 +103,12 @@ protected:
             prBook(ordNo, ordNo);
     }
 
-    void prBook(const QString& fromOrdNo, const QString& ordNo)
+    void prBook(const QString& fromOrdNo, const QString& ordNo, const QDate& ordDt = QDate::currentDate())
     {
         QJsonObject order = *FSimulator.fnOrderBook().fnOrder(fromOrdNo);
         QJsonObject baseInfo = order.value(QStringLiteral("baseInfo")).toObject();
         baseInfo.insert(QStringLiteral("ord_no"), ordNo);
-        baseInfo.insert(QStringLiteral("ord_dt"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        baseInfo.insert(QStringLiteral("ord_dt"), ordDt.toString(QStringLiteral("yyyyMMdd")));
         order.insert(QStringLiteral("baseInfo"), baseInfo);
         QString error;
         ASSERT_TRUE(FSimulator.fnOrderBook().fnAddOrder(order, error)) << error.toStdString();
@@ -266,6 +267,47 @@ TEST_F(OrderRoadTest, AnOrderAcceptedOnArrivalPrintsOnceWhateverNewsFollows)
     // The give-up asks for another list; once it has come nothing more prints.
     ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cListPath).size() > listsBeforeGiveUp; }, 20s));
     EXPECT_FALSE(fnWaitUntil([&] { return FReceipts.fnCount(ordNo) > 1; }, 2s));
+    EXPECT_EQ(FReceipts.fnCount(ordNo), 1);
+}
+
+// The agent's clock runs ahead of the service's across midnight: the list
+// asked for the agent's new day finds none of the service's day and drops
+// the day's orders, and its reply sets the clock back to the service's day.
+// The customer's cancel notice repeated after the service's midnight brings
+// the cancelled order back without printing its cancel slips again.
+TEST_F(OrderRoadTest, AnOrderDroppedByTheListOfTheAgentsNewDayPrintsOnceAfterTheServicesMidnight)
+{
+    const QString caDir = FEnv.fnDocuments() + QStringLiteral("/ca");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/testca.sh"), caDir}), 0);
+    ASSERT_NO_FATAL_FAILURE(prStartSimulator(caDir));
+    ASSERT_NO_FATAL_FAILURE(prCreate(caDir + QStringLiteral("/ca.crt")));
+    const QDate serviceDay(2024, 1, 5);
+    const QString ordNo = QStringLiteral("O240105019");
+    FSimulator.prSetNow(QDateTime(serviceDay, QTime(23, 59, 0)));
+    prBook(QStringLiteral("O240105001"), ordNo, serviceDay);
+    ASSERT_TRUE(FSimulator.fnOrderBook().fnCancelByCustomer(ordNo));
+    const auto pushCancel = [&] {
+        const std::optional<QByteArray> notice =
+            FSimulator.fnOrderBook().fnNotice(QStringLiteral("OTSIFFMT0003"), ordNo, true);
+        ASSERT_TRUE(notice);
+        const qsizetype details = FSimulator.fnRequests(cDetailPath).size();
+        FModule->PushOrderQue(QString::fromUtf8(*notice));
+        ASSERT_TRUE(fnWaitUntil([&] { return FSimulator.fnRequests(cDetailPath).size() > details; }, 20s));
+        ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(ordNo) != nullptr; }, 20s));
+    };
+    ASSERT_NO_FATAL_FAILURE(pushCancel());
+    ASSERT_EQ(FReceipts.fnCount(ordNo), 1);
+
+    prSetCurrentDateTime(QDateTime(serviceDay.addDays(1), QTime(0, 0, 10)));
+    FModule->RequestOrderList(FWindow.fnHandle(),
+                              TRequestOrder{QStringLiteral("PU01"), fnGetCurrentDateTime().toString(QStringLiteral("yyyyMMdd")),
+                                            QStringLiteral("00"), cBizRegNo, gUrlRequestOrderList.fnGet(), QStringLiteral("L04")});
+    ASSERT_TRUE(fnWaitUntil([&] { return fnStore().GetOrder(ordNo) == nullptr; }, 20s));
+    EXPECT_EQ(fnGetCurrentDateTime().date(), serviceDay);
+
+    FSimulator.prSetNow(QDateTime(serviceDay.addDays(1), QTime(0, 0, 20)));
+    ASSERT_NO_FATAL_FAILURE(pushCancel());
+    EXPECT_EQ(fnGetCurrentDateTime().date(), serviceDay.addDays(1));
     EXPECT_EQ(FReceipts.fnCount(ordNo), 1);
 }
 

@@ -12,6 +12,14 @@
 #include "Agent/Order/uOrderStore.h"
 #include "OrderTestSupport.h"
 
+// The states of queued jobs as their names, not as the characters of their
+// values.
+void PrintTo(TReceiptState AState, std::ostream* AOut)
+{
+    static const std::array<const char*, 4> names{"rsNone", "rsAccepted", "rsFinished", "rsCancelled"};
+    *AOut << (AState < names.size() ? names.at(AState) : "?");
+}
+
 namespace {
 
 class OrderStoreTest : public ::testing::Test
@@ -365,7 +373,7 @@ TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
 
     // A print that gave up: the next full list prints it, nothing after that.
-    FStore.SetReceiptsNotPrinted(QStringLiteral("A"), rsAccepted);
+    FStore.SetReceiptsNotPrinted(QString(), QStringLiteral("A"), rsAccepted);
     EXPECT_FALSE(fnStored(QStringLiteral("A"))->FPrintYN);
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 1);
     prPoll(list);
@@ -375,14 +383,14 @@ TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 2);
 
     // The same after a detail merge, and for a finished order's slips.
-    FStore.SetReceiptsNotPrinted(QStringLiteral("A"), rsAccepted);
+    FStore.SetReceiptsNotPrinted(QString(), QStringLiteral("A"), rsAccepted);
     auto detail = fnMakeOrder(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("20"));
     TOrderLocationChange change;
     ASSERT_TRUE(FStore.SetOrderDetail(detail, change));
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 3);
     ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
     EXPECT_EQ(FReceipts.fnCount(QStringLiteral("A")), 4);
-    FStore.SetReceiptsNotPrinted(QStringLiteral("A"), rsFinished);
+    FStore.SetReceiptsNotPrinted(QString(), QStringLiteral("A"), rsFinished);
     EXPECT_FALSE(fnStored(QStringLiteral("A"))->FFinishPrintYN);
     ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
     ASSERT_TRUE(fnPush(QStringLiteral("A"), QStringLiteral("01"), QStringLiteral("40")));
@@ -402,8 +410,8 @@ TEST_F(OrderStoreTest, OwedSlipsArePrintedByTheNextNewsOfTheOrderOnce)
     // Nothing is owed by an order still waiting, nor by one the store lacks.
     list.push_back(fnMakeOrder(QStringLiteral("C"), QStringLiteral("01"), QStringLiteral("10")));
     prPoll(list);
-    FStore.SetReceiptsNotPrinted(QStringLiteral("C"), rsAccepted);
-    FStore.SetReceiptsNotPrinted(QStringLiteral("Z"), rsAccepted);
+    FStore.SetReceiptsNotPrinted(QString(), QStringLiteral("C"), rsAccepted);
+    FStore.SetReceiptsNotPrinted(QString(), QStringLiteral("Z"), rsAccepted);
     EXPECT_FALSE(fnStored(QStringLiteral("C"))->FReceiptsOwedYN);
     EXPECT_EQ(FReceipts.fnTotal(), 6);
 }
@@ -579,7 +587,7 @@ TEST_P(ReceiptGiveUp, OnlyTheStateTheJobWasQueuedForIsOwedAgain)
             ASSERT_TRUE(fnPush(number, QStringLiteral("01"), code));
     }
 
-    FStore.SetReceiptsNotPrinted(number, givingUp);
+    FStore.SetReceiptsNotPrinted(QString(), number, givingUp);
     list.clear();
     list.push_back(fnMakeOrder(number, QStringLiteral("01"), code));
     prPoll(list);
@@ -617,7 +625,8 @@ INSTANTIATE_TEST_SUITE_P(
 // repeated notice, or the one its waiting print job was queued before. The
 // order that comes back keeps the marks it left with, so that slips printed
 // once are not printed again, and a print that gave up after the order left
-// is still owed. The marks are kept for the rest of the day only.
+// is still owed. An order without a date has only its number to go by:
+// its marks are kept for the rest of the day only.
 struct TDroppedRow
 {
     const char* Name;
@@ -646,7 +655,7 @@ TEST_P(DroppedOrderMarks, TheOrderThatComesBackKeepsItsMarks)
     prPoll({});
     ASSERT_EQ(FStore.GetOrder(number), nullptr);
     if (row.GivesUp != rsNone)
-        FStore.SetReceiptsNotPrinted(number, row.GivesUp);
+        FStore.SetReceiptsNotPrinted(QString(), number, row.GivesUp);
     if (row.NextDay)
         FEnv.FClock.prAdvance(24LL * 60 * 60 * 1000);
     const size_t before = FReceipts.fnStates(number).size();
@@ -674,6 +683,145 @@ INSTANTIATE_TEST_SUITE_P(
         TDroppedRow{"cancelled_then_the_cancel_again_the_next_day", {"10", "20", "90"}, rsNone, true, "90",
                     {rsCancelled}}),
     fnRowName<TDroppedRow>);
+
+// An order number names one order of one day: the once-only marks of an
+// order that a full list dropped are kept by its date and number, from its
+// own day through the day after, whatever the running clock does meanwhile
+// (the service's midnight and the agent's differ, and a reply's present
+// time may set the clock back), and they go back to that order alone.
+enum TMarkStep : uint8_t {
+    msPush,  // the order pushed at the code
+    msDrop,  // a full list without it
+    msClock, // the running clock set to the time ("yyyyMMddhhmmss")
+    msOther, // another order pushed, which looks the records up
+    msClaim, // an acceptance job of the order's date got a detail at the code
+    msGiveUp // the job of the code's state, of the order's date, gave up
+};
+
+struct TMarkAct
+{
+    TMarkStep Step;
+    const char* Value = "";
+    const char* OrdDt = "20240105";
+};
+
+struct TMarksByDayRow
+{
+    const char* Name;
+    std::vector<TMarkAct> Acts;
+    TMarkAct News;                          // the push that brings the order (back)
+    std::vector<TReceiptState> QueuedByNews;
+};
+
+void PrintTo(const TMarksByDayRow& ARow, std::ostream* AOut)
+{
+    *AOut << ARow.Name;
+}
+
+class DroppedMarksByDay : public OrderStoreTest, public ::testing::WithParamInterface<TMarksByDayRow>
+{
+protected:
+    const QString FNumber = QStringLiteral("M");
+
+    void prAct(const TMarkAct& AAct)
+    {
+        const QString value = QString::fromLatin1(AAct.Value);
+        const auto dated = [&](TOrder& AOrder) { AOrder.FOrdDt = QString::fromLatin1(AAct.OrdDt); };
+        switch (AAct.Step) {
+        case msPush:
+            ASSERT_TRUE(fnPush(FNumber, QStringLiteral("01"), value, dated));
+            break;
+        case msDrop:
+            prPoll({});
+            ASSERT_EQ(FStore.GetOrder(FNumber), nullptr);
+            break;
+        case msClock:
+            FEnv.FClock.prSetNow(QDateTime::fromString(value, QStringLiteral("yyyyMMddhhmmss")));
+            break;
+        case msOther:
+            ASSERT_TRUE(fnPush(QStringLiteral("X%1").arg(++FOthers), QStringLiteral("01"), QStringLiteral("10"), dated));
+            break;
+        case msClaim:
+            FStore.fnClaimReceipts(QString::fromLatin1(AAct.OrdDt), FNumber, value, rsAccepted);
+            break;
+        case msGiveUp:
+            FStore.SetReceiptsNotPrinted(QString::fromLatin1(AAct.OrdDt), FNumber,
+                                         value == QLatin1String("90")   ? rsCancelled
+                                         : value == QLatin1String("40") ? rsFinished
+                                                                        : rsAccepted);
+            break;
+        }
+    }
+
+    int FOthers = 0;
+};
+
+TEST_P(DroppedMarksByDay, TheMarksGoBackToTheirOwnOrderOnly)
+{
+    const TMarksByDayRow& row = GetParam();
+    for (const TMarkAct& act : row.Acts)
+        ASSERT_NO_FATAL_FAILURE(prAct(act));
+    const size_t before = FReceipts.fnStates(FNumber).size();
+
+    ASSERT_NO_FATAL_FAILURE(prAct(row.News));
+    const std::vector<TReceiptState> all = FReceipts.fnStates(FNumber);
+    EXPECT_EQ(std::vector<TReceiptState>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              row.QueuedByNews);
+    // A further notice of that state queues nothing more.
+    ASSERT_NO_FATAL_FAILURE(prAct(row.News));
+    EXPECT_EQ(FReceipts.fnStates(FNumber).size(), all.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DroppedMarksByDay,
+    ::testing::Values(
+        TMarksByDayRow{"cancelled_dropped_before_midnight_cancel_pushed_after",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msClock, "20240106000020"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"cancel_claimed_by_a_job_after_the_drop_then_pushed_after_midnight",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msDrop}, {msClaim, "90"},
+                        {msClock, "20240106000020"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"cancel_job_gave_up_after_the_drop_then_pushed_after_midnight",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msGiveUp, "90"}, {msClock, "20240106000020"}},
+                       {msPush, "90"},
+                       {rsCancelled}},
+        TMarksByDayRow{"finished_dropped_before_midnight_completion_pushed_after",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "40"}, {msDrop},
+                        {msClock, "20240106000020"}},
+                       {msPush, "40"},
+                       {}},
+        TMarksByDayRow{"clock_ahead_list_of_the_new_day_drops_it_reply_sets_the_clock_back",
+                       {{msClock, "20240105235000"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"},
+                        {msClock, "20240105235930"}, {msDrop}, {msClock, "20240106000020"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"a_new_order_of_the_next_day_with_the_number",
+                       {{msClock, "20240105220000"}, {msPush, "10"}, {msPush, "20"}, {msPush, "40"},
+                        {msClock, "20240106000100"}, {msDrop}, {msPush, "10", "20240106"}},
+                       {msPush, "20", "20240106"},
+                       {rsAccepted}},
+        TMarksByDayRow{"a_job_of_the_day_before_claims_while_a_new_order_has_the_number",
+                       {{msClock, "20240105220000"}, {msPush, "10"}, {msPush, "20"}, {msClock, "20240106000100"},
+                        {msDrop}, {msPush, "10", "20240106"}, {msPush, "20", "20240106"}, {msClaim, "90"}},
+                       {msPush, "90", "20240106"},
+                       {rsCancelled}},
+        TMarksByDayRow{"clock_stepped_back_across_midnight_and_forward_again",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msClock, "20240104235900"}, {msOther, "", "20240104"}, {msClock, "20240106235900"},
+                        {msOther, "", "20240106"}},
+                       {msPush, "90"},
+                       {}},
+        TMarksByDayRow{"kept_no_longer_than_the_day_after_the_orders_day",
+                       {{msClock, "20240105235800"}, {msPush, "10"}, {msPush, "20"}, {msPush, "90"}, {msDrop},
+                        {msClock, "20240107000001"}, {msOther, "", "20240107"}},
+                       {msPush, "90"},
+                       {rsCancelled}}),
+    fnRowName<TMarksByDayRow>);
 
 TEST_F(OrderStoreTest, CardHandleAndSeenMark)
 {

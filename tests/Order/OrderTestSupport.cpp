@@ -69,7 +69,7 @@ int TRecordingSounds::fnStopCount(const QString& AOrdNo) const
 }
 
 void TRecordingReceipts::PrintOutReceipt(int32_t APrintAllCustShop, const QString&, const QString& AOrdNo,
-                                         bool AReIssue, TReceiptState AState)
+                                         bool AReIssue, TReceiptState AState, const QString&)
 {
     EXPECT_EQ(APrintAllCustShop, 0);
     EXPECT_FALSE(AReIssue);

@@ -52,7 +52,7 @@ class TRecordingReceipts final : public TOrderReceiptOutput
 {
 public:
     void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo,
-                         bool AReIssue, TReceiptState AState) override;
+                         bool AReIssue, TReceiptState AState, const QString& AOrdDt) override;
     int fnCount(const QString& AOrdNo) const;
     int fnTotal() const;
     // The states of the order's jobs, in the order queued.

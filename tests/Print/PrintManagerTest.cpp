@@ -183,8 +183,8 @@ TEST_F(PrintManagerTest, ReprintsQueueTheirLabelJobs)
     // The receipt side has no order detail to fetch here; only the label
     // side is looked at.
     TPrintManager manager(FOutputs);
-    manager.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O1"), true, rsNone);
-    manager.PrintOutReceipt(2, QStringLiteral("P1"), QStringLiteral("O2"), true, rsNone);
+    manager.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O1"), true, rsNone, QString());
+    manager.PrintOutReceipt(2, QStringLiteral("P1"), QStringLiteral("O2"), true, rsNone, QString());
     manager.PrintOutLabel(0, QStringLiteral("P1"), QStringLiteral("O3"));
     ASSERT_TRUE(fnWaitUntil([&] { return FLabels->fnCalls().size() == 3; }));
     EXPECT_EQ(FLabels->fnCalls(), (QStringList{QStringLiteral("1 O1"), QStringLiteral("2 O2"), QStringLiteral("0 O3")}));
@@ -197,22 +197,22 @@ TEST_F(PrintManagerTest, AJobThatGivesUpReportsTheStateItWasQueuedFor)
     FOutputs.FDetailRetry = {0, 1};
     std::mutex lock;
     QStringList reports;
-    FOutputs.FOnReceiptsNotPrinted = [&](const QString& AOrdNo, TReceiptState AState) {
+    FOutputs.FOnReceiptsNotPrinted = [&](const QString& AOrdDt, const QString& AOrdNo, TReceiptState AState) {
         std::lock_guard guard(lock);
-        reports << QStringLiteral("%1 %2").arg(AOrdNo).arg(static_cast<int>(AState));
+        reports << QStringLiteral("%1 %2 %3").arg(AOrdDt, AOrdNo).arg(static_cast<int>(AState));
     };
     gPrintWaitingTime = 10;
     TPrintManager manager(FOutputs);
-    manager.PrintOutReceipt(0, QStringLiteral("P1"), QStringLiteral("O1"), false, rsCancelled);
-    manager.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O2"), true, rsNone);
-    manager.PrintOutReceipt(0, QStringLiteral("P1"), QStringLiteral("O3"), false, rsAccepted);
+    manager.PrintOutReceipt(0, QStringLiteral("P1"), QStringLiteral("O1"), false, rsCancelled, QStringLiteral("20240105"));
+    manager.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O2"), true, rsNone, QString());
+    manager.PrintOutReceipt(0, QStringLiteral("P1"), QStringLiteral("O3"), false, rsAccepted, QStringLiteral("20240106"));
     ASSERT_TRUE(fnWaitUntil([&] {
         std::lock_guard guard(lock);
         return reports.size() == 2;
     }));
     std::lock_guard guard(lock);
-    EXPECT_EQ(reports, (QStringList{QStringLiteral("O1 %1").arg(static_cast<int>(rsCancelled)),
-                                    QStringLiteral("O3 %1").arg(static_cast<int>(rsAccepted))}));
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("20240105 O1 %1").arg(static_cast<int>(rsCancelled)),
+                                    QStringLiteral("20240106 O3 %1").arg(static_cast<int>(rsAccepted))}));
 }
 
 TEST_F(PrintManagerTest, ShutdownDropsQueuedJobsWithAWarningEach)
@@ -252,9 +252,9 @@ TEST_F(PrintManagerTest, ProcessWideManagerTakesTheStoresReceipts)
 {
     TGlobalReceiptOutput output;
     // Without a manager the receipt is dropped.
-    output.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O0"), true, rsNone);
+    output.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O0"), true, rsNone, QString());
     prCreatePrintManager(FOutputs);
-    output.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O1"), true, rsNone);
+    output.PrintOutReceipt(1, QStringLiteral("P1"), QStringLiteral("O1"), true, rsNone, QString());
     EXPECT_TRUE(fnWaitUntil([&] { return FLabels->fnCalls() == QStringList{QStringLiteral("1 O1")}; }));
     prFreePrintManager();
     EXPECT_FALSE(fnWithPrintManager([](TPrintManager&) {}));

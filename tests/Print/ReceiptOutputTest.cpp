@@ -313,7 +313,7 @@ protected:
         FSlips = std::make_shared<TRecordingSlips>();
         FOutputs.FSlips = FSlips;
         FOutputs.FDetailRetry = {2, 10};
-        FOutputs.FOnReceiptsNotPrinted = [this](const QString& ordNo, TReceiptState state) {
+        FOutputs.FOnReceiptsNotPrinted = [this](const QString&, const QString& ordNo, TReceiptState state) {
             FNotPrinted.append(QStringLiteral("%1 %2").arg(ordNo).arg(static_cast<int>(state)));
         };
         gPrintWaitingTime = 50;
@@ -336,12 +336,12 @@ protected:
     }
 
     // Runs a job of the order and gives the slips it laid out.
-    int fnRunJob(int32_t kind, TReceiptState queuedFor)
+    int fnRunJob(int32_t kind, TReceiptState queuedFor, const QString& ordDt = QString())
     {
         const qsizetype before = FSlips->fnCalls().size();
         int32_t wait = 50;
-        EXPECT_TRUE(
-            Receipt_Printer_Output(FOutputs, kind, QStringLiteral("P0001"), cOrder, wait, FStop, kind != 0, queuedFor));
+        EXPECT_TRUE(Receipt_Printer_Output(FOutputs, kind, QStringLiteral("P0001"), cOrder, wait, FStop, kind != 0,
+                                           queuedFor, ordDt));
         return static_cast<int>(FSlips->fnCalls().size() - before);
     }
 
@@ -481,16 +481,18 @@ class TQueuedReceipts final : public TOrderReceiptOutput
 {
 public:
     void PrintOutReceipt(int32_t APrintAllCustShop, const QString& APatstoNo, const QString& AOrdNo, bool AReIssue,
-                         TReceiptState AState) override
+                         TReceiptState AState, const QString& AOrdDt) override
     {
         EXPECT_EQ(APrintAllCustShop, 0);
         EXPECT_FALSE(AReIssue);
         EXPECT_EQ(APatstoNo, QStringLiteral("P0001"));
         EXPECT_EQ(AOrdNo, cOrder);
         FStates.push_back(AState);
+        FDates.push_back(AOrdDt);
     }
 
     std::vector<TReceiptState> FStates;
+    std::vector<QString> FDates;
 };
 
 // The jobs ask the order store whether the slips of the state their detail
@@ -502,8 +504,9 @@ protected:
     {
         ReceiptOutputTest::SetUp();
         FStore = std::make_unique<TOrderStore>(nullptr, &FQueued);
-        FOutputs.FOnClaimReceipts = [this](const QString& ordNo, const QString& code, TReceiptState queuedFor) {
-            return FStore->fnClaimReceipts(ordNo, code, queuedFor);
+        FOutputs.FOnClaimReceipts = [this](const QString& ordDt, const QString& ordNo, const QString& code,
+                                           TReceiptState queuedFor) {
+            return FStore->fnClaimReceipts(ordDt, ordNo, code, queuedFor);
         };
     }
 
@@ -516,6 +519,7 @@ protected:
         order->FPatstoNo = QStringLiteral("P0001");
         order->FOrdTpCd = QStringLiteral("02");
         order->FAcptChanDivCd = QStringLiteral("03");
+        order->FOrdDt = QStringLiteral("20240105");
         order->SetSetlDt(QStringLiteral("20240105"));
         order->SetSetlTm(QStringLiteral("100000"));
         order->SetOrdProgStatCd(QString::fromStdString(code));
@@ -542,7 +546,7 @@ protected:
     {
         std::vector<int> printed;
         for (; FRun < FQueued.FStates.size(); ++FRun)
-            printed.push_back(fnRunJob(0, FQueued.FStates.at(FRun)));
+            printed.push_back(fnRunJob(0, FQueued.FStates.at(FRun), FQueued.FDates.at(FRun)));
         return printed;
     }
 

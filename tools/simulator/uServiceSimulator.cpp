@@ -125,6 +125,10 @@ QByteArray TSimRequest::fnHeader(const QByteArray& name) const
 class TServiceSimulator::TState
 {
 public:
+    // The order book's times (the present time of lists and pushes among
+    // them) follow the simulator's clock, as its logins and SNTP do.
+    TState() { FOrderBook.prSetClock([this] { return fnNow(); }); }
+
     TSimReply fnNextReply(const QString& path)
     {
         std::lock_guard lock(FMutex);

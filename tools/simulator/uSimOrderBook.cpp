@@ -118,6 +118,10 @@ TSimOrderBook::TSimOrderBook()
 {
 }
 
+void TSimOrderBook::prSetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
+
+QDateTime TSimOrderBook::fnNow() const { return FClock ? FClock() : QDateTime::currentDateTime(); }
+
 bool TSimOrderBook::fnAddOrder(const QJsonObject& order, QString& error)
 {
     const QString ordNo = order.value(QStringLiteral("baseInfo")).toObject().value(QStringLiteral("ord_no")).toString();
@@ -504,7 +508,7 @@ TSimReply TSimOrderBook::fnList(const QJsonObject& body)
             orders.append(baseInfo);
     }
     QJsonObject list{{QStringLiteral("present_time"),
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+                      fnNow().toString(QStringLiteral("yyyyMMddHHmmss"))},
                      {QStringLiteral("list01"), orders}};
     for (const QString& key : {QStringLiteral("websocket_url"), QStringLiteral("websocket_port"),
                                QStringLiteral("prepareTimeInfo")})
@@ -562,7 +566,7 @@ TSimReply TSimOrderBook::fnAccept(const QString& path, const QJsonObject& header
             || (code != cOk && code != QLatin1String("9986")))
             return *script;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fnNow();
     const QString deliveryId = QStringLiteral("D") + ordNo;
     const QString delvMinutes = body.value(QStringLiteral("delv_cmpt_expt_tm")).toString();
     baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("20"));
@@ -611,7 +615,7 @@ TSimReply TSimOrderBook::fnCancel(const QJsonObject& header, const QJsonObject& 
     baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("90"));
     baseInfo.insert(QStringLiteral("ord_prog_stat_nm"), QStringLiteral("취소"));
     baseInfo.insert(QStringLiteral("ord_cncl_rsn"), body.value(QStringLiteral("cncl_message")));
-    baseInfo.insert(QStringLiteral("cncl_dttm"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    baseInfo.insert(QStringLiteral("cncl_dttm"), fnNow().toString(QStringLiteral("yyyyMMddHHmmss")));
     found->second.insert(QStringLiteral("baseInfo"), baseInfo);
     if (FDevices.count(ordNo) == 0)
         FDevices[ordNo] = body.value(QStringLiteral("bizid_macaddress")).toString();
@@ -690,7 +694,7 @@ bool TSimOrderBook::fnAddOrderOfKind(const QString& kind, const QString& ordNo, 
         return false;
     }
     QJsonObject baseInfo = model->value(QStringLiteral("baseInfo")).toObject();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fnNow();
     baseInfo.insert(QStringLiteral("ord_no"), ordNo);
     // The slips name an order by its id: each made order gets one of its own.
     int serial = 0;
@@ -738,7 +742,7 @@ bool TSimOrderBook::fnAddOrderSet(const QString& name, QString& error)
         error = model ? QStringLiteral("unknown order set") : QStringLiteral("no order to copy");
         return false;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = fnNow();
     for (const QJsonValue& order : finished ? fnFinishedOrderSet(*model, now) : fnInProgressOrderSet(*model, now))
         if (!fnAddOrder(order.toObject(), error))
             return false;
@@ -753,7 +757,7 @@ bool TSimOrderBook::fnCancelByCustomer(const QString& ordNo)
         return false;
     QJsonObject baseInfo = found->second.value(QStringLiteral("baseInfo")).toObject();
     baseInfo.insert(QStringLiteral("ord_prog_stat_cd"), QStringLiteral("90"));
-    baseInfo.insert(QStringLiteral("cncl_dttm"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    baseInfo.insert(QStringLiteral("cncl_dttm"), fnNow().toString(QStringLiteral("yyyyMMddHHmmss")));
     found->second.insert(QStringLiteral("baseInfo"), baseInfo);
     return true;
 }
@@ -794,7 +798,7 @@ std::optional<QByteArray> TSimOrderBook::fnNotice(const QString& code, const QSt
             body.insert(it.key(), it.value());
     };
     if (code == QLatin1String("OTSIFFMT0003")) {
-        add({{QStringLiteral("present_time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))},
+        add({{QStringLiteral("present_time"), fnNow().toString(QStringLiteral("yyyyMMddHHmmss"))},
              {QStringLiteral("ord_tp_cd"), value("ord_tp_cd")},
              {QStringLiteral("cncl_yn"), customerCancel ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("cncl_dttm"), value("cncl_dttm")},
@@ -804,7 +808,7 @@ std::optional<QByteArray> TSimOrderBook::fnNotice(const QString& code, const QSt
         add({{QStringLiteral("cncl_yn"), QStringLiteral("0")}, {QStringLiteral("acpt_chan_div_cd"), QStringLiteral("03")}});
     } else if (code == QLatin1String("OTSIFFMT0006")) {
         add(common);
-        add({{QStringLiteral("pickup_req_tm"), QDateTime::currentDateTime().toString(QStringLiteral("HHmmss"))}});
+        add({{QStringLiteral("pickup_req_tm"), fnNow().toString(QStringLiteral("HHmmss"))}});
     } else if (code == QLatin1String("OTSIFFMT0007")) {
         add({{QStringLiteral("ord_tp_cd"), value("ord_tp_cd")},
              {QStringLiteral("cncl_yn"), QStringLiteral("1")},

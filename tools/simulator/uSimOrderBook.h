@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -21,6 +23,11 @@ class TSimOrderBook
 {
 public:
     TSimOrderBook();
+
+    // The clock of the book's times: the present time of lists and pushes,
+    // acceptance and cancel times, the times of the orders it makes. The
+    // system's until set; set before the book is served.
+    void prSetClock(std::function<QDateTime()> clock);
 
     // One order: {"baseInfo":{…},"list01":[…],"list02":[…],"list03":[…],
     // "prepareTimeInfo":{…}}; "list01" holds menu lines, or menu groups with
@@ -117,6 +124,9 @@ private:
     TSimReply fnSoldOutUpdate(const QJsonObject& request, bool option);
     std::optional<TSimReply> fnTakeScript(const QString& ordNo, const QString& action);
 
+    QDateTime fnNow() const;
+
+    std::function<QDateTime()> FClock;
     mutable std::mutex FMutex;
     std::map<QString, QJsonObject> FOrders;
     struct TResultScript

@@ -297,12 +297,13 @@ int main(int argc, char* argv[])
     // it; the store's receipts reach it while it exists.
     prSetPrintManagerHooks({[] {
                                 TPrintOutputs outputs;
-                                outputs.FOnReceiptsNotPrinted = [](const QString& ordNo, TReceiptState state) {
-                                    storeRelay.SetReceiptsNotPrinted(ordNo, state);
+                                outputs.FOnReceiptsNotPrinted = [](const QString& ordDt, const QString& ordNo,
+                                                                   TReceiptState state) {
+                                    storeRelay.SetReceiptsNotPrinted(ordDt, ordNo, state);
                                 };
-                                outputs.FOnClaimReceipts = [](const QString& ordNo, const QString& code,
-                                                              TReceiptState queuedFor) {
-                                    return storeRelay.fnClaimReceipts(ordNo, code, queuedFor);
+                                outputs.FOnClaimReceipts = [](const QString& ordDt, const QString& ordNo,
+                                                              const QString& code, TReceiptState queuedFor) {
+                                    return storeRelay.fnClaimReceipts(ordDt, ordNo, code, queuedFor);
                                 };
                                 outputs.FSlips = std::make_shared<TReceiptSlips>();
                                 auto generic = std::make_shared<TGenericPrinterOutput>(fnSystemPrinters());

@@ -57,7 +57,7 @@ TOnProgressLinks fnStandardOnProgressLinks(QWidget* AOwner, std::function<TOrder
     };
     links.PrintOutReceipt = [](int32_t AKind, const QString& APatstoNo, const QString& AOrdNo, bool AReIssue) {
         fnWithPrintManager([&](TPrintManager& AManager) {
-            AManager.PrintOutReceipt(AKind, APatstoNo, AOrdNo, AReIssue, rsNone);
+            AManager.PrintOutReceipt(AKind, APatstoNo, AOrdNo, AReIssue, rsNone, QString());
         });
     };
     return links;

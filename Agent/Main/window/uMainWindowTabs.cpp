@@ -95,7 +95,7 @@ private:
     {
         TOnFinishServices services = fnDefaultOnFinishServices();
         services.PrintOutReceipt = [](int32_t kind, const QString& patstoNo, const QString& ordNo) {
-            TGlobalReceiptOutput().PrintOutReceipt(kind, patstoNo, ordNo, true, rsNone);
+            TGlobalReceiptOutput().PrintOutReceipt(kind, patstoNo, ordNo, true, rsNone, QString());
         };
         return services;
     }

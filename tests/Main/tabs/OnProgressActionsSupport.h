@@ -25,7 +25,7 @@ class TRecordingReceipts final : public TOrderReceiptOutput
 {
 public:
     void PrintOutReceipt(int32_t AKind, const QString&, const QString& AOrdNo, bool AReIssue,
-                         TReceiptState) override
+                         TReceiptState, const QString&) override
     {
         FJobs << QStringLiteral("%1 %2%3").arg(AKind).arg(AOrdNo, AReIssue ? QStringLiteral(" reissue") : QString());
     }
