@@ -172,7 +172,8 @@ TEST_F(UpdaterProcessTest, PatcherGetsTheCredentialsOffItsCommandLine)
                                   "dir=$(dirname \"$0\")\n"
                                   "tr '\\0' ' ' < /proc/$$/cmdline > \"$dir/cmdline.txt\"\n"
                                   "fd=${2#fd:}\n"
-                                  "eval \"cat <&$fd\" > \"$dir/credentials.tmp\"\n"
+                                  // dash redirects single-digit descriptors only
+                                  "cat \"/dev/fd/$fd\" > \"$dir/credentials.tmp\"\n"
                                   "mv \"$dir/credentials.tmp\" \"$dir/credentials.txt\"\n"));
     ASSERT_TRUE(prStartFallbackPatch(QStringLiteral("TfrmQXAgentLogin")));
     ASSERT_TRUE(fnWaitUntil([&] { return QFileInfo::exists(folder + QStringLiteral("credentials.txt")); }));
