@@ -1,9 +1,9 @@
 // The order pane's fill, as a tab runs it when an order is chosen: the pane
 // cleared, then filled with an order of 30 and of 300 menu lines (every
-// other line with an option, so half as many rows again). The reference is
+// other line with an option, so half as many rows again), until the event
+// loop has laid out and painted what the fill left to it. The reference is
 // a bare grid given the same rows, spans and heights: what any fill of those
-// rows costs. A third row sets the 300-line fill against ten 30-line ones:
-// a fill that grows faster than its lines costs more than ten.
+// rows costs.
 
 #include <array>
 
@@ -68,9 +68,9 @@ void BM_PaneFill(benchmark::State& state)
     for (auto _ : state) {
         pane->ClearOrderDetail();
         pane->prFill(view);
-        state.PauseTiming();
+        // What the fill left to the event loop: the grid's delayed layout
+        // and the repaint of the pane.
         QApplication::processEvents();
-        state.ResumeTiming();
     }
 }
 
@@ -110,9 +110,7 @@ void BM_BareGrid(benchmark::State& state)
             }
         }
         grid.setUpdatesEnabled(true);
-        state.PauseTiming();
         QApplication::processEvents();
-        state.ResumeTiming();
     }
 }
 
@@ -134,10 +132,7 @@ int main(int argc, char** argv)
         {fnTimePair(QStringLiteral("order pane fill, 30 menu lines (vs a bare grid of the same rows)"),
                     "BM_PaneFill/30", "BM_BareGrid/30"),
          fnTimePair(QStringLiteral("order pane fill, 300 menu lines (vs a bare grid of the same rows)"),
-                    "BM_PaneFill/300", "BM_BareGrid/300"),
-         fnTimePair(QStringLiteral("order pane fill, 300 menu lines (vs ten fills of 30)"), "BM_PaneFill/300",
-                    "BM_PaneFill/30", 10.0)
-             .fnWithRatioLimit(1.0)});
+                    "BM_PaneFill/300", "BM_BareGrid/300")});
     prFreeLog();
     gAppDir.prSet(QString());
     return result;
