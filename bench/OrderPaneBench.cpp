@@ -3,7 +3,9 @@
 // other line with an option, so half as many rows again), until the event
 // loop has laid out and painted what the fill left to it. The reference is
 // a bare grid given the same rows, spans and heights: what any fill of those
-// rows costs.
+// rows costs. A fill that measured or checked all rows again for each row
+// grew with the square of the rows; the 300-line fill stays within three
+// bare fills.
 
 #include <array>
 
@@ -132,7 +134,8 @@ int main(int argc, char** argv)
         {fnTimePair(QStringLiteral("order pane fill, 30 menu lines (vs a bare grid of the same rows)"),
                     "BM_PaneFill/30", "BM_BareGrid/30"),
          fnTimePair(QStringLiteral("order pane fill, 300 menu lines (vs a bare grid of the same rows)"),
-                    "BM_PaneFill/300", "BM_BareGrid/300")});
+                    "BM_PaneFill/300", "BM_BareGrid/300")
+             .fnWithRatioLimit(3.0)});
     prFreeLog();
     gAppDir.prSet(QString());
     return result;
