@@ -14,12 +14,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
-#include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uLog.h"
 #include "Agent/Main/tabs/uOrderDetailPane.h"
 #include "Agent/Main/tabs/uOrderDetailView.h"
+#include "bench/support/uBenchAgent.h"
 #include "bench/support/uBenchTable.h"
 
 namespace {
@@ -125,18 +123,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir programDir;
-    if (!programDir.isValid())
-        return 1;
-    gAppDir.prSet(programDir.path() + QLatin1Char('/'));
-    const int result = fnRunBenchmarkTable(
-        argc, argv,
-        {fnTimePair(QStringLiteral("order pane fill, 30 menu lines (vs a bare grid of the same rows)"),
-                    "BM_PaneFill/30", "BM_BareGrid/30"),
-         fnTimePair(QStringLiteral("order pane fill, 300 menu lines (vs a bare grid of the same rows)"),
-                    "BM_PaneFill/300", "BM_BareGrid/300")
-             .fnWithRatioLimit(3.0)});
-    prFreeLog();
-    gAppDir.prSet(QString());
-    return result;
+    return fnRunInProgramFolder([argc, argv] {
+        return fnRunBenchmarkTable(
+            argc, argv,
+            {fnTimePair(QStringLiteral("order pane fill, 30 menu lines (vs a bare grid of the same rows)"),
+                        "BM_PaneFill/30", "BM_BareGrid/30"),
+             fnTimePair(QStringLiteral("order pane fill, 300 menu lines (vs a bare grid of the same rows)"),
+                        "BM_PaneFill/300", "BM_BareGrid/300")
+                 .fnWithRatioLimit(3.0)});
+    });
 }
