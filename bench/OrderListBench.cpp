@@ -18,13 +18,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QTemporaryDir>
 
-#include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uLog.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderPanel.h"
 #include "Agent/Order/uOrderStore.h"
+#include "bench/support/uBenchAgent.h"
 #include "bench/support/uBenchTable.h"
 
 namespace {
@@ -136,27 +134,24 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir programDir;
-    if (!programDir.isValid())
-        return 1;
-    gAppDir.prSet(programDir.path() + QLatin1Char('/'));
-    const int result = fnRunBenchmarkTable(
-        argc, argv,
-        {fnTimePair(QStringLiteral("order list refresh, 1,000 orders in progress (vs 300)"), "BM_Refresh/1000",
-                    "BM_Refresh/300")
-             .fnWithRatioLimit(1.2)});
-    if (result == 0) {
-        const int seconds = qEnvironmentVariableIntValue("QX_BENCH_IDLE_SECONDS") > 0
-                                ? qEnvironmentVariableIntValue("QX_BENCH_IDLE_SECONDS")
-                                : 60;
-        constexpr double cTargetShare = 0.5;
-        const double share = fnIdleShare(seconds);
-        prPrintBenchRow(QStringLiteral("order list idle, 500 orders in progress, share of a core (vs the target)"),
-                        QString::number(share, 'f', 2) + QStringLiteral(" %"),
-                        QString::number(cTargetShare, 'f', 2) + QStringLiteral(" %"), share / cTargetShare,
-                        fnRatioTarget(share / cTargetShare, 1.0));
-    }
-    prFreeLog();
-    gAppDir.prSet(QString());
-    return result;
+    return fnRunInProgramFolder([argc, argv] {
+        const int result = fnRunBenchmarkTable(
+            argc, argv,
+            {fnTimePair(QStringLiteral("order list refresh, 1,000 orders in progress (vs 300)"), "BM_Refresh/1000",
+                        "BM_Refresh/300")
+                 .fnWithRatioLimit(1.2)});
+        if (result == 0) {
+            const int seconds = qEnvironmentVariableIntValue("QX_BENCH_IDLE_SECONDS") > 0
+                                    ? qEnvironmentVariableIntValue("QX_BENCH_IDLE_SECONDS")
+                                    : 60;
+            constexpr double cTargetShare = 0.5;
+            const double share = fnIdleShare(seconds);
+            prPrintBenchRow(
+                QStringLiteral("order list idle, 500 orders in progress, share of a core (vs the target)"),
+                QString::number(share, 'f', 2) + QStringLiteral(" %"),
+                QString::number(cTargetShare, 'f', 2) + QStringLiteral(" %"), share / cTargetShare,
+                fnRatioTarget(share / cTargetShare, 1.0));
+        }
+        return result;
+    });
 }

@@ -8,10 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 
-#include "Agent/Common/uGlobal.h"
-#include "Agent/Common/uLog.h"
 #include "Agent/Order/uOrderStore.h"
 #include "bench/support/uBenchAgent.h"
 #include "bench/support/uBenchTable.h"
@@ -77,23 +74,19 @@ BENCHMARK(BM_Read)->Arg(50)->Arg(500)->Arg(5000);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir programDir;
-    if (!programDir.isValid())
-        return 1;
-    gAppDir.prSet(programDir.path() + QLatin1Char('/'));
-    const int result = fnRunBenchmarkTable(
-        argc, argv,
-        {fnTimePair(QStringLiteral("order store merge, 500 orders, 1 in 5 changed (vs 10 x 50)"), "BM_Merge/500/iterations:8/real_time",
-                    "BM_Merge/50/iterations:40/real_time", 10)
-             .fnWithRatioLimit(1.5),
-         fnTimePair(QStringLiteral("order store merge, 5,000 orders, 1 in 5 changed (vs 100 x 50)"), "BM_Merge/5000/iterations:2/real_time",
-                    "BM_Merge/50/iterations:40/real_time", 100)
-             .fnWithRatioLimit(1.5),
-         fnTimePair(QStringLiteral("order store read, 500 orders (vs 10 x 50)"), "BM_Read/500", "BM_Read/50", 10)
-             .fnWithRatioLimit(1.5),
-         fnTimePair(QStringLiteral("order store read, 5,000 orders (vs 100 x 50)"), "BM_Read/5000", "BM_Read/50", 100)
-             .fnWithRatioLimit(1.5)});
-    prFreeLog();
-    gAppDir.prSet(QString());
-    return result;
+    return fnRunInProgramFolder([argc, argv] {
+        return fnRunBenchmarkTable(
+            argc, argv,
+            {fnTimePair(QStringLiteral("order store merge, 500 orders, 1 in 5 changed (vs 10 x 50)"),
+                        "BM_Merge/500/iterations:8/real_time", "BM_Merge/50/iterations:40/real_time", 10)
+                 .fnWithRatioLimit(1.5),
+             fnTimePair(QStringLiteral("order store merge, 5,000 orders, 1 in 5 changed (vs 100 x 50)"),
+                        "BM_Merge/5000/iterations:2/real_time", "BM_Merge/50/iterations:40/real_time", 100)
+                 .fnWithRatioLimit(1.5),
+             fnTimePair(QStringLiteral("order store read, 500 orders (vs 10 x 50)"), "BM_Read/500", "BM_Read/50", 10)
+                 .fnWithRatioLimit(1.5),
+             fnTimePair(QStringLiteral("order store read, 5,000 orders (vs 100 x 50)"), "BM_Read/5000", "BM_Read/50",
+                        100)
+                 .fnWithRatioLimit(1.5)});
+    });
 }

@@ -9,15 +9,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
-#include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uGlobalList.h"
-#include "Agent/Common/uLog.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderDetail.h"
 #include "Agent/Print/uReceiptOutput.h"
 #include "Agent/Print/uReceiptSlips.h"
+#include "bench/support/uBenchAgent.h"
 #include "bench/support/uBenchTable.h"
 #include "tools/simulator/uSimOrderBook.h"
 
@@ -130,21 +128,17 @@ BENCHMARK(BM_AppendFinishedLines);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir programDir;
-    if (!programDir.isValid())
-        return 1;
-    gAppDir.prSet(programDir.path() + QLatin1Char('/'));
-    gGlobalList = std::make_unique<TGlobalList>();
-    const int result = fnRunBenchmarkTable(
-        argc, argv,
-        {fnTimePair(QStringLiteral("slip pages of a 3-line order, 4 slips (vs appending their finished lines)"),
-                    "BM_SlipPagesSmall", "BM_AppendFinishedLines")
-             .fnWithTimeLimit(cSmallOrderLimitNs),
-         fnTimePair(QStringLiteral("slip pages of a 39-line order, 4 slips (vs 13 x the 3-line order)"), "BM_SlipPagesLarge",
-                    "BM_SlipPagesSmall", cLargeFactor)
-             .fnWithRatioLimit(1.5)});
-    gGlobalList.reset();
-    prFreeLog();
-    gAppDir.prSet(QString());
-    return result;
+    return fnRunInProgramFolder([argc, argv] {
+        gGlobalList = std::make_unique<TGlobalList>();
+        const int result = fnRunBenchmarkTable(
+            argc, argv,
+            {fnTimePair(QStringLiteral("slip pages of a 3-line order, 4 slips (vs appending their finished lines)"),
+                        "BM_SlipPagesSmall", "BM_AppendFinishedLines")
+                 .fnWithTimeLimit(cSmallOrderLimitNs),
+             fnTimePair(QStringLiteral("slip pages of a 39-line order, 4 slips (vs 13 x the 3-line order)"),
+                        "BM_SlipPagesLarge", "BM_SlipPagesSmall", cLargeFactor)
+                 .fnWithRatioLimit(1.5)});
+        gGlobalList.reset();
+        return result;
+    });
 }

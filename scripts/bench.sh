@@ -49,6 +49,7 @@ run log "$BENCH/qxbench_log"
 run codec "$BENCH/qxbench_codec"
 run orderstore "$BENCH/qxbench_orderstore"
 run orderlist "$BENCH/qxbench_orderlist"
+run orderpane "$BENCH/qxbench_orderpane"
 run slips "$BENCH/qxbench_slips"
 run https "$BENCH/qxbench_https"
 run road "$BENCH/qxbench_road"
@@ -61,6 +62,6 @@ run mealticket_scale "$BENCH/qxbench_mealticket_scale"
 echo
 echo "| figure | project | reference | ratio | target |"
 echo "|---|---|---|---|---|"
-for name in push road log codec orderstore orderlist slips https start idle mealticket mealticket_start mealticket_scale; do
+for name in push road log codec orderstore orderlist orderpane slips https start idle mealticket mealticket_start mealticket_scale; do
     sed 's/\x1b\[[0-9;]*m//g' "$RESULTS/$name.txt" | grep '^| ' || echo "| $name | no figure | | | |"
 done

@@ -7,6 +7,7 @@
 #include "Agent/Widgets/uFormHelper.h"
 #include "Agent/Widgets/uPopUpScreen.h"
 #include "Agent/Widgets/uQXImage.h"
+#include "Agent/Widgets/uWrappedLabel.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ QString fnDisplayText(const QString& text)
 
 QLabel* fnPlainLabel(QWidget* parent, int32_t pixelSize)
 {
-    auto* label = new QLabel(parent);
+    // Wrapped, it draws the lines its height is measured for.
+    auto* label = new TWrappedLabel(QString(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Noto Sans KR"));

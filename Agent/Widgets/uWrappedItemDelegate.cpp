@@ -26,14 +26,15 @@ QRect TWrappedItemDelegate::fnTextRect(const QStyleOptionViewItem& AOption)
         .adjusted(margin, 0, -margin, 0);
 }
 
-TCellTextBox TWrappedItemDelegate::fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex) const
+TCellTextBox TWrappedItemDelegate::fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex,
+                                             int32_t ACellWidth) const
 {
     QStyleOptionViewItem option;
     option.initFrom(AView);
     option.widget = AView;
     option.font = AView->font();
-    option.rect = AView->visualRect(AIndex);
     initStyleOption(&option, AIndex);
+    option.rect = QRect(0, 0, ACellWidth, option.fontMetrics.height());
     return {option.font, fnTextRect(option).width()};
 }
 

@@ -25,10 +25,12 @@ class TWrappedItemDelegate final : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // Where the view draws the cell's text: in the cell's own font (the
-    // view's when it has none), across the cell and the cells it spans,
-    // less the style's margins on either side of a cell's text.
-    TCellTextBox fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex) const;
+    // Where the view draws the cell's text, in a cell of the width (the
+    // column's, or the columns' a span covers): in the cell's own font (the
+    // view's when it has none), less the style's margins on either side of
+    // a cell's text. Taken from the width, not from the view's rectangle of
+    // the cell, which lays out the whole view first.
+    TCellTextBox fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex, int32_t ACellWidth) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -10,7 +10,8 @@
 TWrappedLabel::TWrappedLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
-    // An order's texts are plain text: a customer's words are never markup.
+    // Orders' and notices' texts are plain text: a customer's or the
+    // service's words are never markup.
     setTextFormat(Qt::PlainText);
 }
 

@@ -4,8 +4,8 @@
 
 // A static text of plain text that wraps as TWrappedText lays it out: a
 // word wider than the label breaks where the line ends instead of running
-// past the edge. Unwrapped, or given another text format, it is a plain
-// label.
+// past the edge, and the label draws the lines the form helpers measure its
+// height by. Unwrapped, or given another text format, it is a plain label.
 class TWrappedLabel final : public QLabel
 {
     Q_OBJECT

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Server/uDMCommon.h"
 #include "Platform/Stomp.h"
@@ -29,6 +31,18 @@ bool fnWriteSettings(const QString& programDir)
 }
 
 } // namespace
+
+int fnRunInProgramFolder(const std::function<int()>& run)
+{
+    QTemporaryDir programDir;
+    if (!programDir.isValid())
+        return 1;
+    gAppDir.prSet(programDir.path() + QLatin1Char('/'));
+    const int result = run();
+    prFreeLog();
+    gAppDir.prSet(QString());
+    return result;
+}
 
 void prUsePrivateHome(const QString& folder)
 {

@@ -14,6 +14,11 @@ class TdmCommon;
 // benchmark starts touches the user's own settings, registry or documents.
 void prUsePrivateHome(const QString& folder);
 
+// Runs the benchmark with a program folder of its own as the agent's
+// (gAppDir), where its log goes; closes the log and gives the folder back
+// afterwards. 1 when no folder could be made, else what run returns.
+int fnRunInProgramFolder(const std::function<int()>& run);
+
 // Numbered orders ("B-0", "B-1", ...) spread over the store's lists.
 TOrderDictionary fnBenchOrders(int count);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "Agent/Common/uWindowLayout.h"
 #include "Agent/Main/tabs/uOrderTabServices.h"
 #include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uOneLineItemDelegate.h"
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Widgets/uScreenStyle.h"
 #include "Agent/Widgets/uWholeRowGrid.h"
@@ -214,9 +216,13 @@ QWidget* TOrderDetailPane::fnBuildMenuColumn()
     grdMenuList->verticalHeader()->setDefaultSectionSize(cMenuRowHeight);
     grdMenuList->setShowGrid(false);
     grdMenuList->setWordWrap(true);
-    // Names and options whole on the lines their rows are counted for.
+    // Names and options whole on the lines their rows are counted for;
+    // quantities and amounts on their one line, cut visibly when too wide.
     FMenuTexts = new TWrappedItemDelegate(grdMenuList);
     grdMenuList->setItemDelegate(FMenuTexts);
+    auto* numbers = new TOneLineItemDelegate(grdMenuList);
+    grdMenuList->setItemDelegateForColumn(1, numbers);
+    grdMenuList->setItemDelegateForColumn(2, numbers);
     // The grid only shows the order: no focus frame marks a cell as chosen.
     grdMenuList->setFocusPolicy(Qt::NoFocus);
     // The three columns whole, inside the grid's frame.
@@ -706,12 +712,20 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         item->setTextAlignment(AAlignment | Qt::AlignVCenter);
         grdMenuList->setItem(ARow, AColumn, item);
     };
-    // As many default rows as the lines the cell draws its text on.
-    const auto fitRow = [this, defaultHeight](int ARow) {
-        const TCellTextBox box = FMenuTexts->fnTextBox(grdMenuList, grdMenuList->model()->index(ARow, 0));
+    // As many default rows as the lines the cell draws its text on. Every
+    // name has the name column's box and every option the three columns'
+    // (the columns' widths are fixed): each is taken once, from the widths.
+    const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
+    std::optional<TCellTextBox> nameBox;
+    std::optional<TCellTextBox> optionBox;
+    const auto fitRow = [this, defaultHeight](int ARow, std::optional<TCellTextBox>& ABox, int32_t ACellWidth) {
+        if (!ABox)
+            ABox = FMenuTexts->fnTextBox(grdMenuList, grdMenuList->model()->index(ARow, 0), ACellWidth);
         grdMenuList->setRowHeight(
-            ARow, defaultHeight * fnGetTextLineCount(box.Width, grdMenuList->item(ARow, 0)->text(), box.Font));
+            ARow, defaultHeight * fnGetTextLineCount(ABox->Width, grdMenuList->item(ARow, 0)->text(), ABox->Font));
     };
+    // The buttons look at every row's height: set once the rows are in.
+    FFillingMenu = true;
     int row = grdMenuList->rowCount() - 1;
     bool first = true;
     for (const TMenuGridLine& line : ALines) {
@@ -725,7 +739,7 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         cell(row, 3, line.MenuId, Qt::AlignLeft);
         // Counted in the face the cell draws, which stands in for the
         // medium one, at the width the cell wraps the name at.
-        fitRow(row);
+        fitRow(row, nameBox, widths[0]);
         for (const QString& option : line.Options) {
             grdMenuList->insertRow(++row);
             auto* item = new QTableWidgetItem(option);
@@ -733,10 +747,11 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
             grdMenuList->setItem(row, 0, item);
             grdMenuList->setSpan(row, 0, 1, 3);
             // In the grid's own font across the three columns, as drawn.
-            fitRow(row);
+            fitRow(row, optionBox, widths[0] + widths[1] + widths[2]);
         }
-        prSetScrollImages();
     }
+    FFillingMenu = false;
+    prSetScrollImages();
 }
 
 void TOrderDetailPane::prScrollMenu(bool ADown)
@@ -751,6 +766,8 @@ void TOrderDetailPane::prScrollMenu(bool ADown)
 
 void TOrderDetailPane::prSetScrollImages()
 {
+    if (FFillingMenu)
+        return;
     const TScrollButtonsState state = fnGridScrollState(grdMenuList);
     btnMenuUp->setEnabled(state.FUpEnabled);
     btnMenuDown->setEnabled(state.FDownEnabled);

@@ -98,6 +98,8 @@ private:
     QTableWidget* grdMenuList = nullptr;
     // Draws the grid's texts on the lines their rows are counted for.
     TWrappedItemDelegate* FMenuTexts = nullptr;
+    // While the menu's rows go in, the scroll buttons wait for the last.
+    bool FFillingMenu = false;
     TImage* btnMenuUp = nullptr;
     TImage* btnMenuDown = nullptr;
     QWidget* pnlOrderDeliAmt = nullptr;

@@ -13,6 +13,7 @@
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Widgets/uRedrawLock.h"
 #include "Agent/Widgets/uScreenControls.h"
+#include "Agent/Widgets/uWrappedLabel.h"
 #include "Agent/MealTicket/uMealTicketPageReply.h"
 #include "Agent/MealTicket/uMealTicketTabRules.h"
 #include "Agent/MealTicket/uSQLiteRows.h"
@@ -38,7 +39,8 @@ QFont fnFont(const QString& AFamily, int32_t APixelSize)
 
 QLabel* fnStateLabel(QWidget* AParent, const QString& AName, int32_t APixelSize, const QColor& AColor)
 {
-    auto* label = new QLabel(AParent);
+    // Wrapped, it draws the lines its height is measured for.
+    auto* label = new TWrappedLabel(QString(), AParent);
     label->setObjectName(AName);
     label->setTextFormat(Qt::PlainText);
     label->setFont(fnFont(QStringLiteral("Noto Sans KR"), APixelSize));

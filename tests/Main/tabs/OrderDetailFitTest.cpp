@@ -557,6 +557,89 @@ INSTANTIATE_TEST_SUITE_P(Panes, MenuTextWholeTest, ::testing::ValuesIn(fnWholeCa
                              return fnWholeCaseName(AInfo.param);
                          });
 
+// ---------------------------------------------------------------------------
+// Quantities and amounts: the whole number or one visibly cut
+
+enum TNumberColumn
+{
+    ncCount = 1,
+    ncAmount = 2,
+};
+
+struct TNumberCase
+{
+    TPaneKind Pane;
+    TNumberColumn Column;
+    int Value;
+};
+
+std::string fnNumberCaseName(const TNumberCase& ACase)
+{
+    return std::string(fnPaneName(ACase.Pane)) + (ACase.Column == ncCount ? "_Count" : "_Amount") +
+           std::to_string(ACase.Value);
+}
+
+void PrintTo(const TNumberCase& ACase, std::ostream* AStream)
+{
+    *AStream << fnNumberCaseName(ACase);
+}
+
+using NumberCellTest = TPaneTest<TNumberCase>;
+
+// A number too wide for its cell is never drawn as another number: the
+// cell shows it whole on one line, or its beginning ending in the cut sign,
+// inside the row.
+TEST_P(NumberCellTest, TheWholeNumberOrOneEndingInTheCutSign)
+{
+    const TNumberCase& row = GetParam();
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, [&row](TOrder& AOrder) {
+        TOrderDetail line = fnMenuLine(1, QStringLiteral("로제 떡볶이"));
+        if (row.Column == ncCount)
+            line.OrdQty = row.Value;
+        else
+            line.OrdAmt = row.Value;
+        AOrder.AddOrderDetail(line);
+    });
+    ASSERT_TRUE(FHost.fnSave(QStringLiteral("menu_number_") + QString::fromStdString(fnNumberCaseName(row))));
+    QTableWidget* grid = pane->fnMenuGrid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QString number = fnAmountText(row.Value);
+    ASSERT_EQ(grid->item(0, row.Column)->text(), number);
+    const QRect cell = grid->visualRect(grid->model()->index(0, row.Column));
+    // The grid's only row: whatever the column's cell draws, on any line.
+    std::vector<TDrawnText> runs;
+    for (const TDrawnText& run : fnDrawnTexts(grid->viewport()))
+        if (run.Box.center().x() >= cell.left() && run.Box.center().x() <= cell.right() + 1)
+            runs.push_back(run);
+    const QStringList lines = fnDrawnLines(runs);
+    ASSERT_EQ(lines.size(), 1) << "drawn as: " << fnRunsText(lines);
+    const QString& drawn = lines.first();
+    const QString cutSign(QChar(0x2026));
+    if (drawn != number) {
+        EXPECT_TRUE(drawn.endsWith(cutSign)) << "drawn as: " << drawn.toStdString();
+        EXPECT_TRUE(number.startsWith(drawn.chopped(1))) << "drawn as: " << drawn.toStdString();
+    }
+    for (const TDrawnText& run : runs)
+        EXPECT_TRUE(fnRunInside(run, cell)) << "\"" << run.Text.toStdString() << "\" runs out of its cell";
+}
+
+std::vector<TNumberCase> fnNumberCases()
+{
+    std::vector<TNumberCase> cases;
+    for (const TPaneKind pane : {pkInProgress, pkFinished, pkSearchDetail}) {
+        for (const int amount : {9999999, 12345000, 123456789})
+            cases.push_back({pane, ncAmount, amount});
+        for (const int count : {9999, 10000})
+            cases.push_back({pane, ncCount, count});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, NumberCellTest, ::testing::ValuesIn(fnNumberCases()),
+                         [](const ::testing::TestParamInfo<TNumberCase>& AInfo) {
+                             return fnNumberCaseName(AInfo.param);
+                         });
+
 // The road address cut to the lines its field shows, the last ending in
 // "...", every line drawn within the field.
 struct TCutAddressCase
