@@ -14,6 +14,7 @@
 #include "Patcher/uPatchJournal.h"
 #include "Platform/IniFile.h"
 #include "Platform/Process.h"
+#include "Platform/RuntimeFolder.h"
 #include "tests/support/TestSupport.h"
 
 // The patcher's tests: a program folder with an installed set and the patcher
@@ -72,7 +73,13 @@ public:
                 "[UPDATE]\r\nproduct_ver=1.0.0\r\nid=old\r\n[QXAgent.exe]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n"
                 "[data.txt]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n");
         prInstallPatcher(QStringLiteral("QXPatcher"));
+        // The test meets the patcher and its agent at this installation's
+        // locks and links.
+        prSetRuntimeInstallation(FApp);
     }
+    ~TPatcherFolder() { prSetRuntimeInstallation(QString()); }
+    TPatcherFolder(const TPatcherFolder&) = delete;
+    TPatcherFolder& operator=(const TPatcherFolder&) = delete;
 
     // The patcher the tests steer, or another build of it, under the name.
     void prInstallPatcher(const QString& name, const QString& program = QStringLiteral(QX_PATCHER_PROGRAM))
@@ -221,7 +228,8 @@ public:
     const QString FUpdate = FApp + cUpdateFolderName + QLatin1Char('/');
     const QString FRuntime;
     const QString FConfig;
-    // The lock folder of the patcher, its agent and this test lies here.
+    // The data folder of the patcher and its agent, which the lock folder
+    // never follows.
     const QString FData = FApp + QStringLiteral("data");
     TScopedEnv FDataHome{"XDG_DATA_HOME", QFile::encodeName(FData)};
     QString FPatcher;

@@ -21,6 +21,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 #include "tests/Patcher/PatcherFolder.h"
@@ -180,7 +181,10 @@ TEST(PatcherTest, WithoutALockFolderNothingIsAppliedTheLogSaysWhyAndTheAgentIsSt
     folder.prWriteSet();
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    const QString otherUsersFolders[] = {folder.FData + QStringLiteral("/QXAgent/runtime"), folder.FRuntime,
+    // The patcher's lock folder lies in a home of this test's.
+    const QString home = folder.FApp + QStringLiteral("home");
+    TScopedEnv testHome(cTestRuntimeHomeVariable, QFile::encodeName(home));
+    const QString otherUsersFolders[] = {home + QStringLiteral("/.local/share/QXAgent/runtime"), folder.FRuntime,
                                          folder.FApp + QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(user->pw_name)};
     for (const QString& other : otherUsersFolders) {
         ASSERT_TRUE(QDir().mkpath(other));
