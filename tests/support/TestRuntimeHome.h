@@ -37,3 +37,26 @@ public:
 private:
     QTemporaryDir FDir{QDir::tempPath() + QStringLiteral("/qx-home-XXXXXX")};
 };
+
+// A test's own home for the lock folder while it lives, handed on to the
+// test programs it starts; the executable's home again afterwards.
+class TScopedRuntimeHome
+{
+public:
+    explicit TScopedRuntimeHome(const QString& home)
+        : FPrevious(qgetenv(cTestRuntimeHomeVariable))
+    {
+        prSetRuntimeHome(home);
+        qputenv(cTestRuntimeHomeVariable, QFile::encodeName(home));
+    }
+    ~TScopedRuntimeHome()
+    {
+        qputenv(cTestRuntimeHomeVariable, FPrevious);
+        prSetRuntimeHome(QFile::decodeName(FPrevious));
+    }
+    TScopedRuntimeHome(const TScopedRuntimeHome&) = delete;
+    TScopedRuntimeHome& operator=(const TScopedRuntimeHome&) = delete;
+
+private:
+    const QByteArray FPrevious;
+};
