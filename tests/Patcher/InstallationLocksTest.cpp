@@ -4,7 +4,6 @@
 #include <string>
 #include <tuple>
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "Platform/Process.h"
 #include "Platform/RuntimeFolder.h"
 #include "tests/Patcher/PatcherFolder.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 // Every start of one installation meets the locks and links of the others,
@@ -104,37 +104,6 @@ public:
     qint64 FPid;
 };
 
-// The programs of the test find the account's own lock folder; what they
-// left there for the installation is taken away after the test.
-class TAccountLocksCleanup
-{
-public:
-    explicit TAccountLocksCleanup(const TPatcherFolder& folder)
-        : FApp(folder.FApp)
-    {
-    }
-    ~TAccountLocksCleanup()
-    {
-        const passwd* user = ::getpwuid(::geteuid());
-        if (!user)
-            return;
-        const QString lockFolder = QFile::decodeName(user->pw_dir) + QStringLiteral("/.local/share/QXAgent/runtime/");
-        prSetRuntimeInstallation(FApp);
-        const QString installation = fnInstallationName(QString());
-        prSetRuntimeInstallation(QString());
-        for (const QString& entry : fnFolderEntries(lockFolder))
-            if (entry.contains(installation))
-                QFile::remove(lockFolder + entry);
-        for (const QString& file : {QStringLiteral("version.ini"), QStringLiteral("version.ini.new")})
-            QFile::remove(lockFolder + QFileInfo(fnIniWriteLockPath(FApp + file)).fileName());
-    }
-    TAccountLocksCleanup(const TAccountLocksCleanup&) = delete;
-    TAccountLocksCleanup& operator=(const TAccountLocksCleanup&) = delete;
-
-private:
-    const QString FApp;
-};
-
 // What the probe said, one line each, after it ended.
 QStringList fnRunProbe(const QString& program, const QStringList& arguments)
 {
@@ -186,7 +155,7 @@ protected:
     }
 
     TPatcherFolder FFolder;
-    const TAccountLocksCleanup FCleanup{FFolder};
+    const TShippedInstallation FInstallation{FFolder.FApp, {FFolder.FApp, FFolder.FConfig}};
 };
 
 // The patcher waited for the agent, ended it after its wait, and moved the
@@ -280,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, InstallationLocksTest,
 TEST(InstallationLocks, PatcherWaitsForARunningAgentWhoseLinkItCannotFind)
 {
     TPatcherFolder folder;
-    const TAccountLocksCleanup cleanup(folder);
+    const TShippedInstallation installation(folder.FApp, {folder.FApp, folder.FConfig});
     folder.prWriteSet();
     const TStartEnvironment environment(folder, true, true);
     const TStartedProcess agent(fnStartRunningAgent(folder, QStringLiteral("patcher-test-agent-elsewhere")));
@@ -297,9 +266,9 @@ TEST(InstallationLocks, PatcherWaitsForARunningAgentWhoseLinkItCannotFind)
 TEST(InstallationLocks, TwoProgramFoldersKeepTheirAgentsApart)
 {
     TPatcherFolder first;
-    const TAccountLocksCleanup firstCleanup(first);
+    const TShippedInstallation firstInstallation(first.FApp, {first.FApp, first.FConfig});
     TPatcherFolder second;
-    const TAccountLocksCleanup secondCleanup(second);
+    const TShippedInstallation secondInstallation(second.FApp, {second.FApp, second.FConfig});
     const QString firstProbe = fnPlaceProbe(first);
     const QString secondProbe = fnPlaceProbe(second);
     ASSERT_FALSE(firstProbe.isEmpty());

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <utility>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include "Platform/IniFile.h"
 #include "Platform/RuntimeFolder.h"
 
 // Each test executable keeps its lock folder in a home of its own, so that
@@ -59,4 +65,58 @@ public:
 
 private:
     const QByteArray FPrevious;
+};
+
+// The installation of the program folder that the test's programs run
+// from, while the object lives: the test meets them at its names.
+class TScopedInstallation
+{
+public:
+    explicit TScopedInstallation(const QString& programFolder) { prSetRuntimeInstallation(programFolder); }
+    ~TScopedInstallation() { prSetRuntimeInstallation(QString()); }
+    TScopedInstallation(const TScopedInstallation&) = delete;
+    TScopedInstallation& operator=(const TScopedInstallation&) = delete;
+};
+
+// A test running the shipped programs of a program folder, which know no
+// test home, meets them where they are: in the account's own lock folder, at
+// that installation's names. What they left there is taken away afterwards:
+// the installation's locks and links, and the INI write locks of the files
+// in the given folders.
+class TShippedInstallation
+{
+public:
+    TShippedInstallation(const QString& programFolder, QStringList iniFolders)
+        : FProgramFolder(programFolder)
+        , FIniFolders(std::move(iniFolders))
+    {
+        prSetRuntimeInstallation(FProgramFolder);
+    }
+    ~TShippedInstallation()
+    {
+        prSetRuntimeInstallation(FProgramFolder);
+        const QString folder = fnRuntimeFolder();
+        const QString installation = fnInstallationName(QString());
+        if (!folder.isEmpty()) {
+            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& entry : entries)
+                if (entry.contains(installation))
+                    QFile::remove(folder + QLatin1Char('/') + entry);
+            for (const QString& iniFolder : std::as_const(FIniFolders))
+                for (QDirIterator files(iniFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                     files.hasNext();) {
+                    const QString file = files.next();
+                    for (const QString& written : {file, file + QStringLiteral(".new")})
+                        QFile::remove(fnIniWriteLockPath(written));
+                }
+        }
+        prSetRuntimeInstallation(QString());
+    }
+    TShippedInstallation(const TShippedInstallation&) = delete;
+    TShippedInstallation& operator=(const TShippedInstallation&) = delete;
+
+private:
+    TScopedRuntimeHome FHome{QString()};
+    const QString FProgramFolder;
+    const QStringList FIniFolders;
 };

@@ -15,6 +15,7 @@
 #include "Agent/Common/uConnectionFile.h"
 #include "Agent/Common/uSystem.h"
 #include "Platform/CopyData.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -31,6 +32,8 @@ protected:
     TTestDir FHome;
     QTemporaryDir FProgramDir{QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() +
                               QStringLiteral("/single-instance-XXXXXX")};
+    // The shipped agent keeps its lock and links in the account's lock folder.
+    TShippedInstallation FInstallation{FProgramDir.path(), {FProgramDir.path(), FHome.fnPath()}};
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", fnRuntimeDir().toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FHome.fnFile(QStringLiteral("data")).toLocal8Bit()};
     std::vector<std::unique_ptr<QProcess>> FProcesses;
