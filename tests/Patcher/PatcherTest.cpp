@@ -587,6 +587,8 @@ class PatcherShippedProgramTest : public testing::TestWithParam<TTestVariable>
 TEST_P(PatcherShippedProgramTest, ShippedPatcherIgnoresTheTestVariable)
 {
     TPatcherFolder folder;
+    // The shipped patcher keeps its locks in the account's lock folder.
+    const TShippedInstallation installation(folder.FApp, {folder.FApp, folder.FConfig});
     folder.prInstallPatcher(QStringLiteral("QXPatcher"), QStringLiteral(QX_SHIPPED_PATCHER_PROGRAM));
     folder.prWriteSet();
     TScopedEnv variable(GetParam().FVariable, GetParam().FValue);
@@ -611,7 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
     Variables, PatcherShippedProgramTest,
     testing::Values(TTestVariable{"FaultStepByNumber", "QX_PATCHER_FAULT_STEP", "1"},
                     TTestVariable{"FaultStepByPhase", "QX_PATCHER_FAULT_STEP", "commit"},
-                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"}),
+                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"},
+                    TTestVariable{"LockFolderHome", cTestRuntimeHomeVariable, "/proc/no-lock-folder-home"}),
     [](const testing::TestParamInfo<TTestVariable>& info) { return std::string(info.param.FName); });
 
 struct TJournalLeftover
