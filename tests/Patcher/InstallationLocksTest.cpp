@@ -30,57 +30,34 @@ const QString cAgentLink = QStringLiteral("patcher-test-agent");
 const QString cProbeName = QStringLiteral("probe");
 constexpr auto cDeadline = std::chrono::seconds(120);
 
-// A variable set (or unset) while the object lives.
-class TScopedVariable
-{
-public:
-    TScopedVariable(const char* name, const std::optional<QByteArray>& value)
-        : FName(name)
-        , FWasSet(qEnvironmentVariableIsSet(name))
-        , FOldValue(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~TScopedVariable()
-    {
-        if (FWasSet)
-            qputenv(FName, FOldValue);
-        else
-            qunsetenv(FName);
-    }
-    TScopedVariable(const TScopedVariable&) = delete;
-    TScopedVariable& operator=(const TScopedVariable&) = delete;
-
-private:
-    const char* FName;
-    const bool FWasSet;
-    const QByteArray FOldValue;
-};
-
 // One start's environment: the same home and settings, a data folder and a
 // runtime folder named or not. Nothing steers the lock folder for the
-// programs of the test: they find it as the shipped ones do.
+// programs of the test (TShippedInstallation names no test home): they find
+// it as the shipped ones do.
 class TStartEnvironment
 {
 public:
     TStartEnvironment(const TPatcherFolder& folder, bool dataHome, bool runtimeDir)
         : FHome("HOME", QFile::encodeName(folder.FApp + QStringLiteral("home")))
         , FConfig("XDG_CONFIG_HOME", QFile::encodeName(folder.FConfig))
-        , FData("XDG_DATA_HOME", dataHome ? std::optional(QFile::encodeName(folder.FData)) : std::nullopt)
-        , FRuntime("XDG_RUNTIME_DIR", runtimeDir ? std::optional(QFile::encodeName(folder.FRuntime)) : std::nullopt)
-        , FTestHome("QX_TEST_RUNTIME_HOME", std::nullopt)
     {
+        prName(FData, "XDG_DATA_HOME", dataHome, folder.FData);
+        prName(FRuntime, "XDG_RUNTIME_DIR", runtimeDir, folder.FRuntime);
     }
 
 private:
-    TScopedVariable FHome;
-    TScopedVariable FConfig;
-    TScopedVariable FData;
-    TScopedVariable FRuntime;
-    TScopedVariable FTestHome;
+    static void prName(std::optional<TScopedEnv>& variable, const char* name, bool named, const QString& folder)
+    {
+        if (named)
+            variable.emplace(name, QFile::encodeName(folder));
+        else
+            variable.emplace(name, euUnset);
+    }
+
+    TScopedEnv FHome;
+    TScopedEnv FConfig;
+    std::optional<TScopedEnv> FData;
+    std::optional<TScopedEnv> FRuntime;
 };
 
 // A process of the test's, ended at the end of the test whatever it did.
