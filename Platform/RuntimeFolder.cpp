@@ -206,7 +206,9 @@ const TSettledFolder& fnSettled()
     const TSettledFolder* settled = nullptr;
     {
         const std::lock_guard lock(gSettleMutex);
-        const QString home = gHome.isEmpty() ? fnAccountHome() : gHome;
+        // The user database is asked once: a lock or link is made often.
+        static const QString accountHome = fnAccountHome();
+        const QString home = gHome.isEmpty() ? accountHome : gHome;
         auto found = gSettled.find(home);
         if (found == gSettled.end())
             found = gSettled.emplace(home, fnSettle(home)).first;
