@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,41 @@ void prWriteRuntimeFolderNote(const QString& text)
     prWritePatcherLog(llWarning, text);
 }
 
+// The program folder: the patcher runs in the update folder below it.
+QString fnProgramFolderOf(const QString& patcherPath)
+{
+    QDir folder = QFileInfo(patcherPath).absoluteDir();
+    folder.cdUp();
+    return folder.absolutePath() + QLatin1Char('/');
+}
+
+// The installation's own agent program as its processes run it.
+QString fnAgentProgram()
+{
+    return gAppDir.fnGet() + fnRestartName();
+}
+
+// Waits for the process until the deadline and, when it is still running
+// then and is the installation's own agent, ends it; false while it runs.
+bool fnWaitOrEnd(const TProcessEntry& process, const QString& label, const QDeadlineTimer& deadline)
+{
+    if (!fnWaitProcessEnd(process.FPid, int(deadline.remainingTime()))) {
+        prWritePatcherLog(llNone, QStringLiteral("%1 shutdown waiting timeout!").arg(label));
+        // Only our own program is ended: another one holding the link is
+        // left alone.
+        const bool ours = fnProgramNameMatches(process.FExecutable, fnAgentProgram());
+        if (ours && fnEndProcess(process, cTermGraceMs))
+            fnWaitProcessEnd(process.FPid, fnCallerWaitMs(cAfterKillWaitMs));
+        else
+            prWritePatcherLog(llFailure, QStringLiteral("Failed to kill %1 process.").arg(label.toLower()));
+    }
+    if (!fnWaitProcessEnd(process.FPid, 0)) {
+        prWritePatcherLog(llFailure, QStringLiteral("%1 did not shutdown!").arg(label));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void prSetCallerWaitLimit(int limitMs)
@@ -215,9 +251,7 @@ QString fnGetProcessExeName(qint64 processId)
 
 bool fnInitPatcher(const QStringList& arguments, const QString& patcherPath)
 {
-    QDir folder = QFileInfo(patcherPath).absoluteDir();
-    folder.cdUp();
-    gAppDir.prSet(folder.absolutePath() + QLatin1Char('/'));
+    gAppDir.prSet(fnProgramFolderOf(patcherPath));
     gCallerWnd.prSet(arguments.value(paWindow));
     if (arguments.size() > paExeName) {
         gRestartExeName.prSet(arguments[paExeName]);
@@ -248,26 +282,23 @@ bool fnWaitCallerExit()
 {
     const QString link = gCallerWnd.fnGet();
     const qint64 pid = link.isEmpty() || link == QLatin1String("0") ? 0 : fnCopyDataLinkOwner(link);
+    const QDeadlineTimer deadline(fnCallerWaitMs(cCallerWaitMs));
     QString label = QStringLiteral("Agent");
     if (pid > 0) {
         const QString executable = fnProcessExecutable(pid);
         const QString exeName = QFileInfo(executable).fileName();
         prWritePatcherLog(llNone, QStringLiteral("sExeFile = %1").arg(exeName));
         label = fnLabel(exeName);
-        if (!fnWaitProcessEnd(pid, fnCallerWaitMs(cCallerWaitMs))) {
-            prWritePatcherLog(llNone, QStringLiteral("%1 shutdown waiting timeout!").arg(label));
-            // Only our own program is ended: another one holding the link
-            // is left alone.
-            const bool ours = fnProgramNameMatches(executable, gAppDir.fnGet() + fnRestartName());
-            if (ours && fnEndProcess(TProcessEntry{pid, executable}, cTermGraceMs))
-                fnWaitProcessEnd(pid, fnCallerWaitMs(cAfterKillWaitMs));
-            else
-                prWritePatcherLog(llFailure, QStringLiteral("Failed to kill %1 process.").arg(label.toLower()));
-        }
-        if (!fnWaitProcessEnd(pid, 0)) {
-            prWritePatcherLog(llFailure, QStringLiteral("%1 did not shutdown!").arg(label));
+        if (!fnWaitOrEnd(TProcessEntry{pid, executable}, label, deadline))
             return false;
-        }
+    }
+    // No link found is no proof of an ended agent: one started with another
+    // lock folder, or by a build that kept its link elsewhere, still runs
+    // the files about to be replaced.
+    for (const TProcessEntry& agent : fnFindProcesses(fnAgentProgram(), gAppDir.fnGet())) {
+        prWritePatcherLog(llNone, QStringLiteral("sExeFile = %1").arg(QFileInfo(agent.FExecutable).fileName()));
+        if (!fnWaitOrEnd(agent, QStringLiteral("Agent"), deadline))
+            return false;
     }
     prWritePatcherLog(llSuccess, QStringLiteral("%1 has terminated.").arg(label.isEmpty() ? QStringLiteral("Agent") : label));
     return true;
@@ -377,6 +408,7 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         if (!QDir(arguments[2]).exists())
             return 1;
         gAppDir.prSet(QDir(arguments[2]).absolutePath() + QLatin1Char('/'));
+        prSetRuntimeInstallation(gAppDir.fnGet());
         prSetRuntimeFolderLog(prWriteRuntimeFolderNote);
         QFile input;
         if (!input.open(stdin, QIODevice::ReadOnly))
@@ -384,6 +416,9 @@ int fnRunPatcher(const QStringList& arguments, const QString& patcherPath)
         const QString userId = QString::fromUtf8(input.readAll());
         return fnApplyUpdateFiles(userId) ? 0 : 1;
     }
+    // The installation's locks and links are the agent's: the patcher names
+    // its program folder, not its own.
+    prSetRuntimeInstallation(fnProgramFolderOf(patcherPath));
     TNamedMutex mutex(fnPatcherMutexName(arguments));
     QString lockError;
     if (!mutex.fnWaitFor(cMutexWaitMs, &lockError) && lockError.isEmpty())

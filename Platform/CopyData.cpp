@@ -59,7 +59,7 @@ bool fnPeerIsSameUser(const QLocalSocket& socket)
 
 QString fnCopyDataLinkPath(const QString& linkName)
 {
-    return fnRuntimeFolderFile(linkName + QStringLiteral(".link"));
+    return fnRuntimeFolderFile(fnInstallationName(linkName) + QStringLiteral(".link"));
 }
 
 qint64 fnCopyDataLinkOwner(const QString& linkName)

@@ -11,9 +11,10 @@ class QLocalSocket;
 
 // A link between programs of the same user for short (code, bytes) messages
 // that the receiver answers with a number, as one program asks a window of
-// another to act and waits for its answer. A link is known by its name; the
-// socket lies in the user's lock folder (fnRuntimeFolder), which admits only that user, and
-// the receiver takes messages only from a peer that the kernel reports as
+// another to act and waits for its answer. A link is known by its name
+// within the installation (fnInstallationName); the socket lies in the
+// user's lock folder (fnRuntimeFolder), which admits only that user, and the
+// receiver takes messages only from a peer that the kernel reports as
 // running under the same user, wherever the socket lies.
 //
 // Frame, little-endian: code (uint32), length (uint32), bytes; answer: int64.

@@ -16,6 +16,7 @@
 
 TNamedMutex::TNamedMutex(QString name)
     : FName(std::move(name))
+    , FFileName(fnInstallationName(FName) + QStringLiteral(".lock"))
 {
 }
 
@@ -26,7 +27,7 @@ TNamedMutex::~TNamedMutex()
 
 QString TNamedMutex::fnLockPath() const
 {
-    return fnRuntimeFolderFile(FName + QStringLiteral(".lock"));
+    return fnRuntimeFolderFile(FFileName);
 }
 
 TNamedMutex::TCreateResult TNamedMutex::fnCreate(QString* error)
@@ -35,7 +36,7 @@ TNamedMutex::TCreateResult TNamedMutex::fnCreate(QString* error)
         return nmCreated;
     // Opened through the folder's descriptor: no link in its path is followed.
     QString openError;
-    const int handle = fnOpenRuntimeFolderFile(FName + QStringLiteral(".lock"), true, openError);
+    const int handle = fnOpenRuntimeFolderFile(FFileName, true, openError);
     if (handle < 0) {
         if (error)
             *error = QStringLiteral("the lock of %1: %2").arg(FName, openError);
@@ -84,7 +85,7 @@ bool TNamedMutex::fnReadHolder(qint64& pid) const
 {
     pid = 0;
     QString openError;
-    const int handle = fnOpenRuntimeFolderFile(FName + QStringLiteral(".lock"), false, openError);
+    const int handle = fnOpenRuntimeFolderFile(FFileName, false, openError);
     if (handle < 0)
         return errno == ENOENT;
     // A pid has at most a few digits; anything longer is not a record.

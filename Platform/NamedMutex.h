@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// A name that one process of the user holds at a time: an exclusive flock on
-// a lock file of that name in the user's lock folder (fnRuntimeFolder). The kernel releases
+// A name that one process of the user and installation holds at a time: an
+// exclusive flock on a lock file of that name and the installation's program
+// folder in the user's lock folder (fnRuntimeFolder). The kernel releases
 // it when the holder ends, however it ends, so a crashed program never
 // leaves it taken.
 class TNamedMutex
@@ -38,5 +39,6 @@ public:
 
 private:
     const QString FName;
+    const QString FFileName;  // in the lock folder
     int FHandle = -1;
 };

@@ -13,17 +13,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
 
-// Shared by every program of the installation (the agent and its patcher
-// meet at the same lock files).
-const QStringList cFolderParts = {QStringLiteral("QXAgent"), QStringLiteral("runtime")};
+// Below the home; shared by every program of the user (the agent and its
+// patcher meet at the same lock files).
+const QStringList cFolderParts = {QStringLiteral(".local"), QStringLiteral("share"), QStringLiteral("QXAgent"),
+                                  QStringLiteral("runtime")};
+// Hexadecimal digits of the program folder's digest in a name: enough to
+// tell installations apart, short enough for a link's path.
+constexpr qsizetype cInstallationDigits = 16;
 
 struct TSettledFolder
 {
@@ -33,9 +37,11 @@ struct TSettledFolder
 };
 
 std::mutex gSettleMutex;
-// By data folder; a program names only one. Descriptors stay open: a lock
-// being taken on one must never see it closed.
+// By home; a program has only one. Descriptors stay open: a lock being taken
+// on one must never see it closed.
 std::map<QString, TSettledFolder> gSettled;
+QString gHome;          // named by tests; empty: the account's own
+QString gInstallation;  // named by the patcher; empty: the running program's folder
 
 std::mutex gNoteMutex;
 TRuntimeFolderLog gNoteLog;
@@ -45,6 +51,17 @@ QString gPendingNote;      // made while nobody listened
 QString fnErrnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The account's home in the user database; empty when it has none.
+QString fnAccountHome()
+{
+    std::vector<char> buffer(16384);
+    passwd user{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size(), &found) != 0 || !found || !user.pw_dir)
+        return {};
+    return QFile::decodeName(user.pw_dir);
 }
 
 // The group is the user's private one (named as the user, the user's primary
@@ -88,11 +105,11 @@ QString fnOthersCanChange(const struct stat& info)
     return {};
 }
 
-// The parts from "/" to the folder: the data folder's existing part with its
+// The parts from "/" to the folder: the home's existing part with its
 // links resolved, then what is still missing, then our own parts.
-QStringList fnFolderParts(const QString& dataFolder)
+QStringList fnFolderParts(const QString& home)
 {
-    QString existing = QDir::cleanPath(dataFolder);
+    QString existing = QDir::cleanPath(home);
     QStringList missing;
     while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
         missing.prepend(QFileInfo(existing).fileName());
@@ -110,11 +127,11 @@ TSettledFolder fnFailed(const QString& path, const QString& reason)
 // Walks from "/" one folder at a time by descriptor, never through a link,
 // creating what is missing (0700), and checks each part as it is held: what
 // was checked is what is used, whatever is renamed meanwhile.
-TSettledFolder fnSettle(const QString& dataFolder)
+TSettledFolder fnSettle(const QString& home)
 {
-    if (dataFolder.isEmpty() || !QDir::isAbsolutePath(dataFolder))
-        return fnFailed(dataFolder, QStringLiteral("no data folder"));
-    const QStringList parts = fnFolderParts(dataFolder);
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        return fnFailed(home, QStringLiteral("no home folder in the user database"));
+    const QStringList parts = fnFolderParts(home);
     QString path = QStringLiteral("/");
     int handle = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
@@ -186,15 +203,15 @@ void prNote(const QString& error)
 
 const TSettledFolder& fnSettled()
 {
-    // Qt's data folder is read from the environment, which a program never
-    // changes: the same folder at every call.
-    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const TSettledFolder* settled = nullptr;
     {
         const std::lock_guard lock(gSettleMutex);
-        auto found = gSettled.find(dataFolder);
+        // The user database is asked once: a lock or link is made often.
+        static const QString accountHome = fnAccountHome();
+        const QString home = gHome.isEmpty() ? accountHome : gHome;
+        auto found = gSettled.find(home);
         if (found == gSettled.end())
-            found = gSettled.emplace(dataFolder, fnSettle(dataFolder)).first;
+            found = gSettled.emplace(home, fnSettle(home)).first;
         settled = &found->second;
     }
     if (!settled->FError.isEmpty())
@@ -248,4 +265,33 @@ void prSetRuntimeFolderLog(TRuntimeFolderLog log)
     }
     if (!pending.isEmpty())
         log(pending);
+}
+
+QString fnInstallationName(const QString& name)
+{
+    QString folder;
+    {
+        const std::lock_guard lock(gSettleMutex);
+        folder = gInstallation;
+    }
+    if (folder.isEmpty())
+        folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    // One installation reached through a link or written with a trailing
+    // "/" is still one.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString path = real.isEmpty() ? QDir::cleanPath(folder) : real;
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
+    return name + QLatin1Char('.') + QString::fromLatin1(digest.left(cInstallationDigits));
+}
+
+void prSetRuntimeInstallation(const QString& programFolder)
+{
+    const std::lock_guard lock(gSettleMutex);
+    gInstallation = programFolder;
+}
+
+void prSetRuntimeHome(const QString& home)
+{
+    const std::lock_guard lock(gSettleMutex);
+    gHome = home;
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "tests/support/TestRuntimeHome.h"
+
 #include "Agent/Widgets/uScreenStyle.h"
 
 // Helpers of the screens measure text with real fonts, which needs a widget
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     fnApplyScreenStyle();
+    const TTestRuntimeHome runtimeHome;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -21,213 +21,12 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/Patcher/PatcherFolder.h"
+
 namespace {
-
-const QString cCodecKey = QStringLiteral("patcher-test-codec-key");
-const QString cMacText = QStringLiteral("AA:BB:CC:DD:EE:FF");
-const QString cMacKey = QStringLiteral("AABBCCDDEEFF");
-const QString cBizRegNo = QStringLiteral("12345678900000");
-const QString cAccessNo = QStringLiteral("sealed-access-no");
-const QString cVersion = QStringLiteral("1.2.3");
-
-QByteArray fnRead(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A program built for the tests, placed without copying where the file
-// system allows: the patcher only ever renames over it.
-bool fnPlaceProgram(const QString& from, const QString& to)
-{
-    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
-}
-
-bool fnWrite(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// One program folder with an installed set and an update set ready beside
-// it: the agent, a data file that is replaced, a file that is new, and the
-// version file.
-class TPatcherFolder
-{
-public:
-    TPatcherFolder()
-        : FApp(FDir.fnPath())
-        , FRuntime(FApp + QStringLiteral("run"))
-        , FConfig(FApp + QStringLiteral("config"))
-    {
-        QDir().mkpath(FRuntime);
-        QFile::setPermissions(FRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        prSetRegistryFileName(FConfig + QStringLiteral("/QXAgent/registry.ini"));
-        prWriteRegValue(QStringLiteral("MacAddr"), cMacText);
-        prSetRegistryFileName(QString());
-        prSetCodecPassword(cCodecKey);
-        fnWrite(FApp + QLatin1String(cCodecKeyFileName), cCodecKey.toUtf8());
-        FOldAgent = fnRead(QStringLiteral(QX_STUB_AGENT));
-        FNewAgent = FOldAgent + QByteArrayLiteral("\nnew agent");
-        fnPlaceProgram(QStringLiteral(QX_STUB_AGENT), FApp + QStringLiteral("QXAgent"));
-        fnWrite(FApp + QStringLiteral("lib/data.txt"), "old data");
-        fnWrite(FApp + QStringLiteral("version.ini"),
-                "[UPDATE]\r\nproduct_ver=1.0.0\r\nid=old\r\n[QXAgent.exe]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n"
-                "[data.txt]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n");
-        prInstallPatcher(QStringLiteral("QXPatcher"));
-    }
-
-    // The patcher the tests steer, or another build of it, under the name.
-    void prInstallPatcher(const QString& name, const QString& program = QStringLiteral(QX_PATCHER_PROGRAM))
-    {
-        const QString path = FUpdate + name;
-        QDir().mkpath(FUpdate);
-        QFile::remove(path);
-        fnPlaceProgram(program, path);
-        FPatcher = path;
-    }
-
-    // The update set: the list lines as given (the standard set without).
-    void prWriteSet(QStringList lines = {})
-    {
-        const QString set = FUpdate + cVersion + QLatin1Char('/');
-        fnWrite(set + QStringLiteral("QXAgent"), FNewAgent);
-        QFile::setPermissions(set + QStringLiteral("QXAgent"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        fnWrite(set + QStringLiteral("lib/data.txt"), "new data");
-        fnWrite(set + QStringLiteral("docs/new.txt"), "new file");
-        fnWrite(FUpdate + QStringLiteral("version.ini"),
-                "[UPDATE]\r\nproduct_ver=1.2.3\r\n[QXAgent.exe]\r\nfile_ver=1.2.3.0\r\nfile_date=20260101090000\r\n"
-                "[data.txt]\r\nfile_ver=1.2.3.0\r\nfile_date=20260101090000\r\n[new.txt]\r\nfile_ver=1.2.3.0\r\n"
-                "file_date=20260101090000\r\n");
-        if (lines.isEmpty())
-            lines = {QStringLiteral("_updatefiles/1.2.3/QXAgent=QXAgent"),
-                     QStringLiteral("_updatefiles/1.2.3/lib/data.txt=lib/data.txt"),
-                     QStringLiteral("_updatefiles/1.2.3/docs/new.txt=docs/new.txt")};
-        fnWrite(FUpdate + cUpdateFileListName, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    }
-
-    // Starts the patcher as the agent does and waits until it has ended.
-    qint64 fnStart(const QString& window, bool threeArguments = true)
-    {
-        TScopedEnv runtime("XDG_RUNTIME_DIR", FRuntime.toUtf8());
-        TScopedEnv config("XDG_CONFIG_HOME", FConfig.toUtf8());
-        const QString sealed = threeArguments
-                                   ? fnEncryptCredentials({cBizRegNo, cAccessNo}, cMacKey)
-                                   : fnEncryptStringDefault(QStringList{QStringLiteral("x"), cBizRegNo, cAccessNo}
-                                                                .join(cCredentialSeparator));
-        QStringList arguments{window};
-        if (threeArguments)
-            arguments.append(QStringLiteral("QXAgent"));
-        const TStartResult started = fnStartWithCredentials(FPatcher, arguments, 1, sealed);
-        return started.FPid;
-    }
-
-    bool fnRun(const QString& window = QStringLiteral("0"), bool threeArguments = true)
-    {
-        const qint64 pid = fnStart(window, threeArguments);
-        return pid > 0 && fnWaitProcessEnd(pid, 120000);
-    }
-
-    // What each start of the agent recorded: its arguments and the
-    // credentials it read.
-    QStringList fnAgentRuns() const
-    {
-        QStringList runs;
-        for (const QByteArray& line : fnRead(FApp + QStringLiteral("stub-runs.txt")).split('\n'))
-            if (!line.isEmpty())
-                runs.append(QString::fromUtf8(line));
-        return runs;
-    }
-
-    // True when the agent was started again with "0", "RERUN" and the
-    // credentials under the codec password.
-    bool fnAgentRestartedSignedIn() const
-    {
-        const QStringList runs = fnAgentRuns();
-        if (runs.size() != 1)
-            return false;
-        const QStringList parts = runs.first().split(QLatin1Char('\t'));
-        const QStringList arguments = parts.value(0).split(QLatin1Char('|'));
-        const QStringList fields = fnDecryptStringDefault(parts.value(1)).split(cCredentialSeparator);
-        return arguments.value(0) == QLatin1String("0") && arguments.value(1) == cRerunWord &&
-               fields == QStringList{cBizRegNo, cAccessNo};
-    }
-
-    QString fnIni(const QString& section, const QString& key) const
-    {
-        return TIniFile::fnLoad(FApp + QStringLiteral("version.ini"))
-            .value_or(TIniFile())
-            .fnReadString(section, key, QStringLiteral("<none>"));
-    }
-
-    bool fnAllNew() const
-    {
-        return fnRead(FApp + QStringLiteral("QXAgent")) == FNewAgent &&
-               fnRead(FApp + QStringLiteral("lib/data.txt")) == "new data" &&
-               fnRead(FApp + QStringLiteral("docs/new.txt")) == "new file" &&
-               fnIni(QStringLiteral("UPDATE"), QStringLiteral("product_ver")) == cVersion &&
-               fnIni(QStringLiteral("QXAgent.exe"), QStringLiteral("file_ver")) == QLatin1String("1.2.3.0");
-    }
-
-    bool fnAllOld() const
-    {
-        return fnRead(FApp + QStringLiteral("QXAgent")) == FOldAgent &&
-               fnRead(FApp + QStringLiteral("lib/data.txt")) == "old data" &&
-               !QFileInfo::exists(FApp + QStringLiteral("docs/new.txt")) &&
-               fnIni(QStringLiteral("UPDATE"), QStringLiteral("product_ver")) == QLatin1String("1.0.0") &&
-               fnIni(QStringLiteral("QXAgent.exe"), QStringLiteral("file_ver")) == QLatin1String("1.0.0.0");
-    }
-
-    // The update folder holds nothing but the patcher.
-    bool fnUpdateFolderEmptied() const
-    {
-        return QDir(FUpdate).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) ==
-               QStringList{QFileInfo(FPatcher).fileName()};
-    }
-
-    QString fnLog() const { return fnReadFolderText(FApp + QStringLiteral("logs")); }
-
-    // Runs the worker alone with the update set and ends it, as a power cut
-    // ends both patcher processes, at the step (a number or a phase name);
-    // true when it was ended there.
-    bool fnCutPowerInWorker(const QByteArray& step)
-    {
-        TScopedEnv fault("QX_PATCHER_FAULT_STEP", step);
-        QProcess worker;
-        worker.start(FPatcher, {QStringLiteral("--apply-update-set"), FApp});
-        worker.closeWriteChannel();
-        return worker.waitForFinished(120000) && worker.exitStatus() == QProcess::CrashExit;
-    }
-
-    bool fnJournalLeft() const { return QFileInfo::exists(FApp + cPatchJournalName); }
-
-    // The agent empties the update folder before it downloads the next set.
-    void prEmptyUpdateFolder()
-    {
-        for (const QFileInfo& entry : QDir(FUpdate).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (entry.absoluteFilePath() != QFileInfo(FPatcher).absoluteFilePath()) {
-                if (entry.isDir())
-                    QDir(entry.absoluteFilePath()).removeRecursively();
-                else
-                    QFile::remove(entry.absoluteFilePath());
-            }
-    }
-
-    TTestDir FDir;
-    const QString FApp;
-    const QString FUpdate = FApp + cUpdateFolderName + QLatin1Char('/');
-    const QString FRuntime;
-    const QString FConfig;
-    // The lock folder of the patcher, its agent and this test lies here.
-    const QString FData = FApp + QStringLiteral("data");
-    TScopedEnv FDataHome{"XDG_DATA_HOME", QFile::encodeName(FData)};
-    QString FPatcher;
-    QByteArray FOldAgent;
-    QByteArray FNewAgent;
-};
 
 // What the agent's start-up recovery logged, as the agent's log would hold it.
 QStringList gStartLog;
@@ -382,7 +181,10 @@ TEST(PatcherTest, WithoutALockFolderNothingIsAppliedTheLogSaysWhyAndTheAgentIsSt
     folder.prWriteSet();
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    const QString otherUsersFolders[] = {folder.FData + QStringLiteral("/QXAgent/runtime"), folder.FRuntime,
+    // The patcher's lock folder lies in a home of this test's.
+    const QString home = folder.FApp + QStringLiteral("home");
+    TScopedEnv testHome(cTestRuntimeHomeVariable, QFile::encodeName(home));
+    const QString otherUsersFolders[] = {home + QStringLiteral("/.local/share/QXAgent/runtime"), folder.FRuntime,
                                          folder.FApp + QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(user->pw_name)};
     for (const QString& other : otherUsersFolders) {
         ASSERT_TRUE(QDir().mkpath(other));
@@ -785,6 +587,8 @@ class PatcherShippedProgramTest : public testing::TestWithParam<TTestVariable>
 TEST_P(PatcherShippedProgramTest, ShippedPatcherIgnoresTheTestVariable)
 {
     TPatcherFolder folder;
+    // The shipped patcher keeps its locks in the account's lock folder.
+    const TShippedInstallation installation(folder.FApp, {folder.FApp, folder.FConfig});
     folder.prInstallPatcher(QStringLiteral("QXPatcher"), QStringLiteral(QX_SHIPPED_PATCHER_PROGRAM));
     folder.prWriteSet();
     TScopedEnv variable(GetParam().FVariable, GetParam().FValue);
@@ -809,7 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
     Variables, PatcherShippedProgramTest,
     testing::Values(TTestVariable{"FaultStepByNumber", "QX_PATCHER_FAULT_STEP", "1"},
                     TTestVariable{"FaultStepByPhase", "QX_PATCHER_FAULT_STEP", "commit"},
-                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"}),
+                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"},
+                    TTestVariable{"LockFolderHome", cTestRuntimeHomeVariable, "/proc/no-lock-folder-home"}),
     [](const testing::TestParamInfo<TTestVariable>& info) { return std::string(info.param.FName); });
 
 struct TJournalLeftover

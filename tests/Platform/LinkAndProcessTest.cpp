@@ -18,6 +18,7 @@
 #include "Platform/Process.h"
 #include "tests/support/ForeignSender.h"
 #include "tests/support/LinkThread.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
+    TScopedRuntimeHome FHome{FDir.fnFile(QStringLiteral("home"))};
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include "Platform/NamedMutex.h"
+#include "Platform/RuntimeFolder.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,12 +19,13 @@ protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
-    // Where the programs of the user keep their lock files.
+    TScopedRuntimeHome FHome{FDir.fnFile(QStringLiteral("home"))};
+    // Where the programs of the user keep the lock file of the name.
     QString fnLockFile(const QString& name) const
     {
-        const QString folder = FDir.fnFile(QStringLiteral("data/QXAgent/runtime"));
+        const QString folder = FDir.fnFile(QStringLiteral("home/.local/share/QXAgent/runtime"));
         QDir().mkpath(folder);
-        return folder + QLatin1Char('/') + name;
+        return folder + QLatin1Char('/') + fnInstallationName(name) + QStringLiteral(".lock");
     }
 };
 
@@ -33,7 +36,7 @@ TEST_F(NamedMutex, OneHolderAtATimeAndTheNameIsFreeAgainAfterRelease)
     TNamedMutex first(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     TNamedMutex second(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     ASSERT_EQ(first.fnCreate(), TNamedMutex::nmCreated);
-    EXPECT_TRUE(QFile::exists(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
+    EXPECT_TRUE(QFile::exists(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE"))));
     EXPECT_EQ(second.fnCreate(), TNamedMutex::nmAlreadyExists);
     EXPECT_FALSE(second.fnHeld());
 
@@ -63,7 +66,7 @@ TEST_F(NamedMutex, OtherNamesDoNotMeet)
 TEST_F(NamedMutex, AnUnopenableLockFileFailsWithAReason)
 {
     // A folder where the lock file would be.
-    ASSERT_TRUE(QDir().mkdir(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock"))));
+    ASSERT_TRUE(QDir().mkdir(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE"))));
     TNamedMutex mutex(QStringLiteral("QXAGENT_RENEWAL_EXE"));
     QString error;
     EXPECT_EQ(mutex.fnCreate(&error), TNamedMutex::nmFailed);
@@ -106,7 +109,7 @@ TEST_F(NamedMutex, OthersSeeTheHolderWithoutTakingTheName)
 
 TEST_F(NamedMutex, AnUnreadableRecordIsNoHolder)
 {
-    QFile lock(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE.lock")));
+    QFile lock(fnLockFile(QStringLiteral("QXAGENT_RENEWAL_EXE")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write("not a pid");
     lock.close();

@@ -19,6 +19,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/RuntimeFolder.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 // The user's runtime folder may be unusable: another user made it (or the
@@ -129,8 +130,10 @@ protected:
     const QSet<QString> FRootBefore = fnRootEntries();
     TScopedEnv FTemp{"TMPDIR", QFile::encodeName(FDir.fnFile(QStringLiteral("tmp")))};
     TScopedEnv FData{"XDG_DATA_HOME", QFile::encodeName(FDir.fnFile(QStringLiteral("data")))};
+    // The account's home, as the user database would name it.
+    TScopedRuntimeHome FHome{FDir.fnFile(QStringLiteral("home"))};
     std::unique_ptr<TScopedEnv> FRuntime;
-    const QString FFallback = FDir.fnFile(QStringLiteral("data/QXAgent/runtime"));
+    const QString FFallback = FDir.fnFile(QStringLiteral("home/.local/share/QXAgent/runtime"));
     const QString FIniFile = FDir.fnFile(QStringLiteral("version.ini"));
     QStringList FNotes;
 };
@@ -419,7 +422,7 @@ void PrintTo(const TUnsafeFolder& row, std::ostream* out)
 class UnsafeLockFolderTest : public RuntimeFolderTest, public testing::WithParamInterface<TUnsafeFolder>
 {
 protected:
-    const QString FParent = FDir.fnFile(QStringLiteral("data/QXAgent"));
+    const QString FParent = FDir.fnFile(QStringLiteral("home/.local/share/QXAgent"));
     const QString FDocuments = FDir.fnFile(QStringLiteral("documents"));
 
     // The folder's path as the row says; the part that is refused.

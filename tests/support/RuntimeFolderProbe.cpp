@@ -22,6 +22,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/RuntimeFolder.h"
+#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void prWaitForWord()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    prUseTestRuntimeHome();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3)
         return 2;

@@ -155,11 +155,17 @@ QString TTestDir::fnFile(const QString& name) const
 }
 
 TScopedEnv::TScopedEnv(const char* name, const QByteArray& value)
+    : TScopedEnv(name, euUnset)
+{
+    qputenv(name, value);
+}
+
+TScopedEnv::TScopedEnv(const char* name, TEnvUnset)
     : FName(name)
     , FWasSet(qEnvironmentVariableIsSet(name))
     , FOldValue(qgetenv(name))
 {
-    qputenv(name, value);
+    qunsetenv(name);
 }
 
 TScopedEnv::~TScopedEnv()

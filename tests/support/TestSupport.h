@@ -16,11 +16,14 @@
 bool fnWaitUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
-// Sets an environment variable while it lives; restores the old state after.
+// Sets (or unsets) an environment variable while it lives; restores the old
+// state after.
+enum TEnvUnset { euUnset };
 class TScopedEnv
 {
 public:
     TScopedEnv(const char* name, const QByteArray& value);
+    TScopedEnv(const char* name, TEnvUnset);
     ~TScopedEnv();
     TScopedEnv(const TScopedEnv&) = delete;
     TScopedEnv& operator=(const TScopedEnv&) = delete;

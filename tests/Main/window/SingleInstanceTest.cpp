@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "Agent/Common/uConnectionFile.h"
 #include "Agent/Common/uSystem.h"
 #include "Platform/CopyData.h"
+#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -31,6 +33,8 @@ protected:
     TTestDir FHome;
     QTemporaryDir FProgramDir{QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() +
                               QStringLiteral("/single-instance-XXXXXX")};
+    // The shipped agent keeps its lock and links in the account's lock folder.
+    TShippedInstallation FInstallation{FProgramDir.path(), {FProgramDir.path(), FHome.fnPath()}};
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", fnRuntimeDir().toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FHome.fnFile(QStringLiteral("data")).toLocal8Bit()};
     std::vector<std::unique_ptr<QProcess>> FProcesses;
@@ -77,9 +81,16 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(QX_AGENT_PROGRAM), target));
     }
 
-    QProcess& fnStart(const QString& name, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
+    // Started as this user, or as another one (only root may).
+    QProcess& fnStart(const QString& name, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel,
+                      uid_t asUser = ::geteuid())
     {
         auto process = std::make_unique<QProcess>();
+        if (asUser != ::geteuid())
+            process->setChildProcessModifier([asUser] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(asUser) != 0 || ::setuid(asUser) != 0)
+                    ::_exit(127);
+            });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fnRuntimeDir());
         environment.insert(QStringLiteral("HOME"), FHome.fnFile(QStringLiteral("home")));
@@ -141,28 +152,31 @@ TEST_F(SingleInstance, ASecondStartHandsOverAnotherNameEndsAndACancelledLoginRel
 
 // Without a lock folder the agent cannot tell whether it runs alone: it does
 // not start, says why on its error output and in its log, and ends with a
-// failure, unlike a second start.
+// failure, unlike a second start. The folder lies in the account's home,
+// whatever the environment names: an account whose home is missing and not
+// to be made by it has none.
 TEST_F(SingleInstance, WithoutALockFolderTheStartEndsWithItsReason)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "another user's folder can only be made as root";
+        GTEST_SKIP() << "starting the agent as another user needs root";
     constexpr uid_t cOtherUser = 65534;
-    const passwd* user = ::getpwuid(::geteuid());
-    ASSERT_NE(user, nullptr);
-    const QString lockFolder = FHome.fnFile(QStringLiteral("data/QXAgent/runtime"));
-    const QString otherUsersFolders[] = {lockFolder, fnRuntimeDir(),
-                                         FHome.fnFile(QStringLiteral("tmp/runtime-")) + QString::fromLocal8Bit(user->pw_name)};
-    for (const QString& other : otherUsersFolders) {
-        ASSERT_TRUE(QDir().mkpath(other));
-        ASSERT_EQ(::chown(QFile::encodeName(other).constData(), cOtherUser, cOtherUser), 0);
+    const passwd* other = ::getpwuid(cOtherUser);
+    ASSERT_NE(other, nullptr);
+    const QString otherHome = QFile::decodeName(other->pw_dir);
+    // Its program folder is its own; everything the environment names is
+    // usable, the data folder included.
+    ASSERT_EQ(::chown(QFile::encodeName(FProgramDir.path()).constData(), cOtherUser, cOtherUser), 0);
+    for (const QString& folder : {FHome.fnPath(), FHome.fnFile(QStringLiteral("data")), fnRuntimeDir()}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), cOtherUser, cOtherUser), 0);
     }
-    TScopedEnv temp("TMPDIR", QFile::encodeName(FHome.fnFile(QStringLiteral("tmp"))));
 
-    QProcess& agent = fnStart(QStringLiteral("QXAgent"), QProcess::SeparateChannels);
+    QProcess& agent = fnStart(QStringLiteral("QXAgent"), QProcess::SeparateChannels, cOtherUser);
     ASSERT_TRUE(fnEnded(agent));
     EXPECT_NE(agent.exitCode(), 0);
-    const QString reason = lockFolder + QStringLiteral(": owned by user 65534");
+    const QString start = QStringLiteral("잠금 파일을 만들 수 없어 프로그램을 시작하지 않습니다: ");
     const QString errors = QString::fromUtf8(agent.readAllStandardError());
-    EXPECT_TRUE(errors.contains(reason)) << errors.toStdString();
-    EXPECT_TRUE(fnWaitUntil([&] { return fnLog().contains(reason); }, cStartDeadline)) << fnLog().toStdString();
+    EXPECT_TRUE(errors.contains(start) && errors.contains(otherHome)) << errors.toStdString();
+    EXPECT_TRUE(fnWaitUntil([&] { return fnLog().contains(start) && fnLog().contains(otherHome); }, cStartDeadline))
+        << fnLog().toStdString();
 }

@@ -11,6 +11,7 @@
 
 #include "Patcher/uPatcher.h"
 #include "Platform/FaultPoint.h"
+#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void prInstallFaultStep()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    prUseTestRuntimeHome();
     QCoreApplication::setApplicationName(QStringLiteral("QXPatcher"));
     const QStringList arguments = QCoreApplication::arguments();
     bool ok = false;

@@ -16,6 +16,7 @@
 #include "Agent/Order/uOrder.h"
 #include "Agent/Print/ui/uGenericPrint.h"
 #include "tests/Print/PrintTestSupport.h"
+#include "tests/support/TestRuntimeHome.h"
 
 // Drawing text needs a widget application; the offscreen platform needs no
 // display.
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const TTestRuntimeHome runtimeHome;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
