@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +14,7 @@ namespace {
 // stealing), Korean texts, raw 16-character keys and the UTF-16 hashing.
 QJsonObject fnVectors()
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/cipher_vectors.json")));
+    QFile file(QStringLiteral(QX_SOURCE_DIR "/tests/Platform/data/cipher_vectors.json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return QJsonDocument::fromJson(file.readAll()).object();
 }
