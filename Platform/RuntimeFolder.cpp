@@ -42,6 +42,10 @@ std::mutex gSettleMutex;
 std::map<QString, TSettledFolder> gSettled;
 QString gHome;          // named by tests; empty: the account's own
 QString gInstallation;  // named by the patcher; empty: the running program's folder
+// What fnInstallationName adds for that folder, taken at its first use:
+// every lock and link names it, and the folder's real path and digest are
+// the same each time.
+QString gInstallationPart;
 
 std::mutex gNoteMutex;
 TRuntimeFolderLog gNoteLog;
@@ -269,25 +273,26 @@ void prSetRuntimeFolderLog(TRuntimeFolderLog log)
 
 QString fnInstallationName(const QString& name)
 {
-    QString folder;
-    {
-        const std::lock_guard lock(gSettleMutex);
-        folder = gInstallation;
+    const std::lock_guard lock(gSettleMutex);
+    if (gInstallationPart.isEmpty()) {
+        QString folder = gInstallation;
+        if (folder.isEmpty())
+            folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+        // One installation reached through a link or written with a trailing
+        // "/" is still one.
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        const QString path = real.isEmpty() ? QDir::cleanPath(folder) : real;
+        const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
+        gInstallationPart = QLatin1Char('.') + QString::fromLatin1(digest.left(cInstallationDigits));
     }
-    if (folder.isEmpty())
-        folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-    // One installation reached through a link or written with a trailing
-    // "/" is still one.
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    const QString path = real.isEmpty() ? QDir::cleanPath(folder) : real;
-    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
-    return name + QLatin1Char('.') + QString::fromLatin1(digest.left(cInstallationDigits));
+    return name + gInstallationPart;
 }
 
 void prSetRuntimeInstallation(const QString& programFolder)
 {
     const std::lock_guard lock(gSettleMutex);
     gInstallation = programFolder;
+    gInstallationPart.clear();
 }
 
 void prSetRuntimeHome(const QString& home)

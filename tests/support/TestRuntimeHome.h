@@ -87,14 +87,12 @@ class TShippedInstallation
 {
 public:
     TShippedInstallation(const QString& programFolder, QStringList iniFolders)
-        : FProgramFolder(programFolder)
+        : FInstallation(programFolder)
         , FIniFolders(std::move(iniFolders))
     {
-        prSetRuntimeInstallation(FProgramFolder);
     }
     ~TShippedInstallation()
     {
-        prSetRuntimeInstallation(FProgramFolder);
         const QString folder = fnRuntimeFolder();
         const QString installation = fnInstallationName(QString());
         if (!folder.isEmpty()) {
@@ -110,13 +108,12 @@ public:
                         QFile::remove(fnIniWriteLockPath(written));
                 }
         }
-        prSetRuntimeInstallation(QString());
     }
     TShippedInstallation(const TShippedInstallation&) = delete;
     TShippedInstallation& operator=(const TShippedInstallation&) = delete;
 
 private:
     TScopedRuntimeHome FHome{QString()};
-    const QString FProgramFolder;
+    const TScopedInstallation FInstallation;
     const QStringList FIniFolders;
 };
