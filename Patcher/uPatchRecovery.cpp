@@ -4,6 +4,7 @@
 #include "Agent/Common/uPatcherLink.h"
 #include "Patcher/uPatchJournal.h"
 #include "Platform/NamedMutex.h"
+#include "Platform/RuntimeFolder.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ QString fnPatcherMutexName(const QStringList& arguments)
 
 QString fnPatcherMutexNameFor(const QString& exeName)
 {
-    return cMutexName + QLatin1Char('_') + QString(exeName).toUpper().replace(QLatin1Char('.'), QLatin1Char('_'));
+    // The patcher guards one program folder's files: patchers of two
+    // installations never wait for each other.
+    return fnInstallationName(cMutexName + QLatin1Char('_') +
+                              QString(exeName).toUpper().replace(QLatin1Char('.'), QLatin1Char('_')));
 }
 
 bool fnRecoverUpdateBeforeStart(const QString& appDir, const QString& exeName,

@@ -1,9 +1,11 @@
 #include "Platform/CopyData.h"
 
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -16,6 +18,9 @@ constexpr qsizetype cHeaderSize = 8;
 constexpr qsizetype cAnswerSize = 8;
 // Messages are short texts; anything larger is a stray writer, not a partner.
 constexpr quint32 cMaxDataSize = 1024 * 1024;
+// The longest path a link may have: Qt's local server keeps room in the
+// socket's address for two terminating zeros.
+constexpr qsizetype cLinkPathLimit = qsizetype(sizeof(sockaddr_un::sun_path)) - 2;
 
 // The socket's buffered frame, when complete: code and data, and the bytes
 // it used. Zero used bytes means more must arrive first.
@@ -59,7 +64,19 @@ bool fnPeerIsSameUser(const QLocalSocket& socket)
 
 QString fnCopyDataLinkPath(const QString& linkName)
 {
-    return fnRuntimeFolderFile(fnInstallationName(linkName) + QStringLiteral(".link"));
+    return fnRuntimeFolderFile(linkName + QStringLiteral(".link"));
+}
+
+QString fnCopyDataLinkTooLong(const QString& linkName)
+{
+    const QString path = fnCopyDataLinkPath(linkName);
+    const qsizetype size = QFile::encodeName(path).size();
+    if (path.isEmpty() || size <= cLinkPathLimit)
+        return {};
+    return QStringLiteral("the link %1 is %2 bytes long, over the %3 bytes a local link's path may have")
+        .arg(path)
+        .arg(size)
+        .arg(cLinkPathLimit);
 }
 
 qint64 fnCopyDataLinkOwner(const QString& linkName)

@@ -11,17 +11,22 @@ class QLocalSocket;
 
 // A link between programs of the same user for short (code, bytes) messages
 // that the receiver answers with a number, as one program asks a window of
-// another to act and waits for its answer. A link is known by its name
-// within the installation (fnInstallationName); the socket lies in the
-// user's lock folder (fnRuntimeFolder), which admits only that user, and the
-// receiver takes messages only from a peer that the kernel reports as
-// running under the same user, wherever the socket lies.
+// another to act and waits for its answer. A link is known by its name, one
+// for the whole account; the socket lies in the user's lock folder
+// (fnRuntimeFolder), which admits only that user, and the receiver takes
+// messages only from a peer that the kernel reports as running under the
+// same user, wherever the socket lies.
 //
 // Frame, little-endian: code (uint32), length (uint32), bytes; answer: int64.
 
 // Where the link of that name lives (in fnRuntimeFolder); empty when the
 // user has no such folder.
 QString fnCopyDataLinkPath(const QString& linkName);
+
+// Why no program can serve or reach the link: its path is longer than a
+// local link's may be (the lock folder lies in a long home); empty when it
+// fits or there is no folder.
+QString fnCopyDataLinkTooLong(const QString& linkName);
 
 // The process id of the program that serves the link, as the kernel
 // reports it for a connection; 0 when nobody serves it or the server runs

@@ -16,7 +16,7 @@
 
 TNamedMutex::TNamedMutex(QString name)
     : FName(std::move(name))
-    , FFileName(fnInstallationName(FName) + QStringLiteral(".lock"))
+    , FFileName(FName + QStringLiteral(".lock"))
 {
 }
 

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// A name that one process of the user and installation holds at a time: an
-// exclusive flock on a lock file of that name and the installation's program
-// folder in the user's lock folder (fnRuntimeFolder). The kernel releases
+// A name that one process of the user holds at a time: an exclusive flock on
+// a lock file of that name in the user's lock folder (fnRuntimeFolder). A
+// lock of one installation's only names its program folder itself
+// (fnInstallationName). The kernel releases
 // it when the holder ends, however it ends, so a crashed program never
 // leaves it taken.
 class TNamedMutex

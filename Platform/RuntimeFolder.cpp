@@ -21,12 +21,16 @@
 
 namespace {
 
-// Below the home; shared by every program of the user (the agent and its
-// patcher meet at the same lock files).
-const QStringList cFolderParts = {QStringLiteral(".local"), QStringLiteral("share"), QStringLiteral("QXAgent"),
-                                  QStringLiteral("runtime")};
+// The account's data folder below its home: links the account made on the
+// way to it are its own and followed once.
+const QString cDataFolder = QStringLiteral(".local/share");
+// The program's own parts, below the home's data folder or the session
+// folder; never links.
+const QStringList cOwnParts = {QStringLiteral("QXAgent"), QStringLiteral("runtime")};
+// Where the account's session folders lie, one per user id.
+const QString cSessionFolders = QStringLiteral("/run/user/");
 // Hexadecimal digits of the program folder's digest in a name: enough to
-// tell installations apart, short enough for a link's path.
+// tell installations apart, short enough for a lock's name.
 constexpr qsizetype cInstallationDigits = 16;
 
 struct TSettledFolder
@@ -34,23 +38,36 @@ struct TSettledFolder
     QString FPath;     // empty when none can be used
     int FHandle = -1;  // the folder itself, kept open for the process's life
     QString FError;
+    // The place could not hold the folder only because a folder could not
+    // be made or written there (the errno); anything else (a link, a part
+    // others may change) is a refusal no other place may stand in for.
+    int FUnwritable = 0;
+    QString FNote;  // said once when the folder was found
+};
+
+// Where the folder may lie: the home, and the session folder that stands in
+// for it.
+struct TAccountFolders
+{
+    QString FHome;
+    QString FSession;
 };
 
 std::mutex gSettleMutex;
-// By home; a program has only one. Descriptors stay open: a lock being taken
-// on one must never see it closed.
+// By home and session folder; a program has only one. Descriptors stay
+// open: a lock being taken on one must never see it closed.
 std::map<QString, TSettledFolder> gSettled;
-QString gHome;          // named by tests; empty: the account's own
-QString gInstallation;  // named by the patcher; empty: the running program's folder
+TAccountFolders gNamed;  // named by tests; an empty home: the account's own
+QString gInstallation;   // named by the patcher; empty: the running program's folder
 // What fnInstallationName adds for that folder, taken at its first use:
-// every lock and link names it, and the folder's real path and digest are
-// the same each time.
+// every lock named by it names it, and the folder's real path and digest
+// are the same each time.
 QString gInstallationPart;
 
 std::mutex gNoteMutex;
 TRuntimeFolderLog gNoteLog;
-QStringList gNotedErrors;  // said already, once each
-QString gPendingNote;      // made while nobody listened
+QStringList gNotedTexts;  // said already, once each
+QString gPendingNote;     // made while nobody listened
 
 QString fnErrnoText(int error)
 {
@@ -66,6 +83,18 @@ QString fnAccountHome()
     if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size(), &found) != 0 || !found || !user.pw_dir)
         return {};
     return QFile::decodeName(user.pw_dir);
+}
+
+// The folders the user database and the session manager give the account,
+// or, in a build for the tests, those a test named for the programs it
+// starts.
+TAccountFolders fnAccountFolders()
+{
+#ifdef QX_TEST_HOOKS
+    if (const QString home = qEnvironmentVariable(cTestRuntimeHomeVariable); !home.isEmpty())
+        return {home, qEnvironmentVariable(cTestSessionFolderVariable)};
+#endif
+    return {fnAccountHome(), cSessionFolders + QString::number(::geteuid())};
 }
 
 // The group is the user's private one (named as the user, the user's primary
@@ -91,6 +120,11 @@ bool fnIsPrivateGroup(gid_t group)
     return true;
 }
 
+QString fnModeText(mode_t mode)
+{
+    return QStringLiteral("%1").arg(mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
 // Empty when nobody but this user (and root) can change what the folder
 // holds; else why not.
 QString fnOthersCanChange(const struct stat& info)
@@ -101,46 +135,65 @@ QString fnOthersCanChange(const struct stat& info)
         return QStringLiteral("owned by user %1").arg(info.st_uid);
     const bool sticky = (info.st_mode & S_ISVTX) != 0;
     if ((info.st_mode & S_IWOTH) && !sticky)
-        return QStringLiteral("writable by others (mode %1)").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return QStringLiteral("writable by others (mode %1)").arg(fnModeText(info.st_mode));
     if ((info.st_mode & S_IWGRP) && !sticky && !fnIsPrivateGroup(info.st_gid))
-        return QStringLiteral("writable by group %1 (mode %2)")
-            .arg(info.st_gid)
-            .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return QStringLiteral("writable by group %1 (mode %2)").arg(info.st_gid).arg(fnModeText(info.st_mode));
     return {};
 }
 
-// The parts from "/" to the folder: the home's existing part with its
-// links resolved, then what is still missing, then our own parts.
-QStringList fnFolderParts(const QString& home)
+// Empty when the folder is the account's own and open to nobody else, as a
+// session folder must be; else why not.
+QString fnNotOwnerOnly(const struct stat& info)
 {
-    QString existing = QDir::cleanPath(home);
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("owned by user %1").arg(info.st_uid);
+    if ((info.st_mode & 077) != 0)
+        return QStringLiteral("open to others (mode %1)").arg(fnModeText(info.st_mode));
+    return {};
+}
+
+// The way from "/" to the folder: the place's existing folders with their
+// links resolved, then the folders still to be made, then the program's own
+// parts. The part at FOwnerOnly, when there is one, must be the account's
+// own and open to nobody else.
+struct TFolderWay
+{
+    QStringList FParts;
+    qsizetype FOwnerOnly = -1;
+};
+
+TFolderWay fnWayThrough(const QString& resolvedFolder, const QStringList& below)
+{
+    QString existing = QDir::cleanPath(resolvedFolder);
     QStringList missing;
     while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
         missing.prepend(QFileInfo(existing).fileName());
         existing = QFileInfo(existing).absolutePath();
     }
     const QString real = QFileInfo(existing).canonicalFilePath();
-    return real.split(QLatin1Char('/'), Qt::SkipEmptyParts) + missing + cFolderParts;
+    return {real.split(QLatin1Char('/'), Qt::SkipEmptyParts) + missing + below, -1};
 }
 
 TSettledFolder fnFailed(const QString& path, const QString& reason)
 {
-    return {QString(), -1, path + QStringLiteral(": ") + reason};
+    return {QString(), -1, path + QStringLiteral(": ") + reason, 0, QString()};
+}
+
+TSettledFolder fnUnwritable(const QString& path, int error)
+{
+    return {QString(), -1, path + QStringLiteral(": ") + fnErrnoText(error), error, QString()};
 }
 
 // Walks from "/" one folder at a time by descriptor, never through a link,
 // creating what is missing (0700), and checks each part as it is held: what
 // was checked is what is used, whatever is renamed meanwhile.
-TSettledFolder fnSettle(const QString& home)
+TSettledFolder fnWalk(const TFolderWay& way)
 {
-    if (home.isEmpty() || !QDir::isAbsolutePath(home))
-        return fnFailed(home, QStringLiteral("no home folder in the user database"));
-    const QStringList parts = fnFolderParts(home);
     QString path = QStringLiteral("/");
     int handle = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return fnFailed(path, fnErrnoText(errno));
-    for (qsizetype index = 0; index < parts.size(); ++index) {
+    for (qsizetype index = 0; index < way.FParts.size(); ++index) {
         struct stat info {};
         if (::fstat(handle, &info) != 0) {
             const int error = errno;
@@ -151,14 +204,14 @@ TSettledFolder fnSettle(const QString& home)
             ::close(handle);
             return fnFailed(path, reason);
         }
-        const QByteArray name = QFile::encodeName(parts[index]);
-        const QString next = QDir::cleanPath(path + QLatin1Char('/') + parts[index]);
+        const QByteArray name = QFile::encodeName(way.FParts[index]);
+        const QString next = QDir::cleanPath(path + QLatin1Char('/') + way.FParts[index]);
         int child = ::openat(handle, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child < 0 && errno == ENOENT) {
             if (::mkdirat(handle, name.constData(), 0700) != 0 && errno != EEXIST) {
                 const int error = errno;
                 ::close(handle);
-                return fnFailed(next, fnErrnoText(error));
+                return fnUnwritable(next, error);
             }
             child = ::openat(handle, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
@@ -169,6 +222,13 @@ TSettledFolder fnSettle(const QString& home)
                                                                      : fnErrnoText(error));
         handle = child;
         path = next;
+        if (index == way.FOwnerOnly) {
+            const QString reason = ::fstat(handle, &info) == 0 ? fnNotOwnerOnly(info) : fnErrnoText(errno);
+            if (!reason.isEmpty()) {
+                ::close(handle);
+                return fnFailed(path, reason);
+            }
+        }
     }
     // The folder itself is ours alone; one of ours found open to others is
     // closed through its descriptor, so a link never lends it another's rights.
@@ -181,21 +241,73 @@ TSettledFolder fnSettle(const QString& home)
     if ((info.st_mode & 077) != 0 && ::fchmod(handle, info.st_mode & 0700) != 0) {
         const int error = errno;
         ::close(handle);
-        return fnFailed(path, fnErrnoText(error));
+        return error == EROFS ? fnUnwritable(path, error) : fnFailed(path, fnErrnoText(error));
     }
-    return {path, handle, QString()};
+    // A folder made while its file system was writable cannot take a lock
+    // file once it is mounted read-only.
+    if (::faccessat(handle, ".", W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        ::close(handle);
+        return fnUnwritable(path, error);
+    }
+    return {path, handle, QString(), 0, QString()};
 }
 
-void prNote(const QString& error)
+// In the home's data folder.
+TSettledFolder fnSettleInHome(const QString& home)
+{
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        return {QString(), -1, QStringLiteral("the account has no home in the user database"), ENOENT, QString()};
+    if (!QFileInfo(home).isDir())
+        return {QString(), -1, QStringLiteral("the account's home %1 in the user database does not exist").arg(home),
+                ENOENT, QString()};
+    TSettledFolder settled = fnWalk(fnWayThrough(home + QLatin1Char('/') + cDataFolder, cOwnParts));
+    if (settled.FUnwritable != 0)
+        settled.FError = QStringLiteral("the account's home %1 in the user database is %2 (%3)")
+                             .arg(home,
+                                  settled.FUnwritable == EROFS ? QStringLiteral("read-only")
+                                                               : QStringLiteral("not writable"),
+                                  settled.FError);
+    return settled;
+}
+
+// In the account's session folder, which must be its own and closed.
+TSettledFolder fnSettleInSession(const QString& session)
+{
+    if (session.isEmpty())
+        return fnFailed(QStringLiteral("the session folder"), QStringLiteral("none"));
+    if (!QFileInfo(session).isDir())
+        return fnFailed(session, QStringLiteral("does not exist"));
+    TFolderWay way = fnWayThrough(session, cOwnParts);
+    way.FOwnerOnly = way.FParts.size() - cOwnParts.size() - 1;
+    return fnWalk(way);
+}
+
+// The home's folder, or the session folder's where the home cannot hold one.
+TSettledFolder fnSettle(const TAccountFolders& account)
+{
+    TSettledFolder inHome = fnSettleInHome(account.FHome);
+    if (inHome.FHandle >= 0 || inHome.FUnwritable == 0)
+        return inHome;
+    TSettledFolder inSession = fnSettleInSession(account.FSession);
+    if (inSession.FHandle < 0) {
+        inHome.FError += QStringLiteral("; no session folder stands in: ") + inSession.FError +
+                         QStringLiteral(" (the account needs a writable home or a session folder of its own)");
+        return inHome;
+    }
+    inSession.FNote = QStringLiteral("잠금 파일을 홈 폴더에 둘 수 없어 세션 폴더 %1에 둡니다: %2")
+                          .arg(inSession.FPath, inHome.FError);
+    return inSession;
+}
+
+void prNote(const QString& text)
 {
     TRuntimeFolderLog log;
-    QString text;
     {
         const std::lock_guard lock(gNoteMutex);
-        if (gNotedErrors.contains(error))
+        if (gNotedTexts.contains(text))
             return;
-        gNotedErrors.append(error);
-        text = QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없습니다: %1").arg(error);
+        gNotedTexts.append(text);
         if (!gNoteLog) {
             gPendingNote = text;
             return;
@@ -211,15 +323,18 @@ const TSettledFolder& fnSettled()
     {
         const std::lock_guard lock(gSettleMutex);
         // The user database is asked once: a lock or link is made often.
-        static const QString accountHome = fnAccountHome();
-        const QString home = gHome.isEmpty() ? accountHome : gHome;
-        auto found = gSettled.find(home);
+        static const TAccountFolders account = fnAccountFolders();
+        const TAccountFolders& folders = gNamed.FHome.isEmpty() ? account : gNamed;
+        const QString key = folders.FHome + QLatin1Char('\n') + folders.FSession;
+        auto found = gSettled.find(key);
         if (found == gSettled.end())
-            found = gSettled.emplace(home, fnSettle(home)).first;
+            found = gSettled.emplace(key, fnSettle(folders)).first;
         settled = &found->second;
     }
     if (!settled->FError.isEmpty())
-        prNote(settled->FError);
+        prNote(QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없습니다: %1").arg(settled->FError));
+    else if (!settled->FNote.isEmpty())
+        prNote(settled->FNote);
     return *settled;
 }
 
@@ -295,8 +410,8 @@ void prSetRuntimeInstallation(const QString& programFolder)
     gInstallationPart.clear();
 }
 
-void prSetRuntimeHome(const QString& home)
+void prSetRuntimeHome(const QString& home, const QString& sessionFolder)
 {
     const std::lock_guard lock(gSettleMutex);
-    gHome = home;
+    gNamed = {home, sessionFolder};
 }

@@ -14,7 +14,8 @@ bash scripts/setup.sh
 
 BUILD_DIR=${QX_BENCH_BUILD_DIR:-build/bench}
 IDLE_SECONDS=${QX_BENCH_IDLE_SECONDS:-60}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_SANITIZE=OFF -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=ON
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_SANITIZE=OFF -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=ON \
+    -DQX_TEST_HOOKS=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target qx_benchmarks
 
 BROKER_DIR=$(mktemp -d /tmp/qx-broker.XXXXXX)

@@ -12,6 +12,7 @@
 #include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessagePopUp.h"
 #include "Agent/Server/uDMCommon.h"
+#include "Platform/RuntimeFolder.h"
 #include "Platform/Stomp.h"
 
 namespace {
@@ -53,6 +54,9 @@ void prUsePrivateHome(const QString& folder)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/.config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/.local/share")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    // The benchmarks' build keeps the lock folder of this process and of the
+    // agents it starts in this home, apart from the account's own agent.
+    qputenv(cTestRuntimeHomeVariable, QFile::encodeName(folder));
 }
 
 TOrderDictionary fnBenchOrders(int count)

@@ -10,8 +10,9 @@
 
 class TdmCommon;
 
-// Points HOME and the XDG folders into the folder, so that nothing a
-// benchmark starts touches the user's own settings, registry or documents.
+// Points HOME, the XDG folders and the lock folder's home into the folder,
+// so that nothing a benchmark starts touches the user's own settings,
+// registry, documents or running agent.
 void prUsePrivateHome(const QString& folder);
 
 // Runs the benchmark with a program folder of its own as the agent's

@@ -19,7 +19,6 @@
 #include "Agent/Order/uOrder.h"
 #include "Platform/CopyData.h"
 #include "Platform/Process.h"
-#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,8 +44,6 @@ protected:
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         FRuntimeEnv = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", runtime.toUtf8());
         FDataEnv = std::make_unique<TScopedEnv>("XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toUtf8());
-        // The widget runs from the program folder: the agent's installation.
-        FInstallation = std::make_unique<TScopedInstallation>(FDir.fnPath());
         gWidgetExeName.prSet(QStringLiteral("QXWidget"));
         gAppName.prSet(QStringLiteral("QXAgent"));
         gApplicationMode = amPCA;
@@ -120,7 +117,6 @@ protected:
     TTestDir FDir;
     std::unique_ptr<TScopedEnv> FRuntimeEnv;
     std::unique_ptr<TScopedEnv> FDataEnv;
-    std::unique_ptr<TScopedInstallation> FInstallation;
     std::unique_ptr<TCopyDataServer> FAgent;
     QList<QPair<quint32, QByteArray>> FReceived;
     std::unique_ptr<TWidgetManager> FManager;

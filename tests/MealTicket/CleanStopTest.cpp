@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "RecoveryTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -13,12 +14,6 @@ const QStringList cUsedBefore = {QStringLiteral("T1"), QStringLiteral("T2")};
 QString fnMarker(const TTicketStore& store)
 {
     return store.fnDatabase() + QStringLiteral(".clean-stop.json");
-}
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A store with two uses in its journal, stopped as the agent stops it.

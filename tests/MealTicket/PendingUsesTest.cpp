@@ -7,6 +7,7 @@
 
 #include "Agent/MealTicket/uRecoveryJson.h"
 #include "RecoveryTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ void prWriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A store whose object exists and is prepared, the database closed.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "RecoveryTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ void prWriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every file under the store's quarantine folders, by name.

@@ -13,16 +13,11 @@
 
 #include "Agent/MealTicket/uRecoveryJson.h"
 #include "RecoveryTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 
 namespace {
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void prWriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -11,17 +11,13 @@
 #include <QFile>
 #include <QProcess>
 
-#include "Platform/IniFile.h"
 #include "Platform/Process.h"
-#include "Platform/RuntimeFolder.h"
 #include "tests/Patcher/PatcherFolder.h"
-#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
-// Every start of one installation meets the locks and links of the others,
-// whatever its environment names: a desktop's autostart may lack a data
-// folder or a runtime folder that a terminal's start has. Separate program
-// folders stay apart.
+// Every start meets the locks and links of the others, whatever its
+// environment names: a desktop's autostart may lack a data folder or a
+// runtime folder that a terminal's start has.
 
 namespace {
 
@@ -31,9 +27,8 @@ const QString cProbeName = QStringLiteral("probe");
 constexpr auto cDeadline = std::chrono::seconds(120);
 
 // One start's environment: the same home and settings, a data folder and a
-// runtime folder named or not. Nothing steers the lock folder for the
-// programs of the test (TShippedInstallation names no test home): they find
-// it as the shipped ones do.
+// runtime folder named or not. The lock folder's home is the test's own, as
+// the account's would be for every start.
 class TStartEnvironment
 {
 public:
@@ -132,7 +127,6 @@ protected:
     }
 
     TPatcherFolder FFolder;
-    const TShippedInstallation FInstallation{FFolder.FApp, {FFolder.FApp, FFolder.FConfig}};
 };
 
 // The patcher waited for the agent, ended it after its wait, and moved the
@@ -226,7 +220,6 @@ INSTANTIATE_TEST_SUITE_P(Environments, InstallationLocksTest,
 TEST(InstallationLocks, PatcherWaitsForARunningAgentWhoseLinkItCannotFind)
 {
     TPatcherFolder folder;
-    const TShippedInstallation installation(folder.FApp, {folder.FApp, folder.FConfig});
     folder.prWriteSet();
     const TStartEnvironment environment(folder, true, true);
     const TStartedProcess agent(fnStartRunningAgent(folder, QStringLiteral("patcher-test-agent-elsewhere")));
@@ -236,30 +229,4 @@ TEST(InstallationLocks, PatcherWaitsForARunningAgentWhoseLinkItCannotFind)
     ASSERT_GT(patcher.FPid, 0);
     ASSERT_TRUE(fnWaitProcessEnd(patcher.FPid, 120000));
     prExpectWaitedThenApplied(folder, agent.FPid);
-}
-
-// Two program folders in one environment run an agent each, as the tests
-// and the demo need.
-TEST(InstallationLocks, TwoProgramFoldersKeepTheirAgentsApart)
-{
-    TPatcherFolder first;
-    const TShippedInstallation firstInstallation(first.FApp, {first.FApp, first.FConfig});
-    TPatcherFolder second;
-    const TShippedInstallation secondInstallation(second.FApp, {second.FApp, second.FConfig});
-    const QString firstProbe = fnPlaceProbe(first);
-    const QString secondProbe = fnPlaceProbe(second);
-    ASSERT_FALSE(firstProbe.isEmpty());
-    ASSERT_FALSE(secondProbe.isEmpty());
-    const TStartEnvironment environment(first, true, true);
-    const std::unique_ptr<QProcess> firstAgent = fnStartReadyProcess(firstProbe, {QStringLiteral("hold-mutex"), cAgentMutex});
-    ASSERT_TRUE(firstAgent);
-    const std::unique_ptr<QProcess> secondAgent =
-        fnStartReadyProcess(secondProbe, {QStringLiteral("hold-mutex"), cAgentMutex});
-    EXPECT_TRUE(secondAgent) << "the second program folder's agent did not start";
-    for (QProcess* agent : {firstAgent.get(), secondAgent.get()})
-        if (agent) {
-            agent->write("go\n");
-            agent->closeWriteChannel();
-            agent->waitForFinished(60000);
-        }
 }

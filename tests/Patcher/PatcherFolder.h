@@ -73,8 +73,7 @@ public:
                 "[UPDATE]\r\nproduct_ver=1.0.0\r\nid=old\r\n[QXAgent.exe]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n"
                 "[data.txt]\r\nfile_ver=1.0.0.0\r\nfile_date=20240101090000\r\n");
         prInstallPatcher(QStringLiteral("QXPatcher"));
-        // The test meets the patcher and its agent at this installation's
-        // locks and links.
+        // The test meets the patcher at this installation's lock.
         prSetRuntimeInstallation(FApp);
     }
     ~TPatcherFolder() { prSetRuntimeInstallation(QString()); }

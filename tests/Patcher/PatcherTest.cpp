@@ -21,7 +21,6 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
-#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
 #include "tests/Patcher/PatcherFolder.h"
@@ -587,8 +586,6 @@ class PatcherShippedProgramTest : public testing::TestWithParam<TTestVariable>
 TEST_P(PatcherShippedProgramTest, ShippedPatcherIgnoresTheTestVariable)
 {
     TPatcherFolder folder;
-    // The shipped patcher keeps its locks in the account's lock folder.
-    const TShippedInstallation installation(folder.FApp, {folder.FApp, folder.FConfig});
     folder.prInstallPatcher(QStringLiteral("QXPatcher"), QStringLiteral(QX_SHIPPED_PATCHER_PROGRAM));
     folder.prWriteSet();
     TScopedEnv variable(GetParam().FVariable, GetParam().FValue);
@@ -613,8 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
     Variables, PatcherShippedProgramTest,
     testing::Values(TTestVariable{"FaultStepByNumber", "QX_PATCHER_FAULT_STEP", "1"},
                     TTestVariable{"FaultStepByPhase", "QX_PATCHER_FAULT_STEP", "commit"},
-                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"},
-                    TTestVariable{"LockFolderHome", cTestRuntimeHomeVariable, "/proc/no-lock-folder-home"}),
+                    TTestVariable{"ShortCallerWait", "QX_PATCHER_CALLER_WAIT_MS", "0"}),
     [](const testing::TestParamInfo<TTestVariable>& info) { return std::string(info.param.FName); });
 
 struct TJournalLeftover

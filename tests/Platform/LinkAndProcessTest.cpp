@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,9 +11,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "Platform/CopyData.h"
@@ -30,6 +34,7 @@ protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
+    const bool FHomeMade = QDir().mkpath(FDir.fnFile(QStringLiteral("home")));
     TScopedRuntimeHome FHome{FDir.fnFile(QStringLiteral("home"))};
 };
 
@@ -73,6 +78,68 @@ TEST_F(CopyDataTest, OnlyAPeerOfTheSameUserIsHeard)
     }
     EXPECT_EQ(receiver.fnReceived().value(0).first, 1398u);
 }
+
+namespace {
+
+// A home of the row's length, in characters; the lock folder's links lie
+// 30 characters and a link's name below it.
+struct THomeLength
+{
+    const char* FName;
+    qsizetype FLength;
+    bool FServed;
+};
+
+void PrintTo(const THomeLength& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class LinkPathTest : public testing::TestWithParam<THomeLength>
+{
+protected:
+    QTemporaryDir FDir{QDir::tempPath() + QStringLiteral("/qx-XXXXXX")};
+
+    QString fnHome() const
+    {
+        const QString base = FDir.path() + QLatin1Char('/');
+        return base + QString(GetParam().FLength - base.size(), QLatin1Char('h'));
+    }
+};
+
+}  // namespace
+
+// Both windows' links are served in every home up to 55 characters; a
+// longer one's links are said to be too long, naming the limit.
+TEST_P(LinkPathTest, BothWindowsLinksAreServedInAHomeThatLeavesThemRoom)
+{
+    ASSERT_TRUE(FDir.isValid());
+    if (FDir.path().size() + 2 > GetParam().FLength)
+        GTEST_SKIP() << "the temporary folder's path is longer than the row's home";
+    const QString home = fnHome();
+    ASSERT_EQ(home.size(), GetParam().FLength);
+    ASSERT_TRUE(QDir().mkpath(home));
+    const TScopedRuntimeHome scopedHome(home);
+    for (const QString& link : {QStringLiteral("TfrmQXAgentLogin"), QStringLiteral("TfrmQXAgentMain")}) {
+        SCOPED_TRACE(link.toStdString());
+        const TLinkThread receiver(link, 5);
+        EXPECT_EQ(receiver.fnListening(), GetParam().FServed);
+        EXPECT_EQ(fnSendCopyData(link, 1, "restore", 5000).FResult, GetParam().FServed ? 5 : 0);
+        const QString path = home + QStringLiteral("/.local/share/QXAgent/runtime/") + link + QStringLiteral(".link");
+        EXPECT_EQ(fnCopyDataLinkTooLong(link).toStdString(),
+                  GetParam().FServed ? std::string()
+                                     : QStringLiteral("the link %1 is %2 bytes long, over the 106 bytes a local "
+                                                      "link's path may have")
+                                           .arg(path)
+                                           .arg(path.size())
+                                           .toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, LinkPathTest,
+                         testing::Values(THomeLength{"Home38", 38, true}, THomeLength{"Home55", 55, true},
+                                         THomeLength{"Home80", 80, false}),
+                         [](const testing::TestParamInfo<THomeLength>& info) { return std::string(info.param.FName); });
 
 TEST_F(CopyDataTest, MessagesArriveWithTheirBytesAndTheAnswerComesBack)
 {

@@ -19,13 +19,14 @@ protected:
     TTestDir FDir;
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FDir.fnPath().chopped(1).toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FDir.fnFile(QStringLiteral("data")).toLocal8Bit()};
+    const bool FHomeMade = QDir().mkpath(FDir.fnFile(QStringLiteral("home")));
     TScopedRuntimeHome FHome{FDir.fnFile(QStringLiteral("home"))};
     // Where the programs of the user keep the lock file of the name.
     QString fnLockFile(const QString& name) const
     {
         const QString folder = FDir.fnFile(QStringLiteral("home/.local/share/QXAgent/runtime"));
         QDir().mkpath(folder);
-        return folder + QLatin1Char('/') + fnInstallationName(name) + QStringLiteral(".lock");
+        return folder + QLatin1Char('/') + name + QStringLiteral(".lock");
     }
 };
 

@@ -27,12 +27,6 @@ QByteArray fnJoined(const TPortPage& page)
     return bytes;
 }
 
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool fnWriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

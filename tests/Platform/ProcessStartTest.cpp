@@ -17,12 +17,6 @@
 
 namespace {
 
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool fnIsOpen(int fd)
 {
     return ::fcntl(fd, F_GETFD) != -1;

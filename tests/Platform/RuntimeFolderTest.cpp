@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "Platform/CopyData.h"
 #include "Platform/IniFile.h"
@@ -131,6 +133,7 @@ protected:
     TScopedEnv FTemp{"TMPDIR", QFile::encodeName(FDir.fnFile(QStringLiteral("tmp")))};
     TScopedEnv FData{"XDG_DATA_HOME", QFile::encodeName(FDir.fnFile(QStringLiteral("data")))};
     // The account's home, as the user database would name it.
+    const bool FHomeMade = QDir().mkpath(FDir.fnFile(QStringLiteral("home")));
     TScopedRuntimeHome FHome{FDir.fnFile(QStringLiteral("home"))};
     std::unique_ptr<TScopedEnv> FRuntime;
     const QString FFallback = FDir.fnFile(QStringLiteral("home/.local/share/QXAgent/runtime"));
@@ -406,7 +409,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // What stands in the folder's path.
-enum TUnsafePart { upParentOfAnotherUser, upParentOpenToOthers, upLinkToAnOwnFolder };
+enum TUnsafePart {
+    upParentOfAnotherUser,
+    upParentOpenToOthers,
+    upLinkToAnOwnFolder,
+    upProgramFolderLink,
+    upDataFolderLinkOpenToOthers,
+    upDataFolderLinkOfAnotherUser
+};
 
 struct TUnsafeFolder
 {
@@ -423,7 +433,20 @@ class UnsafeLockFolderTest : public RuntimeFolderTest, public testing::WithParam
 {
 protected:
     const QString FParent = FDir.fnFile(QStringLiteral("home/.local/share/QXAgent"));
+    const QString FDataFolder = FDir.fnFile(QStringLiteral("home/.local/share"));
     const QString FDocuments = FDir.fnFile(QStringLiteral("documents"));
+
+    // The account's data folder a link to the documents folder, which has
+    // the mode and owner given.
+    QString fnLinkDataFolder(mode_t mode, uid_t owner, const QString& reason)
+    {
+        if (!QDir().mkpath(FDir.fnFile(QStringLiteral("home/.local"))) || !QDir().mkpath(FDocuments) ||
+            ::chmod(QFile::encodeName(FDocuments).constData(), mode) != 0 ||
+            ::chown(QFile::encodeName(FDocuments).constData(), owner, owner) != 0 ||
+            !QFile::link(FDocuments, FDataFolder))
+            return {};
+        return FDocuments + QStringLiteral(": ") + reason;
+    }
 
     // The folder's path as the row says; the part that is refused.
     QString fnMakeUnsafe(TUnsafePart part)
@@ -448,6 +471,15 @@ protected:
                 !QFile::link(FDocuments, FFallback))
                 return {};
             return FFallback + QStringLiteral(": a link or not a folder");
+        case upProgramFolderLink:
+            if (!QDir().mkpath(FDataFolder) || !QDir().mkpath(FDocuments) ||
+                ::chmod(QFile::encodeName(FDocuments).constData(), 0700) != 0 || !QFile::link(FDocuments, FParent))
+                return {};
+            return FParent + QStringLiteral(": a link or not a folder");
+        case upDataFolderLinkOpenToOthers:
+            return fnLinkDataFolder(0777, ::geteuid(), QStringLiteral("writable by others (mode 0777)"));
+        case upDataFolderLinkOfAnotherUser:
+            return fnLinkDataFolder(0700, cOtherUser, QStringLiteral("owned by user 65534"));
         }
         return {};
     }
@@ -480,6 +512,9 @@ TEST_P(UnsafeLockFolderTest, IsRefusedWithItsReasonAndNothingIsMadeThroughIt)
     if (GetParam().FPart == upLinkToAnOwnFolder) {
         EXPECT_EQ(fnFileMode(FDocuments), 0755);
     }
+    if (GetParam().FPart == upDataFolderLinkOpenToOthers) {
+        EXPECT_EQ(fnFileMode(FDocuments), 0777);
+    }
     EXPECT_EQ(fnNewRootEntries(), std::string());
     EXPECT_EQ(fnNotes(), fnNoFolderNote(reason));
 }
@@ -488,7 +523,10 @@ INSTANTIATE_TEST_SUITE_P(
     Parts, UnsafeLockFolderTest,
     testing::Values(TUnsafeFolder{"ParentOfAnotherUser", upParentOfAnotherUser},
                     TUnsafeFolder{"ParentOpenToOthers", upParentOpenToOthers},
-                    TUnsafeFolder{"LinkToAnOwnFolder", upLinkToAnOwnFolder}),
+                    TUnsafeFolder{"LinkToAnOwnFolder", upLinkToAnOwnFolder},
+                    TUnsafeFolder{"ProgramFolderLink", upProgramFolderLink},
+                    TUnsafeFolder{"DataFolderLinkOpenToOthers", upDataFolderLinkOpenToOthers},
+                    TUnsafeFolder{"DataFolderLinkOfAnotherUser", upDataFolderLinkOfAnotherUser}),
     [](const testing::TestParamInfo<TUnsafeFolder>& info) { return std::string(info.param.FName); });
 
 namespace {
@@ -521,4 +559,137 @@ TEST_F(RuntimeFolderTest, QtsRuntimeFolderWarningComesOncePerProcessAtMost)
     }
     qInstallMessageHandler(previous);
     EXPECT_LE(gQtFolderWarnings.load(), 1);
+}
+
+namespace {
+
+// How the account's home and session folder stand.
+enum THomeLayout {
+    hlLocalLinkToAnOwnFolder,
+    hlDataFolderLinkOnAnotherFileSystem,
+    hlMissingHomeOwnSessionFolder,
+    hlMissingHomeNoSessionFolder,
+    hlMissingHomeSessionFolderOpenToOthers,
+    hlMissingHomeSessionFolderOfAnotherUser
+};
+
+struct THomeLayoutRow
+{
+    const char* FName;
+    THomeLayout FLayout;
+};
+
+void PrintTo(const THomeLayoutRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class HomeLayoutTest : public RuntimeFolderTest, public testing::WithParamInterface<THomeLayoutRow>
+{
+protected:
+    const QString FMissingHome = FDir.fnFile(QStringLiteral("gone"));
+    const QString FSession = FDir.fnFile(QStringLiteral("session"));
+    const QString FElsewhere = FDir.fnFile(QStringLiteral("elsewhere"));
+    QTemporaryDir FOtherFileSystem{QStringLiteral("/dev/shm/qx-share-XXXXXX")};
+    std::unique_ptr<TScopedRuntimeHome> FLayoutHome;
+
+    static bool fnMakeFolder(const QString& folder, mode_t mode, uid_t owner)
+    {
+        return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), mode) == 0 &&
+               ::chown(QFile::encodeName(folder).constData(), owner, owner) == 0;
+    }
+
+    // Lays out the row's home and session folder; the lock folder expected,
+    // or empty for none, and the note said.
+    bool fnLayOut(THomeLayout layout, QString& folder, QString& note)
+    {
+        const QString missing = QStringLiteral("the account's home %1 in the user database does not exist").arg(FMissingHome);
+        const QString refusal = QStringLiteral("잠금 파일을 둘 폴더를 쓸 수 없습니다: %1; no session folder stands in: %2 "
+                                               "(the account needs a writable home or a session folder of its own)");
+        switch (layout) {
+        case hlLocalLinkToAnOwnFolder:
+            folder = FElsewhere + QStringLiteral("/share/QXAgent/runtime");
+            return fnMakeFolder(FElsewhere, 0700, ::geteuid()) &&
+                   QFile::link(FElsewhere, FDir.fnFile(QStringLiteral("home/.local")));
+        case hlDataFolderLinkOnAnotherFileSystem:
+            folder = FOtherFileSystem.path() + QStringLiteral("/QXAgent/runtime");
+            return FOtherFileSystem.isValid() && QDir().mkpath(FDir.fnFile(QStringLiteral("home/.local"))) &&
+                   QFile::link(FOtherFileSystem.path(), FDir.fnFile(QStringLiteral("home/.local/share")));
+        case hlMissingHomeOwnSessionFolder:
+            folder = FSession + QStringLiteral("/QXAgent/runtime");
+            note = QStringLiteral("잠금 파일을 홈 폴더에 둘 수 없어 세션 폴더 %1에 둡니다: %2").arg(folder, missing);
+            FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
+            return fnMakeFolder(FSession, 0700, ::geteuid());
+        case hlMissingHomeNoSessionFolder:
+            note = refusal.arg(missing, FSession + QStringLiteral(": does not exist"));
+            FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
+            return true;
+        case hlMissingHomeSessionFolderOpenToOthers:
+            note = refusal.arg(missing, FSession + QStringLiteral(": open to others (mode 0755)"));
+            FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
+            return fnMakeFolder(FSession, 0755, ::geteuid());
+        case hlMissingHomeSessionFolderOfAnotherUser:
+            note = refusal.arg(missing, FSession + QStringLiteral(": owned by user 65534"));
+            FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
+            return fnMakeFolder(FSession, 0700, cOtherUser);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// Links the account made on the way to its data folder are followed; a home
+// that is missing has the account's own session folder stand in, and only
+// that: one open to others or another user's is refused with the reason.
+TEST_P(HomeLayoutTest, TheLockFolderLiesWhereTheAccountLetsItOrIsRefusedWithTheReason)
+{
+    const THomeLayout layout = GetParam().FLayout;
+    if (layout == hlMissingHomeSessionFolderOfAnotherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder can only be made as root";
+    QString folder;
+    QString note;
+    ASSERT_TRUE(fnLayOut(layout, folder, note));
+    if (layout == hlDataFolderLinkOnAnotherFileSystem) {
+        struct stat home {};
+        struct stat other {};
+        ASSERT_EQ(::stat(QFile::encodeName(FDir.fnPath()).constData(), &home), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(FOtherFileSystem.path()).constData(), &other), 0);
+        if (home.st_dev == other.st_dev)
+            GTEST_SKIP() << "/dev/shm lies on the test folder's file system here";
+    }
+
+    EXPECT_EQ(fnRuntimeFolder().toStdString(), folder.toStdString());
+    TNamedMutex first(cMutexName);
+    TNamedMutex second(cMutexName);
+    QString error;
+    EXPECT_EQ(first.fnCreate(&error), folder.isEmpty() ? TNamedMutex::nmFailed : TNamedMutex::nmCreated)
+        << error.toStdString();
+    EXPECT_EQ(second.fnCreate(), folder.isEmpty() ? TNamedMutex::nmFailed : TNamedMutex::nmAlreadyExists);
+    if (!folder.isEmpty()) {
+        EXPECT_EQ(fnFileMode(folder), 0700);
+        EXPECT_EQ(QFileInfo(first.fnLockPath()).absolutePath().toStdString(), folder.toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(FMissingHome)) << "the account's home is not made";
+    EXPECT_EQ(fnNotes(), note.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HomeLayoutTest,
+    testing::Values(THomeLayoutRow{"LocalLinkToAnOwnFolder", hlLocalLinkToAnOwnFolder},
+                    THomeLayoutRow{"DataFolderLinkOnAnotherFileSystem", hlDataFolderLinkOnAnotherFileSystem},
+                    THomeLayoutRow{"MissingHomeOwnSessionFolder", hlMissingHomeOwnSessionFolder},
+                    THomeLayoutRow{"MissingHomeNoSessionFolder", hlMissingHomeNoSessionFolder},
+                    THomeLayoutRow{"MissingHomeSessionFolderOpenToOthers", hlMissingHomeSessionFolderOpenToOthers},
+                    THomeLayoutRow{"MissingHomeSessionFolderOfAnotherUser", hlMissingHomeSessionFolderOfAnotherUser}),
+    [](const testing::TestParamInfo<THomeLayoutRow>& info) { return std::string(info.param.FName); });
+
+// The tests' home variable is read only by a build for the tests: the lock
+// folder as a build that ships compiles it never names it.
+TEST(RuntimeFolderBuild, OnlyATestBuildReadsTheTestsHome)
+{
+    const QByteArray shipped = fnReadFile(QStringLiteral(QX_SHIPPED_RUNTIME_FOLDER_OBJECT));
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_FALSE(shipped.contains(cTestRuntimeHomeVariable));
+    EXPECT_TRUE(fnReadFile(QStringLiteral(QX_PLATFORM_LIBRARY)).contains(cTestRuntimeHomeVariable));
 }

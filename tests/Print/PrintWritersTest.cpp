@@ -12,6 +12,7 @@
 #include "PrintTestSupport.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TcpCapture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ const TPortPage cPage = {QByteArray("\x1b@", 2), QByteArray("\xb0\xa1\x8c\x63 A\
 QByteArray fnJoined(const TPortPage& page)
 {
     return page.join();
-}
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The device folder holds "lp0" and "ttyS0", both leading to one pty, and a

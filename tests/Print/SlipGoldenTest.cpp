@@ -13,6 +13,7 @@
 #include "tests/Print/PrintTestSupport.h"
 #include "tests/Print/SlipTestSupport.h"
 #include "tests/support/ClockFake.h"
+#include "tests/support/TestSupport.h"
 #include "tools/escpos/uEscPosText.h"
 
 namespace {
@@ -52,12 +53,6 @@ void PrintTo(const TGoldenCase& value, std::ostream* out)
 QString fnGoldenPath(const char* name, const char* extension)
 {
     return QStringLiteral(QX_SOURCE_DIR "/tests/Print/golden/") + QLatin1String(name) + QLatin1String(extension);
-}
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // B and C of the linked kitchen sheets' reference order.

@@ -26,12 +26,6 @@ const QString cNameAndWait = QStringLiteral(
     "echo \"${1#fd:}\" > \"$2.part\"; mv \"$2.part\" \"$2\"; i=0;"
     " while [ ! -e \"$2.done\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done");
 
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(StartedProgram, SeesNoDescriptorButTheStandardStreamsAndTheHandedPipe)

@@ -15,7 +15,6 @@
 #include "Agent/Server/uVersionUpdateThread.h"
 #include "Platform/CopyData.h"
 #include "ServerTestSupport.h"
-#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -38,8 +37,6 @@ protected:
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         FRuntimeEnv = std::make_unique<TScopedEnv>("XDG_RUNTIME_DIR", runtime.toUtf8());
         FDataEnv = std::make_unique<TScopedEnv>("XDG_DATA_HOME", (FApp + QStringLiteral("data")).toUtf8());
-        // The downloader runs from the program folder: the agent's installation.
-        FInstallation = std::make_unique<TScopedInstallation>(FApp);
         gAccessToken.prSet(QStringLiteral("token-1"));
         gBizRegNo.prSet(QStringLiteral("12345678900000"));
         gLoginAccessNo.prSet(QStringLiteral("sealed-access"));
@@ -68,7 +65,6 @@ protected:
     QString FApp;
     std::unique_ptr<TScopedEnv> FRuntimeEnv;
     std::unique_ptr<TScopedEnv> FDataEnv;
-    std::unique_ptr<TScopedInstallation> FInstallation;
 };
 
 }  // namespace

@@ -9,12 +9,10 @@
 
 #include "Agent/Common/uSystem.h"
 #include "Platform/CopyData.h"
-#include "tests/support/TestRuntimeHome.h"
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2)
         return 1;

@@ -1,4 +1,5 @@
 #include "FakeStompBroker.h"
+#include "tests/support/TestSupport.h"
 
 #include <utility>
 
@@ -7,12 +8,6 @@
 #include <QSslKey>
 
 namespace {
-
-QByteArray fnReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

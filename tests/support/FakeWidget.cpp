@@ -21,7 +21,6 @@
 #include "Agent/Main/uMainWindowRules.h"
 #include "Agent/Main/uWidgetManager.h"
 #include "Platform/CopyData.h"
-#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -48,7 +47,6 @@ QByteArray fnUtf16(const QString& text)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QStringList arguments = QCoreApplication::arguments();
     prJournal(QStringLiteral("start ") + arguments.mid(1).join(QLatin1Char(' ')));
     if (arguments.size() < 3)

@@ -10,12 +10,10 @@
 
 #include "Platform/DurableFile.h"
 #include "Platform/IniFile.h"
-#include "tests/support/TestRuntimeHome.h"
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2)
         return 2;

@@ -13,12 +13,10 @@
 #include <QStringList>
 
 #include "Platform/IniFile.h"
-#include "tests/support/TestRuntimeHome.h"
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QStringList arguments = QCoreApplication::arguments();
     bool ok = false;
     const int rounds = arguments.value(4).toInt(&ok);

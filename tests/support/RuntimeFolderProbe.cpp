@@ -22,7 +22,6 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/RuntimeFolder.h"
-#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -43,7 +42,6 @@ void prWaitForWord()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3)
         return 2;

@@ -1,31 +1,27 @@
 #pragma once
 
-#include <utility>
-
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 #include <QTemporaryDir>
 
-#include "Platform/IniFile.h"
 #include "Platform/RuntimeFolder.h"
 
 // Each test executable keeps its lock folder in a home of its own, so that
 // tests running side by side never meet at each other's locks and links and
-// leave nothing in the account's home. The test programs it starts (stubs,
-// probes, the test build of the patcher) take the same home from the
-// variable; the shipped programs never read it.
+// leave nothing in the account's home. Every program it starts (the test
+// build's agent and patcher, stubs, probes) takes the same home from the
+// variable, which only a build for the tests reads.
 
-inline constexpr const char* cTestRuntimeHomeVariable = "QX_TEST_RUNTIME_HOME";
-
-// In a test program: the home of the test that started it, when it names one.
-inline void prUseTestRuntimeHome()
+// Names the home, and the session folder standing in for it (none unless
+// named), to this process and the programs it starts.
+inline void prNameTestRuntimeHome(const QByteArray& home, const QByteArray& sessionFolder)
 {
-    const QString home = qEnvironmentVariable(cTestRuntimeHomeVariable);
-    if (!home.isEmpty())
-        prSetRuntimeHome(home);
+    qputenv(cTestRuntimeHomeVariable, home);
+    if (sessionFolder.isEmpty())
+        qunsetenv(cTestSessionFolderVariable);
+    else
+        qputenv(cTestSessionFolderVariable, sessionFolder);
+    prSetRuntimeHome(QFile::decodeName(home), QFile::decodeName(sessionFolder));
 }
 
 // In a test executable's main: a home of its own for its life.
@@ -34,41 +30,37 @@ class TTestRuntimeHome
 public:
     TTestRuntimeHome()
     {
-        if (!FDir.isValid())
-            return;
-        prSetRuntimeHome(FDir.path());
-        qputenv(cTestRuntimeHomeVariable, QFile::encodeName(FDir.path()));
+        if (FDir.isValid())
+            prNameTestRuntimeHome(QFile::encodeName(FDir.path()), QByteArray());
     }
 
 private:
     QTemporaryDir FDir{QDir::tempPath() + QStringLiteral("/qx-home-XXXXXX")};
 };
 
-// A test's own home for the lock folder while it lives, handed on to the
-// test programs it starts; the executable's home again afterwards.
+// A test's own home (and session folder) for the lock folder while it lives,
+// handed on to the programs it starts; the executable's home again
+// afterwards.
 class TScopedRuntimeHome
 {
 public:
-    explicit TScopedRuntimeHome(const QString& home)
-        : FPrevious(qgetenv(cTestRuntimeHomeVariable))
+    explicit TScopedRuntimeHome(const QString& home, const QString& sessionFolder = QString())
+        : FPreviousHome(qgetenv(cTestRuntimeHomeVariable))
+        , FPreviousSession(qgetenv(cTestSessionFolderVariable))
     {
-        prSetRuntimeHome(home);
-        qputenv(cTestRuntimeHomeVariable, QFile::encodeName(home));
+        prNameTestRuntimeHome(QFile::encodeName(home), QFile::encodeName(sessionFolder));
     }
-    ~TScopedRuntimeHome()
-    {
-        qputenv(cTestRuntimeHomeVariable, FPrevious);
-        prSetRuntimeHome(QFile::decodeName(FPrevious));
-    }
+    ~TScopedRuntimeHome() { prNameTestRuntimeHome(FPreviousHome, FPreviousSession); }
     TScopedRuntimeHome(const TScopedRuntimeHome&) = delete;
     TScopedRuntimeHome& operator=(const TScopedRuntimeHome&) = delete;
 
 private:
-    const QByteArray FPrevious;
+    const QByteArray FPreviousHome;
+    const QByteArray FPreviousSession;
 };
 
 // The installation of the program folder that the test's programs run
-// from, while the object lives: the test meets them at its names.
+// from, while the object lives: the test meets its patcher at its lock.
 class TScopedInstallation
 {
 public:
@@ -76,44 +68,4 @@ public:
     ~TScopedInstallation() { prSetRuntimeInstallation(QString()); }
     TScopedInstallation(const TScopedInstallation&) = delete;
     TScopedInstallation& operator=(const TScopedInstallation&) = delete;
-};
-
-// A test running the shipped programs of a program folder, which know no
-// test home, meets them where they are: in the account's own lock folder, at
-// that installation's names. What they left there is taken away afterwards:
-// the installation's locks and links, and the INI write locks of the files
-// in the given folders.
-class TShippedInstallation
-{
-public:
-    TShippedInstallation(const QString& programFolder, QStringList iniFolders)
-        : FInstallation(programFolder)
-        , FIniFolders(std::move(iniFolders))
-    {
-    }
-    ~TShippedInstallation()
-    {
-        const QString folder = fnRuntimeFolder();
-        const QString installation = fnInstallationName(QString());
-        if (!folder.isEmpty()) {
-            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-            for (const QString& entry : entries)
-                if (entry.contains(installation))
-                    QFile::remove(folder + QLatin1Char('/') + entry);
-            for (const QString& iniFolder : std::as_const(FIniFolders))
-                for (QDirIterator files(iniFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-                     files.hasNext();) {
-                    const QString file = files.next();
-                    for (const QString& written : {file, file + QStringLiteral(".new")})
-                        QFile::remove(fnIniWriteLockPath(written));
-                }
-        }
-    }
-    TShippedInstallation(const TShippedInstallation&) = delete;
-    TShippedInstallation& operator=(const TShippedInstallation&) = delete;
-
-private:
-    TScopedRuntimeHome FHome{QString()};
-    const TScopedInstallation FInstallation;
-    const QStringList FIniFolders;
 };

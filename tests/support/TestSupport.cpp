@@ -176,6 +176,12 @@ TScopedEnv::~TScopedEnv()
         qunsetenv(FName);
 }
 
+QByteArray fnReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString fnReadFolderText(const QString& folder, const QStringList& nameFilters)
 {
     QString text;

@@ -40,6 +40,9 @@ int fnFileMode(const QString& path);
 // rename (every save) gets a new one.
 uint64_t fnFileInode(const QString& path);
 
+// The whole file; empty when it cannot be read.
+QByteArray fnReadFile(const QString& path);
+
 // The files of a folder (only those matching the filters, when given) joined
 // in name order, as UTF-8: the log lines a test wrote.
 QString fnReadFolderText(const QString& folder, const QStringList& nameFilters = {});

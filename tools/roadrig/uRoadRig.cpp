@@ -19,6 +19,7 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uRegistry.h"
 #include "Agent/Server/uAccessNumber.h"
+#include "Platform/RuntimeFolder.h"
 
 namespace {
 
@@ -359,6 +360,11 @@ QProcessEnvironment TRoadRig::fnAgentEnvironment() const
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("HOME"), FHome.filePath(QStringLiteral("home")));
+    // A build for the tests and benchmarks keeps the agent's lock and links
+    // in this home: the account's own agent, or another rig's, is not met.
+    const QString lockHome = FHome.filePath(QStringLiteral("lock-home"));
+    QDir().mkpath(lockHome);
+    environment.insert(QString::fromLatin1(cTestRuntimeHomeVariable), lockHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), FHome.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -58,6 +58,7 @@
 #include "Agent/Shop/ui/uHolidaySetting.h"
 #include "Agent/Shop/ui/uDeliAgencySettingVer2.h"
 #include "Agent/Shop/ui/uSelectDeliveryMulti.h"
+#include "Platform/CopyData.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Power.h"
 #include "Platform/Process.h"
@@ -65,15 +66,32 @@
 
 namespace {
 
-// Without its lock the agent could run beside another of its own, so it does
-// not start; unlike a second start this is a fault, and it is said where the
-// user or the support can read it.
-void prReportNoInstanceLock(const QString& reason)
+// Said where the user or the support can read it, before the log is set up.
+void prReportAtStart(uint8_t level, const QString& text)
 {
-    const QString text = QStringLiteral("잠금 파일을 만들 수 없어 프로그램을 시작하지 않습니다: %1").arg(reason);
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     prSetProgramNames(QCoreApplication::applicationFilePath());
-    prWriteLog(llError, fnLogText(QStringLiteral("QXAgent.main"), text));
+    prWriteLog(level, fnLogText(QStringLiteral("QXAgent.main"), text));
+}
+
+// Without its lock the agent could run beside another of its own, so it does
+// not start; unlike a second start this is a fault.
+void prReportNoInstanceLock(const QString& reason)
+{
+    prReportAtStart(llError, QStringLiteral("잠금 파일을 만들 수 없어 프로그램을 시작하지 않습니다: %1").arg(reason));
+}
+
+// A second start, the widget and the downloader reach the running agent
+// through its windows' links. A home too long for a link's path leaves it
+// unreachable; it runs all the same, and says so once.
+void prReportUnreachableLinks()
+{
+    for (const QString& link : {cLoginWindowLink, cMainWindowLink})
+        if (const QString reason = fnCopyDataLinkTooLong(link); !reason.isEmpty()) {
+            prReportAtStart(llWarning,
+                            QStringLiteral("다른 프로그램이 이 프로그램에 연결할 수 없습니다: %1").arg(reason));
+            return;
+        }
 }
 
 // The shop signs in before anything else shows; true when it did.
@@ -275,6 +293,7 @@ int main(int argc, char* argv[])
     case TNamedMutex::nmAlreadyExists: fnActivateRunningInstance(); return 0;
     case TNamedMutex::nmFailed: prReportNoInstanceLock(lockError); return 1;
     }
+    prReportUnreachableLinks();
     QApplication::setApplicationName(QStringLiteral("QXAgent"));
     QApplication::setApplicationDisplayName(QStringLiteral("Pokani 주문접수 POS"));
     QApplication::setApplicationVersion(QStringLiteral(QX_PRODUCT_VERSION));

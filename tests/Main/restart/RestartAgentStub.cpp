@@ -19,7 +19,6 @@
 #include "Agent/Common/uLoadSettings.h"
 #include "Agent/Server/uRestartHandOver.h"
 #include "Platform/NamedMutex.h"
-#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ int main(int argc, char* argv[])
 {
     const QStringList descriptors = fnInheritedDescriptors();
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QString outName = qEnvironmentVariable("QX_RESTART_OUT");
     gAppDir.prSet(QFileInfo(outName).absolutePath() + QLatin1Char('/'));
     gMacKey.prSet(qEnvironmentVariable("QX_TEST_MAC_KEY"));

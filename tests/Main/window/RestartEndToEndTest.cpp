@@ -20,7 +20,6 @@
 #include "Platform/CopyData.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/Process.h"
-#include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 #include "tools/simulator/uServiceSimulator.h"
 
@@ -45,8 +44,6 @@ protected:
     TTestDir FHome;
     QTemporaryDir FProgramDir{QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() +
                               QStringLiteral("/restart-end-to-end-XXXXXX")};
-    // The shipped agent keeps its lock and links in the account's lock folder.
-    TShippedInstallation FInstallation{FProgramDir.path(), {FProgramDir.path(), FHome.fnPath()}};
     TScopedEnv FRuntime{"XDG_RUNTIME_DIR", FHome.fnFile(QStringLiteral("run")).toLocal8Bit()};
     TScopedEnv FConfig{"XDG_CONFIG_HOME", FHome.fnFile(QStringLiteral("config")).toLocal8Bit()};
     TScopedEnv FData{"XDG_DATA_HOME", FHome.fnFile(QStringLiteral("data")).toLocal8Bit()};

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include <grp.h>
-#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,44 +25,38 @@
 namespace {
 
 const QString cRestoreLine = QStringLiteral("QXAgent 재실행으로 QXAgent 화면 복구 메시지가 수신되었습니다.");
+const QString cNoLockStart = QStringLiteral("잠금 파일을 만들 수 없어 프로그램을 시작하지 않습니다: ");
+const QString cUnreachableStart = QStringLiteral("다른 프로그램이 이 프로그램에 연결할 수 없습니다: ");
 constexpr auto cStartDeadline = std::chrono::seconds(90);
+constexpr uid_t cOtherUser = 65534;
 
-// Copies of the agent program in a program folder of the test's own (beside
+// Copies of the agent program in program folders of the test's own (beside
 // the built program, so that a hard link can stand in for a copy), started
-// offscreen as processes of their own with a runtime folder of the test's.
+// offscreen as processes of their own with the settings folders of the
+// test's and its lock folder's home.
 class SingleInstance : public ::testing::Test
 {
 protected:
     TTestDir FHome;
-    QTemporaryDir FProgramDir{QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() +
-                              QStringLiteral("/single-instance-XXXXXX")};
-    // The shipped agent keeps its lock and links in the account's lock folder.
-    TShippedInstallation FInstallation{FProgramDir.path(), {FProgramDir.path(), FHome.fnPath()}};
-    TScopedEnv FRuntime{"XDG_RUNTIME_DIR", fnRuntimeDir().toLocal8Bit()};
-    TScopedEnv FData{"XDG_DATA_HOME", FHome.fnFile(QStringLiteral("data")).toLocal8Bit()};
+    std::unique_ptr<QTemporaryDir> FProgramDir = fnNewProgramDir();
     std::vector<std::unique_ptr<QProcess>> FProcesses;
+    QStringList FMovedFolders;
 
-    QString fnRuntimeDir() const { return FHome.fnFile(QStringLiteral("run")); }
+    static std::unique_ptr<QTemporaryDir> fnNewProgramDir()
+    {
+        return std::make_unique<QTemporaryDir>(QFileInfo(QStringLiteral(QX_AGENT_PROGRAM)).absolutePath() +
+                                               QStringLiteral("/single-instance-XXXXXX"));
+    }
+
+    QString fnProgramFolder() const { return FProgramDir->path(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(FProgramDir.isValid());
-        ASSERT_TRUE(QDir().mkpath(fnRuntimeDir()));
-        QFile::setPermissions(fnRuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        prPlaceProgram(QStringLiteral("QXAgent"));
+        ASSERT_TRUE(QDir().mkpath(FHome.fnFile(QStringLiteral("run"))));
+        QFile::setPermissions(FHome.fnFile(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         prSetCodecPassword(QStringLiteral("single-instance-test-key"));
-        QString error;
-        ASSERT_TRUE(fnWriteConnectionFile(FProgramDir.filePath(QStringLiteral("QXAgent.dat")),
-                                          {{QStringLiteral("CHANNEL"), QStringLiteral("TST")},
-                                           {QStringLiteral("DOMAIN_URL"), QStringLiteral("https://localhost")},
-                                           {QStringLiteral("DOMAIN_PORT"), QStringLiteral("9")},
-                                           {QStringLiteral("PATSTO_REPRN_URL"), QStringLiteral("https://localhost")}},
-                                          error))
-            << error.toStdString();
-        QFile settings(FProgramDir.filePath(QStringLiteral("settings.json")));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(R"({"pokaniPCA": {"Auto": {"Auto-Run": false, "IsUseTaskScheduler": false},
-                           "Network": {"SntpServer": "127.0.0.1", "SntpPort": 9}}})");
+        prPrepareProgramFolder(fnProgramFolder());
     }
 
     void TearDown() override
@@ -69,21 +66,41 @@ protected:
                 process->kill();
                 process->waitForFinished(10000);
             }
+        for (const QString& folder : std::as_const(FMovedFolders))
+            QDir(folder).removeRecursively();
         prSetCodecPassword(QString());
     }
 
-    // The built program under the name, linked or copied.
-    void prPlaceProgram(const QString& name)
+    // The agent under the name, with its connection file and settings.
+    static void prPrepareProgramFolder(const QString& folder, const QString& name = QStringLiteral("QXAgent"))
     {
-        const QString target = FProgramDir.filePath(name);
+        ASSERT_FALSE(folder.isEmpty());
+        prPlaceProgram(folder, name);
+        QString error;
+        ASSERT_TRUE(fnWriteConnectionFile(folder + QStringLiteral("/QXAgent.dat"),
+                                          {{QStringLiteral("CHANNEL"), QStringLiteral("TST")},
+                                           {QStringLiteral("DOMAIN_URL"), QStringLiteral("https://localhost")},
+                                           {QStringLiteral("DOMAIN_PORT"), QStringLiteral("9")},
+                                           {QStringLiteral("PATSTO_REPRN_URL"), QStringLiteral("https://localhost")}},
+                                          error))
+            << error.toStdString();
+        QFile settings(folder + QStringLiteral("/settings.json"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"pokaniPCA": {"Auto": {"Auto-Run": false, "IsUseTaskScheduler": false},
+                           "Network": {"SntpServer": "127.0.0.1", "SntpPort": 9}}})");
+    }
+
+    // The built program under the name, linked or copied.
+    static void prPlaceProgram(const QString& folder, const QString& name)
+    {
+        const QString target = folder + QLatin1Char('/') + name;
         if (::link(QX_AGENT_PROGRAM, QFile::encodeName(target).constData()) == 0)
             return;
         ASSERT_TRUE(QFile::copy(QStringLiteral(QX_AGENT_PROGRAM), target));
     }
 
     // Started as this user, or as another one (only root may).
-    QProcess& fnStart(const QString& name, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel,
-                      uid_t asUser = ::geteuid())
+    QProcess& fnStart(const QString& program, uid_t asUser = ::geteuid())
     {
         auto process = std::make_unique<QProcess>();
         if (asUser != ::geteuid())
@@ -92,18 +109,22 @@ protected:
                     ::_exit(127);
             });
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fnRuntimeDir());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FHome.fnFile(QStringLiteral("run")));
         environment.insert(QStringLiteral("HOME"), FHome.fnFile(QStringLiteral("home")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome.fnFile(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), FHome.fnFile(QStringLiteral("data")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QX_CODEC_KEY"), QStringLiteral("single-instance-test-key"));
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(channels);
         process->setStandardOutputFile(QProcess::nullDevice());
-        process->start(FProgramDir.filePath(name), {});
+        process->start(program, {});
         FProcesses.push_back(std::move(process));
         return *FProcesses.back();
+    }
+
+    QProcess& fnStartIn(const QString& folder, uid_t asUser = ::geteuid())
+    {
+        return fnStart(folder + QStringLiteral("/QXAgent"), asUser);
     }
 
     static bool fnEnded(QProcess& process)
@@ -111,12 +132,14 @@ protected:
         return fnWaitUntil([&] { return process.state() == QProcess::NotRunning; }, cStartDeadline);
     }
 
-    QString fnLog() const { return fnReadFolderText(FProgramDir.filePath(QStringLiteral("logs"))); }
+    static QString fnLog(const QString& programFolder)
+    {
+        return fnReadFolderText(programFolder + QStringLiteral("/logs"));
+    }
 
     // The login window listens on its link once the start got past the lock.
-    bool fnLoginShown(uint64_t otherThan = 0) const
+    static bool fnLoginShown(const QString& link, uint64_t otherThan = 0)
     {
-        const QString link = fnCopyDataLinkPath(cLoginWindowLink);
         return fnWaitUntil([&] { return QFile::exists(link) && fnFileInode(link) != otherThan; }, cStartDeadline);
     }
 };
@@ -125,58 +148,277 @@ protected:
 
 TEST_F(SingleInstance, ASecondStartHandsOverAnotherNameEndsAndACancelledLoginReleasesTheLock)
 {
-    QProcess& first = fnStart(QStringLiteral("QXAgent"));
-    ASSERT_TRUE(fnLoginShown());
+    const QString link = fnCopyDataLinkPath(cLoginWindowLink);
+    QProcess& first = fnStartIn(fnProgramFolder());
+    ASSERT_TRUE(fnLoginShown(link));
 
-    QProcess& second = fnStart(QStringLiteral("QXAgent"));
+    QProcess& second = fnStartIn(fnProgramFolder());
     ASSERT_TRUE(fnEnded(second));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(fnWaitUntil([&] { return fnLog().count(cRestoreLine) == 1; }, cStartDeadline)) << fnLog().toStdString();
+    const QString folder = fnProgramFolder();
+    EXPECT_TRUE(fnWaitUntil([&] { return fnLog(folder).count(cRestoreLine) == 1; }, cStartDeadline))
+        << fnLog(folder).toStdString();
 
-    prPlaceProgram(QStringLiteral("Other"));
-    QProcess& other = fnStart(QStringLiteral("Other"));
+    prPlaceProgram(fnProgramFolder(), QStringLiteral("Other"));
+    QProcess& other = fnStart(fnProgramFolder() + QStringLiteral("/Other"));
     ASSERT_TRUE(fnEnded(other));
     EXPECT_EQ(other.exitCode(), 0);
-    EXPECT_EQ(fnLog().count(cRestoreLine), 1);
+    EXPECT_EQ(fnLog(folder).count(cRestoreLine), 1);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // Ending the first start during its login cancels the login.
-    const uint64_t firstLink = fnFileInode(fnCopyDataLinkPath(cLoginWindowLink));
+    const uint64_t firstLink = fnFileInode(link);
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(fnEnded(first));
 
-    QProcess& third = fnStart(QStringLiteral("QXAgent"));
-    EXPECT_TRUE(fnLoginShown(firstLink));
+    QProcess& third = fnStartIn(fnProgramFolder());
+    EXPECT_TRUE(fnLoginShown(link, firstLink));
     EXPECT_EQ(third.state(), QProcess::Running);
 }
 
-// Without a lock folder the agent cannot tell whether it runs alone: it does
-// not start, says why on its error output and in its log, and ends with a
-// failure, unlike a second start. The folder lies in the account's home,
-// whatever the environment names: an account whose home is missing and not
-// to be made by it has none.
-TEST_F(SingleInstance, WithoutALockFolderTheStartEndsWithItsReason)
+namespace {
+
+// Where the agents of the row start from, and how the account's home and
+// session folder stand.
+enum TAccountLayout {
+    alSecondProgramFolder,
+    alRenamedProgramFolder,
+    alLocalLinkToAnOwnFolder,
+    alDataFolderLinkOnAnotherFileSystem,
+    alHomeOf38,
+    alHomeOf55,
+    alHomeTooLongForALink,
+    alMissingHomeOwnSessionFolder,
+    alMissingHomeNoSessionFolder,
+    alReadOnlyHomeOwnSessionFolder,
+    alReadOnlyHomeNoSessionFolder
+};
+
+// What the starts come to: one agent, whose window the second start shows;
+// no agent, with the reason; one agent that no other program can reach.
+enum TAccountOutcome { aoOneAgent, aoRefused, aoUnreachable };
+
+struct TAccountRow
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "starting the agent as another user needs root";
-    constexpr uid_t cOtherUser = 65534;
-    const passwd* other = ::getpwuid(cOtherUser);
-    ASSERT_NE(other, nullptr);
-    const QString otherHome = QFile::decodeName(other->pw_dir);
-    // Its program folder is its own; everything the environment names is
-    // usable, the data folder included.
-    ASSERT_EQ(::chown(QFile::encodeName(FProgramDir.path()).constData(), cOtherUser, cOtherUser), 0);
-    for (const QString& folder : {FHome.fnPath(), FHome.fnFile(QStringLiteral("data")), fnRuntimeDir()}) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), cOtherUser, cOtherUser), 0);
+    const char* FName;
+    TAccountLayout FLayout;
+    TAccountOutcome FOutcome;
+    bool FAsOtherUser;  // a home the account cannot write needs an account that root is not
+};
+
+void PrintTo(const TAccountRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class AccountInstance : public SingleInstance, public testing::WithParamInterface<TAccountRow>
+{
+protected:
+    // Short, so that the rows' homes can be of the length they need.
+    QTemporaryDir FBase{QStringLiteral("/tmp/qx-XXXXXX")};
+    QTemporaryDir FOtherFileSystem{QStringLiteral("/dev/shm/qx-share-XXXXXX")};
+    std::unique_ptr<QTemporaryDir> FSecondProgramDir;
+    std::unique_ptr<TScopedRuntimeHome> FLockHome;
+    QString FSecondFolder;  // where the second start comes from
+    QString FLockFolder;    // where the agent's lock and links are to lie
+    QString FReason;        // what a refusal or an unreachable start says
+
+    uid_t fnUser() const { return GetParam().FAsOtherUser ? cOtherUser : ::geteuid(); }
+
+    // A home of the length, in characters, below the short base.
+    QString fnHomeOfLength(qsizetype length) const
+    {
+        const QString base = FBase.path() + QLatin1Char('/');
+        return base + QString(length - base.size(), QLatin1Char('h'));
     }
 
-    QProcess& agent = fnStart(QStringLiteral("QXAgent"), QProcess::SeparateChannels, cOtherUser);
-    ASSERT_TRUE(fnEnded(agent));
-    EXPECT_NE(agent.exitCode(), 0);
-    const QString start = QStringLiteral("잠금 파일을 만들 수 없어 프로그램을 시작하지 않습니다: ");
-    const QString errors = QString::fromUtf8(agent.readAllStandardError());
-    EXPECT_TRUE(errors.contains(start) && errors.contains(otherHome)) << errors.toStdString();
-    EXPECT_TRUE(fnWaitUntil([&] { return fnLog().contains(start) && fnLog().contains(otherHome); }, cStartDeadline))
-        << fnLog().toStdString();
+    static bool fnGiveTo(const QString& folder, uid_t user, mode_t mode)
+    {
+        return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), user, user) == 0 &&
+               ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
+    }
+
+    // The home in the lock folder's way, as the user database would name it.
+    void prUseHome(const QString& home, const QString& session = QString())
+    {
+        FLockHome = std::make_unique<TScopedRuntimeHome>(home, session);
+        if (FLockFolder.isEmpty())
+            FLockFolder = home + QStringLiteral("/.local/share/QXAgent/runtime");
+    }
+
+    void prLayOut()
+    {
+        ASSERT_TRUE(FBase.isValid());
+        const QString home = FBase.filePath(QStringLiteral("home"));
+        const QString session = FBase.filePath(QStringLiteral("session"));
+        const QString missing = FBase.filePath(QStringLiteral("gone"));
+        FSecondFolder = fnProgramFolder();
+        switch (GetParam().FLayout) {
+        case alSecondProgramFolder:
+            FSecondProgramDir = fnNewProgramDir();
+            FSecondFolder = FSecondProgramDir->path();
+            prPrepareProgramFolder(FSecondFolder);
+            ASSERT_TRUE(QDir().mkpath(home));
+            prUseHome(home);
+            break;
+        case alRenamedProgramFolder:
+            FSecondFolder = fnProgramFolder() + QStringLiteral("-renamed");
+            ASSERT_TRUE(QDir().mkpath(home));
+            prUseHome(home);
+            break;
+        case alLocalLinkToAnOwnFolder:
+            ASSERT_TRUE(QDir().mkpath(home));
+            ASSERT_TRUE(fnGiveTo(FBase.filePath(QStringLiteral("moved")), ::geteuid(), 0700));
+            ASSERT_TRUE(QFile::link(FBase.filePath(QStringLiteral("moved")), home + QStringLiteral("/.local")));
+            FLockFolder = FBase.filePath(QStringLiteral("moved/share/QXAgent/runtime"));
+            prUseHome(home);
+            break;
+        case alDataFolderLinkOnAnotherFileSystem: {
+            ASSERT_TRUE(FOtherFileSystem.isValid());
+            struct stat base {};
+            struct stat other {};
+            ASSERT_EQ(::stat(QFile::encodeName(FBase.path()).constData(), &base), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(FOtherFileSystem.path()).constData(), &other), 0);
+            if (base.st_dev == other.st_dev)
+                GTEST_SKIP() << "/dev/shm lies on the test folder's file system here";
+            ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.local")));
+            ASSERT_TRUE(QFile::link(FOtherFileSystem.path(), home + QStringLiteral("/.local/share")));
+            FLockFolder = FOtherFileSystem.path() + QStringLiteral("/QXAgent/runtime");
+            prUseHome(home);
+            break;
+        }
+        case alHomeOf38:
+        case alHomeOf55:
+        case alHomeTooLongForALink: {
+            const qsizetype length = GetParam().FLayout == alHomeOf38 ? 38 : GetParam().FLayout == alHomeOf55 ? 55 : 90;
+            if (FBase.path().size() + 2 > length)
+                GTEST_SKIP() << "the temporary folder's path is longer than the row's home";
+            const QString longHome = fnHomeOfLength(length);
+            ASSERT_TRUE(QDir().mkpath(longHome));
+            prUseHome(longHome);
+            FReason = QStringLiteral("the link %1/TfrmQXAgentLogin.link").arg(FLockFolder);
+            break;
+        }
+        case alMissingHomeOwnSessionFolder:
+            ASSERT_TRUE(fnGiveTo(session, ::geteuid(), 0700));
+            FLockFolder = session + QStringLiteral("/QXAgent/runtime");
+            prUseHome(missing, session);
+            break;
+        case alMissingHomeNoSessionFolder:
+            prUseHome(missing, session);
+            FReason = QStringLiteral("the account's home %1 in the user database does not exist").arg(missing);
+            break;
+        case alReadOnlyHomeOwnSessionFolder:
+        case alReadOnlyHomeNoSessionFolder:
+            // The home is root's, open to read: the account cannot make its
+            // data folder there.
+            ASSERT_TRUE(fnGiveTo(home, 0, 0755));
+            if (GetParam().FLayout == alReadOnlyHomeOwnSessionFolder) {
+                ASSERT_TRUE(fnGiveTo(session, cOtherUser, 0700));
+                FLockFolder = session + QStringLiteral("/QXAgent/runtime");
+            }
+            prUseHome(home, session);
+            FReason = QStringLiteral("the account's home %1 in the user database is not writable").arg(home);
+            break;
+        }
+        if (GetParam().FAsOtherUser)
+            prGiveEverythingTo(cOtherUser);
+    }
+
+    // The program folders, the settings folders and the base on the way to
+    // the homes belong to the other user, as they would to its account.
+    void prGiveEverythingTo(uid_t user)
+    {
+        for (const QString& folder : {fnProgramFolder(), FHome.fnPath(), FHome.fnFile(QStringLiteral("home")),
+                                      FHome.fnFile(QStringLiteral("config")), FHome.fnFile(QStringLiteral("data")),
+                                      FHome.fnFile(QStringLiteral("run"))})
+            ASSERT_TRUE(fnGiveTo(folder, user, 0700));
+        ASSERT_EQ(::chown(QFile::encodeName(FBase.path()).constData(), user, user), 0);
+    }
+
+    QString fnLink() const { return FLockFolder + QStringLiteral("/TfrmQXAgentLogin.link"); }
+};
+
+} // namespace
+
+// One agent per account whatever the program folder it starts from and
+// however the account's home lies: the second start shows the first one's
+// window and ends. Where no lock folder can be used the start ends with the
+// reason; where a link's path would be too long the agent runs and says so
+// once.
+TEST_P(AccountInstance, OneAgentPerAccountWhateverItsProgramFolderAndHome)
+{
+    if (GetParam().FAsOtherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "starting the agent as another user needs root";
+    prLayOut();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString firstFolder = fnProgramFolder();
+    QProcess& first = fnStartIn(firstFolder, fnUser());
+
+    switch (GetParam().FOutcome) {
+    case aoOneAgent: {
+        ASSERT_TRUE(fnLoginShown(fnLink())) << fnLog(firstFolder).toStdString();
+        if (GetParam().FLayout == alRenamedProgramFolder) {
+            ASSERT_EQ(::rename(QFile::encodeName(firstFolder).constData(), QFile::encodeName(FSecondFolder).constData()),
+                          0);
+            FMovedFolders.append(FSecondFolder);
+        }
+        const QString firstLog = GetParam().FLayout == alRenamedProgramFolder ? FSecondFolder : firstFolder;
+        QProcess& second = fnStartIn(FSecondFolder, fnUser());
+        ASSERT_TRUE(fnEnded(second));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(fnWaitUntil([&] { return fnLog(firstLog).count(cRestoreLine) == 1; }, cStartDeadline))
+            << fnLog(firstLog).toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
+        break;
+    }
+    case aoRefused: {
+        ASSERT_TRUE(fnEnded(first));
+        EXPECT_EQ(first.exitCode(), 1);
+        const QString errors = QString::fromUtf8(first.readAllStandardError());
+        EXPECT_TRUE(errors.contains(cNoLockStart) && errors.contains(FReason)) << errors.toStdString();
+        EXPECT_TRUE(fnLog(firstFolder).contains(cNoLockStart) && fnLog(firstFolder).contains(FReason))
+            << fnLog(firstFolder).toStdString();
+        break;
+    }
+    case aoUnreachable: {
+        // The login window came up and found its link out of reach.
+        const QString said = cUnreachableStart + FReason;
+        QString errors;
+        ASSERT_TRUE(fnWaitUntil(
+            [&] {
+                errors += QString::fromUtf8(first.readAllStandardError());
+                return errors.contains(said) &&
+                       fnLog(firstFolder).contains(QStringLiteral("TfrmQXAgentLogin not opened"));
+            },
+            cStartDeadline))
+            << errors.toStdString() << fnLog(firstFolder).toStdString();
+        QProcess& second = fnStartIn(firstFolder, fnUser());
+        ASSERT_TRUE(fnEnded(second));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        errors += QString::fromUtf8(first.readAllStandardError());
+        EXPECT_EQ(errors.count(said), 1) << errors.toStdString();
+        EXPECT_EQ(fnLog(firstFolder).count(said), 1) << fnLog(firstFolder).toStdString();
+        EXPECT_TRUE(fnLog(firstFolder).contains(QStringLiteral("over the 106 bytes a local link's path may have")));
+        break;
+    }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AccountInstance,
+    testing::Values(
+        TAccountRow{"SecondProgramFolder", alSecondProgramFolder, aoOneAgent, false},
+        TAccountRow{"RenamedProgramFolder", alRenamedProgramFolder, aoOneAgent, false},
+        TAccountRow{"LocalLinkToAnOwnFolder", alLocalLinkToAnOwnFolder, aoOneAgent, false},
+        TAccountRow{"DataFolderLinkOnAnotherFileSystem", alDataFolderLinkOnAnotherFileSystem, aoOneAgent, false},
+        TAccountRow{"HomeOf38", alHomeOf38, aoOneAgent, false},
+        TAccountRow{"HomeOf55", alHomeOf55, aoOneAgent, false},
+        TAccountRow{"HomeTooLongForALink", alHomeTooLongForALink, aoUnreachable, false},
+        TAccountRow{"MissingHomeOwnSessionFolder", alMissingHomeOwnSessionFolder, aoOneAgent, false},
+        TAccountRow{"MissingHomeNoSessionFolder", alMissingHomeNoSessionFolder, aoRefused, false},
+        TAccountRow{"ReadOnlyHomeOwnSessionFolder", alReadOnlyHomeOwnSessionFolder, aoOneAgent, true},
+        TAccountRow{"ReadOnlyHomeNoSessionFolder", alReadOnlyHomeNoSessionFolder, aoRefused, true}),
+    [](const testing::TestParamInfo<TAccountRow>& info) { return std::string(info.param.FName); });

@@ -20,6 +20,7 @@
 #include "tests/Server/SimulatorFixture.h"
 #include "tests/support/ClockFake.h"
 #include "tests/support/TcpCapture.h"
+#include "tests/support/TestSupport.h"
 #include "tools/escpos/uEscPosText.h"
 #include "tools/simulator/uSimMealTicketBook.h"
 
@@ -33,12 +34,6 @@ const QString cLongName = QStringLiteral("가나다라마바사아자차카타�
 QString fnGoldenPath(const char* AExtension)
 {
     return QStringLiteral(QX_SOURCE_DIR "/tests/MealTicket/ui/golden/mealticket_sales") + QLatin1String(AExtension);
-}
-
-QByteArray fnReadFile(const QString& APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The sales page against the service's ticket book, its print going through

@@ -11,7 +11,6 @@
 
 #include "Patcher/uPatcher.h"
 #include "Platform/FaultPoint.h"
-#include "tests/support/TestRuntimeHome.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ void prInstallFaultStep()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     QCoreApplication::setApplicationName(QStringLiteral("QXPatcher"));
     const QStringList arguments = QCoreApplication::arguments();
     bool ok = false;

@@ -12,12 +12,10 @@
 #include "Agent/Common/uPatcherLink.h"
 #include "Platform/CopyData.h"
 #include "Platform/QuitSignals.h"
-#include "tests/support/TestRuntimeHome.h"
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QString link = qEnvironmentVariable("QX_STUB_LINK");
     if (!link.isEmpty()) {
         if (qEnvironmentVariableIsSet("QX_STUB_IGNORE_TERM"))

@@ -12,12 +12,10 @@
 #include "Agent/Common/uGlobal.h"
 #include "Agent/Common/uLoadSettings.h"
 #include "Agent/Server/uRestartHandOver.h"
-#include "tests/support/TestRuntimeHome.h"
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    prUseTestRuntimeHome();
     const QString outName = qEnvironmentVariable("QX_HANDOVER_OUT");
     gAppDir.prSet(QFileInfo(outName).absolutePath() + QLatin1Char('/'));
     gMacKey.prSet(qEnvironmentVariable("QX_TEST_MAC_KEY"));
