@@ -7,8 +7,8 @@
 
 #include "Agent/Widgets/uPopUpBase.h"
 
-TMessageRoom::TMessageRoom(QWidget* APanel)
-    : QScrollArea(APanel)
+TMessageRoom::TMessageRoom(QWidget* panel)
+    : QScrollArea(panel)
 {
     setObjectName(QStringLiteral("MessageRoom"));
     setFrameShape(QFrame::NoFrame);
@@ -27,16 +27,16 @@ void TMessageRoom::prReset()
     widget()->resize(size());
 }
 
-void TMessageRoom::prFit(const QList<QLabel*>& ALabels, int32_t ABottomMargin)
+void TMessageRoom::prFit(const QList<QLabel*>& labels, int32_t bottomMargin)
 {
     int32_t bottom = 0;
-    for (const QLabel* label : ALabels)
+    for (const QLabel* label : labels)
         bottom = std::max(bottom, label->geometry().bottom() + 1);
     const bool scrolls = bottom > height();
     setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // The bar takes its width from the room's right edge, shown or not yet.
     const int32_t width = this->width() - (scrolls ? verticalScrollBar()->sizeHint().width() : 0);
-    widget()->resize(width, scrolls ? bottom + ABottomMargin : height());
-    for (QLabel* label : ALabels)
+    widget()->resize(width, scrolls ? bottom + bottomMargin : height());
+    for (QLabel* label : labels)
         label->move((width - label->width()) / 2, label->y());
 }

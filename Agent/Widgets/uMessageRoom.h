@@ -19,7 +19,7 @@ class TMessageRoom final : public QScrollArea
 
 public:
     // Covers the panel.
-    explicit TMessageRoom(QWidget* APanel);
+    explicit TMessageRoom(QWidget* panel);
 
     // The labels' parent.
     QWidget* fnContent() const { return widget(); }
@@ -30,5 +30,5 @@ public:
     // to hold it and the margin below it, and the bar shows. The labels,
     // each centred across the room, are centred again in what the bar
     // leaves.
-    void prFit(const QList<QLabel*>& ALabels, int32_t ABottomMargin);
+    void prFit(const QList<QLabel*>& labels, int32_t bottomMargin);
 };

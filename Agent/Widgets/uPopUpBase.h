@@ -65,11 +65,11 @@ QLabel* fnHintLabel(QWidget* parent, const QString& text);
 // A label for rich text that the program itself builds (values inserted
 // into it are escaped by whoever builds it), in the plain labels' font.
 QLabel* fnHtmlLabel(QWidget* parent, int32_t pixelSize);
-// The program's rich text as a label shows it: the program writes a font
-// tag's size as the font's size in points, as the screens size their fonts,
-// where Qt would read it as one of HTML's seven steps (any number from 7 up
-// the largest, about twice the label's font). Each such size becomes that
-// point size; the rest of the text is left as it is.
+// The program's rich text as a label shows it. The program writes a font
+// tag's size as the font's size in points, as the screens size their fonts;
+// Qt reads it as one of HTML's seven steps, every number from 7 up as the
+// largest, about twice the label's font. Each font tag's size of whole
+// points is written as that point size for Qt; the rest is left as it is.
 QString fnDisplayHtml(const QString& html);
 // Puts the rich text into the label, as fnDisplayHtml shows it, and sizes
 // the label to it.

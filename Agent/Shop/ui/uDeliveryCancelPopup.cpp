@@ -55,33 +55,33 @@ void TfrmDeliveryCancelPopup::SetReason(const QString& AValue)
 
 void TfrmDeliveryCancelPopup::SetDetail(const QString& AValue)
 {
-    prShowLabel(Lb_Detail, AValue, [this](const QLabel* ALabel) {
+    prShowLabel(Lb_Detail, AValue, [this](const QLabel* label) {
         const int below = Lb_Reason->y() + Lb_Reason->height();
         const int space = Pan_Message->height() - below;
-        return space >= ALabel->height() ? below + (space - ALabel->height()) / 2 : below;
+        return space >= label->height() ? below + (space - label->height()) / 2 : below;
     });
 }
 
 void TfrmDeliveryCancelPopup::SetNotiMsg(const QString& AValue)
 {
     // A notice taller than the panel less the margin starts half the margin down.
-    prShowLabel(Lb_Message, AValue, [this](const QLabel* ALabel) {
+    prShowLabel(Lb_Message, AValue, [this](const QLabel* label) {
         const int height = Pan_Message->height();
-        return ALabel->height() <= height - cMargin ? (height - ALabel->height()) / 2 : cMargin / 2;
+        return label->height() <= height - cMargin ? (height - label->height()) / 2 : cMargin / 2;
     });
 }
 
-void TfrmDeliveryCancelPopup::prShowLabel(QLabel* ALabel, const QString& AValue,
-                                          const std::function<int(const QLabel*)>& ATop)
+void TfrmDeliveryCancelPopup::prShowLabel(QLabel* label, const QString& value,
+                                          const std::function<int(const QLabel*)>& top)
 {
     FMessageRoom->prReset();
-    ALabel->setText(fnDisplayText(AValue));
-    prPlaceMessageLabel(ALabel);
-    ALabel->move(ALabel->x(), ATop(ALabel));
+    label->setText(fnDisplayText(value));
+    prPlaceMessageLabel(label);
+    label->move(label->x(), top(label));
     // What ends below the panel scrolls, half the margin under its last line.
     QList<QLabel*> shown;
-    for (QLabel* label : {Lb_Reason, Lb_Detail, Lb_Message})
-        if (!label->text().isEmpty())
-            shown << label;
+    for (QLabel* written : {Lb_Reason, Lb_Detail, Lb_Message})
+        if (!written->text().isEmpty())
+            shown << written;
     FMessageRoom->prFit(shown, cMargin / 2);
 }

@@ -31,7 +31,7 @@ public:
 private:
     // Writes the label and places it: centred across, at the top the
     // function gives for its size; then the panel's room fits the labels.
-    void prShowLabel(QLabel* ALabel, const QString& AValue, const std::function<int(const QLabel*)>& ATop);
+    void prShowLabel(QLabel* label, const QString& value, const std::function<int(const QLabel*)>& top);
 
     QString FCancelDeliveryMsg;
     // The labels' room in the message panel: a notice too long for the
