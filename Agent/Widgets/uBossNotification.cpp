@@ -3,18 +3,12 @@
 #include <QLabel>
 #include <QLayout>
 
-namespace {
-
-constexpr int cTallTop = 20;
-
-} // namespace
-
 TfrmBossNotification::TfrmBossNotification(QWidget* owner)
     : TfrmPopUpBase(owner)
 {
     setObjectName(QStringLiteral("frmBossNotification"));
     pnlOKCancel->hide();
-    lblMsg = fnPlainLabel(pnlClient, 19);
+    lblMsg = fnMessageLabel(19);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
 }
 
@@ -35,7 +29,6 @@ void TfrmBossNotification::prLayoutContents()
 {
     // The panel has its size only once the form's layout has run.
     layout()->activate();
-    prLayoutMessageLabel(lblMsg);
-    if (lblMsg->height() > pnlClient->height() - cTallTop)
-        lblMsg->move(lblMsg->x(), cTallTop);
+    // Taller than the panel less 20 pixels, it starts 20 pixels down.
+    prLayoutMessageLabel(lblMsg, cMessageMargin);
 }

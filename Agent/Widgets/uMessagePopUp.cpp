@@ -18,7 +18,7 @@ TfrmMessagePopUp::TfrmMessagePopUp(QWidget* owner)
     : TfrmPopUpBase(owner)
 {
     pnlOKCancel->hide();
-    lblMsg = fnPlainLabel(pnlClient, 19);
+    lblMsg = fnMessageLabel(19);
     Lb_TimeMsg = fnPlainLabel(pnlClient, 15);
     Lb_TimeMsg->setText(QStringLiteral("3") + cCountdownText);
     tmAutoClose = new QTimer(this);
@@ -30,11 +30,13 @@ TfrmMessagePopUp::TfrmMessagePopUp(QWidget* owner)
 void TfrmMessagePopUp::showEvent(QShowEvent* event)
 {
     TfrmPopUpBase::showEvent(event);
-    prLayoutMessageLabel(lblMsg);
     Lb_TimeMsg->clear();
     Lb_TimeMsg->setFixedWidth(pnlClient->width());
     Lb_TimeMsg->move(0, pnlClient->height() - Lb_TimeMsg->height() - cTimeMsgBottomGap);
-    if (FAutoClose && FAutoCloseTime > 0) {
+    const bool countdown = FAutoClose && FAutoCloseTime > 0;
+    // A message that scrolls ends above the countdown.
+    prLayoutMessageLabel(lblMsg, 0, countdown ? pnlClient->height() - Lb_TimeMsg->y() : cMessageMargin);
+    if (countdown) {
         Lb_TimeMsg->setText(QString::number(FAutoCloseTime) + cCountdownText);
         tmAutoClose->start(1);
     }

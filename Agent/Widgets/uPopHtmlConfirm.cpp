@@ -36,13 +36,9 @@ void TfrmPopHtmlConfirm::setAlertType(TQXAlertType value)
     prApplyLayout();
 }
 
-QString TfrmPopHtmlConfirm::AlertMessage() const
-{
-    return pnlMsg->text();
-}
-
 void TfrmPopHtmlConfirm::setAlertMessage(const QString& value)
 {
+    FAlertMessage = value;
     pnlMsg->setWordWrap(false);
     pnlMsg->setMinimumSize(0, 0);
     pnlMsg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -18,7 +18,8 @@ public:
 
     TQXAlertType AlertType() const { return FAlertType; }
     void setAlertType(TQXAlertType value);
-    QString AlertMessage() const;
+    // The text as given; the label shows it as fnDisplayHtml does.
+    QString AlertMessage() const { return FAlertMessage; }
     // An empty text leaves size and place as they are.
     void setAlertMessage(const QString& value);
 
@@ -28,4 +29,5 @@ private:
     void prApplyLayout();
 
     TQXAlertType FAlertType = atOk;
+    QString FAlertMessage;
 };

@@ -2,9 +2,11 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uMessageRoom.h"
 #include "Agent/Widgets/uPopUpScreen.h"
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Widgets/uWrappedLabel.h"
@@ -69,8 +71,18 @@ void TfrmPopUpBase::paintEvent(QPaintEvent*)
     prDrawFormFrame(this);
 }
 
-void TfrmPopUpBase::prLayoutMessageLabel(QLabel* label)
+QLabel* TfrmPopUpBase::fnMessageLabel(int32_t pixelSize)
 {
+    if (!FMessageRoom)
+        FMessageRoom = new TMessageRoom(pnlClient);
+    return fnPlainLabel(FMessageRoom->fnContent(), pixelSize);
+}
+
+void TfrmPopUpBase::prLayoutMessageLabel(QLabel* label, int32_t tallMargin, int32_t bottomMargin)
+{
+    TMessageRoom* room = FMessageRoom && label->parentWidget() == FMessageRoom->fnContent() ? FMessageRoom : nullptr;
+    if (room)
+        room->prReset();
     const int clientWidth = pnlClient->width();
     const int wrapWidth = clientWidth - cWrapMargin;
     label->setWordWrap(false);
@@ -83,6 +95,13 @@ void TfrmPopUpBase::prLayoutMessageLabel(QLabel* label)
         prAutoHeightLabel(label);
     }
     prCentreInParent(label);
+    if (!room)
+        return;
+    // Centred, a message taller than the area would start above it and
+    // lose its first lines there.
+    if (label->height() > pnlClient->height() - tallMargin)
+        label->move(label->x(), cMessageMargin);
+    room->prFit({label}, bottomMargin);
 }
 
 QString fnPopUpText(const QString& title, const QString& message)
@@ -150,9 +169,25 @@ QLabel* fnHtmlLabel(QWidget* parent, int32_t pixelSize)
     return label;
 }
 
+QString fnDisplayHtml(const QString& html)
+{
+    static const QRegularExpression fontTag(QStringLiteral("<font\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sizeAttribute(QStringLiteral("\\bsize\\s*=\\s*([\"']?)(\\d+)\\1"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QString shown;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& tag : fontTag.globalMatch(html)) {
+        shown += html.mid(from, tag.capturedStart() - from);
+        shown += tag.captured().replace(sizeAttribute, QStringLiteral("style=\"font-size:\\2pt\""));
+        from = tag.capturedEnd();
+    }
+    return shown + html.mid(from);
+}
+
 void prSetHtml(QLabel* label, const QString& html)
 {
-    label->setText(html);
+    label->setText(fnDisplayHtml(html));
     label->adjustSize();
 }
 

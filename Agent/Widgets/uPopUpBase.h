@@ -6,6 +6,7 @@
 
 class QLabel;
 class TImage;
+class TMessageRoom;
 
 // The small borderless popup: a white client area of 510 x 300 with a
 // 1-pixel black frame, and two button panels at the bottom, OK alone or
@@ -29,13 +30,24 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+    // Room kept above and below a message taller than the client area.
+    static constexpr int32_t cMessageMargin = 20;
+
+    // A message label of the client area, in the area's message room
+    // (TMessageRoom): a message taller than the area keeps its first line in
+    // view and the rest within reach.
+    QLabel* fnMessageLabel(int32_t pixelSize);
     // Lays out a message label: one line while it fits the client width
     // less 50, else wrapped to that width and as high as the text; then
-    // centred in the client area.
-    void prLayoutMessageLabel(QLabel* label);
+    // centred in the client area. A label of the message room taller than
+    // the client height less tallMargin starts cMessageMargin down instead,
+    // and the room scrolls what ends below the area, bottomMargin under the
+    // last line.
+    void prLayoutMessageLabel(QLabel* label, int32_t tallMargin = 0, int32_t bottomMargin = cMessageMargin);
 
 private:
     bool FStyled = false;
+    TMessageRoom* FMessageRoom = nullptr;
 };
 
 // The text of a message or confirm popup: title, a line break and message
@@ -53,7 +65,14 @@ QLabel* fnHintLabel(QWidget* parent, const QString& text);
 // A label for rich text that the program itself builds (values inserted
 // into it are escaped by whoever builds it), in the plain labels' font.
 QLabel* fnHtmlLabel(QWidget* parent, int32_t pixelSize);
-// Puts the rich text into the label and sizes the label to it.
+// The program's rich text as a label shows it. The program writes a font
+// tag's size as the font's size in points, as the screens size their fonts;
+// Qt reads it as one of HTML's seven steps, every number from 7 up as the
+// largest, about twice the label's font. Each font tag's size of whole
+// points is written as that point size for Qt; the rest is left as it is.
+QString fnDisplayHtml(const QString& html);
+// Puts the rich text into the label, as fnDisplayHtml shows it, and sizes
+// the label to it.
 void prSetHtml(QLabel* label, const QString& html);
 // Centres the child in its parent, halves truncated.
 void prCentreInParent(QWidget* child);

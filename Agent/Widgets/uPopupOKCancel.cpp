@@ -10,7 +10,7 @@ TfrmPopupOKCancel::TfrmPopupOKCancel(QWidget* owner)
     : TfrmPopUpBase(owner)
 {
     pnlOK->hide();
-    lblMsg = fnPlainLabel(pnlClient, 19);
+    lblMsg = fnMessageLabel(19);
 }
 
 void TfrmPopupOKCancel::showEvent(QShowEvent* event)

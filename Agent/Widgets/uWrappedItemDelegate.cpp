@@ -18,12 +18,15 @@ QStyle* fnStyle(const QStyleOptionViewItem& AOption)
 
 QRect TWrappedItemDelegate::fnTextRect(const QStyleOptionViewItem& AOption)
 {
-    QStyle* style = fnStyle(AOption);
-    // An item view keeps the style's focus margin and one pixel clear on
-    // each side of a cell's text.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &AOption, AOption.widget) + 1;
-    return style->subElementRect(QStyle::SE_ItemViewItemText, &AOption, AOption.widget)
-        .adjusted(margin, 0, -margin, 0);
+    // The cell less the margins an item view keeps clear on each side of a
+    // cell's text: the style's focus margin and one pixel. The style's item
+    // text rectangle is no such box: it is laid out for the text it is
+    // asked with, as wide as that text, so a row counted in the box of
+    // another text drew on other lines than it was counted for. The grids'
+    // cells carry neither icon nor check box.
+    const int margin =
+        fnStyle(AOption)->pixelMetric(QStyle::PM_FocusFrameHMargin, &AOption, AOption.widget) + 1;
+    return AOption.rect.adjusted(margin, 0, -margin, 0);
 }
 
 TCellTextBox TWrappedItemDelegate::fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex,

@@ -28,8 +28,8 @@ public:
     // Where the view draws the cell's text, in a cell of the width (the
     // column's, or the columns' a span covers): in the cell's own font (the
     // view's when it has none), less the style's margins on either side of
-    // a cell's text. Taken from the width, not from the view's rectangle of
-    // the cell, which lays out the whole view first.
+    // a cell's text, whatever the text. Taken from the width, not from the
+    // view's rectangle of the cell, which lays out the whole view first.
     TCellTextBox fnTextBox(const QAbstractItemView* AView, const QModelIndex& AIndex, int32_t ACellWidth) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -37,6 +37,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    // The rectangle the text is drawn in, in a cell the option describes.
+    // The rectangle the text is drawn in, in a cell the option describes;
+    // the same for every text of a cell of that width.
     static QRect fnTextRect(const QStyleOptionViewItem& AOption);
 };

@@ -126,12 +126,8 @@ TImage* fnImage(QWidget* AParent, const QString& AName, const QString& APicture)
 
 int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, int32_t AFontHeight, bool ABold)
 {
-    return fnGetTextLineCount(AWidth, AText, fnPaneFont(ABold, std::abs(AFontHeight)));
-}
-
-int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, const QFont& AFont)
-{
-    const int32_t height = std::max(24, TWrappedText(AText, AFont, AWidth).fnHeight());
+    const int32_t height =
+        std::max(24, TWrappedText(AText, fnPaneFont(ABold, std::abs(AFontHeight)), AWidth).fnHeight());
     return (height + 23) / 24;
 }
 
@@ -712,17 +708,19 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
         item->setTextAlignment(AAlignment | Qt::AlignVCenter);
         grdMenuList->setItem(ARow, AColumn, item);
     };
-    // As many default rows as the lines the cell draws its text on. Every
-    // name has the name column's box and every option the three columns'
-    // (the columns' widths are fixed): each is taken once, from the widths.
+    // As many default rows as the lines the cell draws its text on, laid
+    // out as the cell lays it out. Every name has the name column's box and
+    // every option the three columns' (the columns' widths are fixed, and a
+    // cell's box does not depend on its text): each is taken once, at the
+    // first row of its kind.
     const std::array<int32_t, 3>& widths = FOptions.MenuColumnWidths;
     std::optional<TCellTextBox> nameBox;
     std::optional<TCellTextBox> optionBox;
     const auto fitRow = [this, defaultHeight](int ARow, std::optional<TCellTextBox>& ABox, int32_t ACellWidth) {
         if (!ABox)
             ABox = FMenuTexts->fnTextBox(grdMenuList, grdMenuList->model()->index(ARow, 0), ACellWidth);
-        grdMenuList->setRowHeight(
-            ARow, defaultHeight * fnGetTextLineCount(ABox->Width, grdMenuList->item(ARow, 0)->text(), ABox->Font));
+        const TWrappedText drawn(grdMenuList->item(ARow, 0)->text(), ABox->Font, ABox->Width);
+        grdMenuList->setRowHeight(ARow, defaultHeight * drawn.fnLineCount());
     };
     // The buttons look at every row's height: set once the rows are in.
     FFillingMenu = true;

@@ -10,7 +10,6 @@
 #include "Agent/Main/tabs/uOrderDetailView.h"
 
 class QBoxLayout;
-class QFont;
 class QFrame;
 class QScrollArea;
 class QLabel;
@@ -23,9 +22,6 @@ class TWrappedItemDelegate;
 // draws it (TWrappedText), in the pane's regular or bold face at the font
 // height: at least 1.
 int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, int32_t AFontHeight, bool ABold);
-// The same in the given font: the face a text is drawn in, as the installed
-// families stand for the asked ones.
-int32_t fnGetTextLineCount(int32_t AWidth, const QString& AText, const QFont& AFont);
 
 // The detail pane of an order: title row, a place for the tab's buttons,
 // the menu grid with the amounts, the requests and the information rows.

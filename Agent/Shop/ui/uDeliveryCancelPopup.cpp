@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "Agent/Widgets/uModalResult.h"
+#include "Agent/Widgets/uMessageRoom.h"
 #include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Shop/uDeliveryPopupTexts.h"
 
@@ -22,9 +23,11 @@ TfrmDeliveryCancelPopup::TfrmDeliveryCancelPopup(QWidget* AOwner)
     setObjectName(QStringLiteral("frmDeliveryCancelPopup"));
     Pan_Message = fnPanel(QRect(0, 0, cWidth, cPanelHeight));
     Pan_Message->setObjectName(QStringLiteral("Pan_Message"));
-    Lb_Reason = fnLabel(Pan_Message, "Lb_Reason", QString(), 22, true);
-    Lb_Detail = fnLabel(Pan_Message, "Lb_Detail", QString(), 17);
-    Lb_Message = fnLabel(Pan_Message, "Lb_Message", QString(), 19);
+    FMessageRoom = new TMessageRoom(Pan_Message);
+    QWidget* room = FMessageRoom->fnContent();
+    Lb_Reason = fnLabel(room, "Lb_Reason", QString(), 22, true);
+    Lb_Detail = fnLabel(room, "Lb_Detail", QString(), 17);
+    Lb_Message = fnLabel(room, "Lb_Message", QString(), 19);
     Lb_Reason->move(Lb_Reason->x(), cReasonTop);
     QWidget* buttons = fnPanel(QRect(0, cPanelHeight, cWidth, cButtonHeight));
     Img_Confirm = fnButton(buttons, "Img_Confirm", QRect(0, 0, cWidth, cButtonHeight),
@@ -47,26 +50,38 @@ void TfrmDeliveryCancelPopup::SetCancelDeliveryMsg(const QString& AValue)
 
 void TfrmDeliveryCancelPopup::SetReason(const QString& AValue)
 {
-    Lb_Reason->setText(fnDisplayText(AValue));
-    prPlaceMessageLabel(Lb_Reason);
-    Lb_Reason->move(Lb_Reason->x(), cReasonTop);
+    prShowLabel(Lb_Reason, AValue, [](const QLabel*) { return cReasonTop; });
 }
 
 void TfrmDeliveryCancelPopup::SetDetail(const QString& AValue)
 {
-    Lb_Detail->setText(fnDisplayText(AValue));
-    prPlaceMessageLabel(Lb_Detail);
-    const int below = Lb_Reason->y() + Lb_Reason->height();
-    const int space = Pan_Message->height() - below;
-    Lb_Detail->move(Lb_Detail->x(), space >= Lb_Detail->height() ? below + (space - Lb_Detail->height()) / 2 : below);
+    prShowLabel(Lb_Detail, AValue, [this](const QLabel* label) {
+        const int below = Lb_Reason->y() + Lb_Reason->height();
+        const int space = Pan_Message->height() - below;
+        return space >= label->height() ? below + (space - label->height()) / 2 : below;
+    });
 }
 
 void TfrmDeliveryCancelPopup::SetNotiMsg(const QString& AValue)
 {
-    Lb_Message->setText(fnDisplayText(AValue));
-    prPlaceMessageLabel(Lb_Message);
     // A notice taller than the panel less the margin starts half the margin down.
-    const int height = Pan_Message->height();
-    Lb_Message->move(Lb_Message->x(),
-                     Lb_Message->height() <= height - cMargin ? (height - Lb_Message->height()) / 2 : cMargin / 2);
+    prShowLabel(Lb_Message, AValue, [this](const QLabel* label) {
+        const int height = Pan_Message->height();
+        return label->height() <= height - cMargin ? (height - label->height()) / 2 : cMargin / 2;
+    });
+}
+
+void TfrmDeliveryCancelPopup::prShowLabel(QLabel* label, const QString& value,
+                                          const std::function<int(const QLabel*)>& top)
+{
+    FMessageRoom->prReset();
+    label->setText(fnDisplayText(value));
+    prPlaceMessageLabel(label);
+    label->move(label->x(), top(label));
+    // What ends below the panel scrolls, half the margin under its last line.
+    QList<QLabel*> shown;
+    for (QLabel* written : {Lb_Reason, Lb_Detail, Lb_Message})
+        if (!written->text().isEmpty())
+            shown << written;
+    FMessageRoom->prFit(shown, cMargin / 2);
 }

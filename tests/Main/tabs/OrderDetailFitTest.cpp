@@ -558,6 +558,176 @@ INSTANTIATE_TEST_SUITE_P(Panes, MenuTextWholeTest, ::testing::ValuesIn(fnWholeCa
                          });
 
 // ---------------------------------------------------------------------------
+// Every row as high as the lines it draws, whatever the rows before it
+
+// A menu line of a row table: its name and its options.
+struct TRowLine
+{
+    QString Name;
+    QStringList Options;
+};
+
+// The rows an order's menu lines make: a name's row, then one per option.
+QStringList fnRowTexts(const std::vector<TRowLine>& ALines)
+{
+    QStringList texts;
+    for (const TRowLine& line : ALines) {
+        texts << line.Name;
+        for (const QString& option : line.Options)
+            texts << cOptionMark + option;
+    }
+    return texts;
+}
+
+TOrderSetup fnRowSetup(const std::vector<TRowLine>& ALines)
+{
+    return [ALines](TOrder& AOrder) {
+        int number = 0;
+        for (const TRowLine& line : ALines) {
+            TOrderDetail detail = fnMenuLine(++number, line.Name);
+            for (const QString& option : line.Options)
+                detail.MenuOptions.append({option, QStringLiteral("1"), QStringLiteral("0")});
+            AOrder.AddOrderDetail(detail);
+        }
+    };
+}
+
+// The lines the grid draws in the row's cell (the three columns for an
+// option), the row scrolled to the top of the grid.
+QStringList fnRowDrawnLines(QTableWidget* AGrid, int ARow)
+{
+    const QModelIndex index = AGrid->model()->index(ARow, 0);
+    AGrid->scrollTo(index, QAbstractItemView::PositionAtTop);
+    const QRect cell = AGrid->visualRect(index);
+    std::vector<TDrawnText> runs;
+    for (const TDrawnText& run : fnDrawnTexts(AGrid->viewport()))
+        if (cell.contains(run.Box.center().toPoint()))
+            runs.push_back(run);
+    return fnDrawnLines(runs);
+}
+
+// An everyday order opens with a short line; the rows after it are counted
+// at their own cell's width, not at the width of that first text.
+const QString cSolidHangul29 = cSolidHangul27 + QStringLiteral("추가");
+
+struct TRowHeightCase
+{
+    const char* Name;
+    std::vector<TRowLine> Lines;
+    // The lines each row draws, in the rows' order.
+    std::vector<int> DrawnLines;
+};
+
+const TRowHeightCase cRowHeightCases[] = {
+    {"ShortNamesAfterCola",
+     {{QStringLiteral("콜라"), {}}, {QStringLiteral("양념치킨"), {}}, {QStringLiteral("후라이드 치킨"), {}}},
+     {1, 1, 1}},
+    {"LongOptionAfterShortOption",
+     {{QStringLiteral("반반치킨"), {QStringLiteral("맵기: 순한맛"), QStringLiteral("양념 반 후라이드 반으로 바꿔주세요")}}},
+     {1, 1, 1}},
+    {"ThreeLineNameAfterCola", {{QStringLiteral("콜라"), {}}, {cSolidHangul27, {}}}, {1, 3}},
+};
+
+struct TRowPaneCase
+{
+    TPaneKind Pane;
+    TRowHeightCase Rows;
+};
+
+std::string fnRowPaneCaseName(const TRowPaneCase& ACase)
+{
+    return std::string(fnPaneName(ACase.Pane)) + "_" + ACase.Rows.Name;
+}
+
+void PrintTo(const TRowPaneCase& ACase, std::ostream* AStream)
+{
+    *AStream << fnRowPaneCaseName(ACase);
+}
+
+using MenuRowHeightTest = TPaneTest<TRowPaneCase>;
+
+// Each row is exactly as many default rows high as the lines its text is
+// drawn on, and draws the whole text.
+TEST_P(MenuRowHeightTest, EachRowIsItsDrawnLinesOfDefaultRows)
+{
+    const TRowPaneCase& row = GetParam();
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, fnRowSetup(row.Rows.Lines));
+    ASSERT_TRUE(FHost.fnSave(QStringLiteral("menu_row_height_") + QString::fromStdString(fnRowPaneCaseName(row))));
+    QTableWidget* grid = pane->fnMenuGrid();
+    const QStringList texts = fnRowTexts(row.Rows.Lines);
+    ASSERT_EQ(grid->rowCount(), texts.size());
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    for (int index = 0; index < grid->rowCount(); ++index) {
+        const int height = grid->rowHeight(index);
+        const QStringList lines = fnRowDrawnLines(grid, index);
+        EXPECT_EQ(fnWithoutBlanks(lines.join(QString())).toStdString(), fnWithoutBlanks(texts.at(index)).toStdString())
+            << "row " << index << " drawn as: " << fnRunsText(lines);
+        EXPECT_EQ(lines.size(), row.Rows.DrawnLines.at(static_cast<size_t>(index)))
+            << "row " << index << " drawn as: " << fnRunsText(lines);
+        EXPECT_EQ(height, lines.size() * rowHeight) << "row " << index << " drawn as: " << fnRunsText(lines);
+    }
+}
+
+std::vector<TRowPaneCase> fnRowPaneCases()
+{
+    std::vector<TRowPaneCase> cases;
+    for (const TPaneKind pane : {pkInProgress, pkFinished, pkSearchDetail})
+        for (const TRowHeightCase& rows : cRowHeightCases)
+            cases.push_back({pane, rows});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, MenuRowHeightTest, ::testing::ValuesIn(fnRowPaneCases()),
+                         [](const ::testing::TestParamInfo<TRowPaneCase>& AInfo) {
+                             return fnRowPaneCaseName(AInfo.param);
+                         });
+
+using MenuRowReachTest = TPaneTest<TPaneKind>;
+
+// After a short first line, two long names and a short last line: pressing
+// only the down button as long as it can go, then only the up button, every
+// line is at some point shown whole.
+TEST_P(MenuRowReachTest, TheButtonsAloneShowEveryLineWhole)
+{
+    const TPaneKind paneKind = GetParam();
+    const std::vector<TRowLine> lines{{QStringLiteral("콜라"), {}},
+                                      {cSolidHangul27, {}},
+                                      {cSolidHangul29, {}},
+                                      {QStringLiteral("치즈볼"), {}}};
+    TOrderDetailPane* pane = FHost.fnShow(paneKind, fnRowSetup(lines));
+    const QString picture = QStringLiteral("menu_row_reach_") + QLatin1String(fnPaneName(paneKind));
+    ASSERT_TRUE(FHost.fnSave(picture));
+    QTableWidget* grid = pane->fnMenuGrid();
+    auto* up = pane->fnControl<TImage>(QStringLiteral("btnMenuUp"));
+    auto* down = pane->fnControl<TImage>(QStringLiteral("btnMenuDown"));
+    ASSERT_EQ(grid->rowCount(), static_cast<int>(lines.size()));
+    std::vector<bool> shown(lines.size(), false);
+    const auto note = [&] {
+        for (int index = 0; index < grid->rowCount(); ++index)
+            if (fnRowShown(grid, index))
+                shown[static_cast<size_t>(index)] = true;
+    };
+    note();
+    // Each button at most once a row: a press that moves nothing ends the walk.
+    for (int press = 0; press < grid->rowCount() && down->isEnabled(); ++press) {
+        prMouseClick(down);
+        note();
+    }
+    ASSERT_TRUE(FHost.fnSave(picture + QStringLiteral("_down")));
+    for (int press = 0; press < grid->rowCount() && up->isEnabled(); ++press) {
+        prMouseClick(up);
+        note();
+    }
+    for (size_t index = 0; index < lines.size(); ++index)
+        EXPECT_TRUE(shown[index]) << "line " << index + 1 << " is never shown whole by the buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, MenuRowReachTest, ::testing::Values(pkInProgress, pkFinished, pkSearchDetail),
+                         [](const ::testing::TestParamInfo<TPaneKind>& AInfo) {
+                             return std::string(fnPaneName(AInfo.param));
+                         });
+
+// ---------------------------------------------------------------------------
 // Quantities and amounts: the whole number or one visibly cut
 
 enum TNumberColumn
