@@ -44,8 +44,7 @@ QString fnUserName()
 
 bool fnGiveToOtherUser(const QString& folder)
 {
-    return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), cOtherUser, cOtherUser) == 0 &&
-           QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return fnMakeFolderOf(folder, cOtherUser, 0700);
 }
 
 QSet<QString> fnRootEntries()
@@ -440,9 +439,7 @@ protected:
     // the mode and owner given.
     QString fnLinkDataFolder(mode_t mode, uid_t owner, const QString& reason)
     {
-        if (!QDir().mkpath(FDir.fnFile(QStringLiteral("home/.local"))) || !QDir().mkpath(FDocuments) ||
-            ::chmod(QFile::encodeName(FDocuments).constData(), mode) != 0 ||
-            ::chown(QFile::encodeName(FDocuments).constData(), owner, owner) != 0 ||
+        if (!QDir().mkpath(FDir.fnFile(QStringLiteral("home/.local"))) || !fnMakeFolderOf(FDocuments, owner, mode) ||
             !QFile::link(FDocuments, FDataFolder))
             return {};
         return FDocuments + QStringLiteral(": ") + reason;
@@ -593,12 +590,6 @@ protected:
     QTemporaryDir FOtherFileSystem{QStringLiteral("/dev/shm/qx-share-XXXXXX")};
     std::unique_ptr<TScopedRuntimeHome> FLayoutHome;
 
-    static bool fnMakeFolder(const QString& folder, mode_t mode, uid_t owner)
-    {
-        return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), mode) == 0 &&
-               ::chown(QFile::encodeName(folder).constData(), owner, owner) == 0;
-    }
-
     // Lays out the row's home and session folder; the lock folder expected,
     // or empty for none, and the note said.
     bool fnLayOut(THomeLayout layout, QString& folder, QString& note)
@@ -609,7 +600,7 @@ protected:
         switch (layout) {
         case hlLocalLinkToAnOwnFolder:
             folder = FElsewhere + QStringLiteral("/share/QXAgent/runtime");
-            return fnMakeFolder(FElsewhere, 0700, ::geteuid()) &&
+            return fnMakeFolderOf(FElsewhere, ::geteuid(), 0700) &&
                    QFile::link(FElsewhere, FDir.fnFile(QStringLiteral("home/.local")));
         case hlDataFolderLinkOnAnotherFileSystem:
             folder = FOtherFileSystem.path() + QStringLiteral("/QXAgent/runtime");
@@ -619,7 +610,7 @@ protected:
             folder = FSession + QStringLiteral("/QXAgent/runtime");
             note = QStringLiteral("잠금 파일을 홈 폴더에 둘 수 없어 세션 폴더 %1에 둡니다: %2").arg(folder, missing);
             FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
-            return fnMakeFolder(FSession, 0700, ::geteuid());
+            return fnMakeFolderOf(FSession, ::geteuid(), 0700);
         case hlMissingHomeNoSessionFolder:
             note = refusal.arg(missing, FSession + QStringLiteral(": does not exist"));
             FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
@@ -627,11 +618,11 @@ protected:
         case hlMissingHomeSessionFolderOpenToOthers:
             note = refusal.arg(missing, FSession + QStringLiteral(": open to others (mode 0755)"));
             FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
-            return fnMakeFolder(FSession, 0755, ::geteuid());
+            return fnMakeFolderOf(FSession, ::geteuid(), 0755);
         case hlMissingHomeSessionFolderOfAnotherUser:
             note = refusal.arg(missing, FSession + QStringLiteral(": owned by user 65534"));
             FLayoutHome = std::make_unique<TScopedRuntimeHome>(FMissingHome, FSession);
-            return fnMakeFolder(FSession, 0700, cOtherUser);
+            return fnMakeFolderOf(FSession, cOtherUser, 0700);
         }
         return false;
     }

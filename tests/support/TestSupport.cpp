@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,6 +175,13 @@ TScopedEnv::~TScopedEnv()
         qputenv(FName, FOldValue);
     else
         qunsetenv(FName);
+}
+
+bool fnMakeFolderOf(const QString& folder, unsigned owner, unsigned mode)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    return QDir().mkpath(folder) && ::chown(native.constData(), uid_t(owner), gid_t(owner)) == 0 &&
+           ::chmod(native.constData(), mode_t(mode)) == 0;
 }
 
 QByteArray fnReadFile(const QString& path)

@@ -40,6 +40,10 @@ int fnFileMode(const QString& path);
 // rename (every save) gets a new one.
 uint64_t fnFileInode(const QString& path);
 
+// Makes the folder with its parents when missing and gives it the owner and
+// mode; true when done (another owner only as root).
+bool fnMakeFolderOf(const QString& folder, unsigned owner, unsigned mode);
+
 // The whole file; empty when it cannot be read.
 QByteArray fnReadFile(const QString& path);
 

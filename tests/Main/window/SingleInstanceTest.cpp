@@ -232,12 +232,6 @@ protected:
         return base + QString(length - base.size(), QLatin1Char('h'));
     }
 
-    static bool fnGiveTo(const QString& folder, uid_t user, mode_t mode)
-    {
-        return QDir().mkpath(folder) && ::chown(QFile::encodeName(folder).constData(), user, user) == 0 &&
-               ::chmod(QFile::encodeName(folder).constData(), mode) == 0;
-    }
-
     // The home in the lock folder's way, as the user database would name it.
     void prUseHome(const QString& home, const QString& session = QString())
     {
@@ -268,7 +262,7 @@ protected:
             break;
         case alLocalLinkToAnOwnFolder:
             ASSERT_TRUE(QDir().mkpath(home));
-            ASSERT_TRUE(fnGiveTo(FBase.filePath(QStringLiteral("moved")), ::geteuid(), 0700));
+            ASSERT_TRUE(fnMakeFolderOf(FBase.filePath(QStringLiteral("moved")), ::geteuid(), 0700));
             ASSERT_TRUE(QFile::link(FBase.filePath(QStringLiteral("moved")), home + QStringLiteral("/.local")));
             FLockFolder = FBase.filePath(QStringLiteral("moved/share/QXAgent/runtime"));
             prUseHome(home);
@@ -300,7 +294,7 @@ protected:
             break;
         }
         case alMissingHomeOwnSessionFolder:
-            ASSERT_TRUE(fnGiveTo(session, ::geteuid(), 0700));
+            ASSERT_TRUE(fnMakeFolderOf(session, ::geteuid(), 0700));
             FLockFolder = session + QStringLiteral("/QXAgent/runtime");
             prUseHome(missing, session);
             break;
@@ -312,9 +306,9 @@ protected:
         case alReadOnlyHomeNoSessionFolder:
             // The home is root's, open to read: the account cannot make its
             // data folder there.
-            ASSERT_TRUE(fnGiveTo(home, 0, 0755));
+            ASSERT_TRUE(fnMakeFolderOf(home, 0, 0755));
             if (GetParam().FLayout == alReadOnlyHomeOwnSessionFolder) {
-                ASSERT_TRUE(fnGiveTo(session, cOtherUser, 0700));
+                ASSERT_TRUE(fnMakeFolderOf(session, cOtherUser, 0700));
                 FLockFolder = session + QStringLiteral("/QXAgent/runtime");
             }
             prUseHome(home, session);
@@ -332,7 +326,7 @@ protected:
         for (const QString& folder : {fnProgramFolder(), FHome.fnPath(), FHome.fnFile(QStringLiteral("home")),
                                       FHome.fnFile(QStringLiteral("config")), FHome.fnFile(QStringLiteral("data")),
                                       FHome.fnFile(QStringLiteral("run"))})
-            ASSERT_TRUE(fnGiveTo(folder, user, 0700));
+            ASSERT_TRUE(fnMakeFolderOf(folder, user, 0700));
         ASSERT_EQ(::chown(QFile::encodeName(FBase.path()).constData(), user, user), 0);
     }
 
