@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -641,14 +640,8 @@ TEST_P(HomeLayoutTest, TheLockFolderLiesWhereTheAccountLetsItOrIsRefusedWithTheR
     QString folder;
     QString note;
     ASSERT_TRUE(fnLayOut(layout, folder, note));
-    if (layout == hlDataFolderLinkOnAnotherFileSystem) {
-        struct stat home {};
-        struct stat other {};
-        ASSERT_EQ(::stat(QFile::encodeName(FDir.fnPath()).constData(), &home), 0);
-        ASSERT_EQ(::stat(QFile::encodeName(FOtherFileSystem.path()).constData(), &other), 0);
-        if (home.st_dev == other.st_dev)
-            GTEST_SKIP() << "/dev/shm lies on the test folder's file system here";
-    }
+    if (layout == hlDataFolderLinkOnAnotherFileSystem && fnOnOneFileSystem(FDir.fnPath(), FOtherFileSystem.path()))
+        GTEST_SKIP() << "/dev/shm lies on the test folder's file system here";
 
     EXPECT_EQ(fnRuntimeFolder().toStdString(), folder.toStdString());
     TNamedMutex first(cMutexName);

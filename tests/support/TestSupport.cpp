@@ -184,6 +184,14 @@ bool fnMakeFolderOf(const QString& folder, unsigned owner, unsigned mode)
            ::chmod(native.constData(), mode_t(mode)) == 0;
 }
 
+bool fnOnOneFileSystem(const QString& first, const QString& second)
+{
+    struct stat firstInfo {};
+    struct stat secondInfo {};
+    return ::stat(QFile::encodeName(first).constData(), &firstInfo) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &secondInfo) == 0 && firstInfo.st_dev == secondInfo.st_dev;
+}
+
 QByteArray fnReadFile(const QString& path)
 {
     QFile file(path);

@@ -44,6 +44,9 @@ uint64_t fnFileInode(const QString& path);
 // mode; true when done (another owner only as root).
 bool fnMakeFolderOf(const QString& folder, unsigned owner, unsigned mode);
 
+// Whether both existing paths lie on one file system.
+bool fnOnOneFileSystem(const QString& first, const QString& second);
+
 // The whole file; empty when it cannot be read.
 QByteArray fnReadFile(const QString& path);
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -269,11 +268,7 @@ protected:
             break;
         case alDataFolderLinkOnAnotherFileSystem: {
             ASSERT_TRUE(FOtherFileSystem.isValid());
-            struct stat base {};
-            struct stat other {};
-            ASSERT_EQ(::stat(QFile::encodeName(FBase.path()).constData(), &base), 0);
-            ASSERT_EQ(::stat(QFile::encodeName(FOtherFileSystem.path()).constData(), &other), 0);
-            if (base.st_dev == other.st_dev)
+            if (fnOnOneFileSystem(FBase.path(), FOtherFileSystem.path()))
                 GTEST_SKIP() << "/dev/shm lies on the test folder's file system here";
             ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.local")));
             ASSERT_TRUE(QFile::link(FOtherFileSystem.path(), home + QStringLiteral("/.local/share")));
