@@ -85,7 +85,8 @@ protected:
     void prBroker(const char* action)
     {
         QString error;
-        ASSERT_TRUE(FRig.fnBroker().fnRun(QLatin1String(action), error)) << error.toStdString();
+        ASSERT_TRUE(FRig.fnBroker().fnRun(QLatin1String(action), error))
+            << error.toStdString() << FRig.fnBroker().fnDiagnosis().toStdString();
     }
 
     QString fnState(const QString& ordNo) const { return FRig.fnSight({ordNo}).value(ordNo).FState; }
@@ -157,7 +158,10 @@ protected:
         return false;
     }
 
-    std::string fnDiagnosis() const { return (FRig.fnLog() + FRig.fnPagesText()).toStdString(); }
+    std::string fnDiagnosis() const
+    {
+        return (FRig.fnLog() + FRig.fnPagesText() + FRig.fnBroker().fnDiagnosis()).toStdString();
+    }
 
     TRoadRig FRig;
 };
