@@ -9,6 +9,12 @@
 # every client connection drops and the listeners come back on the same
 # ports, as when the service's broker restarts.
 #
+# A start in a folder used before comes back on the ports of the last start
+# when they are all free, else it says which is taken and takes new ones;
+# with QX_BROKER_SAME_PORTS=1 it then fails instead. QX_PORT_LANE=road takes
+# the ports of a first start from the lane kept for brokers that are
+# started again (scripts/server-lib.sh).
+#
 # After "start", <folder>/broker.env holds the exports for the tests:
 #   QX_BROKER_WSS_PORT    Web-STOMP over TLS, path /ws
 #   QX_BROKER_STOMP_PORT  plain STOMP over TCP
@@ -73,16 +79,30 @@ is_running() {
     [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null && broker_ports_open
 }
 
+# Prints the first port of the folder's last start that something listens
+# on, with its name and holder; false when all of them are free.
+taken_port() {
+    local key port
+    while IFS== read -r key port; do
+        if port_in_use "$port"; then
+            echo "$port ($key) is held by $(port_holder "$port")"
+            return 0
+        fi
+    done < "$dir/ports.env"
+    return 1
+}
+
 # A restart in the same folder comes back on the ports it had, as a real
 # broker does, when they are still free.
 reuse_ports() {
-    local p
+    local taken
     [ -s "$dir/ports.env" ] || return 1
     # shellcheck disable=SC1091
     . "$dir/ports.env"
-    for p in $(seq "$QX_NODE_PORT" $((QX_NODE_PORT + 5))); do
-        if port_in_use "$p"; then return 1; fi
-    done
+    if taken=$(taken_port); then
+        echo "broker.sh: port $taken; starting on new ports" >&2
+        return 1
+    fi
 }
 
 pick_ports() {
@@ -150,24 +170,61 @@ export QX_TEST_CA_FILE=$dir/ca/ca.crt
 ENV
 }
 
+# One start of the node on the chosen ports, until it serves; the status of
+# wait_until_ready (2: the node ended while starting).
+launch_until_ready() {
+    write_config
+    if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups test -r "$dir/conf/rabbitmq.conf"; then
+        echo "broker.sh: user rabbitmq cannot reach $dir; use a folder under /tmp" >&2
+        return 1
+    fi
+    launch
+    wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" "$dir/log/$QX_NODE.log"
+}
+
+say_running() {
+    echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+}
+
+# With QX_BROKER_SAME_PORTS=1 a start in a folder used before comes back on
+# the ports of the last start or fails at once, saying why: whoever was
+# handed those ports (a test's simulator and agent) reaches no others.
+start_again() {
+    local taken rc=0
+    # shellcheck disable=SC1091
+    . "$dir/ports.env"
+    if taken=$(taken_port); then
+        echo "broker.sh: cannot start again on the ports of the last start: port $taken" >&2
+        return 1
+    fi
+    launch_until_ready || rc=$?
+    if [ "$rc" -eq 0 ]; then
+        say_running
+        return 0
+    fi
+    if [ "$rc" -eq 2 ]; then
+        stop > /dev/null
+        echo "broker.sh: the node ended while starting again on the ports of the last start" >&2
+    fi
+    return 1
+}
+
 start() {
     if is_running; then
         echo "broker.sh: already running ($QX_NODE)"
         return 0
     fi
+    if [ "${QX_BROKER_SAME_PORTS:-}" = 1 ] && [ -s "$dir/ports.env" ]; then
+        start_again
+        return
+    fi
     reuse_ports || pick_ports
     local try rc
     for try in 1 2 3; do
-        write_config
-        if [ "$(id -u)" -eq 0 ] && ! setpriv --reuid=rabbitmq --regid=rabbitmq --init-groups test -r "$dir/conf/rabbitmq.conf"; then
-            echo "broker.sh: user rabbitmq cannot reach $dir; use a folder under /tmp" >&2
-            return 1
-        fi
-        launch
         rc=0
-        wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" || rc=$?
+        launch_until_ready || rc=$?
         if [ "$rc" -eq 0 ]; then
-            echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+            say_running
             return 0
         fi
         [ "$rc" -eq 2 ] || return 1
@@ -196,7 +253,7 @@ stop() {
 
 status() {
     if is_running; then
-        echo "broker.sh: running $QX_NODE (web-stomp tls $QX_BROKER_WSS_PORT, stomp $QX_BROKER_STOMP_PORT)"
+        say_running
     else
         echo "broker.sh: not running"
         return 1

@@ -12,16 +12,28 @@ port_in_use() {
 # ports of outgoing connections: a client's socket can take a port of that
 # range at any moment, no listening check sees it, and the server then fails
 # to bind it (the tests open many connections while servers start).
+# That span has two lanes. A broker that tests stop and start again on the
+# same ports (QX_PORT_LANE=road) takes its ports from the upper half; every
+# other server of these scripts (the suite's, the demo's, another checkout's,
+# started and stopped at any time) from the lower half, so that none of
+# them takes the ports of such a broker while it is down.
 pick_port_base() {
-    local count=$1 low=32768 high=60999 first last base p free
+    local count=$1 low=32768 high=60999 first last bases base p free
     { read -r low high < /proc/sys/net/ipv4/ip_local_port_range; } 2>/dev/null || true
     if [ "$low" -ge 21000 ]; then
         first=20000 last=$((low - count))
     else
         first=$((high + 1)) last=$((65536 - count))
     fi
+    bases=$(( (last - first) / 10 + 1 ))
+    if [ "${QX_PORT_LANE:-}" = road ]; then
+        first=$(( first + bases / 2 * 10 ))
+        bases=$(( bases - bases / 2 ))
+    else
+        bases=$(( bases / 2 ))
+    fi
     for _ in $(seq 1 50); do
-        base=$(( first + (RANDOM % ((last - first) / 10 + 1)) * 10 ))
+        base=$(( first + (RANDOM % bases) * 10 ))
         free=1
         for p in $(seq "$base" $((base + count - 1))); do
             if port_in_use "$p"; then free=0; break; fi
@@ -33,6 +45,15 @@ pick_port_base() {
     done
     echo "$name: no free loopback ports found" >&2
     return 1
+}
+
+# What listens on loopback port $1, as far as this user may see it.
+port_holder() {
+    local users=
+    if command -v ss > /dev/null 2>&1; then
+        users=$(ss -Hltnp "sport = :$1" 2>/dev/null | grep -o 'users:.*' | head -n 1) || true
+    fi
+    echo "${users:-a program not named here}"
 }
 
 # Reads what start wrote into the state file into the environment.

@@ -85,7 +85,8 @@ protected:
     void prBroker(const char* action)
     {
         QString error;
-        ASSERT_TRUE(FRig.fnBroker().fnRun(QLatin1String(action), error)) << error.toStdString();
+        ASSERT_TRUE(FRig.fnBroker().fnRun(QLatin1String(action), error))
+            << error.toStdString() << FRig.fnBroker().fnDiagnosis().toStdString();
     }
 
     QString fnState(const QString& ordNo) const { return FRig.fnSight({ordNo}).value(ordNo).FState; }
@@ -157,7 +158,10 @@ protected:
         return false;
     }
 
-    std::string fnDiagnosis() const { return (FRig.fnLog() + FRig.fnPagesText()).toStdString(); }
+    std::string fnDiagnosis() const
+    {
+        return (FRig.fnLog() + FRig.fnPagesText() + FRig.fnBroker().fnDiagnosis()).toStdString();
+    }
 
     TRoadRig FRig;
 };
@@ -256,22 +260,23 @@ TEST_F(EndToEnd, AnOrderWhoseDetailFailsElevenTimesIsRecoveredByTheFullList)
 TEST_F(EndToEnd, AnOrderAcceptedOnArrivalWhoseNoticeTheOutageLostPrintsOnce)
 {
     ASSERT_NO_FATAL_FAILURE(prStartAgent());
-    const auto script = [&](const QString& path, const QJsonObject& reply) {
-        QJsonObject body = reply;
-        body.insert(QStringLiteral("path"), path);
-        return FRig.fnControl().fnCall("POST", QStringLiteral("/script"), body).has_value();
+    const auto control = [&](const QString& command, const QJsonObject& body) {
+        return FRig.fnControl().fnCall("POST", command, body).has_value();
     };
-    // The first detail answers late, holding the acceptance until the broker is down.
-    ASSERT_TRUE(script(cDetailPath, {{QStringLiteral("kind"), QStringLiteral("httpError")},
-                                     {QStringLiteral("delayMs"), 12000}}));
-    ASSERT_TRUE(script(cListPath, {{QStringLiteral("kind"), QStringLiteral("httpError")},
-                                   {QStringLiteral("standing"), true}}));
+    // The details wait, and the acceptance with them, until the broker is down.
+    ASSERT_TRUE(control(QStringLiteral("/hold"), {{QStringLiteral("path"), cDetailPath}}));
+    ASSERT_TRUE(control(QStringLiteral("/script"), {{QStringLiteral("path"), cListPath},
+                                                    {QStringLiteral("kind"), QStringLiteral("httpError")},
+                                                    {QStringLiteral("standing"), true}}));
     const int subscriptions = fnSubscriptions();
     const QStringList orders = fnStream(1, QStringLiteral("N"));
     ASSERT_EQ(orders.size(), 1);
     const QString ordNo = orders.first();
     ASSERT_TRUE(fnRoadWait([&] { return fnDetailAsked(ordNo); })) << fnDiagnosis();
     ASSERT_NO_FATAL_FAILURE(prBroker("stop"));
+    ASSERT_TRUE(FRig.fnSight({ordNo}).value(ordNo).FAccepts.isEmpty())
+        << "the premise failed: the order was accepted before the broker was down\n" << fnDiagnosis();
+    ASSERT_TRUE(control(QStringLiteral("/release"), {{QStringLiteral("path"), cDetailPath}}));
     ASSERT_TRUE(fnRoadWait([&] { return !FRig.fnSight({ordNo}).value(ordNo).FAccepts.isEmpty(); })) << fnDiagnosis();
     ASSERT_TRUE(fnRoadWait([&] { return FRig.fnLogCount(QStringLiteral("자동주문접수 처리를 성공했습니다. (%1)").arg(ordNo)) > 0; }))
         << fnDiagnosis();

@@ -11,9 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include "Agent/Common/uCipher.h"
 #include "Agent/Common/uConnectionFile.h"
@@ -34,6 +32,7 @@
 #include "Platform/Clock.h"
 #include "tests/Common/SettingsTestEnv.h"
 #include "tests/support/NetworkFake.h"
+#include "tools/roadrig/uRoadBroker.h"
 #include "tools/simulator/uServiceSimulator.h"
 #include "tools/simulator/uSimOrderBook.h"
 
@@ -434,51 +433,31 @@ TEST_F(OrderRoadBroker, PushedOrderIsStoredAndPollingCoversAnOutage)
     FModule->DisconnectWebSocket(true);
 }
 
-// A broker of the test's own, which it may stop and start again: the
-// suite's broker serves other tests meanwhile.
+// A broker of the test's own, which it may stop and start again on the
+// same ports: the suite's broker serves other tests meanwhile.
 class OrderRoadPrivateBroker : public OrderRoadBroker
 {
 protected:
     void SetUp() override
     {
-        if (!QFileInfo::exists(QStringLiteral("/usr/lib/rabbitmq/bin/rabbitmq-server")))
+        if (!fnBrokerAvailable())
             GTEST_SKIP() << "the rabbitmq-server package is not installed";
-        // Under /tmp: a broker started as root runs as its own user.
-        FBrokerDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/qx-broker-restart.XXXXXX"));
-        ASSERT_TRUE(FBrokerDir->isValid());
-        QFile::setPermissions(FBrokerDir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther);
         ASSERT_TRUE(fnBroker(QStringLiteral("start")));
-        QSettings env(FBrokerDir->path() + QStringLiteral("/ports.env"), QSettings::IniFormat);
-        prSetUpWith(env.value(QStringLiteral("QX_BROKER_WSS_PORT")).toString(),
-                    env.value(QStringLiteral("QX_BROKER_STOMP_PORT")).toString(),
-                    FBrokerDir->path() + QStringLiteral("/ca/ca.crt"));
+        prSetUpWith(QString::number(FBroker.fnWssPort()), QString::number(FBroker.fnStompPort()),
+                    FBroker.fnCaDir() + QStringLiteral("/ca.crt"));
     }
 
-    void TearDown() override
-    {
-        OrderRoadBroker::TearDown();
-        if (FBrokerDir)
-            fnBroker(QStringLiteral("stop"));
-    }
-
-    // Runs the broker script on the test's folder; false when it failed or
-    // outlasted its own readiness wait.
+    // Runs the broker script on the test's folder; false, with what the
+    // script said and what became of the broker's ports, when it failed.
     bool fnBroker(const QString& action)
     {
-        QProcess script;
-        script.setProcessChannelMode(QProcess::ForwardedChannels);
-        script.start(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/broker.sh"), action, FBrokerDir->path()});
-        if (!script.waitForFinished(240000)) {
-            script.kill();
-            script.waitForFinished();
-            return false;
-        }
-        return script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
+        QString error;
+        const bool done = FBroker.fnRun(action, error);
+        EXPECT_TRUE(done) << error.toStdString() << FBroker.fnDiagnosis().toStdString();
+        return done;
     }
 
-    std::unique_ptr<QTemporaryDir> FBrokerDir;
+    TRoadBroker FBroker;
 };
 
 TEST_F(OrderRoadPrivateBroker, NothingIsLostAcrossABrokerRestart)

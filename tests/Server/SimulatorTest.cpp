@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <QDateTime>
 #include <QProcess>
@@ -10,6 +12,7 @@
 #include "Agent/Server/uRequestHttpThread.h"
 #include "Agent/Server/uSendJSon.h"
 #include "ServerTestSupport.h"
+#include "SimulatorFixture.h"
 #include "tools/simulator/uServiceSimulator.h"
 
 namespace {
@@ -216,4 +219,36 @@ TEST_F(SimulatorTest, StoppingTheRequestThreadGivesUpTheRequestInFlight)
     ASSERT_TRUE(fnWaitUntil([&] { return !screen.FMessages.isEmpty(); }));
     EXPECT_EQ(screen.FMessages[0].FMsg, WM_RESPONSEERROR);
     EXPECT_EQ(screen.FMessages[0].FLParam, WM_USER + 900);
+}
+
+// A test holds a path until it has brought about what the answers must meet:
+// each request is recorded as it comes and waits; the release answers them
+// in order, and the path answers at once again.
+TEST(SimulatorControl, AHeldPathAnswersOnlyWhenReleased)
+{
+    TSimulatorLink link;
+    QString error;
+    ASSERT_TRUE(link.fnStart(QString(), error)) << error.toStdString();
+    const QString url = link.FSimulator.fnBaseUrl() + cPath;
+    const QByteArray path = R"({"path":")" + cPath.toUtf8() + R"("})";
+    ASSERT_TRUE(link.fnControl("POST", "/hold", path).startsWith("HTTP/1.1 200"));
+    link.FSimulator.prScript(cPath, TSimReply::fnRaw("first"));
+
+    std::atomic<bool> answered = false;
+    QString reply;
+    std::thread client([&] {
+        fnSendJSonObject(url, QStringLiteral("{}"), 60000, reply);
+        answered = true;
+    });
+    // No assertion ends the test before the client is joined.
+    EXPECT_TRUE(fnWaitUntil([&] { return link.FSimulator.fnRequests(cPath).size() == 1; }));
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(link.fnControl("POST", "/release", path).contains(R"("released":1)"));
+    client.join();
+    EXPECT_EQ(reply, QStringLiteral("first"));
+
+    link.FSimulator.prScript(cPath, TSimReply::fnRaw("second"));
+    ASSERT_TRUE(fnSendJSonObject(url, QStringLiteral("{}"), reply));
+    EXPECT_EQ(reply, QStringLiteral("second"));
+    EXPECT_TRUE(link.fnControl("POST", "/hold", "{}").startsWith("HTTP/1.1 400"));
 }

@@ -100,51 +100,6 @@ bool fnRoadWait(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-bool fnBrokerAvailable()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/lib/rabbitmq/bin/rabbitmq-server"));
-}
-
-// The broker ------------------------------------------------------------------------
-
-TRoadBroker::TRoadBroker()
-{
-    QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                           | QFileDevice::ExeOther);
-}
-
-TRoadBroker::~TRoadBroker()
-{
-    QString error;
-    if (FStarted)
-        fnRun(QStringLiteral("stop"), error);
-}
-
-bool TRoadBroker::fnRun(const QString& action, QString& error)
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/broker.sh"), action, FDir.path()});
-    if (!script.waitForFinished(240000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
-        if (script.state() != QProcess::NotRunning) {
-            script.kill();
-            script.waitForFinished(10000);
-        }
-        error = QStringLiteral("broker.sh %1: %2").arg(action, QString::fromUtf8(script.readAll()));
-        return false;
-    }
-    if (action == QLatin1String("start")) {
-        FStarted = true;
-        const QByteArray env = fnReadFile(FDir.filePath(QStringLiteral("broker.env")));
-        FStompPort = fnPortAfter(env, QStringLiteral("QX_BROKER_STOMP_PORT"));
-        FWssPort = fnPortAfter(env, QStringLiteral("QX_BROKER_WSS_PORT"));
-    } else if (action == QLatin1String("stop")) {
-        FStarted = false;
-    }
-    return true;
-}
-
 // Child processes -------------------------------------------------------------------
 
 TRoadProcess::~TRoadProcess()

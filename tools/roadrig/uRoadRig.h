@@ -18,39 +18,13 @@
 
 #include <functional>
 
+#include "tools/roadrig/uRoadBroker.h"
+
 // The whole road across real processes: a private broker, the service
 // simulator, a capture printer and the agent itself, each a process of its
 // own, watched only from outside (the simulator's control port, the agent's
 // day log, the captured pages). The end-to-end tests and the road benchmark
 // drive it; it runs the programs of the build it belongs to.
-
-// scripts/broker.sh in a folder of its own under /tmp, which the broker's
-// user can reach when the tests run as root. A start after a stop comes
-// back on the same ports.
-class TRoadBroker
-{
-public:
-    TRoadBroker();
-    ~TRoadBroker();
-    TRoadBroker(const TRoadBroker&) = delete;
-    TRoadBroker& operator=(const TRoadBroker&) = delete;
-
-    // Runs "broker.sh <action>"; false with its output otherwise.
-    bool fnRun(const QString& action, QString& error);
-    quint16 fnStompPort() const { return FStompPort; }
-    quint16 fnWssPort() const { return FWssPort; }
-    // The broker's folder, whose ports.env a restart reuses.
-    QString fnDir() const { return FDir.path(); }
-    // The folder of the certificate authority that signed the broker's
-    // certificate; the simulator serves HTTPS under the same one.
-    QString fnCaDir() const { return FDir.filePath(QStringLiteral("ca")); }
-
-private:
-    QTemporaryDir FDir{QStringLiteral("/tmp/qx-e2e-broker.XXXXXX")};
-    bool FStarted = false;
-    quint16 FStompPort = 0;
-    quint16 FWssPort = 0;
-};
 
 // A child process ended by its own pid when it goes out of scope.
 class TRoadProcess
@@ -138,6 +112,7 @@ public:
     bool fnStartAgent(const TAgentSetup& setup, QString& error);
 
     TRoadBroker& fnBroker() { return FBroker; }
+    const TRoadBroker& fnBroker() const { return FBroker; }
     const TSimulatorControl& fnControl() const { return FControl; }
     // "<business><device>", the agent's push addressee.
     QString fnDevice() const { return FDevice; }
@@ -184,5 +159,3 @@ inline constexpr std::chrono::seconds cRoadDeadline{90};
 // asks the simulator or reads files, which must not starve the road.
 bool fnRoadWait(const std::function<bool()>& condition, std::chrono::milliseconds deadline = cRoadDeadline);
 
-// Whether the broker can run here (RabbitMQ installed).
-bool fnBrokerAvailable();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include <QDateTime>
 #include <QFile>
@@ -162,6 +165,35 @@ public:
         FStanding[path] = reply;
     }
 
+    // A test holds a path until it has brought about what the answers must
+    // meet (a broker that is down, say): every answer of the path waits.
+    void prHold(const QString& path)
+    {
+        std::lock_guard lock(FMutex);
+        FHeldPaths.insert(path);
+    }
+
+    // Keeps the answer for the release of its path; false when the path
+    // answers at once.
+    bool fnKeepIfHeld(const QString& path, const std::function<void()>& answer)
+    {
+        std::lock_guard lock(FMutex);
+        if (FHeldPaths.count(path) == 0)
+            return false;
+        FHeldAnswers[path].push_back(answer);
+        return true;
+    }
+
+    // The path answers at once from now on; its kept answers, oldest first.
+    std::vector<std::function<void()>> fnRelease(const QString& path)
+    {
+        std::lock_guard lock(FMutex);
+        FHeldPaths.erase(path);
+        std::vector<std::function<void()>> answers = std::move(FHeldAnswers[path]);
+        FHeldAnswers.erase(path);
+        return answers;
+    }
+
     void prRecord(const TSimRequest& request)
     {
         const QJsonObject body = request.FJson.object().value(QStringLiteral("dataBody")).toObject();
@@ -228,6 +260,8 @@ private:
     mutable std::mutex FMutex;
     std::map<QString, std::deque<TSimReply>> FScripts;
     std::map<QString, TSimReply> FStanding;
+    std::set<QString> FHeldPaths;
+    std::map<QString, std::vector<std::function<void()>>> FHeldAnswers;
     QList<TSimRequest> FRequests;
     QString FLastDevice;
 };
@@ -797,10 +831,17 @@ private:
                 break;
             }
         };
-        if (reply.FDelayMs > 0)
-            QTimer::singleShot(reply.FDelayMs, socket, answer);
-        else
-            answer();
+        QPointer<QTcpSocket> client(socket);
+        const auto deliver = [client, reply, answer] {
+            if (!client)
+                return;
+            if (reply.FDelayMs > 0)
+                QTimer::singleShot(reply.FDelayMs, client, answer);
+            else
+                answer();
+        };
+        if (!state.fnKeepIfHeld(request.FPath, deliver))
+            deliver();
     }
 
     // Pushes the echo first, so that it is on its way before the agent reads
@@ -870,6 +911,34 @@ private:
         }
         state.FOrderBook.prSetDevice(ordNo, device);
         prPublishTo(state, socket, QStringLiteral("/topic/") + device, *notice);
+        return true;
+    }
+
+    // POST /hold {"path"}: the path's answers wait, its requests recorded as
+    // they come; POST /release {"path"} answers them, oldest first, and the
+    // path answers at once again ({"ok","released":n}).
+    static bool prAnswerHold(TState& state, QTcpSocket* socket, const TSimRequest& request)
+    {
+        const bool hold = request.FPath == QLatin1String("/hold");
+        if (request.FMethod != QLatin1String("POST") || (!hold && request.FPath != QLatin1String("/release")))
+            return false;
+        const QString path = request.FJson.object().value(QStringLiteral("path")).toString();
+        if (path.isEmpty()) {
+            prWriteReply(socket, 400, R"({"ok":false,"error":"no path"})");
+            return true;
+        }
+        if (hold) {
+            state.prHold(path);
+            prWriteReply(socket, 200, R"({"ok":true})");
+            return true;
+        }
+        const std::vector<std::function<void()>> answers = state.fnRelease(path);
+        for (const std::function<void()>& answer : answers)
+            answer();
+        prWriteReply(socket, 200,
+                     QJsonDocument(QJsonObject{{QStringLiteral("ok"), true},
+                                               {QStringLiteral("released"), static_cast<int>(answers.size())}})
+                         .toJson(QJsonDocument::Compact));
         return true;
     }
 
@@ -1095,7 +1164,8 @@ private:
             prWriteReply(socket, 200, QJsonDocument(state.FAccount.fnAccount()).toJson(QJsonDocument::Compact));
             return;
         }
-        if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request))
+        if (prAnswerIntake(state, socket, request) || prAnswerStream(state, socket, request)
+            || prAnswerHold(state, socket, request))
             return;
         if (prAnswerBizStatus(state, socket, request) || prAnswerPrepareTime(state, socket, request)
             || prAnswerAgencies(state, socket, request))
