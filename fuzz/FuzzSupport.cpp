@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "Platform/RuntimeFolder.h"
+
 QByteArray fnFuzzBytes(const uint8_t* data, size_t size)
 {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -16,6 +18,12 @@ QString fnFuzzText(const uint8_t* data, size_t size)
 
 QString fnFuzzFolder()
 {
-    static const auto folder = std::make_unique<QTemporaryDir>();
+    // The lock files of what the fuzzer writes lie there too, never in the
+    // account's own lock folder.
+    static const auto folder = [] {
+        auto made = std::make_unique<QTemporaryDir>();
+        prSetRuntimeHome(made->path());
+        return made;
+    }();
     return folder->path();
 }
