@@ -16,6 +16,7 @@
 #include "Agent/Main/tabs/uOrderTabColumn.h"
 #include "Agent/Widgets/uFormHelper.h"
 #include "Agent/Widgets/uMessagePopUp.h"
+#include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Widgets/uPopupOKCancel.h"
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Order/uOrder.h"
@@ -185,7 +186,7 @@ void TfrmOnFinish::ShowFinishCounts(int32_t AFinish, int32_t ACancel)
     if (!FCountLabel)
         return;
     FCountLabel->setTextFormat(Qt::RichText);
-    FCountLabel->setText(fnTabCountHtml(AFinish + ACancel, QStringLiteral("완료")));
+    FCountLabel->setText(fnDisplayHtml(fnTabCountHtml(AFinish + ACancel, QStringLiteral("완료"))));
 }
 
 void TfrmOnFinish::SetCountLabel(QLabel* ALabel)

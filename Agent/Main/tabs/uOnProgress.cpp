@@ -17,6 +17,7 @@
 #include "Agent/Main/tabs/uOrderPanelState.h"
 #include "Agent/Main/tabs/uOrderTabColumn.h"
 #include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Widgets/uQXImage.h"
 #include "Agent/Order/uOrder.h"
 #include "Agent/Order/uOrderStore.h"
@@ -219,7 +220,7 @@ void TfrmOnProgress::UpdateOrderCounts(int32_t AReceptWait, int32_t AProgress, i
     if (!FCountLabel)
         return;
     FCountLabel->setTextFormat(Qt::RichText);
-    FCountLabel->setText(fnOrderCountsHtml(AReceptWait, AProgress, AReservation));
+    FCountLabel->setText(fnDisplayHtml(fnOrderCountsHtml(AReceptWait, AProgress, AReservation)));
 }
 
 void TfrmOnProgress::SetCountLabel(QLabel* ALabel)

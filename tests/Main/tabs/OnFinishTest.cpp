@@ -317,6 +317,8 @@ TEST_F(OnFinishTest, AllFiltersOffShowsNoOrderAndZeroCounts)
     EXPECT_EQ(FTab->fnCancelCountText(), QStringLiteral("취소 1 건"));
     EXPECT_TRUE(tabLabel.text().contains(QStringLiteral(">3</FONT>")));
     EXPECT_TRUE(tabLabel.text().contains(QStringLiteral("완료")));
+    // The count at the size the main window's first caption draws it at.
+    EXPECT_EQ(fnFirstPointSize(tabLabel.text()), 21.0);
     EXPECT_TRUE(FTab->fnDetailPane()->isVisible());
 
     for (int index = 0; index < 3; ++index)

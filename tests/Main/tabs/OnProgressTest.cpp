@@ -241,6 +241,8 @@ TEST_F(OnProgressTest, CountsGoToTheTabLabelAndTimesToTheirButtons)
     FTab->RefreshOrder();
     EXPECT_TRUE(label.text().contains(QStringLiteral(">3</FONT>")));
     EXPECT_TRUE(label.text().contains(QStringLiteral("처리중")));
+    // The count at the size the main window's first caption draws it at.
+    EXPECT_EQ(fnFirstPointSize(label.text()), 21.0);
 
     auto* minutes = qobject_cast<QLabel*>(FTab->fnButtons()->fnControl(QStringLiteral("Lb_CookDelvTime")));
     ASSERT_NE(minutes, nullptr);

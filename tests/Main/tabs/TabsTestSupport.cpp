@@ -1,12 +1,25 @@
 #include "TabsTestSupport.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "Agent/Main/tabs/uOnFinish.h"
 #include "Agent/Main/tabs/uOnProgress.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Platform/Messages.h"
 #include "tests/support/WidgetTestSupport.h"
+
+double fnFirstPointSize(const QString& AHtml)
+{
+    QTextDocument document;
+    document.setHtml(AHtml);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return std::max(0.0, cursor.charFormat().fontPointSize());
+}
 
 QDateTime fnTabsNow()
 {

@@ -16,6 +16,10 @@
 class QWidget;
 class TOrderDetailPane;
 
+// The point size a label's rich text draws its first character at; 0 when
+// the text names none (a size on HTML's seven steps is none).
+double fnFirstPointSize(const QString& AHtml);
+
 // The moment every test of the tabs starts at (local time).
 QDateTime fnTabsNow();
 QString fnDateText(const QDateTime& AMoment);
