@@ -58,14 +58,3 @@ private:
     const QByteArray FPreviousHome;
     const QByteArray FPreviousSession;
 };
-
-// The installation of the program folder that the test's programs run
-// from, while the object lives: the test meets its patcher at its lock.
-class TScopedInstallation
-{
-public:
-    explicit TScopedInstallation(const QString& programFolder) { prSetRuntimeInstallation(programFolder); }
-    ~TScopedInstallation() { prSetRuntimeInstallation(QString()); }
-    TScopedInstallation(const TScopedInstallation&) = delete;
-    TScopedInstallation& operator=(const TScopedInstallation&) = delete;
-};
