@@ -67,6 +67,14 @@ QString fnCopyDataLinkPath(const QString& linkName)
     return fnRuntimeFolderFile(linkName + QStringLiteral(".link"));
 }
 
+QStringList fnCopyDataLinkPaths(const QString& linkName)
+{
+    QStringList paths;
+    for (const QString& folder : fnRuntimeFolders())
+        paths.append(folder + QLatin1Char('/') + linkName + QStringLiteral(".link"));
+    return paths;
+}
+
 QString fnCopyDataLinkTooLong(const QString& linkName)
 {
     const QString path = fnCopyDataLinkPath(linkName);
@@ -79,11 +87,27 @@ QString fnCopyDataLinkTooLong(const QString& linkName)
         .arg(cLinkPathLimit);
 }
 
+namespace {
+
+// Connects the socket to the link in the first place that serves it; false
+// when none does within the time.
+bool fnConnectLink(QLocalSocket& socket, const QString& linkName, int timeoutMs)
+{
+    for (const QString& path : fnCopyDataLinkPaths(linkName)) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(timeoutMs))
+            return true;
+        socket.abort();
+    }
+    return false;
+}
+
+}  // namespace
+
 qint64 fnCopyDataLinkOwner(const QString& linkName)
 {
     QLocalSocket socket;
-    socket.connectToServer(fnCopyDataLinkPath(linkName));
-    if (!socket.waitForConnected(1000))
+    if (!fnConnectLink(socket, linkName, 1000))
         return 0;
     ucred peer{};
     socklen_t size = sizeof peer;
@@ -169,8 +193,7 @@ TCopyDataAnswer fnSendCopyData(const QString& linkName, quint32 code, const QByt
     if (static_cast<quint64>(data.size()) > cMaxDataSize)
         return answer;
     QLocalSocket socket;
-    socket.connectToServer(fnCopyDataLinkPath(linkName));
-    if (!socket.waitForConnected(timeoutMs))
+    if (!fnConnectLink(socket, linkName, timeoutMs))
         return answer;
     QByteArray frame(cHeaderSize, Qt::Uninitialized);
     qToLittleEndian<quint32>(code, frame.data());

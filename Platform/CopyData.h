@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -15,13 +16,19 @@ class QLocalSocket;
 // for the whole account; the socket lies in the user's lock folder
 // (fnRuntimeFolder), which admits only that user, and the receiver takes
 // messages only from a peer that the kernel reports as running under the
-// same user, wherever the socket lies.
+// same user, wherever the socket lies. The account's lock folder may lie in
+// more than one place (fnRuntimeFolders), and a program that started when
+// the home could not hold it serves its links in another place than a later
+// program's first: a sender looks in each place, in order.
 //
 // Frame, little-endian: code (uint32), length (uint32), bytes; answer: int64.
 
-// Where the link of that name lives (in fnRuntimeFolder); empty when the
+// Where the link of that name is served (in fnRuntimeFolder); empty when the
 // user has no such folder.
 QString fnCopyDataLinkPath(const QString& linkName);
+// Where a link of that name may be found: the place it is served in first,
+// then the account's other places.
+QStringList fnCopyDataLinkPaths(const QString& linkName);
 
 // Why no program can serve or reach the link: its path is longer than a
 // local link's may be (the lock folder lies in a long home); empty when it

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 // A name that one process of the user holds at a time: an exclusive flock on
-// a lock file of that name in the user's lock folder (fnRuntimeFolder). A
-// lock of one installation's only names its program folder itself
-// (fnInstallationName). The kernel releases
-// it when the holder ends, however it ends, so a crashed program never
-// leaves it taken.
+// a lock file of that name in each place of the user's lock folder
+// (fnRuntimeFolders), taken in their fixed order. A start that finds any of
+// them taken gives back what it took: two starts at one moment never both
+// hold the name and never both go without, and a start that could use only
+// one place meets a holder that used the other as well. A lock of one
+// installation's only names its program folder itself (fnInstallationName).
+// The kernel releases it when the holder ends, however it ends, so a crashed
+// program never leaves it taken.
 class TNamedMutex
 {
 public:
@@ -27,19 +32,19 @@ public:
     bool fnWaitFor(int timeoutMs, QString* error = nullptr);
     // Gives the name up; safe when not held.
     void prRelease();
-    bool fnHeld() const { return FHandle >= 0; }
-    // Where the lock file lies (it is opened through its folder's
-    // descriptor); empty when the user has no folder for it: the name cannot
-    // be taken.
+    bool fnHeld() const { return !FHandles.empty(); }
+    // Where the lock file lies in the first place (it is opened through its
+    // folder's descriptor); empty when the user has no folder for it: the
+    // name cannot be taken.
     QString fnLockPath() const;
     // The process that holds the name now, as its holder recorded it in the
-    // lock file, read without taking the name; 0 while nobody holds it
+    // lock files, read without taking the name; 0 while nobody holds it
     // (the record is cleared on release; a crashed holder's stays, but its
-    // process is gone). False when the lock file cannot be read.
+    // process is gone). False when a lock file cannot be read.
     bool fnReadHolder(qint64& pid) const;
 
 private:
     const QString FName;
-    const QString FFileName;  // in the lock folder
-    int FHandle = -1;
+    const QString FFileName;  // in each place of the lock folder
+    std::vector<int> FHandles;  // one a place, while held
 };

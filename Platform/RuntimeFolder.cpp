@@ -53,10 +53,20 @@ struct TAccountFolders
     QString FSession;
 };
 
+// The places of the account that can hold the folder now, in the order its
+// locks are taken (the home's first); none with the reason, and what is to
+// be said once.
+struct TSettledPlaces
+{
+    std::vector<TSettledFolder> FUsable;
+    QString FError;
+    QString FNote;
+};
+
 std::mutex gSettleMutex;
 // By home and session folder; a program has only one. Descriptors stay
 // open: a lock being taken on one must never see it closed.
-std::map<QString, TSettledFolder> gSettled;
+std::map<QString, TSettledPlaces> gSettled;
 TAccountFolders gNamed;  // named by tests; an empty home: the account's own
 QString gInstallation;   // named by the patcher; empty: the running program's folder
 // What fnInstallationName adds for that folder, taken at its first use:
@@ -283,21 +293,46 @@ TSettledFolder fnSettleInSession(const QString& session)
     return fnWalk(way);
 }
 
-// The home's folder, or the session folder's where the home cannot hold one.
-TSettledFolder fnSettle(const TAccountFolders& account)
+// Both settled places are one folder (a home in the session folder).
+bool fnSameFolder(const TSettledFolder& first, const TSettledFolder& second)
+{
+    struct stat firstInfo {};
+    struct stat secondInfo {};
+    return ::fstat(first.FHandle, &firstInfo) == 0 && ::fstat(second.FHandle, &secondInfo) == 0 &&
+           firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
+}
+
+// The home's folder and the session folder's, each where it can be used
+// now. The home's state may change between two starts (remounted, created,
+// space freed), so a lock of the account is held in both: a start that can
+// use only one of them still meets a start that used the other.
+TSettledPlaces fnSettle(const TAccountFolders& account)
 {
     TSettledFolder inHome = fnSettleInHome(account.FHome);
-    if (inHome.FHandle >= 0 || inHome.FUnwritable == 0)
-        return inHome;
+    // A home that others could change is refused; nothing stands in for it.
+    if (inHome.FHandle < 0 && inHome.FUnwritable == 0)
+        return {{}, inHome.FError, QString()};
     TSettledFolder inSession = fnSettleInSession(account.FSession);
-    if (inSession.FHandle < 0) {
-        inHome.FError += QStringLiteral("; no session folder stands in: ") + inSession.FError +
-                         QStringLiteral(" (the account needs a writable home or a session folder of its own)");
-        return inHome;
+    TSettledPlaces places;
+    if (inHome.FHandle >= 0) {
+        places.FUsable.push_back(inHome);
+        // One folder is locked once: a second lock of one process on it
+        // would meet its own first.
+        if (inSession.FHandle >= 0 && fnSameFolder(inHome, inSession))
+            ::close(inSession.FHandle);
+        else if (inSession.FHandle >= 0)
+            places.FUsable.push_back(inSession);
+        return places;
     }
-    inSession.FNote = QStringLiteral("잠금 파일을 홈 폴더에 둘 수 없어 세션 폴더 %1에 둡니다: %2")
-                          .arg(inSession.FPath, inHome.FError);
-    return inSession;
+    if (inSession.FHandle < 0) {
+        places.FError = inHome.FError + QStringLiteral("; no session folder stands in: ") + inSession.FError +
+                        QStringLiteral(" (the account needs a writable home or a session folder of its own)");
+        return places;
+    }
+    places.FNote = QStringLiteral("잠금 파일을 홈 폴더에 둘 수 없어 세션 폴더 %1에 둡니다: %2")
+                       .arg(inSession.FPath, inHome.FError);
+    places.FUsable.push_back(inSession);
+    return places;
 }
 
 void prNote(const QString& text)
@@ -317,9 +352,9 @@ void prNote(const QString& text)
     log(text);
 }
 
-const TSettledFolder& fnSettled()
+const TSettledPlaces& fnSettled()
 {
-    const TSettledFolder* settled = nullptr;
+    const TSettledPlaces* settled = nullptr;
     {
         const std::lock_guard lock(gSettleMutex);
         // The user database is asked once: a lock or link is made often.
@@ -342,7 +377,16 @@ const TSettledFolder& fnSettled()
 
 QString fnRuntimeFolder()
 {
-    return fnSettled().FPath;
+    const TSettledPlaces& places = fnSettled();
+    return places.FUsable.empty() ? QString() : places.FUsable.front().FPath;
+}
+
+QStringList fnRuntimeFolders()
+{
+    QStringList folders;
+    for (const TSettledFolder& place : fnSettled().FUsable)
+        folders.append(place.FPath);
+    return folders;
 }
 
 QString fnRuntimeFolderFile(const QString& name)
@@ -351,14 +395,15 @@ QString fnRuntimeFolderFile(const QString& name)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-int fnOpenRuntimeFolderFile(const QString& name, bool create, QString& error)
+int fnOpenRuntimeFolderFile(const QString& name, bool create, QString& error, qsizetype place)
 {
-    const TSettledFolder& folder = fnSettled();
-    if (folder.FHandle < 0) {
-        error = folder.FError;
+    const TSettledPlaces& places = fnSettled();
+    if (place < 0 || place >= qsizetype(places.FUsable.size())) {
+        error = places.FUsable.empty() ? places.FError : QStringLiteral("no lock folder %1").arg(place);
         errno = ENOTDIR;
         return -1;
     }
+    const TSettledFolder& folder = places.FUsable[size_t(place)];
     const QByteArray native = QFile::encodeName(name);
     const int flags = (create ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC;
     int handle;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 // The folder where the programs of one user keep their lock files and local
 // links, one for the whole account: a second agent started from any program
@@ -22,10 +23,17 @@
 // and open to nobody else; said once in the log. A home that others could
 // change is refused, never stood in for.
 //
-// The folder is settled once, at its first use, and kept (with a descriptor
-// of it) for the life of the process; a home named otherwise later (only
-// tests do so) is settled on its own. Every part of its path must be out of
-// reach of other users: owned by this user or by root, and writable by
+// Whether the home can hold the folder may change between two starts (a home
+// remounted writable, created, or given space again), so where the home can
+// hold it and the session folder is the account's own and closed too, both
+// places are used: a lock of the account is held in each (NamedMutex), and
+// a program looking for another's link looks in each (CopyData). The home's
+// comes first; it is the folder for everything else.
+//
+// The places are settled once, at their first use, and kept (with a
+// descriptor of each) for the life of the process; a home named otherwise
+// later (only tests do so) is settled on its own. Every part of a path must
+// be out of reach of other users: owned by this user or by root, and writable by
 // nobody else (a folder open to all but with the sticky bit, as /tmp, keeps
 // others from replacing what is ours; a group that is the user's own private
 // group counts as the user).
@@ -34,13 +42,19 @@
 // no path is to be built on it.
 QString fnRuntimeFolder();
 
+// Every place of the account that holds the folder now, in the order its
+// locks are taken: the home's first (fnRuntimeFolder), then the session
+// folder's when the home can hold it too. Empty when none can be used.
+QStringList fnRuntimeFolders();
+
 // A path in that folder; empty when there is none.
 QString fnRuntimeFolderFile(const QString& name);
 
-// Opens a file of the folder through the folder's descriptor, never through a
-// link: with create, made 0600 when missing. The descriptor (close-on-exec),
-// or -1 with the reason in error and errno kept (ENOENT: no such file).
-int fnOpenRuntimeFolderFile(const QString& name, bool create, QString& error);
+// Opens a file of the folder (or of another place, by its index in
+// fnRuntimeFolders) through the folder's descriptor, never through a link:
+// with create, made 0600 when missing. The descriptor (close-on-exec), or -1
+// with the reason in error and errno kept (ENOENT: no such file).
+int fnOpenRuntimeFolderFile(const QString& name, bool create, QString& error, qsizetype place = 0);
 
 // Who is told that no folder can be used, and why, or that the session
 // folder stands in for the home: told once per process (per text), and a

@@ -15,7 +15,7 @@ RANDOM_KILLS="${2:-50}"
 SEED="${3:-$RANDOM$RANDOM}"
 WORKLOAD="${4:-work}"
 if [ ! -x "$BUILD_DIR/bench/MealTicketCrashSweep" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_TEST_HOOKS=ON >/dev/null
     cmake --build "$BUILD_DIR" --target MealTicketCrashSweep mealticket_crash_child --parallel 3 >/dev/null
 fi
 # The workload program lies with the tests when they are built, else with the

@@ -5,7 +5,7 @@
 # UndefinedBehaviorSanitizer in the folder $1.
 build_tests() {
     bash scripts/setup.sh
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_WERROR=ON
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_WERROR=ON -DQX_TEST_HOOKS=ON
     cmake --build "$1" --parallel "$(nproc)"
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <tuple>
 
+#include <grp.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include "Platform/IniFile.h"
 #include "Platform/NamedMutex.h"
 #include "Platform/RuntimeFolder.h"
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
@@ -677,3 +680,262 @@ TEST(RuntimeFolderBuild, OnlyATestBuildReadsTheTestsHome)
     EXPECT_FALSE(shipped.contains(cTestRuntimeHomeVariable));
     EXPECT_TRUE(fnReadFile(QStringLiteral(QX_PLATFORM_LIBRARY)).contains(cTestRuntimeHomeVariable));
 }
+
+namespace {
+
+// How the home that the throw-away account's entry names stands.
+enum TAccountHome { ahOwnHome, ahMissingHome, ahHomeMadeWhileHeld };
+
+struct TAccountHomeRow
+{
+    const char* FName;
+    TAccountHome FHome;
+};
+
+void PrintTo(const TAccountHomeRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+// A throw-away account with an entry of its own in the user database and a
+// session folder of its own, both seen only inside the test's mount
+// namespace; its programs start there with no test variable set, so the
+// lock folder is chosen as a shipped build chooses it.
+class ShippedAccountPath : public testing::TestWithParam<TAccountHomeRow>
+{
+protected:
+    QTemporaryDir FBase{QStringLiteral("/tmp/qx-account-XXXXXX")};
+    const QString FHome = FBase.filePath(QStringLiteral("home"));
+    std::unique_ptr<TPrivateMounts> FMounts;
+    uid_t FUser = 0;
+
+    QString fnSession() const { return QStringLiteral("/run/user/%1").arg(FUser); }
+    QString fnHomeLockFolder() const { return FHome + QStringLiteral("/.local/share/QXAgent/runtime"); }
+    QString fnSessionLockFolder() const { return fnSession() + QStringLiteral("/QXAgent/runtime"); }
+
+    // A user and group id and name that no one has.
+    bool fnPickFreeUser(QString& name)
+    {
+        for (uid_t candidate = 61000; candidate < 62000; ++candidate) {
+            name = QStringLiteral("qxacct%1").arg(candidate);
+            const QByteArray native = name.toLatin1();
+            if (!::getpwuid(candidate) && !::getgrgid(candidate) && !::getpwnam(native.constData()) &&
+                !::getgrnam(native.constData())) {
+                FUser = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A copy of the system's database with the line added, mounted over it
+    // inside the namespace.
+    bool fnAddEntry(const QString& database, const QString& line, QString& error)
+    {
+        const QString copy = FBase.filePath(QFileInfo(database).fileName());
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly) || file.write(fnReadFile(database)) < 0 ||
+            file.write(line.toUtf8() + '\n') < 0 || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                                                                          QFile::ReadGroup | QFile::ReadOther)) {
+            error = copy + QStringLiteral(": ") + file.errorString();
+            return false;
+        }
+        file.close();
+        return FMounts->fnMount(copy, database, nullptr, MS_BIND, QString(), error);
+    }
+
+    // The account, its entries and its session folder; the reason when they
+    // cannot be made here.
+    QString fnMakeAccount()
+    {
+        if (!FBase.isValid() || ::chmod(QFile::encodeName(FBase.path()).constData(), 0755) != 0)
+            return QStringLiteral("no base folder");
+        FMounts = std::make_unique<TPrivateMounts>();
+        if (!FMounts->fnError().isEmpty())
+            return FMounts->fnError();
+        QString name;
+        if (!fnPickFreeUser(name))
+            return QStringLiteral("no free user id");
+        QString error;
+        if (!fnAddEntry(QStringLiteral("/etc/passwd"),
+                        QStringLiteral("%1:x:%2:%2:QX test account:%3:/usr/sbin/nologin").arg(name).arg(FUser).arg(FHome),
+                        error) ||
+            !fnAddEntry(QStringLiteral("/etc/group"), QStringLiteral("%1:x:%2:").arg(name).arg(FUser), error) ||
+            !FMounts->fnMount(QStringLiteral("tmpfs"), QStringLiteral("/run/user"), "tmpfs", 0,
+                              QStringLiteral("mode=0755"), error))
+            return error;
+        if (!fnMakeFolderOf(FMounts->fnInside(fnSession()), FUser, 0700))
+            return QStringLiteral("the session folder cannot be made");
+        return {};
+    }
+
+    bool fnMakeHome() const { return fnMakeFolderOf(FHome, FUser, 0700); }
+
+    // The probe as a program of the account, with no test variable and with
+    // an environment that names other folders than the account's.
+    std::unique_ptr<QProcess> fnProbe(const QStringList& arguments) const
+    {
+        auto probe = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QString::fromLatin1(cTestRuntimeHomeVariable));
+        environment.remove(QString::fromLatin1(cTestSessionFolderVariable));
+        environment.insert(QStringLiteral("HOME"), FBase.filePath(QStringLiteral("decoy-home")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), FBase.filePath(QStringLiteral("decoy-data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FBase.filePath(QStringLiteral("decoy-run")));
+        probe->setProcessEnvironment(environment);
+        probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FMounts->prStartInside(*probe, FUser, FUser);
+        probe->start(QStringLiteral(QX_RUNTIME_FOLDER_PROBE), arguments);
+        return probe;
+    }
+
+    // What a probe that ends by itself said, one line each.
+    QStringList fnRunProbe(const QStringList& arguments) const
+    {
+        std::unique_ptr<QProcess> probe = fnProbe(arguments);
+        if (!probe->waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(probe->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+} // namespace
+
+// The lock folder's own choice, as a shipped build makes it: the home that
+// the user database names (whatever the environment says) and the account's
+// session folder under /run/user; a home made while the first program holds
+// the agent's lock in the session folder still meets that lock.
+TEST_P(ShippedAccountPath, TheAccountsOwnHomeAndSessionFolderWithNoTestVariable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a throw-away account in a mount namespace of the test's own needs root";
+    if (const QString reason = fnMakeAccount(); !reason.isEmpty())
+        GTEST_SKIP() << "no throw-away account here: " << reason.toStdString();
+    const QStringList take{QStringLiteral("take-mutex"), cAgentMutex};
+    switch (GetParam().FHome) {
+    case ahOwnHome: {
+        ASSERT_TRUE(fnMakeHome());
+        const QStringList said = fnRunProbe(take);
+        EXPECT_EQ(said.join(u'|').toStdString(), (QStringLiteral("created|") + fnHomeLockFolder()).toStdString());
+        // The lock was held in every place of the account's.
+        EXPECT_TRUE(QFileInfo::exists(fnHomeLockFolder() + QStringLiteral("/QXAGENT_RENEWAL_EXE.lock")));
+        EXPECT_TRUE(QFileInfo::exists(FMounts->fnInside(fnSessionLockFolder()) +
+                                      QStringLiteral("/QXAGENT_RENEWAL_EXE.lock")));
+        EXPECT_FALSE(QFileInfo::exists(FBase.filePath(QStringLiteral("decoy-home"))));
+        EXPECT_FALSE(QFileInfo::exists(FBase.filePath(QStringLiteral("decoy-data"))));
+        break;
+    }
+    case ahMissingHome: {
+        const QStringList said = fnRunProbe(take);
+        EXPECT_EQ(said.join(u'|').toStdString(), (QStringLiteral("created|") + fnSessionLockFolder()).toStdString());
+        EXPECT_EQ(fnFileMode(FMounts->fnInside(fnSessionLockFolder())), 0700);
+        EXPECT_FALSE(QFileInfo::exists(FHome)) << "the account's home is not made";
+        break;
+    }
+    case ahHomeMadeWhileHeld: {
+        std::unique_ptr<QProcess> holder = fnProbe({QStringLiteral("hold-mutex"), cAgentMutex});
+        ASSERT_TRUE(holder->waitForStarted(60000));
+        ASSERT_TRUE(fnWaitUntil([&] { return holder->canReadLine() || holder->state() == QProcess::NotRunning; },
+                                std::chrono::seconds(60)));
+        ASSERT_EQ(holder->readLine().toStdString(), "ready\n");
+        ASSERT_TRUE(fnMakeHome());
+        EXPECT_EQ(fnRunProbe(take).value(0).toStdString(), "exists");
+        holder->write("go\n");
+        holder->closeWriteChannel();
+        ASSERT_TRUE(holder->waitForFinished(60000));
+        EXPECT_EQ(holder->readAllStandardOutput().trimmed().toStdString(), fnSessionLockFolder().toStdString());
+        EXPECT_EQ(fnRunProbe(take).join(u'|').toStdString(),
+                  (QStringLiteral("created|") + fnHomeLockFolder()).toStdString());
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, ShippedAccountPath,
+    testing::Values(TAccountHomeRow{"OwnHome", ahOwnHome}, TAccountHomeRow{"MissingHome", ahMissingHome},
+                    TAccountHomeRow{"HomeMadeWhileHeld", ahHomeMadeWhileHeld}),
+    [](const testing::TestParamInfo<TAccountHomeRow>& info) { return std::string(info.param.FName); });
+
+namespace {
+
+// How the second of two starts at one moment sees the account: as the first
+// does (its home and its session folder), or with the home not there or no
+// session folder (either changed at that moment).
+enum TStartView { svBothPlaces, svNoHome, svNoSessionFolder };
+
+struct TStartViewRow
+{
+    const char* FName;
+    TStartView FView;
+};
+
+void PrintTo(const TStartViewRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class SimultaneousStartsTest : public RuntimeFolderTest, public testing::WithParamInterface<TStartViewRow>
+{
+protected:
+    static constexpr int cRounds = 8;
+    const QString FSession = FDir.fnFile(QStringLiteral("session"));
+
+    // A probe that takes the agent's lock as a start does and holds it, with
+    // the home and session folder given.
+    std::unique_ptr<QProcess> fnStartHolder(const QString& home, const QString& session) const
+    {
+        auto holder = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(cTestRuntimeHomeVariable), home);
+        environment.insert(QString::fromLatin1(cTestSessionFolderVariable), session);
+        holder->setProcessEnvironment(environment);
+        holder->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder->start(QStringLiteral(QX_RUNTIME_FOLDER_PROBE), {QStringLiteral("hold-mutex"), cAgentMutex});
+        return holder;
+    }
+
+    // The holder's first word: whether it took the lock.
+    static QString fnFirstWord(QProcess& holder)
+    {
+        if (!fnWaitUntil([&] { return holder.canReadLine() || holder.state() == QProcess::NotRunning; },
+                         std::chrono::seconds(60)))
+            return {};
+        return QString::fromUtf8(holder.readLine()).trimmed();
+    }
+};
+
+} // namespace
+
+// Two starts at one moment: exactly one takes the agent's lock, each time,
+// also when the other one's home or session folder is not there for it.
+TEST_P(SimultaneousStartsTest, ExactlyOneTakesTheAgentsLockEachTime)
+{
+    ASSERT_TRUE(FHomeMade);
+    ASSERT_TRUE(fnMakeFolderOf(FSession, ::geteuid(), 0700));
+    const QString home = FDir.fnFile(QStringLiteral("home"));
+    const QString secondHome = GetParam().FView == svNoHome ? FDir.fnFile(QStringLiteral("gone")) : home;
+    const QString secondSession = GetParam().FView == svNoSessionFolder ? QString() : FSession;
+    for (int round = 0; round < cRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QProcess> first = fnStartHolder(home, FSession);
+        std::unique_ptr<QProcess> second = fnStartHolder(secondHome, secondSession);
+        const QStringList words = {fnFirstWord(*first), fnFirstWord(*second)};
+        EXPECT_EQ(words.count(QStringLiteral("ready")), 1) << words.join(u'|').toStdString();
+        EXPECT_EQ(words.count(QStringLiteral("not taken")), 1) << words.join(u'|').toStdString();
+        for (QProcess* holder : {first.get(), second.get()}) {
+            holder->write("go\n");
+            holder->closeWriteChannel();
+            ASSERT_TRUE(holder->waitForFinished(60000));
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SimultaneousStartsTest,
+    testing::Values(TStartViewRow{"BothSeeHomeAndSessionFolder", svBothPlaces},
+                    TStartViewRow{"OneSeesNoHome", svNoHome},
+                    TStartViewRow{"OneSeesNoSessionFolder", svNoSessionFolder}),
+    [](const testing::TestParamInfo<TStartViewRow>& info) { return std::string(info.param.FName); });

@@ -4,8 +4,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <grp.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include "Agent/Common/uConnectionFile.h"
 #include "Agent/Common/uSystem.h"
 #include "Platform/CopyData.h"
+#include "tests/support/PrivateMounts.h"
 #include "tests/support/TestRuntimeHome.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,6 +43,8 @@ protected:
     std::unique_ptr<QTemporaryDir> FProgramDir = fnNewProgramDir();
     std::vector<std::unique_ptr<QProcess>> FProcesses;
     QStringList FMovedFolders;
+    // Where the agents start when the test has a mount namespace of its own.
+    const TPrivateMounts* FInside = nullptr;
 
     static std::unique_ptr<QTemporaryDir> fnNewProgramDir()
     {
@@ -102,7 +107,9 @@ protected:
     QProcess& fnStart(const QString& program, uid_t asUser = ::geteuid())
     {
         auto process = std::make_unique<QProcess>();
-        if (asUser != ::geteuid())
+        if (FInside)
+            FInside->prStartInside(*process, asUser, asUser);
+        else if (asUser != ::geteuid())
             process->setChildProcessModifier([asUser] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(asUser) != 0 || ::setuid(asUser) != 0)
                     ::_exit(127);
@@ -411,3 +418,235 @@ INSTANTIATE_TEST_SUITE_P(
         TAccountRow{"ReadOnlyHomeOwnSessionFolder", alReadOnlyHomeOwnSessionFolder, aoOneAgent, true},
         TAccountRow{"ReadOnlyHomeNoSessionFolder", alReadOnlyHomeNoSessionFolder, aoRefused, true}),
     [](const testing::TestParamInfo<TAccountRow>& info) { return std::string(info.param.FName); });
+
+namespace {
+
+// What becomes of the account's home or session folder while the first agent
+// runs.
+enum THomeChange {
+    hcReadOnlyHomeRemountedWritable,
+    hcMissingHomeCreated,
+    hcFullHomeFreed,
+    hcWritableHomeUnchanged,
+    hcSessionFolderGone,
+    hcSessionFolderAppeared
+};
+
+struct THomeChangeRow
+{
+    const char* FName;
+    THomeChange FChange;
+};
+
+void PrintTo(const THomeChangeRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class HomeChangeInstance : public SingleInstance, public testing::WithParamInterface<THomeChangeRow>
+{
+protected:
+    QTemporaryDir FBase{QStringLiteral("/tmp/qx-XXXXXX")};
+    const QString FLockHomePath = FBase.filePath(QStringLiteral("home"));
+    const QString FSessionPath = FBase.filePath(QStringLiteral("session"));
+    std::unique_ptr<TPrivateMounts> FMounts;
+    std::unique_ptr<TScopedRuntimeHome> FLockHome;
+    QStringList FFillers;  // what fills a full home
+
+    bool fnNeedsMounts() const
+    {
+        return GetParam().FChange == hcReadOnlyHomeRemountedWritable || GetParam().FChange == hcFullHomeFreed;
+    }
+
+    QString fnHomeLockFolder() const { return FLockHomePath + QStringLiteral("/.local/share/QXAgent/runtime"); }
+    QString fnSessionLockFolder() const { return FSessionPath + QStringLiteral("/QXAgent/runtime"); }
+
+    // The home and session folder as the first start finds them; the
+    // folder where the first agent's link is to lie.
+    QString fnLayOutBefore()
+    {
+        QString error;
+        const bool ownSession = GetParam().FChange != hcSessionFolderAppeared;
+        if (ownSession && !fnMakeFolderOf(FSessionPath, ::geteuid(), 0700))
+            return {};
+        FLockHome = std::make_unique<TScopedRuntimeHome>(FLockHomePath, FSessionPath);
+        switch (GetParam().FChange) {
+        case hcReadOnlyHomeRemountedWritable:
+            if (!fnMakeFolderOf(FLockHomePath, ::geteuid(), 0700) ||
+                !FMounts->fnMount(FLockHomePath, FLockHomePath, nullptr, MS_BIND, QString(), error) ||
+                !FMounts->fnMount(QString(), FLockHomePath, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, QString(), error))
+                break;
+            return fnSessionLockFolder();
+        case hcMissingHomeCreated: return fnSessionLockFolder();
+        case hcFullHomeFreed:
+            if (!fnMakeFolderOf(FLockHomePath, ::geteuid(), 0700) ||
+                !FMounts->fnMount(QStringLiteral("tmpfs"), FLockHomePath, "tmpfs", 0,
+                                  QStringLiteral("size=1m,nr_inodes=16,mode=0700,uid=%1").arg(::geteuid()), error))
+                break;
+            // Every inode taken: not even a folder can be made.
+            for (int number = 0; number < 64; ++number) {
+                QFile filler(FMounts->fnInside(FLockHomePath) + QStringLiteral("/filler-%1").arg(number));
+                if (!filler.open(QIODevice::WriteOnly))
+                    return FFillers.isEmpty() ? QString() : fnSessionLockFolder();
+                FFillers.append(filler.fileName());
+            }
+            break;
+        case hcWritableHomeUnchanged:
+        case hcSessionFolderGone:
+        case hcSessionFolderAppeared:
+            if (!fnMakeFolderOf(FLockHomePath, ::geteuid(), 0700))
+                break;
+            return fnHomeLockFolder();
+        }
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+
+    // The change the row makes while the first agent runs.
+    bool fnChange()
+    {
+        QString error;
+        switch (GetParam().FChange) {
+        case hcReadOnlyHomeRemountedWritable:
+            if (FMounts->fnMount(QString(), FLockHomePath, nullptr, MS_REMOUNT | MS_BIND, QString(), error))
+                return true;
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        case hcMissingHomeCreated: return fnMakeFolderOf(FLockHomePath, ::geteuid(), 0700);
+        case hcFullHomeFreed:
+            for (const QString& filler : std::as_const(FFillers))
+                if (!QFile::remove(filler))
+                    return false;
+            return true;
+        case hcWritableHomeUnchanged: return true;
+        case hcSessionFolderGone: return QDir(FSessionPath).removeRecursively();
+        case hcSessionFolderAppeared: return fnMakeFolderOf(FSessionPath, ::geteuid(), 0700);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The account's home may change between two starts (remounted, created,
+// space freed) and its session folder may come or go: the second start
+// still finds the first agent, shows its window and ends.
+TEST_P(HomeChangeInstance, TheSecondStartAfterTheChangeShowsTheFirstAgentAndEnds)
+{
+    ASSERT_TRUE(FBase.isValid());
+    if (fnNeedsMounts()) {
+        FMounts = std::make_unique<TPrivateMounts>();
+        if (!FMounts->fnError().isEmpty())
+            GTEST_SKIP() << FMounts->fnError().toStdString();
+        FInside = FMounts.get();
+    }
+    const QString firstLockFolder = fnLayOutBefore();
+    ASSERT_FALSE(firstLockFolder.isEmpty());
+    const QString folder = fnProgramFolder();
+    QProcess& first = fnStartIn(folder);
+    ASSERT_TRUE(fnLoginShown(firstLockFolder + QStringLiteral("/TfrmQXAgentLogin.link"))) << fnLog(folder).toStdString();
+
+    ASSERT_TRUE(fnChange());
+    QProcess& second = fnStartIn(folder);
+    ASSERT_TRUE(fnEnded(second));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(fnWaitUntil([&] { return fnLog(folder).count(cRestoreLine) == 1; }, cStartDeadline))
+        << fnLog(folder).toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HomeChangeInstance,
+    testing::Values(THomeChangeRow{"ReadOnlyHomeRemountedWritable", hcReadOnlyHomeRemountedWritable},
+                    THomeChangeRow{"MissingHomeCreated", hcMissingHomeCreated},
+                    THomeChangeRow{"FullHomeFreed", hcFullHomeFreed},
+                    THomeChangeRow{"WritableHomeUnchanged", hcWritableHomeUnchanged},
+                    THomeChangeRow{"SessionFolderGone", hcSessionFolderGone},
+                    THomeChangeRow{"SessionFolderAppeared", hcSessionFolderAppeared}),
+    [](const testing::TestParamInfo<THomeChangeRow>& info) { return std::string(info.param.FName); });
+
+namespace {
+
+// How the two starts see the account: both its home and session folder, or
+// one of them a home that is not there (it changed at that moment).
+enum TStartsView { svBothSeeBoth, svOneWithoutTheHome };
+
+struct TStartsRow
+{
+    const char* FName;
+    TStartsView FView;
+};
+
+void PrintTo(const TStartsRow& row, std::ostream* out)
+{
+    *out << row.FName;
+}
+
+class SimultaneousStarts : public SingleInstance, public testing::WithParamInterface<TStartsRow>
+{
+protected:
+    static constexpr int cRounds = 3;
+    QTemporaryDir FBase{QStringLiteral("/tmp/qx-XXXXXX")};
+    const QString FLockHomePath = FBase.filePath(QStringLiteral("home"));
+    const QString FSessionPath = FBase.filePath(QStringLiteral("session"));
+
+    // The login links in either place, as inodes (0: none): a start that
+    // came up made a new one; an ended start may leave its own behind.
+    std::pair<uint64_t, uint64_t> fnLoginLinks() const
+    {
+        return {fnFileInode(FLockHomePath + QStringLiteral("/.local/share/QXAgent/runtime/TfrmQXAgentLogin.link")),
+                fnFileInode(FSessionPath + QStringLiteral("/QXAgent/runtime/TfrmQXAgentLogin.link"))};
+    }
+    bool fnNewLoginShown(const std::pair<uint64_t, uint64_t>& before) const
+    {
+        const std::pair<uint64_t, uint64_t> now = fnLoginLinks();
+        return (now.first != 0 && now.first != before.first) || (now.second != 0 && now.second != before.second);
+    }
+};
+
+} // namespace
+
+// Two starts at the same moment never both run and never both end: each
+// time one comes up and the other ends as a second start.
+TEST_P(SimultaneousStarts, ExactlyOneAgentEachTime)
+{
+    ASSERT_TRUE(FBase.isValid());
+    ASSERT_TRUE(fnMakeFolderOf(FLockHomePath, ::geteuid(), 0700));
+    ASSERT_TRUE(fnMakeFolderOf(FSessionPath, ::geteuid(), 0700));
+    const QString folder = fnProgramFolder();
+    for (int round = 0; round < cRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::pair<uint64_t, uint64_t> linksBefore = fnLoginLinks();
+        QProcess* first = nullptr;
+        QProcess* second = nullptr;
+        {
+            const TScopedRuntimeHome both(FLockHomePath, FSessionPath);
+            first = &fnStartIn(folder);
+        }
+        {
+            const TScopedRuntimeHome view(GetParam().FView == svBothSeeBoth ? FLockHomePath
+                                                                            : FBase.filePath(QStringLiteral("gone")),
+                                          FSessionPath);
+            second = &fnStartIn(folder);
+        }
+        ASSERT_TRUE(fnWaitUntil(
+            [&] { return first->state() == QProcess::NotRunning || second->state() == QProcess::NotRunning; },
+            cStartDeadline))
+            << "two agents run";
+        QProcess& ended = first->state() == QProcess::NotRunning ? *first : *second;
+        QProcess& running = &ended == first ? *second : *first;
+        EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ended.exitCode(), 0);
+        ASSERT_TRUE(fnWaitUntil(
+            [&] { return fnNewLoginShown(linksBefore) || running.state() == QProcess::NotRunning; }, cStartDeadline));
+        ASSERT_EQ(running.state(), QProcess::Running) << "no agent runs";
+        ::kill(pid_t(running.processId()), SIGTERM);
+        ASSERT_TRUE(fnEnded(running));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SimultaneousStarts,
+                         testing::Values(TStartsRow{"BothSeeHomeAndSessionFolder", svBothSeeBoth},
+                                         TStartsRow{"OneSeesNoHome", svOneWithoutTheHome}),
+                         [](const testing::TestParamInfo<TStartsRow>& info) { return std::string(info.param.FName); });
