@@ -15,6 +15,15 @@
 # the ports of a first start from the lane kept for brokers that are
 # started again (scripts/server-lib.sh).
 #
+# "start" says "running" only once the node itself listens on all its ports
+# (AMQP, distribution, STOMP, Web-STOMP and Web-STOMP over TLS); a node that
+# ends while starting, or a port that another program took meanwhile, fails
+# the start with the tail of the node's log. "stop" ends every process of the
+# node, by signals when rabbitmqctl cannot reach it (another cookie, a hung
+# node), and says "stopped" only once none of the folder's ports listens;
+# otherwise it fails, naming the port and what holds it. Each of its steps
+# has a time limit.
+#
 # After "start", <folder>/broker.env holds the exports for the tests:
 #   QX_BROKER_WSS_PORT    Web-STOMP over TLS, path /ws
 #   QX_BROKER_STOMP_PORT  plain STOMP over TCP
@@ -28,6 +37,12 @@ dir=${2:?usage: broker.sh start|stop|status|bounce <folder>}
 scripts=$(cd "$(dirname "$0")" && pwd)
 bin=/usr/lib/rabbitmq/bin
 ready_seconds=${QX_BROKER_READY_SECONDS:-90}
+# The time limits of stop's steps, in seconds: rabbitmqctl's stop, the end
+# of the node's processes after it and after each signal, epmd's kill.
+ctl_stop_seconds=60
+node_end_seconds=30
+signal_seconds=10
+epmd_kill_seconds=10
 
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
@@ -66,17 +81,81 @@ broker_env() {
         "$@"
 }
 
+# rabbitmqctl against this node, ended after $1 seconds.
 ctl() {
-    broker_env "${run_as[@]}" "$bin/rabbitmqctl" -n "$QX_NODE" "$@"
+    local seconds=$1
+    shift
+    broker_env timeout -k 5 "$seconds" "${run_as[@]}" "$bin/rabbitmqctl" -n "$QX_NODE" "$@"
 }
 
-broker_ports_open() {
-    port_in_use "$QX_BROKER_WSS_PORT" && port_in_use "$QX_BROKER_STOMP_PORT"
+# The processes of the node of this folder: its launcher, the Erlang VM and
+# its helpers, and the epmd daemon it started, which outlives it (left out
+# with "vm"). Each carries the node's name in its environment, whatever
+# became of the process that launched it.
+node_pids() {
+    local file pid
+    for file in $(grep -lxzF "RABBITMQ_NODENAME=$QX_NODE" /proc/[0-9]*/environ 2>/dev/null || true); do
+        pid=${file#/proc/}
+        pid=${pid%/environ}
+        if [ "${1:-}" = vm ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = epmd ]; then
+            continue
+        fi
+        echo "$pid"
+    done
+}
+
+# Waits up to $2 seconds until no process of "node_pids $1" is left.
+node_ended_within() {
+    local end=$((SECONDS + $2))
+    while [ -n "$(node_pids "$1")" ]; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Ends the processes of "node_pids $1": TERM, then KILL; false when one is
+# left all the same.
+end_node_processes() {
+    local signal pids
+    for signal in TERM KILL; do
+        pids=$(node_pids "$1")
+        [ -n "$pids" ] || return 0
+        # shellcheck disable=SC2086
+        kill -"$signal" $pids 2>/dev/null || true
+        node_ended_within "$1" "$signal_seconds" && return 0
+    done
+    echo "$name: processes of $QX_NODE left after KILL: $(node_pids "$1" | tr '\n' ' ')" >&2
+    return 1
+}
+
+# The ports on which the node's own listeners serve: AMQP, distribution,
+# STOMP, Web-STOMP and Web-STOMP over TLS.
+node_ports() {
+    echo "$QX_NODE_PORT $QX_DIST_PORT $QX_BROKER_STOMP_PORT $QX_BROKER_WS_PORT $QX_BROKER_WSS_PORT"
+}
+
+# Whether the node serves: every one of its ports is listened on by the
+# node's own VM, not by another program that took the port while the node
+# started.
+node_serves() {
+    local port pid vm found listening
+    listening=$(listening_ports)
+    for port in $(node_ports); do
+        port_in_use "$port" "$listening" || return 1
+    done
+    vm=" $(node_pids vm | tr '\n' ' ') "
+    for port in $(node_ports); do
+        found=0
+        for pid in $(port_pids "$port"); do
+            case "$vm" in *" $pid "*) found=1 ;; esac
+        done
+        [ "$found" -eq 1 ] || return 1
+    done
 }
 
 is_running() {
     load_state || return 1
-    [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null && broker_ports_open
+    node_serves
 }
 
 # Prints the first port of the folder's last start that something listens
@@ -179,7 +258,7 @@ launch_until_ready() {
         return 1
     fi
     launch
-    wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" "$dir/log/$QX_NODE.log"
+    wait_until_ready "$QX_PID" "$ready_seconds" node_serves "$dir/log/console.log" "$dir/log/$QX_NODE.log"
 }
 
 say_running() {
@@ -203,8 +282,8 @@ start_again() {
         return 0
     fi
     if [ "$rc" -eq 2 ]; then
-        stop > /dev/null
         echo "broker.sh: the node ended while starting again on the ports of the last start" >&2
+        stop > /dev/null || true
     fi
     return 1
 }
@@ -228,10 +307,10 @@ start() {
             return 0
         fi
         [ "$rc" -eq 2 ] || return 1
-        # A node that ended while starting, e.g. on a port that another
-        # server took in the meantime, leaves its epmd daemon behind; the
-        # next try takes new ports.
-        stop > /dev/null
+        # A node that ended while starting, e.g. on a port that a client's
+        # socket held, leaves its epmd daemon behind; the next try takes new
+        # ports, unless another program listens on a port of this folder.
+        stop > /dev/null || return 1
         [ "$try" -lt 3 ] || break
         echo "broker.sh: trying again on new ports" >&2
         pick_ports
@@ -239,14 +318,48 @@ start() {
     return 1
 }
 
+# Waits up to $1 seconds until none of the folder's ports listens; else
+# prints the first that does, with what holds it.
+ports_freed_within() {
+    local end=$((SECONDS + $1))
+    while taken_port > /dev/null; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            taken_port
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
 stop() {
     load_state || { echo "broker.sh: not started in $dir"; return 0; }
-    if [ -n "${QX_PID:-}" ] && kill -0 "$QX_PID" 2>/dev/null; then
-        ctl stop > /dev/null 2>&1 || kill "$QX_PID" 2>/dev/null || true
-        end_after_grace "$QX_PID" 30
+    local rc=0 kill_rc=0 taken
+    if [ -n "$(node_pids vm)" ]; then
+        # A node that rabbitmqctl cannot reach (its cookie changed, say), or
+        # that does not end after it, is ended by signals.
+        if ! ctl "$ctl_stop_seconds" stop > /dev/null 2>&1; then
+            echo "broker.sh: rabbitmqctl could not stop $QX_NODE; ending its processes" >&2
+        elif node_ended_within vm "$node_end_seconds"; then
+            :
+        else
+            echo "broker.sh: $QX_NODE did not end within $node_end_seconds s of its stop; ending its processes" >&2
+        fi
+        end_node_processes vm || rc=1
     fi
     # The epmd daemon the node started on its own port outlives the node.
-    broker_env "${run_as[@]}" epmd -port "$QX_EPMD_PORT" -kill > /dev/null 2>&1 || true
+    if port_in_use "$QX_EPMD_PORT"; then
+        broker_env timeout -k 2 "$epmd_kill_seconds" "${run_as[@]}" epmd -port "$QX_EPMD_PORT" -kill \
+            > /dev/null 2>&1 || kill_rc=$?
+        if [ "$kill_rc" -eq 124 ] || [ "$kill_rc" -eq 137 ]; then
+            echo "broker.sh: epmd -kill got no answer on port $QX_EPMD_PORT within $epmd_kill_seconds s" >&2
+        fi
+    fi
+    end_node_processes "" || rc=1
+    if ! taken=$(ports_freed_within "$signal_seconds"); then
+        echo "broker.sh: $QX_NODE not stopped: port $taken" >&2
+        return 1
+    fi
+    [ "$rc" -eq 0 ] || return 1
     rm -f "$state"
     echo "broker.sh: stopped $QX_NODE"
 }
@@ -265,9 +378,9 @@ bounce() {
         echo "broker.sh: not running" >&2
         return 1
     fi
-    ctl stop_app > /dev/null
-    ctl start_app > /dev/null
-    wait_until_ready "$QX_PID" "$ready_seconds" broker_ports_open "$dir/log/console.log" || return 1
+    ctl "$ready_seconds" stop_app > /dev/null
+    ctl "$ready_seconds" start_app > /dev/null
+    wait_until_ready "$QX_PID" "$ready_seconds" node_serves "$dir/log/console.log" || return 1
     echo "broker.sh: bounced $QX_NODE"
 }
 

@@ -38,7 +38,7 @@ trap 'exit 143' TERM
 bash scripts/setup.sh
 
 BUILD_DIR=${QX_RUN_BUILD_DIR:-build/run}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_BUILD_TESTS=OFF -DQX_BUILD_BENCH=OFF -DQX_TEST_HOOKS=OFF
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target QXAgent QXPatcher qxsimulator qxconnfile qxsealaccess qxprintcapture
 
 AGENT_DIR=$(cd "$BUILD_DIR/Agent" && pwd -P)
@@ -141,12 +141,28 @@ run.sh: once the agent has signed in, inject orders from another terminal:
     scripts/order.sh boss "<text>"
   each slip the agent prints lands in $PRINTER_DIR (NNNN.txt is readable)
 HELP
+# The agents of this account that run now, from whatever folder: one agent
+# runs per account, and a second start shows the running one's window and
+# ends at once.
+fnAccountAgentPids() {
+    { find /proc -mindepth 2 -maxdepth 2 -name exe -user "$(id -u)" -lname '*/QXAgent*' -printf '%h\n' 2>/dev/null || true; } |
+        sed 's|^/proc/||'
+}
+RUNNING_AGENTS=$(fnAccountAgentPids)
 # In the background, so that the traps run as soon as a signal arrives.
 "$AGENT_DIR/QXAgent" "$@" &
 AGENT_PID=$!
 STATUS=0
 wait "$AGENT_PID" || STATUS=$?
 AGENT_PID=
+if [ "$STATUS" -eq 0 ]; then
+    for pid in $RUNNING_AGENTS; do
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "run.sh: an agent of this account already runs ($(readlink "/proc/$pid/exe" 2>/dev/null || echo "?"), pid $pid): the new one showed its window and ended; stopping the simulator, the capture printer and the broker"
+            exit 1
+        fi
+    done
+fi
 # An update ends the agent and its patcher starts it again: while a program
 # of the agent's folder (the patcher, the agent it started) runs, it is the
 # one this script waits for and ends.

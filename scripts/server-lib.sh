@@ -3,8 +3,27 @@
 # name for messages), $dir (its folder) and $state (its state file), and
 # defines start, stop and status.
 
+# The ports something listens on, between spaces, as the kernel's socket
+# tables list them (lines "sl local_address rem_address st ...", the port
+# in hexadecimal after the address, state 0A a listener). Unlike a
+# connection attempt, which waits minutes for a listener that accepts
+# nothing once its backlog is full, this neither waits nor forks.
+listening_ports() {
+    local table address state ports=" "
+    for table in /proc/net/tcp /proc/net/tcp6; do
+        [ -r "$table" ] || continue
+        while read -r _ address _ state _; do
+            [ "$state" = 0A ] && ports+="$((16#${address##*:})) "
+        done < "$table"
+    done
+    echo "$ports"
+}
+
+# Whether something listens on port $1; looked up in $2 (listening_ports)
+# when given.
 port_in_use() {
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+    local ports=${2:-$(listening_ports)}
+    case "$ports" in *" $1 "*) return 0 ;; *) return 1 ;; esac
 }
 
 # Sets QX_PORT_BASE to a random first port of $1 consecutive loopback ports of
@@ -18,7 +37,7 @@ port_in_use() {
 # started and stopped at any time) from the lower half, so that none of
 # them takes the ports of such a broker while it is down.
 pick_port_base() {
-    local count=$1 low=32768 high=60999 first last bases base p free
+    local count=$1 low=32768 high=60999 first last bases base p free listening
     { read -r low high < /proc/sys/net/ipv4/ip_local_port_range; } 2>/dev/null || true
     if [ "$low" -ge 21000 ]; then
         first=20000 last=$((low - count))
@@ -35,8 +54,9 @@ pick_port_base() {
     for _ in $(seq 1 50); do
         base=$(( first + (RANDOM % bases) * 10 ))
         free=1
+        listening=$(listening_ports)
         for p in $(seq "$base" $((base + count - 1))); do
-            if port_in_use "$p"; then free=0; break; fi
+            if port_in_use "$p" "$listening"; then free=0; break; fi
         done
         if [ "$free" -eq 1 ]; then
             QX_PORT_BASE=$base
@@ -54,6 +74,12 @@ port_holder() {
         users=$(ss -Hltnp "sport = :$1" 2>/dev/null | grep -o 'users:.*' | head -n 1) || true
     fi
     echo "${users:-a program not named here}"
+}
+
+# The processes that listen on loopback port $1, one pid a line, as far as
+# this user may see them.
+port_pids() {
+    ss -Hltnp "sport = :$1" 2>/dev/null | grep -o 'pid=[0-9]*' | cut -d= -f2 || true
 }
 
 # Reads what start wrote into the state file into the environment.
@@ -78,7 +104,8 @@ wait_until_ready() {
             return 2
         fi
         if [ "$waited" -ge $((seconds * 10)) ]; then
-            echo "$name: the server was not ready within ${seconds} s" >&2
+            echo "$name: the server was not ready within ${seconds} s; see $dir/log" >&2
+            tail -n 30 "$@" >&2 2>/dev/null || true
             stop
             return 1
         fi

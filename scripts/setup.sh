@@ -17,8 +17,9 @@ PACKAGES=(
     fonts-nanum fonts-noto-cjk
     # the Latin figures of the scan result popups
     fonts-roboto
-    # push-channel broker for the end-to-end tests and the demo
-    rabbitmq-server
+    # push-channel broker for the end-to-end tests and the demo, and ss,
+    # which tells its script which process holds a port
+    rabbitmq-server iproute2
     # a private print server for the print-queue tests
     cups-daemon cups-client
     # reading the drawn pages' PDF documents in the tests

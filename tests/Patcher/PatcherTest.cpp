@@ -223,13 +223,17 @@ TEST(PatcherTest, AnotherProgramOnTheLinkIsNeverSignalled)
 
 // The worker is killed before each of its steps in turn, as a power cut
 // would. Every time the agent comes back signed in, and the installation is
-// the old one or the new one, never a mixture.
+// the old one or the new one, never a mixture. Each kill is a whole run of
+// patcher and agent: the suite kills at a fixed quarter of the steps, from
+// the first on; scripts/patcher-sweep.sh sets QX_PATCHER_SWEEP=full to kill
+// at every one.
 TEST(PatcherTest, KilledAtAnyStepLeavesTheOldOrTheNewSet)
 {
     constexpr int cMaxSteps = 200;
+    const int stride = qEnvironmentVariable("QX_PATCHER_SWEEP") == QLatin1String("full") ? 1 : 4;
     bool completed = false;
     int killed = 0;
-    for (int step = 1; step <= cMaxSteps && !completed; ++step) {
+    for (int step = 1; step <= cMaxSteps && !completed; step += stride) {
         SCOPED_TRACE(step);
         TPatcherFolder folder;
         folder.prWriteSet();
@@ -250,7 +254,7 @@ TEST(PatcherTest, KilledAtAnyStepLeavesTheOldOrTheNewSet)
     }
     EXPECT_TRUE(completed);
     // The journal, each backup and move and the commit are steps of their own.
-    EXPECT_GE(killed, 15);
+    EXPECT_GE(killed * stride, 15);
     RecordProperty("killedSteps", killed);
 }
 

@@ -6,10 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QMap>
 #include <QProcess>
-#include <QTcpSocket>
 #include <QTime>
 
 namespace {
@@ -39,14 +37,6 @@ QMap<QString, quint16> fnReadPorts(const QString& path)
     return ports;
 }
 
-bool fnListening(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    const bool connected = socket.waitForConnected(2000);
-    socket.abort();
-    return connected;
-}
 
 // The file's last lines under a head naming it; empty when it cannot be read.
 QString fnTail(const QString& path, int lines)
@@ -65,7 +55,31 @@ bool fnBrokerAvailable()
     return QFileInfo::exists(QStringLiteral("/usr/lib/rabbitmq/bin/rabbitmq-server"));
 }
 
+bool fnPortListens(quint16 APort)
+{
+    // Lines of "sl local_address rem_address st ...": the address as
+    // hexadecimal "ADDRESS:PORT", the state 0A a listening socket.
+    const QByteArray local = ':' + QByteArray::number(APort, 16).toUpper().rightJustified(4, '0');
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file{QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields.at(1).endsWith(local) && fields.at(3) == "0A")
+                return true;
+        }
+    }
+    return false;
+}
+
 TRoadBroker::TRoadBroker()
+    : TRoadBroker(QStringLiteral(QX_SOURCE_DIR "/scripts/broker.sh"))
+{
+}
+
+TRoadBroker::TRoadBroker(const QString& AScript)
+    : FScript(AScript)
 {
     QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -93,7 +107,7 @@ bool TRoadBroker::fnRun(const QString& action, QString& error)
     QProcess script;
     script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), {QStringLiteral(QX_SOURCE_DIR "/scripts/broker.sh"), action, FDir.path()});
+    script.start(QStringLiteral("bash"), {FScript, action, FDir.path()});
     const bool finished = script.waitForFinished(240000);
     if (!finished && script.state() != QProcess::NotRunning) {
         script.kill();
@@ -110,6 +124,14 @@ bool TRoadBroker::fnRun(const QString& action, QString& error)
         error = QStringLiteral("broker.sh %1: %2").arg(action, output);
         return false;
     }
+    // A test that relies on the broker being down (or up) proves nothing
+    // when it is not.
+    const QString belying = fnPortBelying(action);
+    if (!belying.isEmpty()) {
+        error = QStringLiteral("broker.sh %1 said it was done, yet %2: %3").arg(action, belying, output);
+        FJournal.append(QStringLiteral("    yet %1").arg(belying));
+        return false;
+    }
     if (action == QLatin1String("start")) {
         FStarted = true;
         const QMap<QString, quint16> ports = fnReadPorts(FDir.filePath(QStringLiteral("ports.env")));
@@ -121,6 +143,23 @@ bool TRoadBroker::fnRun(const QString& action, QString& error)
     return true;
 }
 
+QString TRoadBroker::fnPortBelying(const QString& action) const
+{
+    const bool down = action == QLatin1String("stop");
+    if (!down && action != QLatin1String("start") && action != QLatin1String("bounce"))
+        return QString();
+    const QMap<QString, quint16> ports = fnReadPorts(FDir.filePath(QStringLiteral("ports.env")));
+    for (const auto& [key, name] : cPortNames) {
+        const quint16 port = ports.value(QLatin1String(key));
+        if (port == 0)
+            return QStringLiteral("its %1 port is not named in ports.env").arg(QLatin1String(name));
+        if (fnPortListens(port) == down)
+            return QStringLiteral("its %1 port %2 %3").arg(QLatin1String(name)).arg(port)
+                .arg(down ? QStringLiteral("still listens") : QStringLiteral("does not listen"));
+    }
+    return QString();
+}
+
 QString TRoadBroker::fnPortsText() const
 {
     const QMap<QString, quint16> ports = fnReadPorts(FDir.filePath(QStringLiteral("ports.env")));
@@ -129,7 +168,7 @@ QString TRoadBroker::fnPortsText() const
     QStringList parts;
     for (const auto& [key, name] : cPortNames) {
         const quint16 port = ports.value(QLatin1String(key));
-        parts.append(QStringLiteral("%1 %2%3").arg(QLatin1String(name)).arg(port).arg(fnListening(port) ? "*" : ""));
+        parts.append(QStringLiteral("%1 %2%3").arg(QLatin1String(name)).arg(port).arg(fnPortListens(port) ? "*" : ""));
     }
     return parts.join(u' ') + QStringLiteral(" (* listening)");
 }

@@ -9,11 +9,15 @@
 // the loopback ports that only brokers like it take, apart from those the
 // project's other servers pick. Once it has run, whoever it serves was
 // handed its ports: a start after a stop comes back on the same ports or
-// fails, saying which of them is taken and by what.
+// fails, saying which of them is taken and by what. What the script says is
+// checked against the ports: a stop holds only when none of them listens, a
+// start or bounce only when all of them do.
 class TRoadBroker
 {
 public:
     TRoadBroker();
+    // AScript stands in for scripts/broker.sh.
+    explicit TRoadBroker(const QString& AScript);
     ~TRoadBroker();
     TRoadBroker(const TRoadBroker&) = delete;
     TRoadBroker& operator=(const TRoadBroker&) = delete;
@@ -36,7 +40,12 @@ private:
     // listens on it now.
     QString fnPortsText() const;
     QString fnLogTail() const;
+    // After the script said it was done: the first port of the folder that
+    // belies it (one that listens after a stop, one that does not after a
+    // start or bounce); empty when none does.
+    QString fnPortBelying(const QString& action) const;
 
+    const QString FScript;
     QTemporaryDir FDir{QStringLiteral("/tmp/qx-e2e-broker.XXXXXX")};
     bool FStarted = false;
     quint16 FStompPort = 0;
@@ -46,3 +55,8 @@ private:
 
 // Whether the broker can run here (RabbitMQ installed).
 bool fnBrokerAvailable();
+
+// Whether something listens on loopback port APort, as the kernel's socket
+// tables say: unlike a connection attempt, this neither waits for a
+// listener whose backlog is full nor counts as a client of the broker.
+bool fnPortListens(quint16 APort);
