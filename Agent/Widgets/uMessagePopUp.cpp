@@ -21,6 +21,9 @@ TfrmMessagePopUp::TfrmMessagePopUp(QWidget* owner)
     lblMsg = fnMessageLabel(19);
     Lb_TimeMsg = fnPlainLabel(pnlClient, 15);
     Lb_TimeMsg->setText(QStringLiteral("3") + cCountdownText);
+    // The line is only read. It lies over the lowest part of the message's
+    // scroll bar, shown or empty, and a tap there belongs to the bar.
+    Lb_TimeMsg->setAttribute(Qt::WA_TransparentForMouseEvents);
     tmAutoClose = new QTimer(this);
     tmAutoClose->setSingleShot(true);
     tmAutoClose->setInterval(1);

@@ -1,7 +1,13 @@
 #include "uPopHtmlConfirm.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
+
+#include "Agent/Widgets/uMessageRoom.h"
 
 namespace {
 
@@ -21,7 +27,8 @@ TfrmPopHtmlConfirm::TfrmPopHtmlConfirm(QWidget* owner)
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(width(), cClientHeight + 2);
     pnlOKCancel->hide();
-    pnlMsg = fnHtmlLabel(pnlClient, 17);
+    FMessageRoom = new TMessageRoom(pnlClient);
+    pnlMsg = fnHtmlLabel(FMessageRoom->fnContent(), 17);
     pnlMsg->move(cMsgLeft, cMsgTop);
     prApplyLayout();
 }
@@ -39,6 +46,7 @@ void TfrmPopHtmlConfirm::setAlertType(TQXAlertType value)
 void TfrmPopHtmlConfirm::setAlertMessage(const QString& value)
 {
     FAlertMessage = value;
+    FMessageRoom->prReset();
     pnlMsg->setWordWrap(false);
     pnlMsg->setMinimumSize(0, 0);
     pnlMsg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -51,11 +59,26 @@ void TfrmPopHtmlConfirm::setAlertMessage(const QString& value)
         pnlMsg->setFixedSize(msgWidth, pnlMsg->heightForWidth(msgWidth));
     }
     if (pnlMsg->height() > pnlClient->height()) {
-        resize(width(), pnlMsg->height() + pnlOKCancel->height() + cMsgMargin);
+        resize(width(), std::min(pnlMsg->height() + pnlOKCancel->height() + cMsgMargin, fnMaxHeight()));
         prApplyLayout();
+        FMessageRoom->prReset();
     }
     prCentreInParent(pnlMsg);
+    // Grown as far as it may, the popup scrolls the rest: centred, the
+    // message would start above the area and lose its first lines there.
+    if (pnlMsg->height() > pnlClient->height()) {
+        pnlMsg->move(pnlMsg->x(), cMsgMargin);
+        FMessageRoom->prFit({pnlMsg}, cMsgMargin);
+    }
     (FAlertType == atOk ? pnlOK : pnlOKCancel)->update();
+}
+
+int TfrmPopHtmlConfirm::fnMaxHeight() const
+{
+    if (const QWidget* owner = parentWidget())
+        return owner->height();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().height() : QWIDGETSIZE_MAX;
 }
 
 void TfrmPopHtmlConfirm::prApplyLayout()

@@ -2,11 +2,14 @@
 
 #include "Agent/Widgets/uPopUpBase.h"
 
+class TMessageRoom;
+
 enum TQXAlertType : int { atOk = 0, atConfirm = 1 };
 
 // A rich-text notice (OK alone) or question (Cancel and OK) built by the
-// program; the form grows with a text higher than its client area. OK gives
-// an accepted result, Cancel a rejected one.
+// program; the form grows with a text higher than its client area, up to its
+// owner's height (the screen's without an owner), and scrolls what is higher
+// still. OK gives an accepted result, Cancel a rejected one.
 class TfrmPopHtmlConfirm : public TfrmPopUpBase
 {
     Q_OBJECT
@@ -27,7 +30,11 @@ private:
     // Lays the client area out again at once, shown or not, so that the
     // message is centred in the area it will have.
     void prApplyLayout();
+    // How high the form may grow: it is centred on its owner and what lies
+    // beyond the owner is off the counter's screen.
+    int fnMaxHeight() const;
 
     TQXAlertType FAlertType = atOk;
     QString FAlertMessage;
+    TMessageRoom* FMessageRoom;
 };

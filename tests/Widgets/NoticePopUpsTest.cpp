@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 
 #include "Agent/Widgets/uCustNotificationTime.h"
 #include "Agent/Widgets/uLoginInServiceFail.h"
@@ -42,6 +44,15 @@ QRect fnRectIn(const QWidget* child, const QWidget* ancestor)
     return QRect(child->mapTo(ancestor, QPoint(0, 0)), child->size());
 }
 
+// The scroll bar that shows the window has more to show, else null.
+const QScrollBar* fnShownScrollBar(const QWidget* window)
+{
+    for (const QScrollBar* bar : window->findChildren<QScrollBar*>())
+        if (bar->isVisible() && bar->maximum() > bar->minimum())
+            return bar;
+    return nullptr;
+}
+
 void prExpectCentred(const QWidget* child)
 {
     const QWidget* parent = child->parentWidget();
@@ -69,6 +80,7 @@ TEST_F(NoticePopUps, HtmlConfirmGrowsWithItsText)
     const std::vector<TCase> cases{
         {"short", fnQuestionHtml(1), false, false},
         {"wide", fnQuestionHtml(1, 5), true, false},
+        {"taller_than_the_client", fnQuestionHtml(10), false, true},
         {"tall", fnQuestionHtml(30), false, true},
         {"wide_and_tall", fnQuestionHtml(14, 5), true, true},
     };
@@ -83,13 +95,26 @@ TEST_F(NoticePopUps, HtmlConfirmGrowsWithItsText)
         EXPECT_EQ(popUp.pnlMsg->textFormat(), Qt::RichText) << c.name;
         EXPECT_EQ(msg->width() == popUp.width() - 20, c.widened) << c.name;
         EXPECT_EQ(popUp.height() > startHeight, c.grown) << c.name;
+        // As high as the text asks, up to its owner's height: what lay
+        // beyond would be off the counter's screen.
+        const int wanted = msg->height() + popUp.pnlOKCancel->height() + 20;
         if (c.grown) {
-            EXPECT_EQ(popUp.height(), msg->height() + popUp.pnlOKCancel->height() + 20) << c.name;
+            EXPECT_EQ(popUp.height(), std::min(wanted, FOwner.height())) << c.name;
         }
-        prExpectCentred(msg);
-        // The whole text stays above the buttons.
-        EXPECT_LE(fnRectIn(msg, &popUp).bottom(), fnRectIn(popUp.pnlOKCancel, &popUp).top()) << c.name;
-        EXPECT_TRUE(popUp.pnlClient->rect().contains(QRect(msg->pos(), msg->size()))) << c.name;
+        const QScrollBar* bar = fnShownScrollBar(&popUp);
+        if (wanted <= FOwner.height()) {
+            EXPECT_EQ(bar, nullptr) << c.name;
+            prExpectCentred(msg);
+            // The whole text stays above the buttons.
+            EXPECT_LE(fnRectIn(msg, &popUp).bottom(), fnRectIn(popUp.pnlOKCancel, &popUp).top()) << c.name;
+            EXPECT_TRUE(popUp.pnlClient->rect().contains(QRect(msg->pos(), msg->size()))) << c.name;
+        } else {
+            // The first line in view, the rest within the bar's reach.
+            EXPECT_EQ(msg->y(), 20) << c.name;
+            EXPECT_TRUE(popUp.pnlClient->rect().contains(fnRectIn(msg, popUp.pnlClient).topLeft())) << c.name;
+            ASSERT_NE(bar, nullptr) << c.name;
+            EXPECT_GE(bar->maximum() + popUp.pnlClient->height(), msg->geometry().bottom() + 1) << c.name;
+        }
         fnSaveScreenshot(&popUp, QStringLiteral("html_confirm_%1").arg(QLatin1String(c.name)));
     }
 }

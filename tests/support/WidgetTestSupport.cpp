@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 QString fnScreenshotDir()
 {
@@ -80,6 +81,19 @@ void prMouseClick(QWidget* widget)
 {
     prMousePress(widget);
     prMouseRelease(widget);
+}
+
+void prTapWindowAt(QWidget* window, QPoint at)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle)
+        return;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &event);
+    }
 }
 
 void prMouseWheel(QWidget* widget, int notches)

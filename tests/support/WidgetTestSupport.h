@@ -28,6 +28,10 @@ void prMousePress(QWidget* widget, QPoint at = QPoint(-1, -1));
 void prMouseRelease(QWidget* widget, QPoint at = QPoint(-1, -1));
 // Press and release over the widget's centre.
 void prMouseClick(QWidget* widget);
+// A press and release at the point of the shown window (in its
+// coordinates), delivered as the window system delivers them: to whatever
+// widget the window shows there.
+void prTapWindowAt(QWidget* window, QPoint at);
 // Turns the mouse wheel over the widget's centre by whole notches, towards
 // the user (down a list) for positive counts, delivered at once.
 void prMouseWheel(QWidget* widget, int notches);

@@ -60,7 +60,9 @@ TOnFinishServices fnDefaultOnFinishServices()
     services.ShowMessagePopUp = [](QWidget* owner, const QString& title, const QString& message, bool dim) {
         fnShowMessagePopUp(owner, title, message, false, 0, dim);
     };
-    services.ChooseCancelReason = fnShowOrderCancelReason;
+    services.ChooseCancelReason = [](QWidget* AOwner, const TOrder& AOrder) {
+        return fnShowOrderCancelReason(AOwner, AOrder);
+    };
     services.OrderCancel = fnOrderCancel;
     return services;
 }

@@ -473,7 +473,7 @@ void TOrderDetailPane::InitMenuGrid()
     for (int column = 0; column < 3; ++column)
         grdMenuList->setColumnWidth(column, FOptions.MenuColumnWidths[static_cast<size_t>(column)]);
     grdMenuList->setColumnHidden(3, true);
-    grdMenuList->verticalScrollBar()->setValue(0);
+    grdMenuList->prShowFrom({});
 }
 
 void TOrderDetailPane::ClearOrderDetail()
@@ -752,21 +752,25 @@ void TOrderDetailPane::prFillMenu(const std::vector<TMenuGridLine>& ALines)
     prSetScrollImages();
 }
 
+QTableWidget* TOrderDetailPane::fnMenuGrid() const
+{
+    return grdMenuList;
+}
+
 void TOrderDetailPane::prScrollMenu(bool ADown)
 {
-    QScrollBar* bar = grdMenuList->verticalScrollBar();
-    const int step = FOptions.ScrollStep;
-    if (ADown)
-        bar->setValue(bar->value() + step);
-    else
-        bar->setValue(bar->value() < step ? 0 : bar->value() - step);
+    const TGridPager pager = grdMenuList->fnPager(FOptions.ScrollStep);
+    const TGridTop top = grdMenuList->fnTop();
+    grdMenuList->prShowFrom(ADown ? pager.fnDown(top) : pager.fnUp(top));
+    // A move inside a high row leaves the scroll bar where it was.
+    prSetScrollImages();
 }
 
 void TOrderDetailPane::prSetScrollImages()
 {
     if (FFillingMenu)
         return;
-    const TScrollButtonsState state = fnGridScrollState(grdMenuList);
+    const TScrollButtonsState state = grdMenuList->fnPager(FOptions.ScrollStep).fnButtons(grdMenuList->fnTop());
     btnMenuUp->setEnabled(state.FUpEnabled);
     btnMenuDown->setEnabled(state.FDownEnabled);
 }

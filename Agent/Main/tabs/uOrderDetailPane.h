@@ -16,6 +16,7 @@ class QLabel;
 class QTableWidget;
 class QVBoxLayout;
 class TImage;
+class TWholeRowGrid;
 class TWrappedItemDelegate;
 
 // How many 24-pixel lines the text takes wrapped at the width as the pane
@@ -48,8 +49,9 @@ public:
     }
     // The information rows shown, top to bottom.
     QStringList fnShownRows() const;
-    QTableWidget* fnMenuGrid() const { return grdMenuList; }
-    // Moves the grid's top row by the scroll step, up or down.
+    QTableWidget* fnMenuGrid() const;
+    // Moves the grid's top by the scroll step in rows, up or down, never
+    // past a line the grid has not shown whole.
     void prScrollMenu(bool ADown);
 
 protected:
@@ -91,7 +93,7 @@ private:
     QString FCancelReason;
     QLabel* lblOrdTime = nullptr;
     QLabel* lblOrdCmplTime = nullptr;
-    QTableWidget* grdMenuList = nullptr;
+    TWholeRowGrid* grdMenuList = nullptr;
     // Draws the grid's texts on the lines their rows are counted for.
     TWrappedItemDelegate* FMenuTexts = nullptr;
     // While the menu's rows go in, the scroll buttons wait for the last.

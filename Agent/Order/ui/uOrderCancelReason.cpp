@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -10,11 +11,13 @@
 #include <QTableWidget>
 
 #include "Agent/Common/uGlobal.h"
+#include "Agent/Common/uLog.h"
 #include "Agent/Common/uMessages.h"
 #include "Agent/Common/uServicePaths.h"
 #include "Agent/Common/uTypeDef.h"
 #include "Agent/Common/uWindowLayout.h"
 #include "Agent/Widgets/uFormHelper.h"
+#include "Agent/Widgets/uPopHtmlConfirm.h"
 #include "Agent/Widgets/uPopUpBase.h"
 #include "Agent/Widgets/uPopUpScreen.h"
 #include "Agent/Widgets/uPopupOKCancel.h"
@@ -68,6 +71,21 @@ void prSetColor(QLabel* ALabel, const QColor& AColor)
     QPalette palette = ALabel->palette();
     palette.setColor(QPalette::WindowText, AColor);
     ALabel->setPalette(palette);
+}
+
+// The messages of failed sold-out updates in the notice popup over the
+// owner, in their white on the accent of the dialog's message box, until
+// staff confirm them. Queued: the opener sends the cancellation before the
+// popup's modal loop runs.
+void prShowSoldOutFailuresLater(QWidget* AOwner, const QString& AHtml)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [owner = QPointer<QWidget>(AOwner), AHtml] {
+            const std::unique_ptr<TfrmPopHtmlConfirm> popup = fnSoldOutFailuresPopUp(owner, AHtml);
+            fnShowPopUpModal(popup.get(), owner, true);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -225,11 +243,6 @@ void TfrmOrderCancelReason::prBuildSoldOut()
     });
     for (TImage* button : {btnSoldOutUp, btnSoldOutDown})
         connect(button, &TImage::MouseUp, this, &TfrmOrderCancelReason::prSetScrollButtons);
-    // The messages of failed sold-out updates, over the grid.
-    lblPopUpMessage = fnHtmlLabel(pnlSoldOut, 16);
-    lblPopUpMessage->setObjectName(QStringLiteral("lblPopUpMessage"));
-    lblPopUpMessage->setStyleSheet(QStringLiteral("QLabel { background:#FB521C; border:2px solid #3A2F2D; padding:8px; }"));
-    lblPopUpMessage->hide();
     pnlSoldOut->hide();
     prSetScrollButtons();
 }
@@ -451,20 +464,19 @@ void TfrmOrderCancelReason::btnOKClick()
     const QString question = QStringLiteral("[%1] 주문취소를 진행하겠습니까?").arg(FOrder->FOrdId);
     if (!FServices.ShowOKCancelPopUp || !FServices.ShowOKCancelPopUp(this, title, question))
         return;
+    FSoldOutFailures.clear();
     if (FReasonCd == fnCancelReasonCode(cSoldOutCancelReason)) {
-        QString messages;
         for (const TSoldOutLine& line : FLines) {
-            if (line.Ticked && !SetSoldOutMenu(line, FOrder->FPatstoNo, gBizRegNo.fnGet(), FServices.SendJSonObject))
-                messages += fnSoldOutFailureHtml(line);
-        }
-        if (!messages.isEmpty()) {
-            prSetHtml(lblPopUpMessage, messages);
-            lblPopUpMessage->move((pnlSoldOut->width() - lblPopUpMessage->width()) / 2,
-                                  grdSoldoutList->geometry().center().y() - lblPopUpMessage->height() / 2);
-            lblPopUpMessage->show();
-            lblPopUpMessage->raise();
+            if (!line.Ticked || SetSoldOutMenu(line, FOrder->FPatstoNo, gBizRegNo.fnGet(), FServices.SendJSonObject))
+                continue;
+            // The service still sells what staff believe sold out.
+            prWriteLog(llFailure, fnLogText(QStringLiteral("uOrderCancelReason.btnOKClick"),
+                                            QStringLiteral("(%1) %2 (%3) 품절 처리에 실패하였습니다. (%4)")
+                                                .arg(line.fnKind(), line.Name, line.Id, FOrder->FOrdNo)));
+            FSoldOutFailures += fnSoldOutFailureHtml(line);
         }
     }
+    // The cancellation goes out whatever the updates gave.
     accept();
 }
 
@@ -473,14 +485,28 @@ void TfrmOrderCancelReason::paintEvent(QPaintEvent*)
     prDrawFormFrame(this);
 }
 
-std::optional<TOrderCancelChoice> fnShowOrderCancelReason(QWidget* AOwner, const TOrder& AOrder)
+std::unique_ptr<TfrmPopHtmlConfirm> fnSoldOutFailuresPopUp(QWidget* AOwner, const QString& AHtml)
 {
-    TfrmOrderCancelReason dialog(AOwner);
+    auto popup = std::make_unique<TfrmPopHtmlConfirm>(AOwner);
+    popup->setObjectName(QStringLiteral("frmSoldOutFailures"));
+    popup->setAlertType(atOk);
+    popup->pnlMsg->setStyleSheet(QStringLiteral("QLabel { background:#FB521C; border:2px solid #3A2F2D; padding:8px; }"));
+    popup->pnlMsg->ensurePolished();
+    popup->setAlertMessage(AHtml);
+    return popup;
+}
+
+std::optional<TOrderCancelChoice> fnShowOrderCancelReason(QWidget* AOwner, const TOrder& AOrder,
+                                                          TOrderCancelReasonServices AServices)
+{
+    TfrmOrderCancelReason dialog(AOwner, std::move(AServices));
     dialog.SetOrder(AOrder);
     gFrmOrderCancelReason = &dialog;
     const int result = fnShowModal(&dialog);
     gFrmOrderCancelReason = nullptr;
     if (result != QDialog::Accepted)
         return std::nullopt;
+    if (!dialog.SoldOutFailures().isEmpty())
+        prShowSoldOutFailuresLater(AOwner, dialog.SoldOutFailures());
     return TOrderCancelChoice{dialog.ReasonCd(), dialog.ReasonMsg()};
 }

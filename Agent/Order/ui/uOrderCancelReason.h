@@ -18,6 +18,7 @@ class QLabel;
 class QTableWidget;
 class TImage;
 class TMessageEvent;
+class TfrmPopHtmlConfirm;
 class TOrder;
 struct TRequestHttp;
 
@@ -63,7 +64,10 @@ public:
     // Controls by what they show, for the opener's tests.
     TImage* fnReasonButton(int AReason) const;
     QTableWidget* fnSoldOutGrid() const { return grdSoldoutList; }
-    QLabel* fnPopUpMessage() const { return lblPopUpMessage; }
+    // The messages of the ticked rows whose sold-out update failed at the
+    // last OK, in rich text; empty when none failed. The dialog closes with
+    // OK all the same, so the opener shows them (fnShowOrderCancelReason).
+    QString SoldOutFailures() const { return FSoldOutFailures; }
 
     // The one handler of every reason button (and of the type badge: any
     // other sender picks 04 and lights no button).
@@ -100,6 +104,7 @@ private:
     TCancelReasonRow FRow;
     // The rows of the sold-out grid with their ticks.
     std::vector<TSoldOutLine> FLines;
+    QString FSoldOutFailures;
 
     QWidget* pnlMain = nullptr;
     QLabel* ImgOrdTpCd = nullptr;
@@ -114,7 +119,6 @@ private:
     QTableWidget* grdSoldoutList = nullptr;
     TImage* btnSoldOutUp = nullptr;
     TImage* btnSoldOutDown = nullptr;
-    QLabel* lblPopUpMessage = nullptr;
     QWidget* pnlBottom = nullptr;
     TImage* btnCancel = nullptr;
     TImage* btnOK = nullptr;
@@ -127,10 +131,18 @@ private:
 extern QPointer<TfrmOrderCancelReason> gFrmOrderCancelReason;
 
 // The opener's protocol in one call: the dialog owned by AOwner for the
-// order, shown modally; the chosen reason when it closed with OK.
+// order, shown modally; the chosen reason when it closed with OK. The
+// messages of sold-out updates that failed follow in a popup over AOwner
+// once the caller is back in the event loop, so the cancellation it sends
+// goes out first, and they stay until staff confirm them.
 struct TOrderCancelChoice
 {
     QString ReasonCd;
     QString ReasonMsg;
 };
-std::optional<TOrderCancelChoice> fnShowOrderCancelReason(QWidget* AOwner, const TOrder& AOrder);
+std::optional<TOrderCancelChoice> fnShowOrderCancelReason(
+    QWidget* AOwner, const TOrder& AOrder, TOrderCancelReasonServices AServices = fnDefaultOrderCancelReasonServices());
+
+// The notice of those messages (fnSoldOutFailureHtml, one after another)
+// over AOwner, not yet shown.
+std::unique_ptr<TfrmPopHtmlConfirm> fnSoldOutFailuresPopUp(QWidget* AOwner, const QString& AHtml);

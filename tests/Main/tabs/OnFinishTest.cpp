@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -11,6 +14,10 @@
 #include "Agent/Main/tabs/uOrderDetailPane.h"
 #include "Agent/Main/tabs/uOrderList.h"
 #include "Agent/Main/tabs/uOrderTabColumn.h"
+#include "Agent/Common/uServicePaths.h"
+#include "Agent/Order/ui/uOrderCancelReason.h"
+#include "Agent/Server/uRequestHttpThread.h"
+#include "Platform/Messages.h"
 #include "Agent/Widgets/uQXImage.h"
 #include "tests/Main/tabs/TabsTestSupport.h"
 #include "tests/Server/ServerTestSupport.h"
@@ -53,9 +60,9 @@ protected:
         services.ShowMessagePopUp = [this](QWidget*, const QString& ATitle, const QString& AMessage, bool ADim) {
             FPopUps.append({ATitle, AMessage, ADim});
         };
-        services.ChooseCancelReason = [this](QWidget*, const TOrder& AOrder) {
+        services.ChooseCancelReason = [this](QWidget* AOwner, const TOrder& AOrder) {
             FDialogOrders.append(AOrder.FOrdNo);
-            return FChoice;
+            return FDialogServices ? fnShowOrderCancelReason(AOwner, AOrder, *FDialogServices) : FChoice;
         };
         services.OrderCancel = [this](const QString& APatstoNo, const QString& AOrdDt, const QString& AOrdNo,
                                       const QString& AMessage, const QString& AReason, const QString& AOrdTpCd) {
@@ -101,6 +108,9 @@ protected:
     bool FConfirm = true;
     std::optional<TOrderCancelChoice> FChoice =
         TOrderCancelChoice{QStringLiteral("01"), QStringLiteral("고객님 요청으로 주문이 취소되었어요.")};
+    // Set, the cancel button opens the program's own dialog with these
+    // services instead of answering with FChoice.
+    std::optional<TOrderCancelReasonServices> FDialogServices;
     TApiResult FResult{QStringLiteral("0000"), QStringLiteral("취소 처리되었습니다.")};
     QStringList FConfirms;
     QList<TPopUp> FPopUps;
@@ -240,6 +250,111 @@ TEST_F(OnFinishTest, DecliningTheConfirmationOrTheDialogSendsNothing)
     FTab->btnFinishCancelClick();
     EXPECT_EQ(FDialogOrders.size(), 1);
     EXPECT_TRUE(FCancels.isEmpty());
+}
+
+// What the person in front of the screen reads, blanks left out: the texts
+// drawn by every window shown.
+QString fnShownText()
+{
+    QString shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            for (const TDrawnText& run : fnDrawnTexts(window))
+                shown += run.Text;
+    return shown.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}]")));
+}
+
+// Reason 03 with two ticked rows, the menu's sold-out update going through
+// and the option's failing: once the dialog's modal loop has ended, the
+// option's message is on screen, and stays there until confirmed, while
+// the cancellation has already gone out; the menu's is nowhere. The log
+// names the update that failed.
+TEST_F(OnFinishTest, ASoldOutUpdateThatFailedIsOnScreenAfterTheDialogClosed)
+{
+    // The log in a folder of the test's own, the program folder as it was after.
+    struct TLogFolder
+    {
+        TTestDir Dir;
+        const QString Before = gAppDir.fnGet();
+        TLogFolder()
+        {
+            prFreeLog();
+            gAppDir.prSet(Dir.fnPath());
+        }
+        ~TLogFolder()
+        {
+            prFreeLog();
+            gAppDir.prSet(Before);
+        }
+    } folder;
+    gLogFileName.prSet(QString());
+    gDomainUrl.prSet(QStringLiteral("https://svc.example"));
+    gDomainPort.prSet(QStringLiteral("443"));
+    prBuildServicePaths();
+    FBoard.prPut(QStringLiteral("S1"), QStringLiteral("02"), QStringLiteral("40"), 30, fnFinished(30));
+    prShow(QStringLiteral("S1"));
+    std::vector<std::unique_ptr<TRequestHttp>> posted;
+    TOrderCancelReasonServices dialogServices;
+    dialogServices.PostRequest = [&posted](std::unique_ptr<TRequestHttp>& ARecord) {
+        posted.push_back(std::move(ARecord));
+    };
+    dialogServices.SendJSonObject = [](const QString& AUrl, const QString&, QString& AReply) {
+        AReply = AUrl.endsWith(QLatin1String("requestChgSoldOutOptUpdate"))
+                     ? QStringLiteral(R"({"dma_error":{"result":"SUCCESS","resultCode":"001","resultMsg":""}})")
+                     : QStringLiteral(R"({"dma_error":{"result":"SUCCESS","resultCode":"000","resultMsg":""}})");
+        return true;
+    };
+    dialogServices.ShowOKCancelPopUp = [](QWidget*, const QString&, const QString&) { return true; };
+    FDialogServices = dialogServices;
+
+    bool dialogShown = false;
+    prWhen([] { return gFrmOrderCancelReason && gFrmOrderCancelReason->isVisible(); },
+           [&dialogShown] {
+               TfrmOrderCancelReason* dialog = gFrmOrderCancelReason;
+               prMouseClick(dialog->fnReasonButton(3));
+               const QString menus = QStringLiteral(
+                   R"({"head":{"result":"S","resultCode":"0000","resultMsg":"OK"},"body":{"menuList":[)"
+                   R"({"optn_yn":"0","menu_nm":"로제떡볶이","menu_id":"501"},)"
+                   R"({"optn_yn":"1","menu_nm":"<b>치즈</b> 추가","menu_id":"7001"}]}})");
+               fnPostMessage(dialog->fnHandle(), WM_RESPONSEORDERMENU, 0, 0, fnMakePayload(menus));
+               QCoreApplication::sendPostedEvents(dialog, WM_RESPONSEORDERMENU);
+               dialogShown = dialog->fnSoldOutGrid()->rowCount() == 2;
+               dialog->prToggleSoldOutRow(0);
+               dialog->prToggleSoldOutRow(1);
+               dialog->btnOKClick();
+           });
+    // Read when a window is modal again after the dialog, then confirmed.
+    QString shown;
+    qsizetype cancelsBefore = -1;
+    bool confirmed = false;
+    prWhen([] { return !gFrmOrderCancelReason && QApplication::activeModalWidget(); },
+           [&] {
+               auto* popUp = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+               shown = fnShownText();
+               cancelsBefore = FCancels.size();
+               fnSaveScreenshotWithPopUp(&FWindow, popUp, QStringLiteral("order_cancel_sold_out_failed_after_dialog"));
+               // Staff confirm it; nothing else takes it away.
+               confirmed = popUp && popUp->isVisible() && popUp->result() == 0;
+               if (popUp)
+                   popUp->accept();
+           });
+    FTab->btnFinishCancelClick();
+    ASSERT_TRUE(dialogShown) << "the dialog did not list the two rows";
+    ASSERT_EQ(FCancels.size(), 1) << "the cancellation did not go out";
+    EXPECT_TRUE(FCancels[0].contains(QStringLiteral("|03|")));
+    EXPECT_TRUE(fnWaitUntil([&] { return cancelsBefore >= 0; }))
+        << "no window showed anything after the dialog closed";
+    EXPECT_EQ(cancelsBefore, 1) << "the message came before the cancellation went out";
+    EXPECT_TRUE(shown.contains(QStringLiteral("(옵션)<b>치즈</b>추가"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("품절처리에실패하였습니다."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("로제떡볶이"))) << shown.toStdString();
+    EXPECT_TRUE(confirmed) << "the message was not waiting for staff";
+    prFreeLog();
+    const QString log = fnReadFolderText(folder.Dir.fnFile(QStringLiteral("logs")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "uOrderCancelReason.btnOKClick | (옵션) <b>치즈</b> 추가 (7001) 품절 처리에 실패하였습니다. (S1)")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("로제떡볶이"))) << log.toStdString();
 }
 
 struct TCancelCase

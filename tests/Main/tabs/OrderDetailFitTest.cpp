@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QApplication>
@@ -725,6 +726,252 @@ TEST_P(MenuRowReachTest, TheButtonsAloneShowEveryLineWhole)
 INSTANTIATE_TEST_SUITE_P(Panes, MenuRowReachTest, ::testing::Values(pkInProgress, pkFinished, pkSearchDetail),
                          [](const ::testing::TestParamInfo<TPaneKind>& AInfo) {
                              return std::string(fnPaneName(AInfo.param));
+                         });
+
+// ---------------------------------------------------------------------------
+// The scroll buttons never pass a line they have not shown whole
+
+// Names of two lines in every pane's name column, and of four in the
+// tabs' narrower one.
+const QString cTwoLineName = QStringLiteral("양념 반 후라이드 반 순살 치킨 세트 %1");
+const QString cFourLineName = QStringLiteral("매운 양념 반 후라이드 반 순살 치킨 세트와 치즈볼 감자튀김 콜라 %1");
+// An option of more lines than any pane's grid shows.
+const QString cLongRequest = QStringLiteral("양파 빼고 마늘 많이, 소스는 따로 부탁드립니다. ");
+
+enum TReachMenu
+{
+    rmTwoLineNames,
+    rmFourLineNames,
+    rmOptionHigherThanTheGrid,
+};
+
+struct TReachCase
+{
+    TPaneKind Pane;
+    TReachMenu Menu;
+};
+
+std::string fnReachCaseName(const TReachCase& ACase)
+{
+    const char* menus[] = {"FourteenTwoLineNames", "TenFourLineNames", "OptionHigherThanTheGrid"};
+    return std::string(fnPaneName(ACase.Pane)) + "_" + menus[ACase.Menu];
+}
+
+void PrintTo(const TReachCase& ACase, std::ostream* AStream)
+{
+    *AStream << fnReachCaseName(ACase);
+}
+
+// The menu lines of the case.
+std::vector<TRowLine> fnReachLines(TReachMenu AMenu)
+{
+    std::vector<TRowLine> lines;
+    switch (AMenu) {
+    case rmTwoLineNames:
+        for (int number = 1; number <= 14; ++number)
+            lines.push_back({cTwoLineName.arg(number, 2, 10, QLatin1Char('0')), {}});
+        break;
+    case rmFourLineNames:
+        for (int number = 1; number <= 10; ++number)
+            lines.push_back({cFourLineName.arg(number, 2, 10, QLatin1Char('0')), {}});
+        break;
+    case rmOptionHigherThanTheGrid:
+        lines.push_back({QStringLiteral("콜라"), {}});
+        lines.push_back({QStringLiteral("양념치킨"), {cLongRequest.repeated(24).trimmed()}});
+        lines.push_back({QStringLiteral("치즈볼"), {}});
+        break;
+    }
+    return lines;
+}
+
+// The lines the rows' cells draw whole in the grid as it stands: for each
+// row, its runs by their baseline in the grid's content, then from the left.
+using TShownLines = std::map<int, std::map<long, std::map<qreal, QString>>>;
+
+void prNoteWholeLines(QTableWidget* AGrid, TShownLines& AShown)
+{
+    const QRectF view = QRectF(AGrid->viewport()->rect()).adjusted(-1, -1, 1, 1);
+    const int offset = AGrid->verticalHeader()->offset();
+    for (const TDrawnText& run : fnDrawnTexts(AGrid->viewport())) {
+        if (!view.contains(run.Box))
+            continue;
+        const int row = AGrid->rowAt(static_cast<int>(run.Box.center().y()));
+        if (row < 0 || !AGrid->visualRect(AGrid->model()->index(row, 0)).contains(run.Box.center().toPoint()))
+            continue;
+        AShown[row][std::lround(run.Baseline) + offset][run.Box.left()] = run.Text;
+    }
+}
+
+// The rows whose text was not all drawn whole, with what was.
+std::string fnRowsNotShown(const TShownLines& AShown, const QStringList& ATexts)
+{
+    std::string missing;
+    for (int row = 0; row < ATexts.size(); ++row) {
+        QString drawn;
+        const auto lines = AShown.find(row);
+        if (lines != AShown.end())
+            for (const auto& [baseline, runs] : lines->second)
+                for (const auto& [left, text] : runs)
+                    drawn += text;
+        const QString expected = fnWithoutBlanks(ATexts.at(row));
+        if (fnWithoutBlanks(drawn) != expected)
+            missing += "\n  row " + std::to_string(row + 1) + ": " + std::to_string(fnWithoutBlanks(drawn).size()) +
+                       " of its " + std::to_string(expected.size()) + " characters shown whole";
+    }
+    return missing;
+}
+
+using MenuLineReachTest = TPaneTest<TReachCase>;
+
+// Pressing only the down button until it stops, every line of every row
+// has been on screen whole; then pressing only the up button, again.
+TEST_P(MenuLineReachTest, EachButtonAloneShowsEveryLineWhole)
+{
+    const TReachCase& row = GetParam();
+    const std::vector<TRowLine> lines = fnReachLines(row.Menu);
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, fnRowSetup(lines));
+    const QString picture = QStringLiteral("menu_line_reach_") + QString::fromStdString(fnReachCaseName(row));
+    ASSERT_TRUE(FHost.fnSave(picture));
+    QTableWidget* grid = pane->fnMenuGrid();
+    auto* up = pane->fnControl<TImage>(QStringLiteral("btnMenuUp"));
+    auto* down = pane->fnControl<TImage>(QStringLiteral("btnMenuDown"));
+    const QStringList texts = fnRowTexts(lines);
+    ASSERT_EQ(grid->rowCount(), texts.size());
+    // The case's premise: rows of the lines it names, more than the grid holds.
+    const int lineHeight = grid->verticalHeader()->defaultSectionSize();
+    int total = 0;
+    const int namedLines = row.Menu == rmTwoLineNames ? 2 : 4;
+    for (int index = 0; index < grid->rowCount(); ++index) {
+        total += grid->rowHeight(index);
+        if (row.Menu != rmOptionHigherThanTheGrid) {
+            ASSERT_EQ(grid->rowHeight(index), namedLines * lineHeight) << "row " << index + 1;
+        }
+    }
+    if (row.Menu == rmOptionHigherThanTheGrid) {
+        ASSERT_GT(grid->rowHeight(2), grid->viewport()->height()) << "the option is higher than the grid";
+    }
+    ASSERT_GT(total, grid->viewport()->height());
+    ASSERT_TRUE(down->isEnabled());
+    // A bound on the presses: one a line.
+    const int presses = total / lineHeight;
+    TShownLines shown;
+    prNoteWholeLines(grid, shown);
+    for (int press = 0; press < presses && down->isEnabled(); ++press) {
+        prMouseClick(down);
+        prNoteWholeLines(grid, shown);
+    }
+    ASSERT_TRUE(FHost.fnSave(picture + QStringLiteral("_down")));
+    EXPECT_FALSE(down->isEnabled()) << "down still on after a press a line";
+    const std::string notByDown = fnRowsNotShown(shown, texts);
+    EXPECT_TRUE(notByDown.empty()) << "pressing down:" << notByDown;
+    shown.clear();
+    prNoteWholeLines(grid, shown);
+    for (int press = 0; press < presses && up->isEnabled(); ++press) {
+        prMouseClick(up);
+        prNoteWholeLines(grid, shown);
+    }
+    EXPECT_FALSE(up->isEnabled()) << "up still on after a press a line";
+    const std::string notByUp = fnRowsNotShown(shown, texts);
+    EXPECT_TRUE(notByUp.empty()) << "pressing up:" << notByUp;
+}
+
+std::vector<TReachCase> fnReachCases()
+{
+    std::vector<TReachCase> cases;
+    for (const TPaneKind pane : {pkInProgress, pkFinished, pkSearchDetail})
+        for (const TReachMenu menu : {rmTwoLineNames, rmFourLineNames, rmOptionHigherThanTheGrid})
+            if (menu != rmFourLineNames || pane != pkSearchDetail)
+                cases.push_back({pane, menu});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, MenuLineReachTest, ::testing::ValuesIn(fnReachCases()),
+                         [](const ::testing::TestParamInfo<TReachCase>& AInfo) {
+                             return fnReachCaseName(AInfo.param);
+                         });
+
+struct TStepCase
+{
+    TPaneKind Pane;
+    int Lines;
+};
+
+std::string fnStepCaseName(const TStepCase& ACase)
+{
+    return std::string(fnPaneName(ACase.Pane)) + "_" + std::to_string(ACase.Lines) + "OneLineNames";
+}
+
+void PrintTo(const TStepCase& ACase, std::ostream* AStream)
+{
+    *AStream << fnStepCaseName(ACase);
+}
+
+using MenuStepTest = TPaneTest<TStepCase>;
+
+// The row at the grid's top edge, shown whole there.
+int fnTopRow(const QTableWidget* AGrid)
+{
+    const int top = AGrid->rowAt(0);
+    return top >= 0 && AGrid->rowViewportPosition(top) == 0 ? top : -1;
+}
+
+// Over one-line names each press moves the top by the pane's step, 8 rows
+// (7 in the finished tab), short of it only where the list ends: down stops
+// where the rest fits (13 rows fit: 20 names end 7 rows on), up at the
+// first row.
+TEST_P(MenuStepTest, EachPressMovesTheTopByTheStep)
+{
+    const TStepCase& row = GetParam();
+    std::vector<TRowLine> lines;
+    for (int number = 1; number <= row.Lines; ++number)
+        lines.push_back({QStringLiteral("콜라 %1").arg(number), {}});
+    TOrderDetailPane* pane = FHost.fnShow(row.Pane, fnRowSetup(lines));
+    QTableWidget* grid = pane->fnMenuGrid();
+    auto* up = pane->fnControl<TImage>(QStringLiteral("btnMenuUp"));
+    auto* down = pane->fnControl<TImage>(QStringLiteral("btnMenuDown"));
+    const int step = row.Pane == pkFinished ? 7 : 8;
+    const int lineHeight = grid->verticalHeader()->defaultSectionSize();
+    const int shownRows = grid->viewport()->height() / lineHeight;
+    ASSERT_EQ(grid->rowCount(), row.Lines);
+    for (int index = 0; index < grid->rowCount(); ++index)
+        ASSERT_EQ(grid->rowHeight(index), lineHeight) << "row " << index + 1 << " of one line";
+    ASSERT_GT(shownRows, step) << "the premise: a step of rows fits the grid";
+    const int lastTop = row.Lines - shownRows;
+    // The view takes its rows' heights into its scroll range on a timer of
+    // no delay; a hand on a button always comes after it.
+    QCoreApplication::processEvents();
+    int top = 0;
+    ASSERT_EQ(fnTopRow(grid), top);
+    for (int press = 0; press < row.Lines && down->isEnabled(); ++press) {
+        prMouseClick(down);
+        const int expected = std::min(top + step, lastTop);
+        ASSERT_EQ(fnTopRow(grid), expected) << "down from row " << top + 1;
+        top = expected;
+    }
+    EXPECT_EQ(top, lastTop);
+    EXPECT_FALSE(down->isEnabled()) << "down on at the last page";
+    for (int press = 0; press < row.Lines && up->isEnabled(); ++press) {
+        prMouseClick(up);
+        const int expected = std::max(top - step, 0);
+        ASSERT_EQ(fnTopRow(grid), expected) << "up from row " << top + 1;
+        top = expected;
+    }
+    EXPECT_EQ(top, 0);
+    EXPECT_FALSE(up->isEnabled()) << "up on at the first row";
+}
+
+std::vector<TStepCase> fnStepCases()
+{
+    std::vector<TStepCase> cases;
+    for (const TPaneKind pane : {pkInProgress, pkFinished, pkSearchDetail})
+        for (const int count : {20, 40})
+            cases.push_back({pane, count});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, MenuStepTest, ::testing::ValuesIn(fnStepCases()),
+                         [](const ::testing::TestParamInfo<TStepCase>& AInfo) {
+                             return fnStepCaseName(AInfo.param);
                          });
 
 // ---------------------------------------------------------------------------

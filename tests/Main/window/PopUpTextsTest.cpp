@@ -15,7 +15,9 @@
 #include "Agent/Common/uWindowLayout.h"
 #include "Agent/MealTicket/uMealTicketSearchRules.h"
 #include "Agent/Order/uOrderQueThread.h"
+#include "Agent/Order/ui/uOrderCancelReason.h"
 #include "Agent/Shop/ui/uDeliveryCancelPopup.h"
+#include "Agent/Shop/ui/uDeliveryFailPopup.h"
 #include "Agent/Widgets/uBossNotification.h"
 #include "Agent/Widgets/uMessagePopUp.h"
 #include "Agent/Widgets/uPopHtmlConfirm.h"
@@ -248,6 +250,13 @@ enum TFixedPopUp
     fpOwnerNotification,
     fpDeliveryCancelNotice,
     fpDeliveryCancelReason,
+    // The delivery-call failure: the agency's message between the title
+    // and the hint.
+    fpDeliveryFail,
+    // The rich-text notice, which grows with its text up to its owner's
+    // height: the failed sold-out updates of an order of many menus, as
+    // the cancel dialog's opener shows them.
+    fpHtmlNotice,
 };
 
 // How much more text than the popup holds.
@@ -257,6 +266,11 @@ enum TOverflow
     ovOneLineMore,
     // About two hundred syllables that wrap.
     ovLongText,
+    // An agency's message of so many words.
+    ovFortyWords,
+    ovEightyWords,
+    // Sold-out updates of so many menus and options failed.
+    ovFourteenFailures,
 };
 
 struct TOverflowCase
@@ -298,14 +312,28 @@ QString fnLongText()
     return QStringLiteral("배달 주문이 많아 조리가 늦어지고 있습니다. ").repeated(12) + QStringLiteral("끝");
 }
 
+// An agency's reason of the number of words, as its server writes one.
+QString fnAgencyWords(int ACount)
+{
+    const QStringList words = QStringLiteral("배달대행사 서버에서 라이더 배정 요청을 처리하는 중에 알 수 없는 오류가 "
+                                             "발생하여 요청이 취소되었습니다. 잠시 후 다시 시도해 주세요.")
+                                  .split(u' ');
+    QStringList message;
+    for (int word = 0; word < ACount; ++word)
+        message << words[word % words.size()];
+    return message.join(u' ');
+}
+
 // The fixed sizes: the popup base's client area of 300 less its 80-pixel
-// buttons, the delivery-cancel popup's message panel of 269 with the reason
-// 40 down.
+// buttons (the delivery-call failure's message panel as well), the
+// delivery-cancel popup's message panel of 269 with the reason 40 down.
 constexpr int cClientHeight = 220;
 constexpr int cCancelPanelHeight = 269;
 constexpr int cReasonTop = 40;
 
-TShownPopUp fnShowOverflow(QWidget* AOwner, const TOverflowCase& ACase)
+// The popup with the case's text; the message popup counting down from the
+// seconds given (none for 0).
+TShownPopUp fnShowOverflow(QWidget* AOwner, const TOverflowCase& ACase, int32_t ACountdown = 0)
 {
     const bool oneMore = ACase.Text == ovOneLineMore;
     TShownPopUp shown;
@@ -313,6 +341,8 @@ TShownPopUp fnShowOverflow(QWidget* AOwner, const TOverflowCase& ACase)
     case fpMessage: {
         auto popUp = std::make_unique<TfrmMessagePopUp>(AOwner);
         popUp->lblMsg->setText(oneMore ? fnOneLineMore(19, cClientHeight, QStringLiteral("\n")) : fnLongText());
+        popUp->FAutoClose = ACountdown > 0;
+        popUp->FAutoCloseTime = ACountdown;
         shown.Panel = popUp->pnlClient;
         shown.Labels = {popUp->lblMsg};
         shown.Window = std::move(popUp);
@@ -347,6 +377,30 @@ TShownPopUp fnShowOverflow(QWidget* AOwner, const TOverflowCase& ACase)
         shown.Window = std::move(popUp);
         break;
     }
+    case fpDeliveryFail: {
+        auto popUp = std::make_unique<TfrmDeliveryFailPopup>(AOwner);
+        const QString message = ACase.Text == ovFortyWords    ? fnAgencyWords(40)
+                                : ACase.Text == ovEightyWords ? fnAgencyWords(80)
+                                : oneMore                     ? fnOneLineMore(18, cClientHeight, QStringLiteral("\r\n"))
+                                                              : fnLongText();
+        // The senders' two parts: the reason, then the hint what to do.
+        popUp->SetDeliveryCallError(message + QStringLiteral("/배달대행 취소를 대행사에 직접 해주세요."));
+        shown.Panel = popUp->Pan_Message;
+        shown.Labels = {popUp->Lb_Title, popUp->Lb_Message, popUp->Lb_Comment};
+        shown.Window = std::move(popUp);
+        break;
+    }
+    case fpHtmlNotice: {
+        QString failures;
+        for (int row = 1; row <= 14; ++row)
+            failures += fnSoldOutFailureHtml({row % 2 == 0, QStringLiteral("%1번 세트 메뉴").arg(row),
+                                              QString::number(row), true});
+        std::unique_ptr<TfrmPopHtmlConfirm> popUp = fnSoldOutFailuresPopUp(AOwner, failures);
+        shown.Panel = popUp->pnlClient;
+        shown.Labels = {popUp->pnlMsg};
+        shown.Window = std::move(popUp);
+        break;
+    }
     }
     shown.Window->show();
     return shown;
@@ -358,6 +412,16 @@ struct TMessageLine
     QLabel* Label = nullptr;
     TDrawnLine Line;
 };
+
+// The scroll bar that shows the window has more to show, else null.
+QScrollBar* fnShownBar(const QWidget* AWindow)
+{
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* candidate : AWindow->findChildren<QScrollBar*>())
+        if (candidate->isVisible() && candidate->maximum() > candidate->minimum())
+            bar = candidate;
+    return bar;
+}
 
 using FixedPopUpOverflowTest = ::testing::TestWithParam<TOverflowCase>;
 
@@ -373,6 +437,8 @@ TEST_P(FixedPopUpOverflowTest, TheFirstLineInViewEveryOtherWithinReach)
     TShownPopUp shown = fnShowOverflow(&owner, row);
     const QString picture = QStringLiteral("fixed_popup_overflow_%1").arg(QLatin1String(row.Name));
     ASSERT_TRUE(fnSaveScreenshot(shown.Window.get(), picture));
+    // What lies beyond the owner is off the counter's screen.
+    EXPECT_LE(shown.Window->height(), owner.height()) << "the popup is higher than its owner";
     std::vector<TMessageLine> lines;
     for (QLabel* label : shown.Labels)
         for (const TDrawnLine& line : fnDrawnLinesOf(label))
@@ -392,10 +458,7 @@ TEST_P(FixedPopUpOverflowTest, TheFirstLineInViewEveryOtherWithinReach)
     ASSERT_FALSE(std::all_of(seen.begin(), seen.end(), [](bool ASeen) { return ASeen; }))
         << "the case's premise: the popup cannot show the whole text at once";
     // A counter's touch screen has no wheel: the bar is the way to the rest.
-    QScrollBar* bar = nullptr;
-    for (QScrollBar* candidate : shown.Window->findChildren<QScrollBar*>())
-        if (candidate->isVisible() && candidate->maximum() > candidate->minimum())
-            bar = candidate;
+    QScrollBar* bar = fnShownBar(shown.Window.get());
     if (bar) {
         for (int step = 0; step < 1000 && bar->value() < bar->maximum(); ++step) {
             bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -417,9 +480,85 @@ const TOverflowCase cOverflowCases[] = {
     {"DeliveryCancelNoticeLongText", fpDeliveryCancelNotice, ovLongText},
     {"DeliveryCancelReasonDetailOneLineMore", fpDeliveryCancelReason, ovOneLineMore},
     {"DeliveryCancelReasonLongDetail", fpDeliveryCancelReason, ovLongText},
+    {"DeliveryFailFortyWords", fpDeliveryFail, ovFortyWords},
+    {"DeliveryFailEightyWords", fpDeliveryFail, ovEightyWords},
+    {"HtmlNoticeFourteenFailures", fpHtmlNotice, ovFourteenFailures},
 };
 INSTANTIATE_TEST_SUITE_P(PopUps, FixedPopUpOverflowTest, ::testing::ValuesIn(cOverflowCases),
                          [](const ::testing::TestParamInfo<TOverflowCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// ---------------------------------------------------------------------------
+// The message popup's scroll bar under a finger
+
+struct TBarTapCase
+{
+    const char* Name;
+    TOverflow Text;
+    int32_t Countdown;  // seconds; 0 for none
+};
+
+void PrintTo(const TBarTapCase& ACase, std::ostream* AStream)
+{
+    *AStream << ACase.Name;
+}
+
+// Counts the presses that reach the widget it watches.
+class TPressCount final : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::MouseButtonPress)
+            ++Count;
+        return false;
+    }
+};
+
+using MessagePopUpBarTest = ::testing::TestWithParam<TBarTapCase>;
+
+// A tap on any pixel row of the bar beside a message that scrolls reaches
+// the bar, down to its lowest rows beside the countdown line.
+TEST_P(MessagePopUpBarTest, EveryPixelRowOfTheBarTakesATap)
+{
+    const TBarTapCase& row = GetParam();
+    QWidget owner;
+    owner.resize(1024, 768);
+    owner.show();
+    TShownPopUp shown = fnShowOverflow(&owner, {row.Name, fpMessage, row.Text}, row.Countdown);
+    auto* popUp = static_cast<TfrmMessagePopUp*>(shown.Window.get());
+    ASSERT_EQ(popUp->Lb_TimeMsg->text().isEmpty(), row.Countdown == 0) << "the case's premise: its countdown line";
+    ASSERT_TRUE(fnSaveScreenshot(popUp, QStringLiteral("message_popup_bar_%1").arg(QLatin1String(row.Name))));
+    QScrollBar* bar = fnShownBar(popUp);
+    ASSERT_NE(bar, nullptr) << "the case's premise: the message scrolls";
+    TPressCount presses;
+    bar->installEventFilter(&presses);
+    QList<int> missed;
+    for (int y = 0; y < bar->height(); ++y) {
+        const int before = presses.Count;
+        prTapWindowAt(popUp, bar->mapTo(popUp, QPoint(bar->width() / 2, y)));
+        if (presses.Count == before)
+            missed << y;
+    }
+    bar->removeEventFilter(&presses);
+    QStringList rows;
+    for (int y : missed)
+        rows << QString::number(y);
+    EXPECT_TRUE(missed.isEmpty()) << "the bar (" << bar->height() << " rows) took no tap on its rows "
+                                  << rows.join(QStringLiteral(", ")).toStdString();
+}
+
+const TBarTapCase cBarTapCases[] = {
+    {"LongTextWithoutCountdown", ovLongText, 0},
+    {"LongTextWithCountdown", ovLongText, 600},
+    {"OneLineMoreWithCountdown", ovOneLineMore, 600},
+};
+INSTANTIATE_TEST_SUITE_P(PopUps, MessagePopUpBarTest, ::testing::ValuesIn(cBarTapCases),
+                         [](const ::testing::TestParamInfo<TBarTapCase>& AInfo) {
                              return std::string(AInfo.param.Name);
                          });
 

@@ -76,7 +76,7 @@ TEST_F(OrderCancelReasonEndToEnd, MenusComeThroughTheRequestThreadAndTickedOnesA
     EXPECT_EQ(FLink.FSimulator.fnOrderBook().fnSoldOuts(),
               (QList<QPair<QString, QString>>{{QStringLiteral("menu"), QStringLiteral("M100")},
                                               {QStringLiteral("option"), dialog.fnSoldOutGrid()->item(1, 4)->text()}}));
-    EXPECT_TRUE(dialog.fnPopUpMessage()->isHidden());
+    EXPECT_TRUE(dialog.SoldOutFailures().isEmpty());
 }
 
 // The reply to a dialog that closed while its request travelled is dropped

@@ -354,14 +354,12 @@ TEST_F(OrderCancelReasonTest, TickedRowsEachSendTheirUpdateAndFailuresShowEscape
     EXPECT_EQ(FSent[1].first, QStringLiteral("https://svc.example:443/o2o/shop/me/requestChgSoldOutOptUpdate"));
     EXPECT_EQ(FSent[1].second,
               QStringLiteral(R"({"dma_req":{"patsto_no":"1001","optn_id":"7001","hide_yn":0,"sldot_yn":1,"fin_chg_id":"1234567890"}})"));
-    // Only the option failed; its name is shown as written, not as markup,
-    // in the message's font sizes as points.
-    QLabel* message = dialog->fnPopUpMessage();
-    EXPECT_FALSE(message->isHidden());
-    EXPECT_EQ(message->text(),
-              fnDisplayHtml(fnSoldOutFailureHtml({true, QStringLiteral("<b>치즈</b> 추가"), QStringLiteral("7001"), true})));
-    EXPECT_TRUE(message->text().contains(QStringLiteral("(옵션)&nbsp;&lt;b&gt;치즈&lt;/b&gt; 추가")));
-    EXPECT_FALSE(message->text().contains(QStringLiteral("떡볶이")));
+    // Only the option failed; its name is kept as written, not as markup,
+    // for the popup that shows it once the dialog has closed.
+    const QString message = dialog->SoldOutFailures();
+    EXPECT_EQ(message, fnSoldOutFailureHtml({true, QStringLiteral("<b>치즈</b> 추가"), QStringLiteral("7001"), true}));
+    EXPECT_TRUE(message.contains(QStringLiteral("(옵션)&nbsp;&lt;b&gt;치즈&lt;/b&gt; 추가")));
+    EXPECT_FALSE(message.contains(QStringLiteral("떡볶이")));
     EXPECT_TRUE(fnSaveScreenshot(dialog.get(), QStringLiteral("order_cancel_reason_sold_out_failed")));
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 
 #include "Agent/Widgets/uModalResult.h"
@@ -144,6 +147,37 @@ TEST(DeliveryFailPopup, AnEmptyTitleKeepsTheDesignTitle)
     popup.SetDeliveryCallError(QStringLiteral("Poka배달 접수 취소 처리가 되지 않았습니다./취소 불가/고객센터로 문의해 주세요."));
     popup.AdjustLabelPostion();
     EXPECT_EQ(popup.Lb_Title->text(), QStringLiteral("Poka배달 접수 취소 처리가 되지 않았습니다."));
+}
+
+// A text that fits the panel keeps the column's places: centred as a whole,
+// each label centred across, the title as wide as the panel, no bar; also
+// when it follows a text that had to scroll.
+TEST(DeliveryFailPopup, ATextThatFitsKeepsItsColumnAfterOneThatScrolled)
+{
+    TfrmDeliveryFailPopup popup(nullptr);
+    popup.SetDeliveryCallError(QStringLiteral("배달대행사 서버에서 요청을 처리하지 못했습니다. ").repeated(12) +
+                               QStringLiteral("/배달대행 취소를 대행사에 직접 해주세요."));
+    popup.show();
+    const auto shownBars = [&popup] {
+        int shown = 0;
+        for (const QScrollBar* bar : popup.findChildren<QScrollBar*>())
+            shown += bar->isVisible() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(shownBars(), 1) << "the case's premise: the first text scrolls";
+    popup.SetDeliveryCallError(QStringLiteral("대행사 응답 없음/주문접수만 진행합니다.\r\n배달 대행을 수동으로 호출해 주세요."));
+    popup.AdjustLabelPostion();
+    EXPECT_EQ(shownBars(), 0);
+    EXPECT_EQ(popup.Lb_Title->size(), QSize(510, popup.Lb_Title->heightForWidth(510)));
+    const int total = popup.Lb_Title->height() + popup.Lb_Message->height() + popup.Lb_Comment->height() + 12;
+    EXPECT_EQ(popup.Lb_Title->mapTo(popup.Pan_Message, QPoint(0, 0)),
+              QPoint(0, static_cast<int>(std::lround((220 - total) / 2.0))));
+    for (QLabel* label : {popup.Lb_Message, popup.Lb_Comment})
+        EXPECT_EQ(label->mapTo(popup.Pan_Message, QPoint(0, 0)).x(), (510 - label->width()) / 2)
+            << label->objectName().toStdString();
+    EXPECT_EQ(popup.Lb_Message->y(), popup.Lb_Title->y() + popup.Lb_Title->height() + 6);
+    EXPECT_EQ(popup.Lb_Comment->y(), popup.Lb_Message->y() + popup.Lb_Message->height() + 6);
+    EXPECT_TRUE(fnSaveScreenshot(&popup, QStringLiteral("delivery_fail_popup_fits_after_scrolled")));
 }
 
 } // namespace
