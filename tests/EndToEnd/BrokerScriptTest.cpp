@@ -253,26 +253,39 @@ TEST(BrokerScript, StartsAgainOnNewPortsWhenAClientSocketHoldsOneOfItsPorts)
     }
 }
 
+// A broker of the test's own, started; whatever of its node the test leaves
+// is killed with it.
+class StartedBroker : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fnBrokerAvailable())
+            GTEST_SKIP() << "the rabbitmq-server package is not installed";
+        ASSERT_TRUE(FBroker.fnRun(QStringLiteral("start"), FError)) << FError.toStdString();
+    }
+
+    TRoadBroker FBroker;
+    TNodeReaper FReaper{FBroker};
+    QString FError;
+};
+
 // The node's rabbitmqctl no longer reaches it (its cookie changed): the stop
 // ends the node itself and says it stopped only once none of the folder's
 // ports listens.
-TEST(BrokerScript, StopEndsTheNodeThatRabbitmqctlCannotReach)
+TEST_F(StartedBroker, StopEndsTheNodeThatRabbitmqctlCannotReach)
 {
-    if (!fnBrokerAvailable())
-        GTEST_SKIP() << "the rabbitmq-server package is not installed";
-    TRoadBroker broker;
-    TNodeReaper reaper(broker);
-    QString error;
-    ASSERT_TRUE(broker.fnRun(QStringLiteral("start"), error)) << error.toStdString();
-    ASSERT_FALSE(fnNodePids(broker).isEmpty());
-    QFile cookie(QDir(broker.fnDir()).filePath(QStringLiteral("home/.erlang.cookie")));
-    ASSERT_TRUE(cookie.open(QIODevice::WriteOnly | QIODevice::Truncate)) << cookie.errorString().toStdString();
+    ASSERT_FALSE(fnNodePids(FBroker).isEmpty());
+    QFile cookie(QDir(FBroker.fnDir()).filePath(QStringLiteral("home/.erlang.cookie")));
+    ASSERT_TRUE(cookie.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        << cookie.errorString().toStdString();
     ASSERT_TRUE(cookie.write("ANOTHERCOOKIE") > 0);
     cookie.close();
 
-    EXPECT_TRUE(broker.fnRun(QStringLiteral("stop"), error)) << error.toStdString() << broker.fnDiagnosis().toStdString();
-    EXPECT_EQ(fnListeningPorts(broker).join(u' ').toStdString(), "");
-    EXPECT_TRUE(fnNodePids(broker).isEmpty());
+    EXPECT_TRUE(FBroker.fnRun(QStringLiteral("stop"), FError))
+        << FError.toStdString() << FBroker.fnDiagnosis().toStdString();
+    EXPECT_EQ(fnListeningPorts(FBroker).join(u' ').toStdString(), "");
+    EXPECT_TRUE(fnNodePids(FBroker).isEmpty());
 }
 
 // Another program takes the node's AMQP port while the node starts (here:
@@ -280,56 +293,49 @@ TEST(BrokerScript, StopEndsTheNodeThatRabbitmqctlCannotReach)
 // up, which open before the node's own listener fails): the node ends, and
 // the start fails, naming the port and what holds it, instead of saying the
 // broker runs.
-TEST(BrokerScript, AStartFailsWhenTheNodePortIsTakenWhileTheNodeStarts)
+TEST_F(StartedBroker, AStartFailsWhenTheNodePortIsTakenWhileTheNodeStarts)
 {
-    if (!fnBrokerAvailable())
-        GTEST_SKIP() << "the rabbitmq-server package is not installed";
-    TRoadBroker broker;
-    TNodeReaper reaper(broker);
-    QString error;
-    ASSERT_TRUE(broker.fnRun(QStringLiteral("start"), error)) << error.toStdString();
-    ASSERT_TRUE(broker.fnRun(QStringLiteral("stop"), error)) << error.toStdString();
-    const QList<int> ports = fnFolderPorts(broker);
+    ASSERT_TRUE(FBroker.fnRun(QStringLiteral("stop"), FError)) << FError.toStdString();
+    const QList<int> ports = fnFolderPorts(FBroker);
     TBoundPort taken(ports.at(0));
     ASSERT_TRUE(taken.fnBound());
 
-    std::future<bool> started = std::async(std::launch::async, [&] { return broker.fnRun(QStringLiteral("start"), error); });
+    std::future<bool> started
+        = std::async(std::launch::async, [&] { return FBroker.fnRun(QStringLiteral("start"), FError); });
     bool listening = false;
     while (started.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready && !listening)
         if (fnPortListens(static_cast<quint16>(ports.at(3))))
             listening = taken.fnListen();
     const bool done = started.get();
     ASSERT_TRUE(listening) << "the premise failed: the STOMP listener never opened while the broker started\n"
-                           << error.toStdString() << broker.fnDiagnosis().toStdString();
+                           << FError.toStdString() << FBroker.fnDiagnosis().toStdString();
 
-    EXPECT_FALSE(done) << broker.fnDiagnosis().toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("port %1 (QX_NODE_PORT) is held by").arg(ports.at(0)))) << error.toStdString();
-    EXPECT_TRUE(fnNodePids(broker).isEmpty());
+    EXPECT_FALSE(done) << FBroker.fnDiagnosis().toStdString();
+    EXPECT_TRUE(FError.contains(QStringLiteral("port %1 (QX_NODE_PORT) is held by").arg(ports.at(0))))
+        << FError.toStdString();
+    EXPECT_TRUE(fnNodePids(FBroker).isEmpty());
 }
 
 // A program that is not epmd listens on the folder's epmd port (the node's
 // epmd died): the stop, whose epmd -kill gets no answer there, ends within
 // its limits and fails, naming the port and what holds it; the node itself
 // is gone.
-TEST(BrokerScript, StopEndsAndNamesTheEpmdPortWhenAnotherProgramListensOnIt)
+TEST_F(StartedBroker, StopEndsAndNamesTheEpmdPortWhenAnotherProgramListensOnIt)
 {
-    if (!fnBrokerAvailable())
-        GTEST_SKIP() << "the rabbitmq-server package is not installed";
-    TRoadBroker broker;
-    TNodeReaper reaper(broker);
-    QString error;
-    ASSERT_TRUE(broker.fnRun(QStringLiteral("start"), error)) << error.toStdString();
-    const int epmdPort = fnFolderPorts(broker).at(2);
+    const int epmdPort = fnFolderPorts(FBroker).at(2);
     const int epmd = fnListenerPid(epmdPort);
     ASSERT_GT(epmd, 0);
     ASSERT_EQ(::kill(epmd, SIGKILL), 0);
-    ASSERT_TRUE(fnWaitUntil([&] { return !fnPortListens(static_cast<quint16>(epmdPort)); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(fnWaitUntil(
+        [&] { return !fnPortListens(static_cast<quint16>(epmdPort)); }, std::chrono::seconds(30)));
     QTcpServer other;
-    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(epmdPort))) << other.errorString().toStdString();
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(epmdPort)))
+        << other.errorString().toStdString();
 
-    EXPECT_FALSE(broker.fnRun(QStringLiteral("stop"), error)) << broker.fnDiagnosis().toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("port %1 (QX_EPMD_PORT) is held by").arg(epmdPort))) << error.toStdString();
-    EXPECT_TRUE(fnNodePids(broker).isEmpty());
+    EXPECT_FALSE(FBroker.fnRun(QStringLiteral("stop"), FError)) << FBroker.fnDiagnosis().toStdString();
+    EXPECT_TRUE(FError.contains(QStringLiteral("port %1 (QX_EPMD_PORT) is held by").arg(epmdPort)))
+        << FError.toStdString();
+    EXPECT_TRUE(fnNodePids(FBroker).isEmpty());
 }
 
 // A script that says it is done proves nothing when the ports say otherwise.
