@@ -9,12 +9,11 @@
 # for the cancels alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/setup.sh
+# shellcheck source=scripts/test-lib.sh
+. scripts/test-lib.sh
 
 BUILD_DIR=${QX_TEST_BUILD_DIR:-build/test}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_WERROR=ON -DQX_TEST_HOOKS=ON
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tests_MealTicket
+build_tests "$BUILD_DIR" tests_MealTicket
 
 export QX_CRASH_SWEEP=full
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

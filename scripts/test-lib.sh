@@ -1,12 +1,18 @@
-# Shared by the scripts that run the test suite (test.sh, stress-road.sh).
-# Sourced, never run, from the source folder.
+# Shared by the scripts that run the test suite or a part of it (test.sh,
+# stress-road.sh, crash-sweep.sh, patcher-sweep.sh). Sourced, never run, from
+# the source folder.
 
 # Installs what is missing and builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer in the folder $1.
+# UndefinedBehaviorSanitizer in the folder $1: every target, or only the
+# targets named after it.
 build_tests() {
+    local folder=$1
+    shift
+    local targets=()
+    [ "$#" -eq 0 ] || targets=(--target "$@")
     bash scripts/setup.sh
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_WERROR=ON -DQX_TEST_HOOKS=ON
-    cmake --build "$1" --parallel "$(nproc)"
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_WERROR=ON -DQX_TEST_HOOKS=ON
+    cmake --build "$folder" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # Starts the private broker and print server the suite talks to and exports
