@@ -135,10 +135,13 @@ protected:
             ADD_FAILURE() << fnDiagnosis();
     }
 
-    // Subscriptions of the push channel that the agent's log tells of so far.
+    // Subscriptions of the push channel that the broker has confirmed so far,
+    // as the agent's frame log shows their receipts. The agent logs its
+    // subscription as it sends it, and a message published before the broker
+    // has bound the new queue reaches nobody.
     int fnSubscriptions() const
     {
-        return FRig.fnLogCount(QStringLiteral("STOMPRabbitMQ가 성공적으로 구독되었습니다."));
+        return FRig.fnLogCount(QStringLiteral("receipt-id:subscribe-"));
     }
 
     // The agent connected again and read the whole list after it: whatever
